@@ -1,0 +1,28 @@
+# Every outside library, found once and exposed as a target. All of them are
+# Debian packages that scripts/install-deps installs.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(Boost 1.74 REQUIRED)
+
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_mixer)
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo pangocairo)
+pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
+
+add_library(dep_sdl2 INTERFACE)
+target_link_libraries(dep_sdl2 INTERFACE PkgConfig::SDL2)
+add_library(dep_cairo INTERFACE)
+target_link_libraries(dep_cairo INTERFACE PkgConfig::CAIRO)
+add_library(dep_pqxx INTERFACE)
+target_link_libraries(dep_pqxx INTERFACE PkgConfig::PQXX)
+add_library(dep_hiredis INTERFACE)
+target_link_libraries(dep_hiredis INTERFACE PkgConfig::HIREDIS)
+add_library(dep_boost INTERFACE)
+target_link_libraries(dep_boost INTERFACE Boost::headers Threads::Threads)
+target_compile_definitions(dep_boost INTERFACE BOOST_BEAST_USE_STD_STRING_VIEW BOOST_ASIO_NO_DEPRECATED)
