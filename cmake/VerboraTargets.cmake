@@ -46,3 +46,15 @@ function(verbora_program name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
+
+# verbora_bench(NAME [DEPS targets...])
+#   A Google Benchmark executable bench_NAME (in build/bin) from every .cpp in
+#   the calling folder. Benchmarks never run as tests.
+function(verbora_bench name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(bench_${name} ${sources})
+  target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+  target_compile_definitions(bench_${name} PRIVATE VERBORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()

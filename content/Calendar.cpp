@@ -1,0 +1,105 @@
+#include "content/Calendar.h"
+
+#include <cstdio>
+
+namespace verbora::content {
+namespace {
+
+// DDMMYYYY text back to a date; the earliest date when it does not parse,
+// as the game reads it.
+CivilDate readEventDate(const std::string& text) {
+  if (text.size() != 8) return {1, 1, 1};
+  for (char c : text) {
+    if (c < '0' || c > '9') return {1, 1, 1};
+  }
+  return {std::stoi(text.substr(4, 4)), std::stoi(text.substr(2, 2)), std::stoi(text.substr(0, 2))};
+}
+
+std::pair<int, int> readEventTime(const std::string& text) {
+  if (text.size() != 4) return {0, 0};
+  return {std::stoi(text.substr(0, 2)), std::stoi(text.substr(2, 2))};
+}
+
+}  // namespace
+
+// Howard Hinnant's days_from_civil / civil_from_days.
+long daysFromCivil(CivilDate date) {
+  int y = date.year - (date.month <= 2 ? 1 : 0);
+  long era = (y >= 0 ? y : y - 399) / 400;
+  long yoe = y - era * 400;
+  long doy = (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
+  long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+CivilDate civilFromDays(long days) {
+  days += 719468;
+  long era = (days >= 0 ? days : days - 146096) / 146097;
+  long doe = days - era * 146097;
+  long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  long y = yoe + era * 400;
+  long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  long mp = (5 * doy + 2) / 153;
+  int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return {static_cast<int>(y + (m <= 2 ? 1 : 0)), m, d};
+}
+
+CivilDate addDays(CivilDate date, long days) { return civilFromDays(daysFromCivil(date) + days); }
+
+int daysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+std::optional<CivilDate> parseIsoDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+  }
+  std::string s(text);
+  CivilDate date{std::stoi(s.substr(0, 4)), std::stoi(s.substr(5, 2)), std::stoi(s.substr(8, 2))};
+  if (date.year < 1900 || date.year > 9000 || date.month < 1 || date.month > 12 || date.day < 1 ||
+      date.day > daysInMonth(date.year, date.month)) {
+    return std::nullopt;
+  }
+  return date;
+}
+
+std::string isoDate(CivilDate date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
+}
+
+std::string eventDate(CivilDate date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d%02d%04d", date.day, date.month, date.year);
+  return text;
+}
+
+EventStatus classifyEvent(const GameEvents& event, CivilDate today, int hour, int minute) {
+  const CivilDate start = readEventDate(event.start_date);
+  const CivilDate end = readEventDate(event.end_date);
+  const auto [startHour, startMinute] = readEventTime(event.start_time);
+  const auto [endHour, endMinute] = readEventTime(event.end_time);
+  const CivilDate& t = today;
+  if (t.month > end.month && t.year >= end.year) return EventStatus::Ended;
+  if (end.day < t.day && end.month <= t.month) return EventStatus::Ended;
+  if (end.day == t.day && end.month == t.month && hour >= endHour) return EventStatus::Ended;
+  if (t.day == start.day) {
+    bool early = hour < startHour || (hour == startHour && minute < startMinute);
+    return early ? EventStatus::Upcoming : EventStatus::Running;
+  }
+  bool inside = end.month - start.month == 1
+                    ? (t.month == start.month && t.day > start.day) ||
+                          (t.month == end.month && t.day <= end.day)
+                    : t.month == start.month && start.day < t.day && t.day <= end.day;
+  if (!inside) return EventStatus::Upcoming;
+  if (t.day != end.day) return EventStatus::Running;
+  bool reached = endHour < hour || (endHour == hour && endMinute <= minute);
+  return reached ? EventStatus::Ended : EventStatus::Running;
+}
+
+}  // namespace verbora::content

@@ -1,0 +1,298 @@
+#include "content/Generator.h"
+
+#include "content/Parallel.h"
+#include "content/Pictures.h"
+#include "content/WordSearch.h"
+#include "core/records/ContentValidator.h"
+#include "core/records/GridFormat.h"
+
+#include <algorithm>
+
+namespace verbora::content {
+namespace {
+
+#ifndef VERBORA_CONTENT_DATA_DIR
+#define VERBORA_CONTENT_DATA_DIR "content/data"
+#endif
+
+constexpr int kLevelsPerBonus = 10;
+constexpr int kEarlyLevels = 200;  // these use only the commonest words
+constexpr int kEarlyTier = 35;
+constexpr int kCrosswordCategorySize = 50;
+constexpr int kFirstEventId = 1001;
+constexpr int kFirstChallengeId = 5001;
+constexpr const char* kRewardKinds[] = {"coins", "lens", "bullseye", "compass"};
+
+// Seeds of the independent streams, so that e.g. more levels never change
+// the events.
+enum Stream : std::uint64_t { kLevelStream = 1, kEventStream, kChallengeStream, kCrosswordStream,
+                              kThemeOrderStream };
+
+std::string backgroundPath(const Theme& theme) { return "images/bg_" + theme.id + ".png"; }
+
+std::string galleryPath(const Theme& theme, int variant) {
+  return "images/gallery_" + theme.id + "_" + std::to_string(variant) + ".png";
+}
+
+struct Puzzle {
+  const ThemePool* pool = nullptr;
+  int columns = 0;
+  int rows = 0;
+  std::vector<WordDetails> words;
+  GateStats stats;
+};
+
+// One puzzle of the given size, trying the preferred theme first and then the
+// others in turn, so that a small pool never stops the run.
+bool makePuzzle(const std::vector<ThemePool>& pools, std::size_t preferred, int columns, int rows,
+                int maxTier, const TraceBlocklist& blocklist, Random random, Puzzle& out) {
+  for (std::size_t k = 0; k < pools.size(); ++k) {
+    const ThemePool& pool = pools[(preferred + k) % pools.size()];
+    for (int tier : {maxTier, kTargetTier}) {
+      auto words = buildPuzzle(pool, {columns, rows, tier}, blocklist, random, out.stats);
+      if (words) {
+        out = Puzzle{&pool, columns, rows, std::move(*words), out.stats};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+struct EventPlan {
+  long startOffset, endOffset;
+  const char* startTime;
+  const char* endTime;
+  EventStatus intended;
+};
+
+// Schedules relative to the generation day: most running, several to come,
+// one already over; times vary. Checked against the game's own rule.
+constexpr EventPlan kEventPlans[] = {
+    {-2, 4, "0000", "2359", EventStatus::Running},  {-1, 2, "0000", "2359", EventStatus::Running},
+    {3, 8, "0930", "1830", EventStatus::Upcoming},  {-4, 9, "0000", "2100", EventStatus::Running},
+    {6, 13, "0800", "2200", EventStatus::Upcoming}, {-3, 12, "0000", "2359", EventStatus::Running},
+    {9, 16, "1000", "2000", EventStatus::Upcoming}, {-9, -3, "0000", "2359", EventStatus::Ended},
+    {-6, 6, "0000", "2359", EventStatus::Running},  {12, 19, "0900", "2100", EventStatus::Upcoming},
+};
+
+// Start and end of event k: plan k (cycled, shifted a day further per cycle
+// until the game's rule reads it as intended); event 2 spans a month end.
+std::pair<CivilDate, CivilDate> scheduleEvent(int k, CivilDate today, const EventPlan& plan,
+                                              GameEvents& event) {
+  auto tryDates = [&](CivilDate start, CivilDate end) {
+    event.start_date = eventDate(start);
+    event.end_date = eventDate(end);
+    event.start_time = plan.startTime;
+    event.end_time = plan.endTime;
+    return classifyEvent(event, today, 12, 0) == plan.intended;
+  };
+  if (k == 2) {
+    // Across the end of this month (of November in December, so that the
+    // range stays inside one year as the game's rule needs).
+    int month = today.month == 12 ? 11 : today.month;
+    CivilDate last{today.year, month, daysInMonth(today.year, month)};
+    CivilDate start = addDays(last, -2), end = addDays(last, 3);
+    tryDates(start, end);
+    return {start, end};
+  }
+  long shift = k / static_cast<int>(std::size(kEventPlans));
+  for (long nudge = 0; nudge < 6; ++nudge) {
+    CivilDate start = addDays(today, plan.startOffset + shift + nudge);
+    CivilDate end = addDays(today, plan.endOffset + shift + nudge);
+    if (start.year == end.year && tryDates(start, end)) return {start, end};
+  }
+  CivilDate start = addDays(today, plan.startOffset), end = addDays(today, plan.endOffset);
+  tryDates(start, end);
+  return {start, end};
+}
+
+void rewardFor(int k, std::string& kind, int& value) {
+  kind = kRewardKinds[k % 4];
+  value = kind == std::string("coins") ? 100 + 50 * (k % 5) : 1 + k % 3;
+}
+
+}  // namespace
+
+std::string defaultBlocklistPath() { return std::string(VERBORA_CONTENT_DATA_DIR) + "/blocklist.txt"; }
+
+std::pair<int, int> gridSizeForLevel(int number) {
+  if (number > 500 && number % 50 == 0) return {9, 8};
+  struct Step {
+    int upTo, columns, rows;
+  };
+  static constexpr Step kSteps[] = {{10, 4, 4},   {30, 4, 5},   {60, 5, 5},  {120, 5, 6},
+                                    {200, 6, 6},  {320, 6, 7},  {480, 7, 7}, {640, 7, 8}};
+  for (const Step& step : kSteps) {
+    if (number <= step.upTo) return {step.columns, step.rows};
+  }
+  return {8, 8};
+}
+
+std::optional<Sources> loadSources(const GeneratorOptions& options, std::string* error) {
+  auto wordNet = WordNet::load(options.wordnetDirectory, error);
+  if (!wordNet) return std::nullopt;
+  LexiconPaths paths{options.scowlDirectory, options.americanEnglish,
+                     options.blocklist.empty() ? defaultBlocklistPath() : options.blocklist};
+  auto lexicon = Lexicon::load(paths, error);
+  if (!lexicon) return std::nullopt;
+  lexicon->blockAsTarget(wordNet->markedOffensive());
+  Sources sources{std::move(*wordNet), std::move(*lexicon), {}, {}};
+  sources.themes = buildThemePools(sources.wordNet, sources.lexicon, sources.themeStats);
+  if (sources.themes.empty()) {
+    if (error) *error = "no theme has enough common words in " + options.wordnetDirectory;
+    return std::nullopt;
+  }
+  return sources;
+}
+
+std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOptions& options,
+                                       std::string* error) {
+  const Random root(options.seed);
+  const TraceBlocklist blocklist(sources.lexicon.gridBlocklist());
+  const std::vector<ThemePool>& pools = sources.themes;
+  ContentSet content;
+  content.stats = sources.themeStats;
+
+  // The theme of normal level n is themeOrder[n mod count]: a seeded order, so
+  // neighbouring levels differ.
+  std::vector<std::size_t> themeOrder(pools.size());
+  for (std::size_t i = 0; i < themeOrder.size(); ++i) themeOrder[i] = i;
+  Random orderRandom = root.fork(kThemeOrderStream);
+  orderRandom.shuffle(themeOrder);
+
+  // Word-search levels and the bonus entries between them.
+  const int bonusCount = options.levels / kLevelsPerBonus;
+  const int entryCount = options.levels + bonusCount;
+  std::vector<Puzzle> puzzles(static_cast<std::size_t>(entryCount));
+  std::vector<char> made(puzzles.size(), 0);  // not vector<bool>: written from several threads
+  const Random levelRoot = root.fork(kLevelStream);
+  parallelFor(entryCount, options.threads, [&](int entry) {
+    // Entries 11, 22, ... (1-based) are bonus levels; they are played as
+    // crosswords, so their word search is the smallest grid.
+    const bool bonus = (entry + 1) % (kLevelsPerBonus + 1) == 0;
+    const int number = entry + 1 - (entry + 1) / (kLevelsPerBonus + 1);
+    auto [columns, rows] = bonus ? std::pair{4, 4} : gridSizeForLevel(number);
+    int tier = number <= kEarlyLevels ? kEarlyTier : kTargetTier;
+    std::size_t theme = themeOrder[static_cast<std::size_t>(number) % themeOrder.size()];
+    made[static_cast<std::size_t>(entry)] =
+        makePuzzle(pools, theme, columns, rows, tier, blocklist,
+                   levelRoot.fork(static_cast<std::uint64_t>(entry)),
+                   puzzles[static_cast<std::size_t>(entry)]);
+  });
+  for (int entry = 0; entry < entryCount; ++entry) {
+    Puzzle& puzzle = puzzles[static_cast<std::size_t>(entry)];
+    content.stats += puzzle.stats;
+    if (!made[static_cast<std::size_t>(entry)]) {
+      if (error) *error = "no theme could fill the grid of level entry " + std::to_string(entry + 1);
+      return std::nullopt;
+    }
+    LevelData level;
+    level.level = entry + 1;
+    level.bonus_level = (entry + 1) % (kLevelsPerBonus + 1) == 0 ? 1 : 0;
+    level.grid_type = formatGridType({puzzle.columns, puzzle.rows});
+    level.image_url = backgroundPath(puzzle.pool->theme);
+    level.image_download = galleryPath(puzzle.pool->theme, entry % kGalleryVariants);
+    level.words = std::move(puzzle.words);
+    content.document.levels_info.push_back(std::move(level));
+  }
+
+  // Events and daily challenges: mid-sized puzzles of their own.
+  const Random eventRoot = root.fork(kEventStream);
+  for (int k = 0; k < options.events; ++k) {
+    Random random = eventRoot.fork(static_cast<std::uint64_t>(k));
+    Puzzle puzzle;
+    auto [columns, rows] = k % 2 ? std::pair{6, 6} : std::pair{5, 6};
+    if (!makePuzzle(pools, static_cast<std::size_t>(random.below(static_cast<int>(pools.size()))),
+                    columns, rows, kTargetTier, blocklist, random, puzzle)) {
+      if (error) *error = "no theme could fill the grid of event " + std::to_string(k + 1);
+      return std::nullopt;
+    }
+    content.stats += puzzle.stats;
+    GameEvents event;
+    event.event_id = kFirstEventId + k;
+    event.grid_type = formatGridType({columns, rows});
+    rewardFor(k, event.event_reward_type, event.event_reward_value);
+    event.time_given_minutes = 3 + k % 5;
+    scheduleEvent(k, options.date, kEventPlans[static_cast<std::size_t>(k) % std::size(kEventPlans)],
+                  event);
+    event.gameplay_theme = puzzle.pool->theme.title;
+    event.image_url = backgroundPath(puzzle.pool->theme);
+    event.words = std::move(puzzle.words);
+    content.document.events.push_back(std::move(event));
+  }
+  const Random challengeRoot = root.fork(kChallengeStream);
+  for (int k = 0; k < options.dailyChallenges; ++k) {
+    Random random = challengeRoot.fork(static_cast<std::uint64_t>(k));
+    Puzzle puzzle;
+    static constexpr std::pair<int, int> kSizes[] = {{5, 5}, {5, 6}, {6, 6}};
+    auto [columns, rows] = kSizes[k % 3];
+    if (!makePuzzle(pools, static_cast<std::size_t>(k) % pools.size(), columns, rows,
+                    kTargetTier, blocklist, random, puzzle)) {
+      if (error) *error = "no theme could fill the grid of daily challenge " + std::to_string(k + 1);
+      return std::nullopt;
+    }
+    content.stats += puzzle.stats;
+    GameDailyChallenge challenge;
+    challenge.event_id = kFirstChallengeId + k;
+    challenge.grid_type = formatGridType({columns, rows});
+    rewardFor(k, challenge.event_reward_type, challenge.event_reward_value);
+    challenge.time_given_minutes = 5;
+    challenge.gameplay_theme = puzzle.pool->theme.title;
+    challenge.image_url = backgroundPath(puzzle.pool->theme);
+    challenge.words = std::move(puzzle.words);
+    content.document.dailychallenge.push_back(std::move(challenge));
+  }
+
+  // League prizes: growing coins, power-ups in turn, some slots empty.
+  for (int k = 0; k < 12; ++k) {
+    GameRewards reward{k + 1, 100 + 50 * k, k % 3 == 0 ? 0 : 1 + k / 4, k % 3 == 1 ? 0 : 1 + k / 5,
+                       k % 4 == 3 ? 0 : 1 + k / 3};
+    content.document.league_rewards.push_back(reward);
+  }
+
+  // Crosswords: wheels grow from 4 to 7 letters across the catalogue; every
+  // fourth level is a word list.
+  std::vector<std::string> dictionary;
+  for (const std::string& word : sources.lexicon.wordsUpTo(kEarlyTier)) {
+    if (word.size() >= 3 && word.size() <= 7) dictionary.push_back(word);
+  }
+  const CrosswordMaker maker(dictionary);
+  content.crosswords.resize(static_cast<std::size_t>(options.crosswords));
+  std::vector<GateStats> crosswordStats(content.crosswords.size());
+  std::vector<char> crosswordMade(content.crosswords.size(), 0);
+  const Random crosswordRoot = root.fork(kCrosswordStream);
+  parallelFor(options.crosswords, options.threads, [&](int k) {
+    int wheel = 4 + std::min(3, k * 4 / std::max(1, options.crosswords));
+    CrosswordType type = k % 4 == 3 ? CrosswordType::List : CrosswordType::Grid;
+    Random random = crosswordRoot.fork(static_cast<std::uint64_t>(k));
+    auto level = maker.make(wheel, type, random, crosswordStats[static_cast<std::size_t>(k)]);
+    if (!level) return;
+    int category = k / kCrosswordCategorySize;
+    level->id = "c" + std::to_string(category + 1) + "-" +
+                std::to_string(k % kCrosswordCategorySize + 1);
+    content.crosswords[static_cast<std::size_t>(k)] = std::move(*level);
+    crosswordMade[static_cast<std::size_t>(k)] = 1;
+  });
+  for (int k = 0; k < options.crosswords; ++k) {
+    content.stats += crosswordStats[static_cast<std::size_t>(k)];
+    if (!crosswordMade[static_cast<std::size_t>(k)]) {
+      if (error) *error = "no wheel gave a crossword for level " + std::to_string(k + 1);
+      return std::nullopt;
+    }
+  }
+
+  for (const std::string& word : sources.lexicon.wordsUpTo(kExtraWordTier)) {
+    if (word.size() >= 3) content.extraWords.push_back(word);
+  }
+
+  // Nothing leaves the generator that breaks a content rule.
+  auto problems = validateGameJson(content.document);
+  if (!problems.empty()) {
+    if (error) *error = "generated content breaks a rule: " + problems.front().message;
+    return std::nullopt;
+  }
+  return content;
+}
+
+}  // namespace verbora::content

@@ -1,0 +1,23 @@
+#pragma once
+// The command line of verbora-content.
+
+#include "content/Generator.h"
+
+#include <string>
+#include <vector>
+
+namespace verbora::content {
+
+struct ParsedOptions {
+  GeneratorOptions options;
+  bool showHelp = false;
+  std::string error;  // one line; empty when the arguments are sound
+};
+
+// Reads the arguments after the program name. `today` is the default --date.
+ParsedOptions parseOptions(const std::vector<std::string>& arguments, CivilDate today);
+
+// The usage text.
+std::string usageText();
+
+}  // namespace verbora::content

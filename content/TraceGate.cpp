@@ -1,0 +1,101 @@
+#include "content/TraceGate.h"
+
+#include <algorithm>
+
+namespace verbora::content {
+namespace {
+
+constexpr int kStepRow[4] = {-1, 0, 1, 0};
+constexpr int kStepCol[4] = {0, 1, 0, -1};
+
+void countFrom(const LetterGrid& grid, std::string_view word, std::size_t at, int cell,
+               std::vector<bool>& used, int& count, int limit) {
+  if (at + 1 == word.size()) {
+    ++count;
+    return;
+  }
+  used[static_cast<std::size_t>(cell)] = true;
+  int row = cell / grid.columns, col = cell % grid.columns;
+  for (int d = 0; d < 4 && count < limit; ++d) {
+    int r = row + kStepRow[d], c = col + kStepCol[d];
+    if (r < 0 || c < 0 || r >= grid.rows || c >= grid.columns) continue;
+    int next = r * grid.columns + c;
+    if (used[static_cast<std::size_t>(next)] ||
+        grid.letters[static_cast<std::size_t>(next)] != word[at + 1]) {
+      continue;
+    }
+    countFrom(grid, word, at + 1, next, used, count, limit);
+  }
+  used[static_cast<std::size_t>(cell)] = false;
+}
+
+}  // namespace
+
+int countTraces(const LetterGrid& grid, std::string_view word, int limit) {
+  if (word.empty()) return 0;
+  int count = 0;
+  std::vector<bool> used(grid.letters.size(), false);
+  for (int cell = 0; cell < static_cast<int>(grid.letters.size()) && count < limit; ++cell) {
+    if (grid.letters[static_cast<std::size_t>(cell)] == word[0]) {
+      countFrom(grid, word, 0, cell, used, count, limit);
+    }
+  }
+  return count;
+}
+
+TraceBlocklist::TraceBlocklist(const std::vector<std::string>& words) {
+  m_nodes.emplace_back();
+  for (const std::string& word : words) {
+    int node = 0;
+    bool valid = !word.empty();
+    for (char c : word) {
+      if (c < 'A' || c > 'Z') {
+        valid = false;
+        break;
+      }
+      int& next = m_nodes[static_cast<std::size_t>(node)].next[c - 'A'];
+      if (next < 0) {
+        next = static_cast<int>(m_nodes.size());
+        m_nodes.emplace_back();
+      }
+      node = m_nodes[static_cast<std::size_t>(node)].next[c - 'A'];
+    }
+    if (valid) m_nodes[static_cast<std::size_t>(node)].isWord = true;
+  }
+}
+
+bool TraceBlocklist::search(const LetterGrid& grid, int cell, int node, std::vector<bool>& used,
+                            std::string& spelled) const {
+  char letter = grid.letters[static_cast<std::size_t>(cell)];
+  if (letter < 'A' || letter > 'Z') return false;
+  int next = m_nodes[static_cast<std::size_t>(node)].next[letter - 'A'];
+  if (next < 0) return false;
+  spelled.push_back(letter);
+  if (m_nodes[static_cast<std::size_t>(next)].isWord) return true;
+  used[static_cast<std::size_t>(cell)] = true;
+  int row = cell / grid.columns, col = cell % grid.columns;
+  for (int d = 0; d < 4; ++d) {
+    int r = row + kStepRow[d], c = col + kStepCol[d];
+    if (r < 0 || c < 0 || r >= grid.rows || c >= grid.columns) continue;
+    int neighbour = r * grid.columns + c;
+    if (used[static_cast<std::size_t>(neighbour)]) continue;
+    if (search(grid, neighbour, next, used, spelled)) {
+      used[static_cast<std::size_t>(cell)] = false;
+      return true;
+    }
+  }
+  used[static_cast<std::size_t>(cell)] = false;
+  spelled.pop_back();
+  return false;
+}
+
+std::string TraceBlocklist::findIn(const LetterGrid& grid) const {
+  std::vector<bool> used(grid.letters.size(), false);
+  std::string spelled;
+  for (int cell = 0; cell < static_cast<int>(grid.letters.size()); ++cell) {
+    if (search(grid, cell, 0, used, spelled)) return spelled;
+  }
+  return {};
+}
+
+}  // namespace verbora::content

@@ -1,0 +1,196 @@
+#include "content/WordNet.h"
+
+#include <algorithm>
+#include <deque>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unordered_set>
+
+namespace verbora::content {
+namespace {
+
+std::string lemmaText(std::string lemma) {
+  // Adjective lemmas carry markers such as "(p)"; nouns do not, but be safe.
+  if (auto paren = lemma.find('('); paren != std::string::npos) lemma.resize(paren);
+  std::replace(lemma.begin(), lemma.end(), '_', ' ');
+  return lemma;
+}
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// Splits "definition; \"example one\"; \"example two\"" into its parts.
+void splitGloss(std::string_view gloss, Synset& synset) {
+  std::size_t quote = gloss.find('"');
+  std::string_view definition = gloss.substr(0, quote);
+  while (!definition.empty() && (definition.back() == ' ' || definition.back() == ';')) {
+    definition.remove_suffix(1);
+  }
+  synset.definition = std::string(definition);
+  while (quote != std::string_view::npos) {
+    std::size_t close = gloss.find('"', quote + 1);
+    if (close == std::string_view::npos) break;
+    synset.examples.emplace_back(gloss.substr(quote + 1, close - quote - 1));
+    quote = gloss.find('"', close + 1);
+  }
+}
+
+bool parseDataLine(const std::string& line, Synset& synset) {
+  std::size_t bar = line.find(" | ");
+  std::istringstream fields(line.substr(0, bar));
+  std::string offset, lexFile, type, countHex;
+  if (!(fields >> offset >> lexFile >> type >> countHex)) return false;
+  synset.offset = static_cast<std::uint32_t>(std::stoul(offset));
+  int wordCount = std::stoi(countHex, nullptr, 16);
+  for (int i = 0; i < wordCount; ++i) {
+    std::string lemma, lexId;
+    fields >> lemma >> lexId;
+    synset.lemmas.push_back(lemmaText(lemma));
+  }
+  int pointerCount = 0;
+  fields >> pointerCount;
+  for (int i = 0; i < pointerCount; ++i) {
+    std::string symbol, target, pos, sourceTarget;
+    fields >> symbol >> target >> pos >> sourceTarget;
+    if (pos != "n") continue;
+    auto targetOffset = static_cast<std::uint32_t>(std::stoul(target));
+    if (symbol == "@" || symbol == "@i") synset.hypernyms.push_back(targetOffset);
+    if (symbol == "~") synset.hyponyms.push_back(targetOffset);
+    if (symbol == ";u") synset.usageDomains.push_back(targetOffset);
+  }
+  if (bar != std::string::npos) {
+    std::string_view gloss(line);
+    gloss.remove_prefix(bar + 3);
+    while (!gloss.empty() && (gloss.back() == ' ' || gloss.back() == '\r')) gloss.remove_suffix(1);
+    splitGloss(gloss, synset);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<WordNet> WordNet::load(const std::string& directory, std::string* error) {
+  WordNet wordNet;
+  const std::string dataPath = directory + "/data.noun";
+  std::ifstream data(dataPath);
+  if (!data) {
+    if (error) *error = "cannot read WordNet file " + dataPath + " (package wordnet-base)";
+    return std::nullopt;
+  }
+  std::string line;
+  while (std::getline(data, line)) {
+    if (line.rfind("  ", 0) == 0) {
+      // The licence header; its first line names the release.
+      if (wordNet.m_version.empty() && line.find("WordNet") != std::string::npos) {
+        std::size_t start = line.find_first_not_of(" 0123456789");
+        wordNet.m_version = line.substr(start == std::string::npos ? 0 : start);
+        while (!wordNet.m_version.empty() && wordNet.m_version.back() == ' ') {
+          wordNet.m_version.pop_back();
+        }
+      }
+      continue;
+    }
+    Synset synset;
+    try {
+      if (!parseDataLine(line, synset)) continue;
+    } catch (const std::exception&) {
+      continue;  // a damaged line costs one synset, not the run
+    }
+    wordNet.m_byOffset.emplace(synset.offset, wordNet.m_synsets.size());
+    wordNet.m_synsets.push_back(std::move(synset));
+  }
+  if (wordNet.m_synsets.empty()) {
+    if (error) *error = "WordNet file " + dataPath + " holds no synsets";
+    return std::nullopt;
+  }
+
+  const std::string indexPath = directory + "/index.noun";
+  std::ifstream index(indexPath);
+  if (!index) {
+    if (error) *error = "cannot read WordNet file " + indexPath + " (package wordnet-base)";
+    return std::nullopt;
+  }
+  while (std::getline(index, line)) {
+    if (line.rfind("  ", 0) == 0) continue;
+    std::istringstream fields(line);
+    std::string lemma, pos;
+    int synsetCount = 0, pointerCount = 0;
+    if (!(fields >> lemma >> pos >> synsetCount >> pointerCount)) continue;
+    std::string skip;
+    for (int i = 0; i < pointerCount; ++i) fields >> skip;
+    fields >> skip >> skip;  // sense_cnt, tagsense_cnt
+    std::vector<std::uint32_t> offsets;
+    std::string offset;
+    while (fields >> offset) offsets.push_back(static_cast<std::uint32_t>(std::stoul(offset)));
+    wordNet.m_senses.emplace(lowerCase(lemmaText(lemma)), std::move(offsets));
+  }
+  return wordNet;
+}
+
+const Synset* WordNet::find(std::uint32_t offset) const {
+  auto it = m_byOffset.find(offset);
+  return it == m_byOffset.end() ? nullptr : &m_synsets[it->second];
+}
+
+const std::vector<std::uint32_t>* WordNet::senses(std::string_view lemma) const {
+  std::string key = lowerCase(lemmaText(std::string(lemma)));
+  auto it = m_senses.find(key);
+  return it == m_senses.end() ? nullptr : &it->second;
+}
+
+const Synset* WordNet::sense(std::string_view lemma, int sense) const {
+  const auto* offsets = senses(lemma);
+  if (!offsets || sense < 1 || sense > static_cast<int>(offsets->size())) return nullptr;
+  return find((*offsets)[static_cast<std::size_t>(sense - 1)]);
+}
+
+std::vector<const Synset*> WordNet::descendants(const Synset& root) const {
+  std::vector<const Synset*> found;
+  std::unordered_set<std::uint32_t> seen{root.offset};
+  std::deque<const Synset*> queue{&root};
+  while (!queue.empty()) {
+    const Synset* current = queue.front();
+    queue.pop_front();
+    for (std::uint32_t child : current->hyponyms) {
+      if (!seen.insert(child).second) continue;
+      if (const Synset* synset = find(child)) {
+        found.push_back(synset);
+        queue.push_back(synset);
+      }
+    }
+  }
+  return found;
+}
+
+std::vector<std::string> WordNet::markedOffensive() const {
+  static constexpr std::string_view kMarks[] = {"obscene", "vulgar", "slur", "disparag",
+                                                 "offensive", "derogatory", "insult"};
+  auto isMarked = [](const std::string& text) {
+    std::string lower = lowerCase(text);
+    return std::any_of(std::begin(kMarks), std::end(kMarks),
+                       [&](std::string_view mark) { return lower.find(mark) != std::string::npos; });
+  };
+  std::set<std::string> marked;
+  for (const Synset& synset : m_synsets) {
+    bool offensive = isMarked(synset.definition);
+    for (std::uint32_t domain : synset.usageDomains) {
+      if (const Synset* usage = find(domain)) {
+        for (const std::string& lemma : usage->lemmas) offensive = offensive || isMarked(lemma) ||
+                                                                   lemma == "obscenity" ||
+                                                                   lemma == "vulgarism";
+      }
+    }
+    if (!offensive) continue;
+    for (const std::string& lemma : synset.lemmas) {
+      if (lemma.find(' ') == std::string::npos && lemma == lowerCase(lemma)) marked.insert(lemma);
+    }
+  }
+  return {marked.begin(), marked.end()};
+}
+
+}  // namespace verbora::content

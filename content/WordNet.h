@@ -1,0 +1,64 @@
+#pragma once
+// The noun half of WordNet 3.0, read from its data.noun and index.noun files:
+// synsets with their lemmas, gloss, hypernym and hyponym links and usage
+// marks. The generator takes themes (the hyponyms of a category synset),
+// definitions and synonyms from it.
+//
+// Loaded once and then read-only; reading is safe from any thread.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace verbora::content {
+
+struct Synset {
+  std::uint32_t offset = 0;
+  std::vector<std::string> lemmas;        // as written, '_' turned into ' '
+  std::string definition;                 // the gloss before its quoted examples
+  std::vector<std::string> examples;      // the quoted example sentences
+  std::vector<std::uint32_t> hypernyms;   // '@' and '@i'
+  std::vector<std::uint32_t> hyponyms;    // '~' only: instances are proper names
+  std::vector<std::uint32_t> usageDomains;  // ';u': slang, vulgarism, ethnic slur...
+};
+
+class WordNet {
+ public:
+  // Reads data.noun and index.noun from `directory`. Empty with a one-line
+  // reason in *error when a file is missing or unreadable.
+  static std::optional<WordNet> load(const std::string& directory, std::string* error);
+
+  // The synset at a data.noun offset, or null. Valid while this object lives.
+  const Synset* find(std::uint32_t offset) const;
+
+  // The synset of the `sense`-th (1-based) noun sense of `lemma` (spaces or
+  // underscores), or null.
+  const Synset* sense(std::string_view lemma, int sense) const;
+
+  // Offsets of all noun senses of a lower-case lemma, most frequent first.
+  const std::vector<std::uint32_t>* senses(std::string_view lemma) const;
+
+  // Every synset below `root` through hyponym links, root excluded, in a
+  // fixed order (breadth first, links in file order), each once.
+  std::vector<const Synset*> descendants(const Synset& root) const;
+
+  // Lower-case single-word lemmas whose gloss or usage domain marks them as
+  // obscene, vulgar, a slur, disparaging or offensive, sorted.
+  std::vector<std::string> markedOffensive() const;
+
+  // The first line of the package's licence header, naming the version.
+  const std::string& version() const { return m_version; }
+
+  std::size_t synsetCount() const { return m_synsets.size(); }
+
+ private:
+  std::vector<Synset> m_synsets;
+  std::unordered_map<std::uint32_t, std::size_t> m_byOffset;
+  std::unordered_map<std::string, std::vector<std::uint32_t>> m_senses;
+  std::string m_version;
+};
+
+}  // namespace verbora::content

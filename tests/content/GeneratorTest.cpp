@@ -1,0 +1,215 @@
+#include "content/Generator.h"
+
+#include "ContentFixture.h"
+#include "content/Clues.h"
+#include "content/TraceGate.h"
+#include "content/WordSearch.h"
+#include "core/records/ContentValidator.h"
+#include "core/records/GridFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace verbora::content {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+class GeneratorTest : public LexiconTest {};
+
+TEST_F(GeneratorTest, SampleLevelsAreTiledTraceSafeAndCluedSafely) {
+  std::string error;
+  auto content = buildContent(sources(), smallOptions(), &error);
+  ASSERT_TRUE(content) << error;
+  const GameJson& document = content->document;
+  ASSERT_EQ(document.levels_info.size(), 33u);  // 30 levels and 3 bonus entries
+  EXPECT_TRUE(validateGameJson(document).empty());
+  TraceBlocklist blocklist(sources().lexicon.gridBlocklist());
+  for (std::size_t i = 0; i < document.levels_info.size(); ++i) {
+    const LevelData& level = document.levels_info[i];
+    EXPECT_EQ(level.level, static_cast<int>(i) + 1);
+    EXPECT_EQ(level.bonus_level, (i + 1) % 11 == 0 ? 1 : 0) << i;
+    auto size = parseGridType(level.grid_type);
+    ASSERT_TRUE(size);
+    LetterGrid grid = lettersOf(level.words, size->columns, size->rows);
+    EXPECT_EQ(blocklist.findIn(grid), "") << "level " << level.level;
+    for (const WordDetails& word : level.words) {
+      EXPECT_EQ(countTraces(grid, word.word), 1) << word.word << " in level " << level.level;
+      ASSERT_EQ(word.hint.size(), 2u);
+      EXPECT_FALSE(word.hint[0].empty());
+      EXPECT_FALSE(mentionsWord(word.hint[0], lowerCase(word.word))) << word.hint[0];
+      EXPECT_FALSE(mentionsWord(word.hint[1], lowerCase(word.word))) << word.hint[1];
+      EXPECT_FALSE(sources().lexicon.isBlocked(lowerCase(word.word)));
+    }
+  }
+  EXPECT_GT(content->stats.puzzlesAccepted, 0);
+}
+
+TEST_F(GeneratorTest, EventSchedulesReadAsIntendedOnTheGenerationDay) {
+  std::string error;
+  GeneratorOptions options = smallOptions();
+  auto content = buildContent(sources(), options, &error);
+  ASSERT_TRUE(content) << error;
+  int running = 0, upcoming = 0, spansMonth = 0;
+  std::set<std::string> rewards;
+  for (const GameEvents& event : content->document.events) {
+    EventStatus status = classifyEvent(event, options.date, 12, 0);
+    running += status == EventStatus::Running;
+    upcoming += status == EventStatus::Upcoming;
+    spansMonth += event.start_date.substr(2, 2) != event.end_date.substr(2, 2);
+    rewards.insert(event.event_reward_type);
+  }
+  EXPECT_GE(running, 3);
+  EXPECT_GE(upcoming, 2);
+  EXPECT_GE(spansMonth, 1);
+  EXPECT_EQ(rewards.size(), 4u);
+  EXPECT_EQ(content->document.dailychallenge.size(), 4u);
+  EXPECT_FALSE(content->document.league_rewards.empty());
+}
+
+TEST(CalendarTest, GameRuleOnTheDocumentedDays) {
+  GameEvents event;
+  event.start_date = "28032025";
+  event.end_date = "03042025";
+  event.start_time = "0930";
+  event.end_time = "1830";
+  EXPECT_EQ(classifyEvent(event, {2025, 3, 28}, 9, 29), EventStatus::Upcoming);
+  EXPECT_EQ(classifyEvent(event, {2025, 3, 28}, 9, 30), EventStatus::Running);
+  EXPECT_EQ(classifyEvent(event, {2025, 3, 29}, 0, 0), EventStatus::Running);
+  EXPECT_EQ(classifyEvent(event, {2025, 4, 2}, 12, 0), EventStatus::Running);
+  EXPECT_EQ(classifyEvent(event, {2025, 3, 27}, 12, 0), EventStatus::Upcoming);
+  EXPECT_EQ(classifyEvent(event, {2025, 4, 3}, 18, 0), EventStatus::Ended);
+  EXPECT_EQ(addDays({2024, 2, 28}, 1), (CivilDate{2024, 2, 29}));
+  EXPECT_EQ(addDays({2024, 12, 31}, 1), (CivilDate{2025, 1, 1}));
+}
+
+TEST_F(GeneratorTest, CrosswordsKeepTheirInvariants) {
+  std::string error;
+  auto content = buildContent(sources(), smallOptions(), &error);
+  ASSERT_TRUE(content) << error;
+  int grids = 0, lists = 0;
+  for (const CrosswordLevel& level : content->crosswords) {
+    auto problems = checkCrossword(level);
+    for (const auto& problem : problems) ADD_FAILURE() << level.id << ": " << problem;
+    EXPECT_GE(level.words.size(), 3u);
+    (level.type == CrosswordType::Grid ? grids : lists)++;
+  }
+  EXPECT_GT(grids, 0);
+  EXPECT_GT(lists, 0);
+}
+
+TEST(CrosswordCheckTest, BrokenLayoutsAreReported) {
+  auto grid = [](std::vector<CrosswordWord> words, int rows, int cols) {
+    CrosswordLevel level;
+    level.letters = "STAR";
+    level.words = std::move(words);
+    level.rows = rows;
+    level.cols = cols;
+    return level;
+  };
+  // RATS across, STAR down through its S: sound.
+  EXPECT_TRUE(checkCrossword(grid({{"RATS", false, 0, 0}, {"STAR", true, 0, 3}}, 4, 4)).empty());
+  struct Case {
+    const char* name;
+    CrosswordLevel level;
+  };
+  for (const Case& c : {
+           Case{"side by side", grid({{"RATS", false, 0, 0}, {"STAR", false, 1, 0}}, 2, 4)},
+           Case{"crossing disagrees", grid({{"RATS", false, 0, 0}, {"TARS", true, 0, 3}}, 4, 4)},
+           Case{"not connected", grid({{"RATS", false, 0, 0}, {"STAR", false, 3, 0}}, 4, 4)},
+           Case{"off the board", grid({{"RATS", false, 0, 1}}, 1, 4)},
+           Case{"not from the wheel", grid({{"RATS", false, 0, 0}, {"SOAR", true, 0, 3}}, 4, 4)},
+           Case{"twice", grid({{"RATS", false, 0, 0}, {"RATS", false, 2, 0}}, 3, 4)},
+       }) {
+    EXPECT_FALSE(checkCrossword(c.level).empty()) << c.name;
+  }
+}
+
+std::map<std::string, std::string> readTree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    files[fs::relative(entry.path(), root).generic_string()] = bytes.str();
+  }
+  return files;
+}
+
+class OutputTest : public LexiconTest {
+ protected:
+  void SetUp() override {
+    m_root = fs::temp_directory_path() / ("verbora-content-test-" + std::to_string(::getpid()));
+    fs::remove_all(m_root);
+  }
+  void TearDown() override { fs::remove_all(m_root); }
+  fs::path m_root;
+};
+
+TEST_F(OutputTest, SameSeedAndDateGiveIdenticalBytes) {
+  GeneratorOptions options = smallOptions();
+  options.levels = 12;
+  options.pictures = true;
+  options.pictureScale = 0.1;
+  std::map<std::string, std::string> runs[2];
+  for (int run = 0; run < 2; ++run) {
+    options.outDirectory = (m_root / ("run" + std::to_string(run))).string();
+    options.threads = run == 0 ? 1 : 4;  // thread count must not matter
+    std::string error;
+    auto content = buildContent(sources(), options, &error);
+    ASSERT_TRUE(content) << error;
+    ASSERT_TRUE(writeContent(sources(), *content, options, &error)) << error;
+    runs[run] = readTree(options.outDirectory);
+  }
+  ASSERT_FALSE(runs[0].empty());
+  EXPECT_TRUE(runs[0].count("verbora_json2"));
+  EXPECT_TRUE(runs[0].count("manifest.json"));
+  EXPECT_TRUE(runs[0].count("extra_words.txt"));
+  EXPECT_TRUE(runs[0].count("crossword/catalogue.json"));
+  EXPECT_TRUE(runs[0].count("crossword/pack1/category1/level001.json"));
+  ASSERT_EQ(runs[0].size(), runs[1].size());
+  for (const auto& [path, bytes] : runs[0]) EXPECT_TRUE(runs[1][path] == bytes) << path;
+  // Every picture the document names exists.
+  auto loaded = loadGameJson(runs[0]["verbora_json2"]);
+  ASSERT_TRUE(loaded.isReadable());
+  for (const LevelData& level : loaded.document.levels_info) {
+    EXPECT_TRUE(runs[0].count(level.image_url)) << level.image_url;
+    EXPECT_TRUE(runs[0].count(level.image_download)) << level.image_download;
+  }
+  // Nothing is left beside the output.
+  for (const auto& entry : fs::directory_iterator(m_root)) {
+    EXPECT_EQ(entry.path().filename().string().rfind("run", 0), 0u) << entry.path();
+  }
+}
+
+TEST_F(OutputTest, BadInputExitsWithTwoAndWritesNothing) {
+  const std::string program = std::string(VERBORA_BIN_DIR) + "/verbora-content";
+  const std::string out = (m_root / "out").string();
+  // `timeout` is the watchdog: a hang fails instead of stalling the suite.
+  for (const std::string& arguments : std::vector<std::string>{
+           "--levels 0", "--date 2025-02-30", "--seed x", "--frobnicate 1", "--out",
+        "--wordnet " + (m_root / "missing").string(), "--scowl " + (m_root / "missing").string()}) {
+    std::string command = "timeout 60 " + program + " --out " + out + " --no-pictures " +
+                          arguments + " 2>/dev/null";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << arguments;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << arguments;
+    EXPECT_FALSE(fs::exists(out)) << arguments;
+  }
+}
+
+}  // namespace
+}  // namespace verbora::content
