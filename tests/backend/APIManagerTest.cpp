@@ -1,0 +1,293 @@
+#include "backend/APIManager.h"
+
+#include "core/ActionsContainer.h"
+#include "core/LogManager.h"
+#include "core/Scenes.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+#include "tests/backend/FakeTransport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace verbora {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::FakeTransport;
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr const char* kBase = "http://backend.test/api/";
+
+// A stand-in server that knows devices once they registered.
+struct FakeServer {
+  bool registered = false;
+  bool probeReachable = true;
+  std::map<std::string, int> failuresLeft;  // path fragment -> answers of 503 still to give
+
+  void operator()(WebCall& call) {
+    for (auto& [fragment, left] : failuresLeft) {
+      if (left > 0 && call.url.find(fragment) != std::string::npos) {
+        --left;
+        testing::answer(call, 503, R"({"status":"error"})");
+        return;
+      }
+    }
+    if (call.url.find("healthz") != std::string::npos) {
+      if (probeReachable) testing::answer(call, 200, "{}");
+      else testing::refuseConnection(call);
+    } else if (call.url.find("getmultiplayerrecord.php") != std::string::npos) {
+      testing::answer(call, 200,
+                      registered ? R"({"data":{"device_id":"dev 1&x","total_stars":"1000","current_league":"1"}})"
+                                 : R"({"status":"not_found","data":{}})");
+    } else if (call.url.find("updatecoins.php") != std::string::npos) {
+      registered = true;
+      testing::answer(call, 200, R"({"status":"success"})");
+    } else if (call.url.find("verbora_json2") != std::string::npos) {
+      testing::answer(call, 200, R"({"levels_info":[{"level":1}],"events":[]})");
+    } else if (call.url.find("getleaderboarddata.php") != std::string::npos) {
+      testing::answer(call, 200, R"({"status":"success","current_leage_rank":3})");
+    } else {
+      testing::answer(call, 200, R"({"status":"success"})");
+    }
+  }
+};
+
+class APIManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    transport.respond = [this](WebCall& call) { server(call); };
+    engine.scenes().registerScene(Scenes::kStartupIndex, "Startup", [](engine::Engine&) {});
+    engine.scenes().registerScene(Scenes::kGameIndex, "Game", [](engine::Engine&) {});
+    engine::Node& services = engine.createNode("Services");
+    engine.keepAcrossScenes(services);
+    LogManager& logs = services.addComponent<LogManager>();
+    logs.isDebug = true;
+    api = &services.addComponent<APIManager>();
+    api->uuid = "dev 1&x";
+    api->probeURL = "http://backend.test/healthz";
+    api->setTransport(&transport);
+    io::setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
+    subscriptions += ActionsContainer::onGameDataReceived.subscribe([this] { ++gameData; });
+    subscriptions += ActionsContainer::OnLeaderboardInitialized.subscribe([this] { ++leaderboard; });
+    subscriptions += ActionsContainer::OnTemplateDataReceived.subscribe([this] { ++templateData; });
+    engine.frame(kFrame);  // start(): the log switch and the device id
+  }
+  void TearDown() override {
+    io::setLogSink({});
+    io::setDebugLogging(false);
+  }
+
+  // Runs frames until `done` holds, at most `seconds` of virtual time.
+  bool runUntil(const std::function<bool()>& done, double seconds = 30) {
+    for (double t = 0; t < seconds; t += kFrame) {
+      if (done()) return true;
+      engine.frame(kFrame);
+    }
+    return done();
+  }
+  bool logged(std::string_view text) const {
+    for (const auto& line : logLines) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  engine::Engine engine;
+  FakeTransport transport;
+  FakeServer server;
+  APIManager* api = nullptr;
+  std::vector<std::string> logLines;
+  engine::SubscriptionSet subscriptions;
+  int gameData = 0;
+  int leaderboard = 0;
+  int templateData = 0;
+};
+
+TEST_F(APIManagerTest, UnknownDeviceRegistersOnceThenReachesTemplateData) {
+  ActionsContainer::OnRemoteConfigInitialized.raise(kBase);
+  ASSERT_TRUE(runUntil([&] { return templateData > 0; }));
+
+  const auto registrations = transport.callsTo("updatecoins.php");
+  ASSERT_EQ(registrations.size(), 1u);
+  User_detail sent;
+  ASSERT_TRUE(io::fromJson(registrations[0]->body, sent));
+  EXPECT_EQ(sent.device_id, "dev 1&x");
+  EXPECT_EQ(sent.total_stars, "1000");
+  EXPECT_EQ(sent.bombs, "2");
+  EXPECT_EQ(sent.diamonds, "1");
+  EXPECT_EQ(sent.current_league, "1");
+  EXPECT_EQ(sent.current_avatar, "avatar_1");
+  EXPECT_EQ(sent.id, "");
+  EXPECT_THAT(registrations[0]->body, ::testing::StartsWith(R"({"id":"","date":"","game_id":"ntoft_vb_1")"));
+  EXPECT_EQ(registrations[0]->header("Content-Type"), "application/json");
+  EXPECT_FALSE(registrations[0]->header("Idempotency-Key").empty());
+
+  const auto reads = transport.callsTo("getmultiplayerrecord.php");
+  ASSERT_EQ(reads.size(), 2u);
+  // Query values are encoded, so the device id cannot add a parameter.
+  EXPECT_EQ(reads[0]->url, std::string(kBase) + "getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=dev%201%26x");
+  EXPECT_EQ(api->myUser().data.total_stars, "1000");
+  EXPECT_EQ(api->gameJson().levels_info.size(), 1u);
+  EXPECT_EQ(api->usersLeaderboardData.current_leage_rank, 3);
+  EXPECT_EQ(transport.callsTo("getleaderboarddata.php")[0]->url,
+            std::string(kBase) + "getleaderboarddata.php?game_id=ntoft_vb_1&device_id=dev%201%26x&current_league=1");
+  EXPECT_EQ(gameData, 1);
+  EXPECT_EQ(leaderboard, 1);
+  EXPECT_EQ(templateData, 1);
+  EXPECT_TRUE(logged("Create UserData is: {"));
+  EXPECT_TRUE(logged("Create User Success: "));
+  EXPECT_TRUE(logged("URL path: http://backend.test/api/getmultiplayerrecord.php"));
+}
+
+TEST_F(APIManagerTest, EmptyDeviceIdCountsAsKnownAbsentAsNew) {
+  struct Case {
+    const char* answer;
+    std::size_t registrations;
+  };
+  for (const Case& c : {Case{R"({"data":{"device_id":""}})", 0}, Case{R"({"data":{"device_id":null}})", 1},
+                        Case{R"({"data":{}})", 1}}) {
+    transport.calls.clear();
+    transport.respond = [&](WebCall& call) {
+      if (call.url.find("getmultiplayerrecord") != std::string::npos) testing::answer(call, 200, c.answer);
+      else if (call.url.find("updatecoins") == std::string::npos) server(call);
+      // the registration stays unanswered: only whether it is sent matters
+    };
+    api->baseURL = kBase;
+    api->GetUser();
+    runUntil([&] { return !transport.callsTo("verbora_json2").empty() || !transport.callsTo("updatecoins").empty(); }, 2);
+    EXPECT_EQ(transport.callsTo("updatecoins.php").size(), c.registrations) << c.answer;
+  }
+}
+
+TEST_F(APIManagerTest, OfflineProbeRetriesEveryTwoSecondsAndRequestsNothingElse) {
+  server.probeReachable = false;
+  ActionsContainer::OnRemoteConfigInitialized.raise(kBase);
+  engine.runFor(7.0, kFrame);
+  // One probe at once, then one every 2 s: at 0, 2, 4 and 6 s.
+  EXPECT_EQ(transport.calls.size(), 4u);
+  EXPECT_EQ(transport.callsTo("healthz").size(), transport.calls.size());
+  EXPECT_TRUE(logged("Internet error: Couldn't connect to server"));
+
+  server.probeReachable = true;
+  ASSERT_TRUE(runUntil([&] { return templateData > 0; }));
+}
+
+TEST_F(APIManagerTest, HttpErrorOnProbeStillCountsAsConnected) {
+  transport.respond = [&](WebCall& call) {
+    if (call.url.find("healthz") != std::string::npos) testing::answer(call, 500, "");
+    else server(call);
+  };
+  ActionsContainer::OnRemoteConfigInitialized.raise(kBase);
+  EXPECT_TRUE(runUntil([&] { return templateData > 0; }));
+}
+
+TEST_F(APIManagerTest, FailedUpdateIsResentWithBackoffAndTheSameKey) {
+  server.registered = true;
+  server.failuresLeft["buystickers.php"] = 4;
+  std::vector<double> sentAt;
+  transport.respond = [&](WebCall& call) {
+    if (call.url.find("buystickers") != std::string::npos) sentAt.push_back(engine.clock().realtime());
+    server(call);
+  };
+  api->baseURL = kBase;
+  BuyDatas spend;
+  spend.game_id = "ntoft_vb_1";
+  spend.device_id = api->uuid;
+  spend.total_stars = "50";
+  api->BuyDataItems(spend);
+  ASSERT_TRUE(runUntil([&] { return logged("Item Buy success: "); }, 60));
+
+  const auto attempts = transport.callsTo("buystickers.php");
+  ASSERT_EQ(attempts.size(), 5u);
+  const std::string key = attempts[0]->header("Idempotency-Key");
+  EXPECT_EQ(key.size(), 32u);
+  for (const auto& attempt : attempts) {
+    EXPECT_EQ(attempt->header("Idempotency-Key"), key);
+    EXPECT_EQ(attempt->body, attempts[0]->body);
+  }
+  EXPECT_THAT(attempts[0]->body, HasSubstr(R"("total_stars":"50")"));
+  // Waits of 0.5, 1, 2 and 4 s between the attempts (to within a frame or two).
+  const double expected[] = {0.5, 1.0, 2.0, 4.0};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(sentAt[i + 1] - sentAt[i], expected[i], 3 * kFrame) << i;
+  EXPECT_TRUE(logged("Failed to BuyData Items: HTTP/1.1 503"));
+
+  // A second logical update gets a key of its own.
+  api->addCoin(50);
+  ASSERT_TRUE(runUntil([&] { return !transport.callsTo("updatecoins.php").empty(); }, 1));
+  const auto award = transport.callsTo("updatecoins.php")[0];
+  EXPECT_NE(award->header("Idempotency-Key"), key);
+  EXPECT_THAT(award->body, HasSubstr(R"("total_stars":"50")"));
+}
+
+TEST_F(APIManagerTest, PermanentRefusalStopsButTimeoutsAndThrottlingAreRetried) {
+  struct Case {
+    long status;
+    std::size_t attemptsAfterTenSeconds;
+  };
+  // 0.5 + 1 + 2 + 4 = 7.5 s: five attempts fit into ten seconds.
+  for (const Case& c : {Case{409, 1}, Case{400, 1}, Case{404, 1}, Case{408, 5}, Case{429, 5}, Case{500, 5}}) {
+    transport.calls.clear();
+    transport.respond = [&](WebCall& call) { testing::answer(call, c.status, R"({"status":"error"})"); };
+    api->baseURL = kBase;
+    api->SetPowerUpsData(Set_User_PowerUps{"someone else", "3", "2", "1", "0", "0", "0"});
+    engine.runFor(10.0, kFrame);
+    const auto attempts = transport.callsTo("postpowers.php");
+    EXPECT_EQ(attempts.size(), c.attemptsAfterTenSeconds) << c.status;
+    ASSERT_FALSE(attempts.empty());
+    EXPECT_THAT(attempts[0]->body, ::testing::StartsWith(R"({"device_id":"dev 1&x","bombs":"3")"));
+    api->stopAllTasks();
+  }
+}
+
+TEST_F(APIManagerTest, NamesOutsideAsciiAreSentAsUtf8) {
+  api->baseURL = kBase;
+  User_detail profile;
+  profile.device_id = api->uuid;
+  profile.avatar_name = "Zoë 日本";
+  api->UpdateUserProfile(profile);
+  const auto sent = transport.callsTo("updatecoins.php");
+  ASSERT_EQ(sent.size(), 1u);
+  User_detail received;
+  ASSERT_TRUE(io::fromJson(sent[0]->body, received));
+  EXPECT_EQ(received.avatar_name, "Zoë 日本");
+  EXPECT_THAT(sent[0]->body, HasSubstr("Zo\xC3\xAB"));
+}
+
+TEST_F(APIManagerTest, LeaderboardRefreshInTheGameSceneSkipsTemplateData) {
+  server.registered = true;
+  api->baseURL = kBase;
+  engine.scenes().loadScene(Scenes::kGameIndex);
+  engine.frame(kFrame);
+  ASSERT_EQ(engine.scenes().activeSceneIndex(), Scenes::kGameIndex);
+  api->GetLeaderboardData();
+  ASSERT_TRUE(runUntil([&] { return leaderboard > 0; }));
+  engine.runFor(0.5, kFrame);
+  EXPECT_EQ(templateData, 0);
+}
+
+TEST_F(APIManagerTest, PowerUpsReadIsGatedByTheLeaderboard) {
+  int leaderboardFailures = 2;
+  transport.respond = [&](WebCall& call) {
+    if (call.url.find("getleaderboarddata") != std::string::npos && leaderboardFailures-- > 0) {
+      testing::refuseConnection(call);
+    } else {
+      server(call);
+    }
+  };
+  api->baseURL = kBase;
+  api->GetPowerUpsData();
+  engine.runFor(3.0, kFrame);
+  EXPECT_TRUE(transport.callsTo("getpowers.php").empty());  // two failed gates, 2 s apart
+  ASSERT_TRUE(runUntil([&] { return templateData > 0; }, 5));
+  const auto read = transport.callsTo("getpowers.php");
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0]->body, R"({"device_id":"dev 1&x"})");
+  EXPECT_TRUE(logged("Failed to get Leaderboard data: Couldn't connect to server"));
+  EXPECT_TRUE(logged("PowerUpsData success: "));
+}
+
+}  // namespace
+}  // namespace verbora
