@@ -1,0 +1,217 @@
+#include "server/AccountApi.h"
+
+#include "server/AccountRules.h"
+#include "server/Ranking.h"
+#include "server/Records.h"
+#include "server/Storage.h"
+#include "server/Validation.h"
+
+#include <ctime>
+
+namespace verbora::server {
+namespace {
+
+constexpr const char* kSuccess = "success";
+
+std::int64_t nowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::string successBody(std::string_view message) {
+  io::Json json = io::Json::object();
+  json["status"] = kSuccess;
+  json["msg"] = message;
+  return io::dumpJson(json);
+}
+
+ApiReply refuse(int status, std::string_view message) { return {status, errorBody(message)}; }
+
+// Stable across runs and builds, unlike std::hash: kept fingerprints must
+// match after a restart.
+std::string fingerprint(std::string_view route, std::string_view body) {
+  std::uint64_t hash = 1469598103934665603ull;
+  auto mix = [&hash](std::string_view text) {
+    for (unsigned char c : text) {
+      hash ^= c;
+      hash *= 1099511628211ull;
+    }
+  };
+  mix(route);
+  mix("\n");
+  mix(body);
+  char text[24];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+template <class Record>
+std::optional<ApiReply> parseBody(std::string_view body, Record& record) {
+  std::string error;
+  if (!isValidUtf8(body)) return refuse(400, "body is not valid UTF-8");
+  if (!io::fromJson(body, record, &error)) return refuse(400, "body is not a valid record: " + error);
+  return std::nullopt;
+}
+
+const std::string* find(const QueryParameters& query, std::string_view key) {
+  auto found = query.find(key);
+  return found == query.end() ? nullptr : &found->second;
+}
+
+LeaderboardInfo toInfo(const RankedRow& row, const std::string& deviceId) {
+  LeaderboardInfo info;
+  info.rank = static_cast<int>(row.rank);
+  info.total_league_points = std::to_string(row.points);
+  info.current_avatar = row.currentAvatar;
+  info.avatar_name = row.avatarName;
+  info.current_league = std::to_string(row.currentLeague);
+  info.device_id = deviceId;
+  info.game_id = row.gameId;
+  return info;
+}
+
+// Other players appear under their public id; the requester's own row keeps
+// the real device id so the game finds itself, and is appended when it falls
+// outside the top rows, so the game always has the player's own points.
+std::vector<LeaderboardInfo> toRows(const RankingView& view, std::int64_t ownId, const std::string& deviceId) {
+  std::vector<LeaderboardInfo> rows;
+  rows.reserve(view.top.size() + 1);
+  bool ownListed = false;
+  for (const RankedRow& row : view.top) {
+    bool own = ownId != 0 && row.accountId == ownId;
+    ownListed = ownListed || own;
+    rows.push_back(toInfo(row, own ? deviceId : row.publicId));
+  }
+  if (view.own && !ownListed) rows.push_back(toInfo(*view.own, deviceId));
+  return rows;
+}
+
+}  // namespace
+
+std::string errorBody(std::string_view message) {
+  io::Json json = io::Json::object();
+  json["status"] = "error";
+  json["msg"] = message;
+  return io::dumpJson(json);
+}
+
+AccountApi::AccountApi(Storage& storage, Ranking& ranking, std::size_t leaderboardLimit,
+                       std::int64_t keyLifetimeSeconds)
+    : m_storage(storage), m_ranking(ranking), m_leaderboardLimit(leaderboardLimit), m_keyLifetime(keyLifetimeSeconds) {}
+
+ApiReply AccountApi::getAccount(const QueryParameters& query) {
+  const std::string* deviceId = find(query, "device_id");
+  if (!deviceId || !isValidDeviceId(*deviceId)) return refuse(400, "device_id must be 1 to 128 printable characters");
+  std::optional<Account> account = m_storage.findAccount(*deviceId);
+  io::Json json = io::Json::object();
+  if (!account) {
+    // Still a success: the game registers a device whose record has no
+    // device_id, and treats an HTTP error as "try the read again".
+    json["status"] = "not_found";
+    json["msg"] = "no player with this device_id";
+    json["data"] = io::Json::object();
+  } else {
+    json["status"] = kSuccess;
+    json["msg"] = "player found";
+    json["data"] = toUserDetail(*account);
+  }
+  return {200, io::dumpJson(json)};
+}
+
+ApiReply AccountApi::getLeaderboard(const QueryParameters& query) {
+  const std::string* deviceId = find(query, "device_id");
+  if (!deviceId || !isValidDeviceId(*deviceId)) return refuse(400, "device_id must be 1 to 128 printable characters");
+  const std::string* leagueText = find(query, "current_league");
+  std::optional<std::int64_t> league = leagueText ? parseDecimal(*leagueText) : std::nullopt;
+  if (!league || *league < 1) return refuse(400, "current_league must be a positive decimal integer");
+
+  std::optional<Account> account = m_storage.findAccount(*deviceId);
+  std::int64_t ownId = account ? account->id : 0;
+  if (account) m_ranking.update(*account);  // never show the player an older row than the database has
+  RankingView overall = m_ranking.overall(m_leaderboardLimit, ownId);
+  RankingView current = m_ranking.league(*league, m_leaderboardLimit, ownId);
+
+  Leaderboard board;
+  board.status = kSuccess;
+  board.msg = "leaderboard";
+  board.current_leage_rank = static_cast<int>(current.ownRank);
+  board.all_league_rank = static_cast<int>(overall.ownRank);
+  board.current_league_data = toRows(current, ownId, *deviceId);
+  board.all_league_data = toRows(overall, ownId, *deviceId);
+  return {200, io::toJson(board)};
+}
+
+ApiReply AccountApi::updateCoins(std::string_view body, std::string_view idempotencyKey) {
+  User_detail record;
+  if (auto refusal = parseBody(body, record)) return *refusal;
+  auto parsed = parseAccountUpdate(record);
+  if (auto* refusal = std::get_if<Refusal>(&parsed)) return refuse(refusal->status, refusal->message);
+  const AccountUpdate& update = std::get<AccountUpdate>(parsed);
+
+  WriteRequest request{update.deviceId, std::string(idempotencyKey), fingerprint("updatecoins", body), nowSeconds(),
+                       m_keyLifetime};
+  WriteResult result = m_storage.write(request, [&](std::optional<Account>& account) -> WriteDecision {
+    if (!account) {
+      account = registerAccount(update, request.now);
+      return {{200, successBody("player registered")}, true};
+    }
+    if (auto refusal = applyAccountUpdate(*account, update, request.now)) {
+      return {{refusal->status, errorBody(refusal->message)}, false};
+    }
+    return {{200, successBody("player updated")}, true};
+  });
+  if (result.written) m_ranking.update(*result.written);
+  return {result.answer.status, result.answer.body};
+}
+
+ApiReply AccountApi::buyStickers(std::string_view body, std::string_view idempotencyKey) {
+  BuyDatas record;
+  if (auto refusal = parseBody(body, record)) return *refusal;
+  auto parsed = parseCoinSpend(record);
+  if (auto* refusal = std::get_if<Refusal>(&parsed)) return refuse(refusal->status, refusal->message);
+  const CoinSpend& spend = std::get<CoinSpend>(parsed);
+
+  WriteRequest request{spend.deviceId, std::string(idempotencyKey), fingerprint("buystickers", body), nowSeconds(),
+                       m_keyLifetime};
+  WriteResult result = m_storage.write(request, [&](std::optional<Account>& account) -> WriteDecision {
+    if (!account) return {{404, errorBody("no player with this device_id")}, false};
+    if (auto refusal = applyCoinSpend(*account, spend, request.now)) {
+      return {{refusal->status, errorBody(refusal->message)}, false};
+    }
+    return {{200, successBody("coins spent")}, true};
+  });
+  if (result.written) m_ranking.update(*result.written);
+  return {result.answer.status, result.answer.body};
+}
+
+ApiReply AccountApi::getPowers(std::string_view body) {
+  GetPowerUps record;
+  if (auto refusal = parseBody(body, record)) return *refusal;
+  if (!isValidDeviceId(record.device_id)) return refuse(400, "device_id must be 1 to 128 printable characters");
+  std::optional<Account> account = m_storage.findAccount(record.device_id);
+  if (!account) return refuse(404, "no player with this device_id");
+  User_detail detail = toUserDetail(*account);
+  User_PowerUps powers{detail.bombs, detail.rockets, detail.hints, detail.diamonds, detail.wins, detail.losses};
+  io::Json json = io::Json::object();
+  json["status"] = kSuccess;
+  json["msg"] = "power-ups";
+  json["data"] = powers;
+  return {200, io::dumpJson(json)};
+}
+
+ApiReply AccountApi::postPowers(std::string_view body, std::string_view idempotencyKey) {
+  Set_User_PowerUps record;
+  if (auto refusal = parseBody(body, record)) return *refusal;
+  auto parsed = parseCounterUpdate(record);
+  if (auto* refusal = std::get_if<Refusal>(&parsed)) return refuse(refusal->status, refusal->message);
+  const CounterUpdate& update = std::get<CounterUpdate>(parsed);
+
+  WriteRequest request{update.deviceId, std::string(idempotencyKey), fingerprint("postpowers", body), nowSeconds(),
+                       m_keyLifetime};
+  WriteResult result = m_storage.write(request, [&](std::optional<Account>& account) -> WriteDecision {
+    if (!account) return {{404, errorBody("no player with this device_id")}, false};
+    applyCounterUpdate(*account, update, request.now);
+    return {{200, successBody("power-ups updated")}, true};
+  });
+  if (result.written) m_ranking.update(*result.written);
+  return {result.answer.status, result.answer.body};
+}
+
+}  // namespace verbora::server

@@ -1,0 +1,53 @@
+#pragma once
+// The six account routes of the game's API, independent of HTTP: each takes
+// the checked request parts and returns the status and JSON body to send.
+//
+// Calls block on the storage, so the HTTP layer runs them on its worker
+// pool. Thread-safe: the API holds no state of its own beyond references to
+// the storage and the ranking, which outlive it.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace verbora::server {
+
+class Ranking;
+class Storage;
+
+using QueryParameters = std::map<std::string, std::string, std::less<>>;
+
+struct ApiReply {
+  int status = 200;
+  std::string body;
+};
+
+// {"status":"error","msg":<message>}
+std::string errorBody(std::string_view message);
+
+class AccountApi {
+ public:
+  AccountApi(Storage& storage, Ranking& ranking, std::size_t leaderboardLimit, std::int64_t keyLifetimeSeconds);
+
+  // GET getmultiplayerrecord.php?game_id=&device_id=
+  ApiReply getAccount(const QueryParameters& query);
+  // GET getleaderboarddata.php?game_id=&device_id=&current_league=
+  ApiReply getLeaderboard(const QueryParameters& query);
+  // POST updatecoins.php: registration, coins and points added, profile.
+  ApiReply updateCoins(std::string_view body, std::string_view idempotencyKey);
+  // POST buystickers.php: a coin spend.
+  ApiReply buyStickers(std::string_view body, std::string_view idempotencyKey);
+  // POST getpowers.php: the power-up counters.
+  ApiReply getPowers(std::string_view body);
+  // POST postpowers.php: absolute power-up counters.
+  ApiReply postPowers(std::string_view body, std::string_view idempotencyKey);
+
+ private:
+  Storage& m_storage;
+  Ranking& m_ranking;
+  std::size_t m_leaderboardLimit;
+  std::int64_t m_keyLifetime;
+};
+
+}  // namespace verbora::server

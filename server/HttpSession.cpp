@@ -1,0 +1,177 @@
+#include "server/HttpSession.h"
+
+#include "server/AccountApi.h"
+#include "server/Log.h"
+#include "server/SessionRegistry.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+
+namespace verbora::server {
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+
+namespace {
+
+constexpr auto kIdleTimeout = std::chrono::seconds(60);
+constexpr auto kWriteTimeout = std::chrono::seconds(30);
+constexpr std::uint32_t kMaxHeaderBytes = 16 * 1024;
+constexpr auto kDrainTimeout = std::chrono::seconds(2);
+constexpr std::size_t kMaxDrainBytes = 1024 * 1024;
+
+}  // namespace
+
+HttpSession::HttpSession(net::ip::tcp::socket&& socket, Router& router, Metrics& metrics, SessionRegistry& registry,
+                         std::size_t maxBodyBytes)
+    : m_stream(std::move(socket)),
+      m_router(router),
+      m_metrics(metrics),
+      m_registry(registry),
+      m_maxBodyBytes(maxBodyBytes) {}
+
+HttpSession::~HttpSession() { m_registry.remove(this); }
+
+void HttpSession::start() {
+  m_registry.add(this, weak_from_this());
+  net::dispatch(m_stream.get_executor(), [self = shared_from_this()] { self->readRequest(); });
+}
+
+void HttpSession::stopWhenIdle() {
+  net::post(m_stream.get_executor(), [self = shared_from_this()] {
+    self->m_stopping = true;
+    if (!self->m_busy) self->closeConnection();
+  });
+}
+
+void HttpSession::readRequest() {
+  if (m_stopping) {
+    closeConnection();
+    return;
+  }
+  m_parser.emplace();
+  m_parser->body_limit(m_maxBodyBytes);
+  m_parser->header_limit(kMaxHeaderBytes);
+  m_stream.expires_after(kIdleTimeout);
+  http::async_read(m_stream, m_buffer, *m_parser,
+                   [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
+}
+
+void HttpSession::onRead(beast::error_code error) {
+  // A shutdown may have closed an idle connection after its read finished
+  // but before this handler ran; the client has seen the connection close,
+  // so the request must not be applied unanswered.
+  if (!m_stream.socket().is_open()) return;
+  if (error == http::error::end_of_stream || error == net::error::operation_aborted ||
+      error == beast::error::timeout || error == net::error::connection_reset || error == net::error::eof) {
+    closeConnection();
+    return;
+  }
+  m_busy = true;
+  m_requestStarted = std::chrono::steady_clock::now();
+  if (error) {
+    Reply reply;
+    reply.route = Route::unknown;
+    if (error == http::error::body_limit) {
+      reply.status = 413;
+      reply.body = errorBody("request body larger than " + std::to_string(m_maxBodyBytes) + " bytes");
+    } else if (error == http::error::header_limit) {
+      reply.status = 431;
+      reply.body = errorBody("request headers too large");
+    } else {
+      reply.status = 400;
+      reply.body = errorBody(std::string("malformed HTTP request: ") + error.message());
+    }
+    // The rest of the stream cannot be trusted to start a new request.
+    answer(std::move(reply), false);
+    return;
+  }
+  HttpRequest request = m_parser->release();
+  const bool keepAlive = request.keep_alive();
+  auto executor = m_stream.get_executor();
+  // The guard keeps the I/O threads running while a worker holds the request,
+  // so a shutdown waits for the answer instead of dropping it.
+  auto guard = net::make_work_guard(executor);
+  m_router.route(request, [self = shared_from_this(), keepAlive, guard = std::move(guard)](Reply reply) mutable {
+    auto executor = guard.get_executor();
+    net::dispatch(executor, [self = std::move(self), keepAlive, reply = std::move(reply),
+                             guard = std::move(guard)]() mutable { self->answer(std::move(reply), keepAlive); });
+  });
+}
+
+void HttpSession::answer(Reply reply, bool keepAlive) {
+  keepAlive = keepAlive && !m_stopping;
+  m_reply = std::move(reply);
+  m_response = {};
+  m_response.version(11);
+  m_response.result(static_cast<http::status>(m_reply.status));
+  m_response.set(http::field::server, "verbora-server");
+  if (m_reply.status != 304) m_response.set(http::field::content_type, m_reply.contentType);
+  for (const auto& [name, value] : m_reply.headers) m_response.set(name, value);
+  std::string_view payload = m_reply.payload();
+  m_response.body() = {payload.data(), payload.size()};
+  m_response.keep_alive(keepAlive);
+  if (m_reply.status == 304) {
+    m_response.body() = {};
+  } else {
+    m_response.prepare_payload();
+  }
+
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_requestStarted).count();
+  m_metrics.record(m_reply.route, m_reply.status, seconds);
+  if (isRequestLogging()) {
+    logEvent(m_reply.status >= 500 ? LogLevel::error : LogLevel::info, "request",
+             {{"route", std::string(routeName(m_reply.route))},
+              {"status", std::to_string(m_reply.status)},
+              {"bytes", std::to_string(payload.size())},
+              {"ms", std::to_string(seconds * 1000.0)}});
+  }
+
+  m_stream.expires_after(kWriteTimeout);
+  http::async_write(m_stream, m_response, [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+    self->onWritten(keepAlive, error);
+  });
+}
+
+void HttpSession::onWritten(bool keepAlive, beast::error_code error) {
+  m_busy = false;
+  m_reply = {};
+  if (error) {
+    closeConnection();
+    return;
+  }
+  if (!keepAlive) {
+    drainAndClose();
+    return;
+  }
+  readRequest();
+}
+
+void HttpSession::drainAndClose() {
+  // Closing with unread request bytes makes the kernel reset the connection,
+  // which can destroy the answer before the client reads it (a 413 for an
+  // oversized body, say). Half-close instead and read what is still coming,
+  // up to a bound, until the client closes its side.
+  beast::error_code ignored;
+  m_stream.socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
+  m_stream.expires_after(kDrainTimeout);
+  m_drainBuffer.resize(16 * 1024);
+  m_stream.async_read_some(net::buffer(m_drainBuffer), [self = shared_from_this()](beast::error_code error,
+                                                                                   std::size_t bytes) {
+    self->m_drained += bytes;
+    if (error || self->m_drained > kMaxDrainBytes) {
+      self->closeConnection();
+    } else {
+      self->drainAndClose();
+    }
+  });
+}
+
+void HttpSession::closeConnection() {
+  beast::error_code ignored;
+  m_stream.socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
+  m_stream.socket().close(ignored);
+}
+
+}  // namespace verbora::server

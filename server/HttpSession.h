@@ -1,0 +1,63 @@
+#pragma once
+// One HTTP/1.1 connection: reads a request, has the Router answer it, writes
+// the answer, and repeats while the client keeps the connection alive.
+//
+// The session owns itself through the shared pointers its pending handlers
+// hold and runs on its own strand, so exactly one read or write is in flight
+// and its members are touched by one thread at a time. A worker thread that
+// answers a request posts the Reply back to the strand. `stopWhenIdle` may be
+// called from any thread: an idle connection closes at once, a busy one
+// after its answer has been written.
+
+#include "server/Reply.h"
+#include "server/Router.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace verbora::server {
+
+class SessionRegistry;
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(boost::asio::ip::tcp::socket&& socket, Router& router, Metrics& metrics, SessionRegistry& registry,
+              std::size_t maxBodyBytes);
+  ~HttpSession();
+
+  // Starts reading; call once, right after construction.
+  void start();
+  // Closes the connection once no request is being answered.
+  void stopWhenIdle();
+
+ private:
+  void readRequest();
+  void onRead(boost::beast::error_code error);
+  void answer(Reply reply, bool keepAlive);
+  void onWritten(bool keepAlive, boost::beast::error_code error);
+  void drainAndClose();
+  void closeConnection();
+
+  boost::beast::tcp_stream m_stream;
+  boost::beast::flat_buffer m_buffer;
+  std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> m_parser;
+  Reply m_reply;  // kept alive while m_response, which points into it, is written
+  boost::beast::http::response<boost::beast::http::span_body<const char>> m_response;
+  Router& m_router;
+  Metrics& m_metrics;
+  SessionRegistry& m_registry;
+  std::size_t m_maxBodyBytes;
+  std::chrono::steady_clock::time_point m_requestStarted;
+  std::vector<char> m_drainBuffer;
+  std::size_t m_drained = 0;
+  bool m_busy = false;
+  bool m_stopping = false;
+};
+
+}  // namespace verbora::server

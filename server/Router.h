@@ -1,0 +1,65 @@
+#pragma once
+// Maps each request to its route and produces the Reply.
+//
+// Answers from memory (content document, remote configuration, house ads,
+// health, metrics, pictures from the content folder) are made on the
+// calling I/O thread. Account routes block on the storage, so they run on
+// the worker pool and `done` is called there; the caller moves the Reply
+// back to its connection. Thread-safe; the router and everything it
+// references live until the server has stopped.
+
+#include "server/Reply.h"
+
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/http.hpp>
+
+#include <functional>
+#include <string>
+
+namespace verbora::server {
+
+class AccountApi;
+class ContentStore;
+class HouseAds;
+class Storage;
+struct Settings;
+
+using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
+
+// A request target split into its decoded path and query values.
+struct Target {
+  std::string path;
+  std::map<std::string, std::string, std::less<>> query;
+};
+
+// Splits and percent-decodes a request target ("+" stays as it is: the game
+// inserts query values without encoding them).
+Target parseTarget(std::string_view target);
+
+class Router {
+ public:
+  using Done = std::function<void(Reply)>;
+
+  Router(const Settings& settings, const std::string& publicUrl, AccountApi& api, const ContentStore& content,
+         const HouseAds& houseAds, Metrics& metrics, Storage& storage, boost::asio::thread_pool& workers);
+
+  // Answers `request` through `done`, exactly once.
+  void route(const HttpRequest& request, Done done);
+
+ private:
+  Reply contentDocument(const HttpRequest& request) const;
+  Reply image(const std::string& name) const;
+  void runOnWorker(Route route, std::function<Reply()> work, Done done);
+
+  const Settings& m_settings;
+  std::string m_basePath;  // path of the public address, e.g. "/" or "/api/"
+  std::string m_remoteConfig;
+  AccountApi& m_api;
+  const ContentStore& m_content;
+  const HouseAds& m_houseAds;
+  Metrics& m_metrics;
+  Storage& m_storage;
+  boost::asio::thread_pool& m_workers;
+};
+
+}  // namespace verbora::server

@@ -1,0 +1,80 @@
+#pragma once
+// The schema and the statements both storage implementations share.
+//
+// Statements are written once, with $1, $2 ... placeholders and a few
+// dialect words in braces; `dialectSql` turns them into the form each
+// database takes. Migrations are a versioned list applied in order at start,
+// each in its own transaction, and recorded in schema_migrations.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verbora::server {
+
+enum class Dialect { sqlite, postgresql };
+
+struct Migration {
+  int version;
+  std::string_view name;
+  std::string_view statements;  // separated by ";\n"
+};
+
+// Every migration, oldest first.
+const std::vector<Migration>& migrations();
+
+// The statement in `dialect`'s spelling.
+std::string dialectSql(Dialect dialect, std::string_view text);
+
+// Splits a migration's text into single statements.
+std::vector<std::string> splitStatements(std::string_view text);
+
+// Account columns in the order every SELECT of an account returns them.
+inline constexpr std::string_view kAccountColumns =
+    "id, revision, device_id, public_id, game_id, cust_id, game_title, current_league, "
+    "league_1, league_2, league_3, league_4, total_stars, league_level, sticker_ids, avatar_name, "
+    "current_avatar, avatar_ids, bombs, rockets, hints, diamonds, wins, losses, created_at, updated_at";
+inline constexpr int kAccountColumnCount = 26;
+
+namespace sql {
+inline constexpr std::string_view kCreateMigrations =
+    "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+    "applied_at BIGINT NOT NULL)";
+inline constexpr std::string_view kSelectVersions = "SELECT version FROM schema_migrations";
+inline constexpr std::string_view kInsertVersion =
+    "INSERT INTO schema_migrations (version, name, applied_at) VALUES ($1, $2, $3)";
+// Parameters: the 24 stored fields from device_id to updated_at, in column order.
+inline constexpr std::string_view kInsertAccount =
+    "INSERT INTO accounts (revision, device_id, public_id, game_id, cust_id, game_title, current_league, "
+    "league_1, league_2, league_3, league_4, total_stars, league_level, sticker_ids, avatar_name, "
+    "current_avatar, avatar_ids, bombs, rockets, hints, diamonds, wins, losses, created_at, updated_at) "
+    "VALUES ({REVISION}, $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, "
+    "$19, $20, $21, $22, $23, $24) RETURNING id, revision";
+// Parameters: id, then the fields that change (game_id .. updated_at).
+inline constexpr std::string_view kUpdateAccount =
+    "UPDATE accounts SET revision = {REVISION}, game_id = $2, cust_id = $3, game_title = $4, "
+    "current_league = $5, league_1 = $6, league_2 = $7, league_3 = $8, league_4 = $9, total_stars = $10, "
+    "league_level = $11, sticker_ids = $12, avatar_name = $13, current_avatar = $14, avatar_ids = $15, "
+    "bombs = $16, rockets = $17, hints = $18, diamonds = $19, wins = $20, losses = $21, updated_at = $22 "
+    "WHERE id = $1 RETURNING revision";
+inline constexpr std::string_view kSelectKey =
+    "SELECT fingerprint, status, body FROM idempotency_keys WHERE device_id = $1 AND idempotency_key = $2 "
+    "AND created_at >= $3";
+// Removes an expired answer under the key (created before $3) so the key
+// can be kept again; a live one stays and makes the insert conflict.
+inline constexpr std::string_view kDeleteKey =
+    "DELETE FROM idempotency_keys WHERE device_id = $1 AND idempotency_key = $2 AND created_at < $3";
+inline constexpr std::string_view kInsertKey =
+    "INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, body, created_at) "
+    "VALUES ($1, $2, $3, $4, $5, $6)";
+inline constexpr std::string_view kPurgeKeys = "DELETE FROM idempotency_keys WHERE created_at < $1";
+}  // namespace sql
+
+// SELECT <columns> FROM accounts WHERE device_id = $1 (locking the row where
+// the dialect can).
+std::string selectAccountSql(Dialect dialect, bool forUpdate);
+// SELECT <columns> FROM accounts WHERE revision > $1 ORDER BY revision LIMIT $2:
+// one page of a scan that continues from the last revision it saw.
+std::string selectAccountsSinceSql(Dialect dialect);
+
+}  // namespace verbora::server

@@ -1,0 +1,58 @@
+#pragma once
+// Every setting of verbora-server, read once at start from the command line
+// and the environment.
+//
+// Each setting has a flag (`--port 8080`) and an environment variable
+// (`VERBORA_PORT=8080`); a flag wins over the variable, the variable over the
+// built-in default. `Settings` is a plain value built on the main thread
+// before anything starts and only read afterwards, so any thread may read it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace verbora::server {
+
+struct Settings {
+  std::string host = "127.0.0.1";
+  int port = 8080;
+  int threads = 0;  // 0: one I/O thread per core
+  std::string dataDirectory = "verbora-data";
+  std::string contentDirectory = "content-out";
+  std::string databaseUrl;  // empty: SQLite in dataDirectory; postgresql://... for PostgreSQL
+  std::string publicUrl;    // empty: http://host:port/
+  int leaderboardLimit = 100;
+  int databasePoolSize = 8;
+  std::string sqliteSynchronous = "full";
+  int rankingRefreshSeconds = 0;  // 0: only this server's own writes update the ranking
+  int idempotencyHours = 24;
+  std::size_t maxBodyBytes = 64 * 1024;
+  int accessLog = 1;  // one log line per request
+  // Remote configuration values handed to the game.
+  std::string adShow = "0";
+  std::string appOpenUnit = "house-appopen";
+  std::string interstitialUnit = "house-interstitial";
+  std::string rewardedUnit = "house-rewarded";
+  std::string bannerUnit = "house-banner";
+  std::string houseAdsFile;  // empty: built-in creatives, one per unit
+};
+
+// What parsing the command line produced: run with the settings, print the
+// help text, or stop with an error message.
+struct SettingsOutcome {
+  enum class Action { run, help, fail };
+  Action action = Action::run;
+  Settings settings;
+  std::string message;
+};
+
+// Reads flags from argv and variables from the process environment.
+SettingsOutcome parseSettings(int argc, const char* const* argv);
+
+// The `--help` text: every flag, its variable and its default.
+std::string settingsHelp();
+
+// The address the game is told to use, ending with "/".
+std::string publicBaseUrl(const Settings& settings, int boundPort);
+
+}  // namespace verbora::server

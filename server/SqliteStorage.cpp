@@ -1,0 +1,232 @@
+#include "server/SqliteStorage.h"
+
+#include "server/Schema.h"
+#include "server/SqliteConnection.h"
+
+#include <ctime>
+#include <map>
+#include <set>
+
+namespace verbora::server {
+namespace {
+
+constexpr Dialect kDialect = Dialect::sqlite;
+constexpr std::int64_t kScanPage = 10000;
+
+// The statements in SQLite's spelling, made once (they key the per-connection cache).
+const std::string& statementText(std::string_view shared) {
+  static const std::map<std::string_view, std::string> kTexts = [] {
+    std::map<std::string_view, std::string> texts;
+    for (std::string_view text : {sql::kSelectKey, sql::kDeleteKey, sql::kInsertKey, sql::kInsertAccount,
+                                  sql::kUpdateAccount, sql::kPurgeKeys, sql::kSelectVersions, sql::kInsertVersion}) {
+      texts.emplace(text, dialectSql(kDialect, text));
+    }
+    return texts;
+  }();
+  return kTexts.at(shared);
+}
+
+const std::string& selectAccountText() {
+  static const std::string kText = selectAccountSql(kDialect, false);
+  return kText;
+}
+
+// Binds the account's stored fields from `first` on, in the column order of
+// kInsertAccount (with `withIdentity`) or kUpdateAccount (without).
+void bindAccount(SqliteStatement& statement, const Account& account, int first, bool withIdentity) {
+  int i = first;
+  if (withIdentity) {
+    statement.bind(i++, account.deviceId);
+    statement.bind(i++, account.publicId);
+  }
+  for (const std::string* text : {&account.gameId, &account.custId, &account.gameTitle}) statement.bind(i++, *text);
+  statement.bind(i++, account.currentLeague);
+  for (auto points : account.leaguePoints) statement.bind(i++, points);
+  statement.bind(i++, account.totalStars);
+  statement.bind(i++, account.leagueLevel);
+  for (const std::string* text : {&account.stickerIds, &account.avatarName, &account.currentAvatar, &account.avatarIds}) {
+    statement.bind(i++, *text);
+  }
+  for (auto counter : account.counters) statement.bind(i++, counter);
+  if (withIdentity) statement.bind(i++, account.createdAt);
+  statement.bind(i++, account.updatedAt);
+}
+
+// Rolls back unless committed, so an exception never leaves a transaction open.
+class Transaction {
+ public:
+  explicit Transaction(SqliteConnection& connection) : m_connection(connection) {
+    m_connection.execute("BEGIN IMMEDIATE");
+  }
+  ~Transaction() {
+    if (!m_done) {
+      try {
+        m_connection.execute("ROLLBACK");
+      } catch (const StorageError&) {
+        // The connection reports the original failure; a failed rollback adds nothing.
+      }
+    }
+  }
+  void commit() {
+    m_connection.execute("COMMIT");
+    m_done = true;
+  }
+
+ private:
+  SqliteConnection& m_connection;
+  bool m_done = false;
+};
+
+}  // namespace
+
+SqliteStorage::SqliteStorage(const std::string& path, const std::string& synchronous, int readConnections)
+    : m_writer(std::make_unique<SqliteConnection>(path, synchronous)) {
+  migrate();
+  for (int i = 0; i < readConnections; ++i) {
+    m_readers.push_back(std::make_unique<SqliteConnection>(path, synchronous));
+  }
+}
+
+SqliteStorage::~SqliteStorage() = default;
+
+void SqliteStorage::migrate() {
+  std::lock_guard lock(m_writeMutex);
+  m_writer->execute(std::string(sql::kCreateMigrations));
+  std::set<int> applied;
+  {
+    auto statement = m_writer->prepare(statementText(sql::kSelectVersions));
+    while (statement.step()) applied.insert(static_cast<int>(statement.integer(0)));
+  }
+  for (const Migration& migration : migrations()) {
+    if (applied.count(migration.version)) continue;
+    Transaction transaction(*m_writer);
+    for (const std::string& statement : splitStatements(dialectSql(kDialect, migration.statements))) {
+      m_writer->execute(statement);
+    }
+    auto record = m_writer->prepare(statementText(sql::kInsertVersion));
+    record.bind(1, std::int64_t{migration.version}).bind(2, migration.name).bind(3, std::int64_t{std::time(nullptr)});
+    record.step();
+    transaction.commit();
+  }
+}
+
+std::unique_ptr<SqliteConnection> SqliteStorage::acquireReader() {
+  std::unique_lock lock(m_readersMutex);
+  m_readerReleased.wait(lock, [this] { return !m_readers.empty(); });
+  auto connection = std::move(m_readers.back());
+  m_readers.pop_back();
+  return connection;
+}
+
+void SqliteStorage::releaseReader(std::unique_ptr<SqliteConnection> connection) {
+  {
+    std::lock_guard lock(m_readersMutex);
+    m_readers.push_back(std::move(connection));
+  }
+  m_readerReleased.notify_one();
+}
+
+std::optional<Account> SqliteStorage::findAccount(const std::string& deviceId) {
+  auto connection = acquireReader();
+  std::optional<Account> account;
+  try {
+    auto statement = connection->prepare(selectAccountText());
+    statement.bind(1, deviceId);
+    if (statement.step()) account = readAccount(statement);
+  } catch (...) {
+    releaseReader(std::move(connection));
+    throw;
+  }
+  releaseReader(std::move(connection));
+  return account;
+}
+
+WriteResult SqliteStorage::write(const WriteRequest& request, const WriteRule& rule) {
+  std::lock_guard lock(m_writeMutex);
+  Transaction transaction(*m_writer);
+  WriteResult result;
+  const bool hasKey = !request.idempotencyKey.empty();
+  if (hasKey) {
+    auto kept = m_writer->prepare(statementText(sql::kSelectKey));
+    kept.bind(1, request.deviceId).bind(2, request.idempotencyKey).bind(3, request.now - request.keyLifetime);
+    if (kept.step()) {
+      result.replayed = true;
+      if (kept.text(0) != request.fingerprint) {
+        result.answer = {422, R"({"status":"error","msg":"Idempotency-Key was used for a different request"})"};
+      } else {
+        result.answer = {static_cast<int>(kept.integer(1)), kept.text(2)};
+      }
+      return result;  // the transaction rolls back: nothing was changed
+    }
+  }
+  std::optional<Account> account;
+  {
+    auto select = m_writer->prepare(selectAccountText());
+    select.bind(1, request.deviceId);
+    if (select.step()) account = readAccount(select);
+  }
+  WriteDecision decision = rule(account);
+  result.answer = decision.answer;
+  if (!decision.store || !account) return result;
+  if (account->id == 0) {
+    auto insert = m_writer->prepare(statementText(sql::kInsertAccount));
+    bindAccount(insert, *account, 1, true);
+    insert.step();
+    account->id = insert.integer(0);
+    account->revision = insert.integer(1);
+  } else {
+    auto update = m_writer->prepare(statementText(sql::kUpdateAccount));
+    update.bind(1, account->id);
+    bindAccount(update, *account, 2, false);
+    update.step();
+    account->revision = update.integer(0);
+  }
+  if (hasKey) {
+    auto forget = m_writer->prepare(statementText(sql::kDeleteKey));
+    forget.bind(1, request.deviceId).bind(2, request.idempotencyKey).bind(3, request.now - request.keyLifetime);
+    forget.step();
+    auto keep = m_writer->prepare(statementText(sql::kInsertKey));
+    keep.bind(1, request.deviceId).bind(2, request.idempotencyKey).bind(3, request.fingerprint);
+    keep.bind(4, std::int64_t{decision.answer.status}).bind(5, decision.answer.body).bind(6, request.now);
+    keep.step();
+  }
+  transaction.commit();
+  result.written = std::move(account);
+  return result;
+}
+
+std::int64_t SqliteStorage::forEachAccountSince(std::int64_t revision,
+                                                const std::function<void(const Account&)>& visit) {
+  auto connection = acquireReader();
+  std::int64_t highest = revision;
+  try {
+    // Page by revision so the scan never holds a read snapshot for long.
+    for (;;) {
+      auto statement = connection->prepare(selectAccountsSinceSql(kDialect));
+      statement.bind(1, highest).bind(2, kScanPage);
+      std::int64_t rows = 0;
+      while (statement.step()) {
+        Account account = readAccount(statement);
+        highest = std::max(highest, account.revision);
+        visit(account);
+        ++rows;
+      }
+      if (rows < kScanPage) break;
+    }
+  } catch (...) {
+    releaseReader(std::move(connection));
+    throw;
+  }
+  releaseReader(std::move(connection));
+  return highest;
+}
+
+std::int64_t SqliteStorage::purgeIdempotencyKeys(std::int64_t createdBefore) {
+  std::lock_guard lock(m_writeMutex);
+  auto purge = m_writer->prepare(statementText(sql::kPurgeKeys));
+  purge.bind(1, createdBefore);
+  purge.step();
+  return m_writer->changes();
+}
+
+}  // namespace verbora::server

@@ -1,0 +1,137 @@
+// The storage layer alone, on SQLite and (when VERBORA_TEST_PG_URL is set)
+// on PostgreSQL: atomic running totals under concurrency, Idempotency-Key
+// bookkeeping, migrations on reopen and the revision scan.
+
+#include "server/AccountRules.h"
+#include "server/PostgresStorage.h"
+#include "server/SqliteStorage.h"
+#include "tests/server/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace verbora::server::test {
+namespace {
+
+class StorageTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == "postgresql") {
+      m_database = std::make_unique<PostgresDatabase>();
+      if (m_database->url().empty()) GTEST_SKIP() << "VERBORA_TEST_PG_URL is not set; PostgreSQL tests skipped";
+    }
+    m_storage = open();
+  }
+
+  std::unique_ptr<Storage> open() {
+    if (m_database) return std::make_unique<PostgresStorage>(m_database->url(), 4);
+    return std::make_unique<SqliteStorage>(m_folder.path() + "/db.sqlite3", "normal", 4);
+  }
+
+  // Adds `coins` to `device`, registering it first if needed.
+  WriteResult add(const std::string& device, int coins, const std::string& key = "", std::int64_t now = 1000) {
+    WriteRequest request{device, key, "add " + std::to_string(coins), now};
+    return m_storage->write(request, [&](std::optional<Account>& account) -> WriteDecision {
+      if (!account) {
+        AccountUpdate update;
+        update.deviceId = device;
+        account = registerAccount(update, now);
+      }
+      account->totalStars += coins;
+      return {{200, "{\"added\":" + std::to_string(coins) + "}"}, true};
+    });
+  }
+
+  TempFolder m_folder;
+  std::unique_ptr<PostgresDatabase> m_database;
+  std::unique_ptr<Storage> m_storage;
+};
+
+TEST_P(StorageTest, ConcurrentAddsToOneAccountAreAllKept) {
+  add("shared", 0);
+  constexpr int kThreads = 8, kEach = 50;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kEach; ++i) add("shared", 1);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(m_storage->findAccount("shared")->totalStars, 1000 + kThreads * kEach);
+}
+
+TEST_P(StorageTest, ConcurrentRegistrationsOfOneDeviceMakeOneAccount) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) threads.emplace_back([&] { add("newcomer", 1); });
+  for (auto& thread : threads) thread.join();
+  int rows = 0;
+  m_storage->forEachAccountSince(0, [&](const Account& account) { rows += account.deviceId == "newcomer"; });
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(m_storage->findAccount("newcomer")->totalStars, 1006);
+}
+
+TEST_P(StorageTest, AKeyAppliesOnceEvenWhenResentConcurrently) {
+  add("keyed", 0);
+  std::atomic<int> replayed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&] {
+      WriteResult result = add("keyed", 5, "same-key");
+      EXPECT_EQ(result.answer.body, "{\"added\":5}");
+      replayed += result.replayed;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(replayed, 5);
+  EXPECT_EQ(m_storage->findAccount("keyed")->totalStars, 1005);
+  // The same key on another device is another request.
+  add("other", 0);
+  EXPECT_FALSE(add("other", 5, "same-key").replayed);
+}
+
+TEST_P(StorageTest, KeysExpireAndArePurged) {
+  add("old", 0);
+  add("old", 1, "k", 1000);
+  const std::int64_t day = 24 * 3600;
+  EXPECT_TRUE(add("old", 1, "k", 1000 + day - 1).replayed);
+  EXPECT_FALSE(add("old", 1, "k", 1000 + day + 10).replayed) << "an expired key is a new request";
+  EXPECT_EQ(m_storage->findAccount("old")->totalStars, 1002);
+  EXPECT_EQ(m_storage->purgeIdempotencyKeys(1000 + day + 11), 1);
+  EXPECT_EQ(m_storage->purgeIdempotencyKeys(1000 + day + 11), 0);
+}
+
+TEST_P(StorageTest, ARefusingRuleChangesNothing) {
+  add("refused", 0);
+  WriteRequest request{"refused", "r-key", "spend", 1000};
+  WriteResult result = m_storage->write(request, [](std::optional<Account>& account) -> WriteDecision {
+    account->totalStars = 0;  // changed in memory, but not to be stored
+    return {{409, "no"}, false};
+  });
+  EXPECT_EQ(result.answer.status, 409);
+  EXPECT_FALSE(result.written);
+  EXPECT_EQ(m_storage->findAccount("refused")->totalStars, 1000);
+}
+
+TEST_P(StorageTest, ReopeningKeepsDataAndScansByRevision) {
+  add("a", 1);
+  add("b", 2);
+  std::int64_t afterB = m_storage->findAccount("b")->revision;
+  add("a", 3);
+  m_storage.reset();
+  m_storage = open();  // migrations already applied: must not fail or reset anything
+  std::vector<std::string> changed;
+  std::int64_t highest = m_storage->forEachAccountSince(afterB, [&](const Account& a) { changed.push_back(a.deviceId); });
+  EXPECT_EQ(changed, std::vector<std::string>{"a"});
+  EXPECT_EQ(highest, m_storage->findAccount("a")->revision);
+  EXPECT_EQ(m_storage->findAccount("a")->totalStars, 1004);
+  EXPECT_LT(m_storage->findAccount("a")->id, m_storage->findAccount("b")->id);
+  EXPECT_NE(m_storage->findAccount("a")->publicId, m_storage->findAccount("b")->publicId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace verbora::server::test

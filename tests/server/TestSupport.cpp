@@ -1,0 +1,229 @@
+#include "tests/server/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <pqxx/pqxx>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace verbora::server::test {
+namespace {
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "verbora-server-test-XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  if (!made) throw std::runtime_error("mkdtemp failed");
+  m_path = made;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(m_path, ignored);
+}
+
+void writeFixtureContent(const std::string& folder) {
+  std::filesystem::create_directories(folder + "/images");
+  std::ofstream(folder + "/verbora_json2")
+      << R"({"levels_info":[{"level":1,"bonus_level":0,"grid_type":"3X2","image_url":"images/a.png",)"
+      << R"("image_download":"/images/b.png","words":[{"word":"CAT","word_gridposition":"1,2,3","hint":["pet",""]},)"
+      << R"({"word":"DOG","word_gridposition":"6,5,4","hint":["pet",""]}]},)"
+      << R"({"level":2,"bonus_level":1,"grid_type":"3X2","image_url":"https://cdn.example/c.png","words":[]}],)"
+      << R"("events":[],"dailychallenge":[],"league_rewards":[{"league_id":1,"coins":100,"bombs":1,"rockets":1,"hints":1}]})";
+  std::ofstream(folder + "/images/a.png", std::ios::binary) << "\x89PNG fixture";
+}
+
+HttpClient::HttpClient(int port) : m_port(port) {}
+
+HttpClient::~HttpClient() {
+  if (m_socket >= 0) ::close(m_socket);
+}
+
+bool HttpClient::connect() {
+  if (m_socket >= 0) return true;
+  m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  timeval timeout{static_cast<time_t>(kSocketTimeout.count()), 0};
+  setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(m_port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(m_socket);
+    m_socket = -1;
+    return false;
+  }
+  return true;
+}
+
+HttpResponse HttpClient::get(const std::string& target, const std::vector<std::string>& headers) {
+  std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+  for (const auto& header : headers) request += header + "\r\n";
+  return raw(request + "\r\n");
+}
+
+HttpResponse HttpClient::post(const std::string& target, const std::string& body,
+                              const std::vector<std::string>& headers) {
+  std::string request = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+  for (const auto& header : headers) request += header + "\r\n";
+  request += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  return raw(request);
+}
+
+HttpResponse HttpClient::raw(const std::string& bytes) {
+  HttpResponse response;
+  if (!connect()) return response;
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = ::send(m_socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) break;  // the server may answer (413) before reading everything
+    sent += static_cast<std::size_t>(n);
+  }
+  auto fill = [this]() {
+    char buffer[65536];
+    ssize_t n = ::recv(m_socket, buffer, sizeof buffer, 0);
+    if (n <= 0) return false;
+    m_pending.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  };
+  std::size_t headerEnd;
+  while ((headerEnd = m_pending.find("\r\n\r\n")) == std::string::npos) {
+    if (!fill()) {
+      ::close(m_socket);
+      m_socket = -1;
+      m_pending.clear();
+      return response;
+    }
+  }
+  std::string head = m_pending.substr(0, headerEnd);
+  m_pending.erase(0, headerEnd + 4);
+  response.status = std::atoi(head.substr(head.find(' ') + 1, 3).c_str());
+  std::size_t lineStart = head.find("\r\n");
+  while (lineStart != std::string::npos) {
+    std::size_t next = head.find("\r\n", lineStart + 2);
+    std::string line = head.substr(lineStart + 2, next == std::string::npos ? std::string::npos : next - lineStart - 2);
+    auto colon = line.find(':');
+    if (colon != std::string::npos) {
+      std::string value = line.substr(colon + 1);
+      while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+      response.headers[lower(line.substr(0, colon))] = value;
+    }
+    lineStart = next;
+  }
+  std::size_t length = response.headers.count("content-length") ? std::stoul(response.headers["content-length"]) : 0;
+  while (m_pending.size() < length) {
+    if (!fill()) break;
+  }
+  response.body = m_pending.substr(0, length);
+  m_pending.erase(0, std::min(length, m_pending.size()));
+  if (lower(response.headers["connection"]) == "close") {
+    ::close(m_socket);
+    m_socket = -1;
+    m_pending.clear();
+  }
+  return response;
+}
+
+ServerProcess::ServerProcess(std::vector<std::string> arguments) {
+  int output[2];
+  if (pipe(output) != 0) throw std::runtime_error("pipe failed");
+  std::string binary = std::string(VERBORA_BIN_DIR) + "/verbora-server";
+  arguments.insert(arguments.begin(), {binary, "--port", "0", "--host", "127.0.0.1", "--access-log", "0"});
+  m_pid = fork();
+  if (m_pid == 0) {
+    dup2(output[1], STDOUT_FILENO);
+    ::close(output[0]);
+    ::close(output[1]);
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  ::close(output[1]);
+  std::string line;
+  pollfd descriptor{output[0], POLLIN, 0};
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    if (poll(&descriptor, 1, 500) <= 0) continue;
+    char c;
+    if (::read(output[0], &c, 1) != 1) break;
+    line += c;
+  }
+  ::close(output[0]);
+  auto at = line.find("listening port=");
+  if (at != std::string::npos) m_port = std::atoi(line.c_str() + at + 15);
+  if (m_port == 0) ADD_FAILURE() << "verbora-server did not start; first output: " << line;
+}
+
+int ServerProcess::terminate() {
+  if (m_pid <= 0) return -1;
+  ::kill(m_pid, SIGTERM);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+      m_pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return -1;
+}
+
+ServerProcess::~ServerProcess() {
+  if (m_pid > 0 && terminate() == -1) {
+    ::kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+  }
+}
+
+PostgresDatabase::PostgresDatabase() {
+  const char* admin = std::getenv("VERBORA_TEST_PG_URL");
+  if (!admin || !*admin) return;
+  m_adminUrl = admin;
+  static std::atomic<int> counter{0};
+  m_name = "verbora_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+  {
+    pqxx::connection connection(m_adminUrl);
+    pqxx::nontransaction work(connection);
+    work.exec("DROP DATABASE IF EXISTS " + work.quote_name(m_name));
+    work.exec("CREATE DATABASE " + work.quote_name(m_name));
+  }
+  auto hostStart = m_adminUrl.find("://") + 3;
+  auto slash = m_adminUrl.find('/', hostStart);
+  auto query = m_adminUrl.find('?', hostStart);
+  std::string base = m_adminUrl.substr(0, slash == std::string::npos ? query : slash);
+  m_url = base + "/" + m_name + (query == std::string::npos ? "" : m_adminUrl.substr(query));
+}
+
+PostgresDatabase::~PostgresDatabase() {
+  if (m_name.empty()) return;
+  try {
+    pqxx::connection connection(m_adminUrl);
+    pqxx::nontransaction work(connection);
+    work.exec("DROP DATABASE IF EXISTS " + work.quote_name(m_name) + " WITH (FORCE)");
+  } catch (const std::exception&) {
+    // A database left behind is named by pid and is harmless.
+  }
+}
+
+}  // namespace verbora::server::test

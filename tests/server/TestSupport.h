@@ -1,0 +1,85 @@
+#pragma once
+// Shared set-up for the server tests: a fixture content folder, the real
+// verbora-server started on port 0, a small blocking HTTP client whose every
+// socket operation has a timeout, and a fresh PostgreSQL database per run.
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace verbora::server::test {
+
+constexpr auto kSocketTimeout = std::chrono::seconds(10);
+
+// A temporary folder removed with everything in it when the object goes.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  const std::string& path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+// Writes verbora_json2 (two levels with relative pictures) and images/a.png.
+void writeFixtureContent(const std::string& folder);
+
+struct HttpResponse {
+  int status = 0;  // 0: no answer (connection failed or timed out)
+  std::map<std::string, std::string> headers;  // lower-case names
+  std::string body;
+};
+
+// One keep-alive connection to 127.0.0.1:port.
+class HttpClient {
+ public:
+  explicit HttpClient(int port);
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  HttpResponse get(const std::string& target, const std::vector<std::string>& headers = {});
+  HttpResponse post(const std::string& target, const std::string& body, const std::vector<std::string>& headers = {});
+  // Sends raw bytes and reads one answer.
+  HttpResponse raw(const std::string& bytes);
+
+ private:
+  bool connect();
+  int m_port;
+  int m_socket = -1;
+  std::string m_pending;
+};
+
+// verbora-server as a child process.
+class ServerProcess {
+ public:
+  // Starts the binary with `arguments` (port 0 added) and waits for its
+  // "listening port=N" line; fails the test if it does not come.
+  explicit ServerProcess(std::vector<std::string> arguments);
+  ~ServerProcess();
+
+  int port() const { return m_port; }
+  // Sends SIGTERM and waits for the exit; returns the exit status (-1 on timeout).
+  int terminate();
+
+ private:
+  pid_t m_pid = -1;
+  int m_port = 0;
+};
+
+// A database made for this test run on the server VERBORA_TEST_PG_URL names,
+// dropped when the object goes; empty url() when the variable is unset.
+class PostgresDatabase {
+ public:
+  PostgresDatabase();
+  ~PostgresDatabase();
+  const std::string& url() const { return m_url; }
+
+ private:
+  std::string m_adminUrl, m_name, m_url;
+};
+
+}  // namespace verbora::server::test
