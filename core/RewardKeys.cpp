@@ -1,0 +1,25 @@
+#include "core/RewardKeys.h"
+
+#include "core/StaticData.h"
+
+namespace verbora {
+
+std::optional<RewardEnum> rewardFromKey(std::string_view key) {
+  if (key == StaticData::coinsPower) return RewardEnum::Coin;
+  if (key == StaticData::lensPower) return RewardEnum::Bomb;
+  if (key == StaticData::bulleyePower) return RewardEnum::Rocket;
+  if (key == StaticData::compassPower) return RewardEnum::Hints;
+  return std::nullopt;
+}
+
+std::string_view rewardKey(RewardEnum reward) {
+  switch (reward) {
+    case RewardEnum::Coin: return StaticData::coinsPower;
+    case RewardEnum::Bomb: return StaticData::lensPower;
+    case RewardEnum::Rocket: return StaticData::bulleyePower;
+    case RewardEnum::Hints: return StaticData::compassPower;
+  }
+  return {};
+}
+
+}  // namespace verbora
