@@ -22,7 +22,7 @@ struct StaticData {
   static constexpr const char* kDictionaryUrlVariable = "VERBORA_DICTIONARY_URL";
   // Used when the variable is unset or empty: the dictionary look-up of a
   // verbora-server on its default loopback address.
-  static constexpr std::string_view kDefaultDictionaryUrl = "http://127.0.0.1:8080/dictionary/";
+  static constexpr std::string_view kDefaultDictionaryUrl = "http://127.0.0.1:8470/dictionary/";
 
   // Base address of the dictionary service; the looked-up word is appended
   // as it is. Read from the environment on each call.
