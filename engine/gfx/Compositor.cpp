@@ -1,0 +1,189 @@
+#include "engine/gfx/Compositor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace verbora::gfx {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMaxTrianglePixels = 384.0;
+
+Uint8 toByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+bool sameClip(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h);
+}
+
+}  // namespace
+
+void Compositor::begin(const Viewport& viewport) {
+  m_viewport = viewport;
+  m_vertices.clear();
+  m_indices.clear();
+  m_batches.clear();
+  m_clips.clear();
+  m_current = {};
+}
+
+Compositor::Batch& Compositor::batchFor(SDL_Texture* texture) {
+  std::optional<SDL_Rect> clip = m_clips.empty() ? std::nullopt : m_clips.back();
+  if (m_batches.empty() || m_batches.back().texture != texture || !sameClip(m_batches.back().clip, clip)) {
+    Batch batch;
+    batch.texture = texture;
+    batch.clip = clip;
+    batch.firstVertex = m_vertices.size();
+    batch.firstIndex = m_indices.size();
+    m_batches.push_back(batch);
+  }
+  return m_batches.back();
+}
+
+void Compositor::addTriangleFan(SDL_Texture* texture, const std::vector<SDL_Vertex>& fan) {
+  if (fan.size() < 3) return;
+  Batch& batch = batchFor(texture);
+  int base = static_cast<int>(m_vertices.size() - batch.firstVertex);
+  m_vertices.insert(m_vertices.end(), fan.begin(), fan.end());
+  for (std::size_t i = 1; i + 1 < fan.size(); ++i) {
+    m_indices.push_back(base);
+    m_indices.push_back(base + int(i));
+    m_indices.push_back(base + int(i) + 1);
+    batch.indexCount += 3;
+  }
+  ++m_current.quads;
+}
+
+void Compositor::addQuad(const CachedTexture& texture, const engine::Affine& world, const engine::Rect& rect,
+                         const Color& color, const Fill& fill) {
+  if (!texture.texture || rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
+  if (fill.method != FillMethod::None && fill.amount <= 0) return;
+  double innerW = texture.width - texture.bleed.left - texture.bleed.right;
+  double innerH = texture.height - texture.bleed.top - texture.bleed.bottom;
+  if (innerW <= 0 || innerH <= 0) return;
+  double ppuX = innerW / rect.width, ppuY = innerH / rect.height;
+  double x0 = rect.x - texture.bleed.left / ppuX, x1 = rect.x + rect.width + texture.bleed.right / ppuX;
+  double y0 = rect.y - texture.bleed.bottom / ppuY, y1 = rect.y + rect.height + texture.bleed.top / ppuY;
+  SDL_Color vertexColor{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
+  auto vertex = [&](double lx, double ly) {
+    engine::Vec2 p = m_viewport.toPixel(world.apply({lx, ly}));
+    float u = float((lx - x0) / (x1 - x0));
+    float v = float((y1 - ly) / (y1 - y0));
+    return SDL_Vertex{{float(p.x), float(p.y)}, vertexColor, {u, v}};
+  };
+  double amount = std::clamp(fill.amount, 0.0, 1.0);
+  if (fill.method == FillMethod::Horizontal && amount < 1) {
+    double cut = fill.origin == 0 ? rect.x + rect.width * amount : rect.x + rect.width * (1 - amount);
+    if (fill.origin == 0) x1 = std::min(x1, cut); else x0 = std::max(x0, cut);
+  } else if (fill.method == FillMethod::Vertical && amount < 1) {
+    double cut = fill.origin == 0 ? rect.y + rect.height * amount : rect.y + rect.height * (1 - amount);
+    if (fill.origin == 0) y1 = std::min(y1, cut); else y0 = std::max(y0, cut);
+  } else if (fill.method == FillMethod::Radial && amount < 1) {
+    // A fan from the centre: the sweep starts at the top and turns through
+    // amount x 360 degrees; the box corners are added so that the outline
+    // follows the rect exactly.
+    engine::Vec2 c = rect.center();
+    double halfW = std::max(c.x - x0, x1 - c.x), halfH = std::max(c.y - y0, y1 - c.y);
+    auto edgePoint = [&](double angle) {
+      double dx = std::sin(angle), dy = std::cos(angle);
+      double t = std::min(std::abs(dx) > 1e-9 ? halfW / std::abs(dx) : 1e18, std::abs(dy) > 1e-9 ? halfH / std::abs(dy) : 1e18);
+      return engine::Vec2{c.x + dx * t, c.y + dy * t};
+    };
+    double sweep = amount * 2 * kPi;
+    double sign = fill.origin == 0 ? 1.0 : -1.0;
+    std::vector<double> angles{0.0};
+    double cornerAngle = std::atan2(halfW, halfH);
+    for (double corner : {cornerAngle, kPi - cornerAngle, kPi + cornerAngle, 2 * kPi - cornerAngle}) {
+      if (corner < sweep) angles.push_back(corner);
+    }
+    angles.push_back(sweep);
+    std::vector<SDL_Vertex> fan;
+    fan.push_back(vertex(c.x, c.y));
+    for (double a : angles) {
+      engine::Vec2 p = edgePoint(sign * a);
+      fan.push_back(vertex(std::clamp(p.x, x0, x1), std::clamp(p.y, y0, y1)));
+    }
+    addTriangleFan(texture.texture, fan);
+    return;
+  }
+  if (x1 <= x0 || y1 <= y0) return;
+  // Large quads go out as a grid of smaller ones: SDL's software renderer
+  // maps textures wrongly across very large triangles, and the extra
+  // vertices cost nothing measurable on the GPU renderers.
+  engine::Vec2 a = m_viewport.toPixel(world.apply({x0, y0}));
+  engine::Vec2 b = m_viewport.toPixel(world.apply({x1, y0}));
+  engine::Vec2 c = m_viewport.toPixel(world.apply({x0, y1}));
+  int columns = std::clamp(int(std::ceil((b - a).length() / kMaxTrianglePixels)), 1, 16);
+  int rows = std::clamp(int(std::ceil((c - a).length() / kMaxTrianglePixels)), 1, 16);
+  for (int row = 0; row < rows; ++row) {
+    double ya = y0 + (y1 - y0) * row / rows, yb = y0 + (y1 - y0) * (row + 1) / rows;
+    for (int column = 0; column < columns; ++column) {
+      double xa = x0 + (x1 - x0) * column / columns, xb = x0 + (x1 - x0) * (column + 1) / columns;
+      addTriangleFan(texture.texture, {vertex(xa, ya), vertex(xb, ya), vertex(xb, yb), vertex(xa, yb)});
+    }
+  }
+}
+
+std::uint64_t Compositor::contentHash() const {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      h ^= p[i];
+      h *= 1099511628211ull;
+    }
+  };
+  mix(m_vertices.data(), m_vertices.size() * sizeof(SDL_Vertex));
+  mix(m_indices.data(), m_indices.size() * sizeof(int));
+  for (const Batch& batch : m_batches) {
+    mix(&batch.texture, sizeof batch.texture);
+    SDL_Rect clip = batch.clip.value_or(SDL_Rect{-1, -1, -1, -1});
+    mix(&clip, sizeof clip);
+    mix(&batch.indexCount, sizeof batch.indexCount);
+  }
+  return h | 1;  // never 0, which means "nothing drawn yet"
+}
+
+void Compositor::pushClip(const engine::Rect& canvasRect) {
+  engine::Vec2 a = m_viewport.toPixel(canvasRect.min());
+  engine::Vec2 b = m_viewport.toPixel(canvasRect.max());
+  int left = int(std::floor(std::min(a.x, b.x))), right = int(std::ceil(std::max(a.x, b.x)));
+  int top = int(std::floor(std::min(a.y, b.y))), bottom = int(std::ceil(std::max(a.y, b.y)));
+  if (!m_clips.empty() && m_clips.back()) {
+    const SDL_Rect& outer = *m_clips.back();
+    left = std::max(left, outer.x);
+    top = std::max(top, outer.y);
+    right = std::min(right, outer.x + outer.w);
+    bottom = std::min(bottom, outer.y + outer.h);
+  }
+  m_clips.push_back(SDL_Rect{left, top, std::max(0, right - left), std::max(0, bottom - top)});
+}
+
+void Compositor::popClip() {
+  if (!m_clips.empty()) m_clips.pop_back();
+}
+
+void Compositor::flush() {
+  bool clipped = false;
+  for (std::size_t b = 0; b < m_batches.size(); ++b) {
+    const Batch& batch = m_batches[b];
+    if (batch.indexCount == 0) continue;
+    if (batch.clip) {
+      if (batch.clip->w <= 0 || batch.clip->h <= 0) continue;
+      SDL_RenderSetClipRect(m_renderer, &*batch.clip);
+      clipped = true;
+    } else if (clipped) {
+      SDL_RenderSetClipRect(m_renderer, nullptr);
+      clipped = false;
+    }
+    std::size_t vertexEnd = b + 1 < m_batches.size() ? m_batches[b + 1].firstVertex : m_vertices.size();
+    SDL_RenderGeometry(m_renderer, batch.texture, m_vertices.data() + batch.firstVertex,
+                       int(vertexEnd - batch.firstVertex), m_indices.data() + batch.firstIndex,
+                       int(batch.indexCount));
+    ++m_current.batches;
+  }
+  if (clipped) SDL_RenderSetClipRect(m_renderer, nullptr);
+  m_last = m_current;
+}
+
+}  // namespace verbora::gfx

@@ -1,0 +1,83 @@
+#pragma once
+// Puts cached textures on an SDL_Renderer as transformed, tinted quads.
+//
+// Quads are collected into batches: consecutive quads with the same texture
+// and clip rectangle go to the renderer in one SDL_RenderGeometry call.
+// Partial fills (horizontal, vertical, radial) are cut from the geometry, so
+// a filling bar never re-rasterises.
+//
+// One per renderer; main thread only. A frame is begin() ... add...() ...
+// flush(); nothing reaches the renderer before flush().
+
+#include "engine/core/Geometry.h"
+#include "engine/gfx/Color.h"
+#include "engine/gfx/TextureCache.h"
+#include "engine/gfx/Viewport.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace verbora::gfx {
+
+enum class FillMethod { None, Horizontal, Vertical, Radial };
+
+struct Fill {
+  FillMethod method = FillMethod::None;
+  double amount = 1.0;  // 0..1
+  // Horizontal: 0 fills from the left, 1 from the right. Vertical: 0 from
+  // the bottom, 1 from the top. Radial: from the top, 0 clockwise, 1 counter-clockwise.
+  int origin = 0;
+};
+
+struct CompositorStats {
+  int quads = 0;
+  int batches = 0;
+};
+
+class Compositor {
+ public:
+  explicit Compositor(SDL_Renderer* renderer) : m_renderer(renderer) {}
+
+  // Starts a frame in `viewport`, with no clip.
+  void begin(const Viewport& viewport);
+  // Draws `texture` over the node rect `rect` (local space) placed by
+  // `world`, expanded by the texture's bleed; `color` multiplies the pixels
+  // (tint x opacity).
+  void addQuad(const CachedTexture& texture, const engine::Affine& world, const engine::Rect& rect,
+               const Color& color, const Fill& fill = {});
+  // Restricts what follows to an axis-aligned canvas rectangle (intersected
+  // with the current clip); popClip returns to the previous clip.
+  void pushClip(const engine::Rect& canvasRect);
+  void popClip();
+  // Sends everything to the renderer.
+  void flush();
+  // A hash of everything collected since begin(): equal hashes draw equal pixels.
+  std::uint64_t contentHash() const;
+  // Counters of the last flushed frame.
+  CompositorStats stats() const { return m_last; }
+
+ private:
+  struct Batch {
+    SDL_Texture* texture = nullptr;
+    std::optional<SDL_Rect> clip;
+    std::size_t firstVertex = 0;
+    std::size_t firstIndex = 0;
+    std::size_t indexCount = 0;
+  };
+  Batch& batchFor(SDL_Texture* texture);
+  void addTriangleFan(SDL_Texture* texture, const std::vector<SDL_Vertex>& fan);
+
+  SDL_Renderer* m_renderer;
+  Viewport m_viewport;
+  std::vector<SDL_Vertex> m_vertices;
+  std::vector<int> m_indices;
+  std::vector<Batch> m_batches;
+  std::vector<std::optional<SDL_Rect>> m_clips;
+  CompositorStats m_current;
+  CompositorStats m_last;
+};
+
+}  // namespace verbora::gfx

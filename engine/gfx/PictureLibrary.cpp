@@ -1,0 +1,273 @@
+#include "engine/gfx/PictureLibrary.h"
+
+#include "engine/io/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace verbora::gfx {
+namespace {
+
+constexpr double kPainterHeight = 256.0;
+constexpr std::size_t kMaxPictureBytes = 64u << 20;
+constexpr int kMaxPictureSide = 8192;
+
+// Straight-alpha ARGB8888 from SDL to cairo's premultiplied ARGB32.
+cairo_surface_t* toCairo(SDL_Surface* source) {
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, argb->w, argb->h);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    SDL_FreeSurface(argb);
+    return nullptr;
+  }
+  cairo_surface_flush(surface);
+  unsigned char* dst = cairo_image_surface_get_data(surface);
+  int dstStride = cairo_image_surface_get_stride(surface);
+  SDL_LockSurface(argb);
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(argb->pixels) + y * argb->pitch);
+    auto* out = reinterpret_cast<std::uint32_t*>(dst + y * dstStride);
+    for (int x = 0; x < argb->w; ++x) {
+      std::uint32_t p = in[x];
+      std::uint32_t a = p >> 24;
+      std::uint32_t r = ((p >> 16) & 0xFF) * a / 255;
+      std::uint32_t g = ((p >> 8) & 0xFF) * a / 255;
+      std::uint32_t b = (p & 0xFF) * a / 255;
+      out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  SDL_UnlockSurface(argb);
+  SDL_FreeSurface(argb);
+  cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
+}  // namespace
+
+void drawPlaceholder(cairo_t* cr, double width, double height) {
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, width, height);
+  cairo_clip(cr);
+  double cell = std::max(4.0, std::min(width, height) / 4);
+  for (int row = 0; row * cell < height; ++row) {
+    for (int col = 0; col * cell < width; ++col) {
+      double shade = (row + col) % 2 ? 0.80 : 0.62;
+      cairo_set_source_rgb(cr, shade, shade, shade);
+      cairo_rectangle(cr, col * cell, row * cell, cell, cell);
+      cairo_fill(cr);
+    }
+  }
+  cairo_set_source_rgb(cr, 0.85, 0.2, 0.25);
+  cairo_set_line_width(cr, std::max(1.0, std::min(width, height) / 16));
+  cairo_move_to(cr, 0, 0);
+  cairo_line_to(cr, width, height);
+  cairo_move_to(cr, width, 0);
+  cairo_line_to(cr, 0, height);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+PictureLibrary::PictureLibrary() = default;
+
+PictureLibrary::~PictureLibrary() {
+  for (auto& [name, entry] : m_entries) {
+    if (entry->surface) cairo_surface_destroy(entry->surface);
+  }
+}
+
+void PictureLibrary::addPainter(std::string name, Painter painter, double aspect) {
+  auto entry = std::make_unique<Entry>();
+  entry->painter = std::move(painter);
+  entry->aspect = aspect > 0 ? aspect : 1.0;
+  remove(name);
+  m_entries.emplace(std::move(name), std::move(entry));
+}
+
+void PictureLibrary::addProvider(Provider provider) { m_providers.push_back(std::move(provider)); }
+
+void PictureLibrary::setSearchPath(std::vector<std::filesystem::path> folders) { m_searchPath = std::move(folders); }
+
+void PictureLibrary::remove(std::string_view name) {
+  auto it = m_entries.find(name);
+  if (it == m_entries.end()) return;
+  if (it->second->surface) cairo_surface_destroy(it->second->surface);
+  m_entries.erase(it);
+  m_missing.erase(std::string(name));
+}
+
+bool PictureLibrary::decodeInto(Entry& entry, std::span<const unsigned char> bytes, std::string_view name) {
+  if (bytes.empty() || bytes.size() > kMaxPictureBytes) {
+    reportMissing(name, bytes.empty() ? "empty picture" : "picture too large");
+    return false;
+  }
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* decoded = stream ? IMG_Load_RW(stream, 1) : nullptr;
+  if (!decoded) {
+    reportMissing(name, "picture does not decode");
+    return false;
+  }
+  if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxPictureSide || decoded->h > kMaxPictureSide) {
+    SDL_FreeSurface(decoded);
+    reportMissing(name, "picture has an unusable size");
+    return false;
+  }
+  entry.surface = toCairo(decoded);
+  SDL_FreeSurface(decoded);
+  if (!entry.surface) {
+    reportMissing(name, "picture could not be converted");
+    return false;
+  }
+  entry.aspect = double(cairo_image_surface_get_width(entry.surface)) / cairo_image_surface_get_height(entry.surface);
+  entry.broken = false;
+  return true;
+}
+
+bool PictureLibrary::addImageData(std::string name, std::span<const unsigned char> bytes) {
+  remove(name);
+  auto entry = std::make_unique<Entry>();
+  bool ok = decodeInto(*entry, bytes, name);
+  entry->broken = !ok;
+  m_entries.emplace(std::move(name), std::move(entry));
+  return ok;
+}
+
+bool PictureLibrary::addImageFile(std::string name, const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> bytes;
+  if (in) bytes.assign(std::istreambuf_iterator<char>(in), {});
+  if (bytes.empty()) {
+    remove(name);
+    auto entry = std::make_unique<Entry>();
+    entry->broken = true;
+    reportMissing(name, "picture file missing or empty");
+    m_entries.emplace(std::move(name), std::move(entry));
+    return false;
+  }
+  return addImageData(std::move(name), bytes);
+}
+
+void PictureLibrary::reportMissing(std::string_view name, std::string_view why) {
+  if (m_missing.insert(std::string(name)).second) {
+    io::logWarning("gfx", "drawing a placeholder", {{"picture", name}, {"reason", why}});
+  }
+}
+
+PictureLibrary::Entry& PictureLibrary::resolve(std::string_view name) {
+  auto it = m_entries.find(name);
+  if (it != m_entries.end()) return *it->second;
+  auto entry = std::make_unique<Entry>();
+  for (const Provider& provider : m_providers) {
+    if (auto painter = provider(name)) {
+      entry->painter = std::move(*painter);
+      break;
+    }
+  }
+  if (!entry->painter) {
+    bool found = false;
+    // A name with a path separator or ".." never leaves the search folders.
+    bool safe = !name.empty() && name.find('/') == std::string_view::npos &&
+                name.find('\\') == std::string_view::npos && name.find("..") == std::string_view::npos;
+    for (const auto& folder : safe ? m_searchPath : std::vector<std::filesystem::path>{}) {
+      for (const char* suffix : {"", ".png", ".jpg", ".jpeg"}) {
+        std::filesystem::path candidate = folder / (std::string(name) + suffix);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+        std::ifstream in(candidate, std::ios::binary);
+        std::vector<unsigned char> bytes(std::istreambuf_iterator<char>(in), {});
+        found = true;
+        entry->broken = !decodeInto(*entry, bytes, name);
+        break;
+      }
+      if (found) break;
+    }
+    if (!found) {
+      entry->broken = true;
+      reportMissing(name, "no such picture");
+    }
+  }
+  auto& ref = *entry;
+  m_entries.emplace(std::string(name), std::move(entry));
+  return ref;
+}
+
+bool PictureLibrary::has(std::string_view name) { return !resolve(name).broken; }
+
+Vec2 PictureLibrary::naturalSize(std::string_view name) {
+  Entry& entry = resolve(name);
+  if (entry.surface) {
+    return {double(cairo_image_surface_get_width(entry.surface)), double(cairo_image_surface_get_height(entry.surface))};
+  }
+  if (entry.painter) return {kPainterHeight * entry.aspect, kPainterHeight};
+  return {64, 64};
+}
+
+void PictureLibrary::draw(std::string_view name, cairo_t* cr, double width, double height) {
+  if (width <= 0 || height <= 0) return;
+  Entry& entry = resolve(name);
+  cairo_save(cr);
+  if (entry.painter) {
+    entry.painter(cr, width, height);
+  } else if (entry.surface) {
+    double sw = cairo_image_surface_get_width(entry.surface);
+    double sh = cairo_image_surface_get_height(entry.surface);
+    cairo_rectangle(cr, 0, 0, width, height);
+    cairo_clip(cr);
+    cairo_scale(cr, width / sw, height / sh);
+    cairo_set_source_surface(cr, entry.surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+  } else {
+    drawPlaceholder(cr, width, height);
+  }
+  cairo_restore(cr);
+}
+
+void PictureLibrary::drawSliced(std::string_view name, cairo_t* cr, double width, double height, double left,
+                                double right, double top, double bottom, double borderScale) {
+  Entry& entry = resolve(name);
+  if (!entry.surface) {
+    draw(name, cr, width, height);
+    return;
+  }
+  double sw = cairo_image_surface_get_width(entry.surface);
+  double sh = cairo_image_surface_get_height(entry.surface);
+  left = std::clamp(left, 0.0, sw / 2); right = std::clamp(right, 0.0, sw / 2);
+  top = std::clamp(top, 0.0, sh / 2); bottom = std::clamp(bottom, 0.0, sh / 2);
+  // Destination borders, shrunk together when the rect is smaller than them.
+  double dl = left * borderScale, dr = right * borderScale, dt = top * borderScale, db = bottom * borderScale;
+  double fitX = (dl + dr) > width ? width / (dl + dr) : 1.0;
+  double fitY = (dt + db) > height ? height / (dt + db) : 1.0;
+  dl *= fitX; dr *= fitX; dt *= fitY; db *= fitY;
+  const double sx[4] = {0, left, sw - right, sw};
+  const double sy[4] = {0, top, sh - bottom, sh};
+  const double dx[4] = {0, dl, width - dr, width};
+  const double dy[4] = {0, dt, height - db, height};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      double srcW = sx[col + 1] - sx[col], srcH = sy[row + 1] - sy[row];
+      double dstW = dx[col + 1] - dx[col], dstH = dy[row + 1] - dy[row];
+      if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0) continue;
+      cairo_save(cr);
+      cairo_rectangle(cr, dx[col], dy[row], dstW, dstH);
+      cairo_clip(cr);
+      cairo_translate(cr, dx[col], dy[row]);
+      cairo_scale(cr, dstW / srcW, dstH / srcH);
+      cairo_set_source_surface(cr, entry.surface, -sx[col], -sy[row]);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+      cairo_paint(cr);
+      cairo_restore(cr);
+    }
+  }
+}
+
+}  // namespace verbora::gfx

@@ -1,0 +1,101 @@
+#pragma once
+// Pictures by name: decoded image files, pictures drawn in code (icons,
+// emoji avatars and flags) and the placeholder for anything missing.
+//
+// A name resolves, in this order, to a picture added under that exact name
+// (addPainter, addImageData, addImageFile), then to the first provider that
+// answers it (e.g. every "avatar_N"), then to a file "NAME", "NAME.png" or
+// "NAME.jpg" in the search folders. A name that resolves to nothing, or to a
+// file that does not decode, gives the placeholder, and the problem is
+// logged once per name: a missing or corrupt picture never stops the game.
+//
+// Painted pictures are vectors, drawn at whatever pixel size they are shown
+// at, so icons stay sharp at every window size. Decoded files are kept
+// (premultiplied ARGB) for the library's life.
+//
+// One library per renderer; main thread only (cairo surfaces are not shared
+// between threads here).
+
+#include "engine/core/Geometry.h"
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verbora::gfx {
+
+using engine::Vec2;
+
+// Draws a picture into the rectangle (0, 0) - (width, height) of `cr`, in
+// cairo's y-down device space.
+using Painter = std::function<void(cairo_t* cr, double width, double height)>;
+
+class PictureLibrary {
+ public:
+  PictureLibrary();
+  ~PictureLibrary();
+  PictureLibrary(const PictureLibrary&) = delete;
+  PictureLibrary& operator=(const PictureLibrary&) = delete;
+
+  // A picture drawn in code; `aspect` is width / height of its natural shape.
+  void addPainter(std::string name, Painter painter, double aspect = 1.0);
+  // Answers names it knows (e.g. "avatar_3") with a painter; std::nullopt for
+  // the others. Providers are asked in the order they were added.
+  using Provider = std::function<std::optional<Painter>(std::string_view name)>;
+  void addProvider(Provider provider);
+  // Decodes PNG or JPEG bytes under `name` (a downloaded level picture).
+  // False (and the placeholder for that name) when they do not decode.
+  bool addImageData(std::string name, std::span<const unsigned char> bytes);
+  // Decodes a file under `name`; false when it is missing or corrupt.
+  bool addImageFile(std::string name, const std::filesystem::path& path);
+  // Forgets a picture added under `name` (a replaced download).
+  void remove(std::string_view name);
+  // Folders searched for "NAME", "NAME.png", "NAME.jpg", in order.
+  void setSearchPath(std::vector<std::filesystem::path> folders);
+
+  // True when `name` resolves to something other than the placeholder.
+  bool has(std::string_view name);
+  // Natural size in pixels (painters: 256 high at their aspect); the
+  // placeholder's for an unknown name.
+  Vec2 naturalSize(std::string_view name);
+  // Draws the picture (or the placeholder) stretched into (0,0)-(w,h) of `cr`.
+  void draw(std::string_view name, cairo_t* cr, double width, double height);
+  // Draws the picture nine-sliced: the borders (in picture pixels, scaled by
+  // `borderScale`) keep their size and the middle stretches. Painters are
+  // simply stretched.
+  void drawSliced(std::string_view name, cairo_t* cr, double width, double height,
+                  double left, double right, double top, double bottom, double borderScale);
+
+  // Names that fell back to the placeholder so far (each logged once).
+  const std::set<std::string, std::less<>>& missing() const { return m_missing; }
+
+ private:
+  struct Entry {
+    Painter painter;
+    double aspect = 1.0;
+    cairo_surface_t* surface = nullptr;  // owned; decoded file
+    bool broken = false;                 // placeholder
+  };
+  Entry& resolve(std::string_view name);
+  bool decodeInto(Entry& entry, std::span<const unsigned char> bytes, std::string_view name);
+  void reportMissing(std::string_view name, std::string_view why);
+
+  std::map<std::string, std::unique_ptr<Entry>, std::less<>> m_entries;
+  std::vector<Provider> m_providers;
+  std::vector<std::filesystem::path> m_searchPath;
+  std::set<std::string, std::less<>> m_missing;
+};
+
+// Draws the placeholder (a grey checker with a red cross) into (0,0)-(w,h).
+void drawPlaceholder(cairo_t* cr, double width, double height);
+
+}  // namespace verbora::gfx

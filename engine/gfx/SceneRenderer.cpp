@@ -1,0 +1,297 @@
+#include "engine/gfx/SceneRenderer.h"
+
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/ParticleEmitter.h"
+#include "engine/ui/Polyline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace verbora::gfx {
+namespace {
+
+using engine::Affine;
+using engine::DrawItem;
+using engine::Rect;
+
+// Shadow layers of an image are cached under the image's id with this bit set.
+constexpr std::uint64_t kShadowLayer = 1ull << 63;
+// Particle sprites are cached under the emitter's id with this bit set.
+constexpr std::uint64_t kParticleSprite = 1ull << 62;
+constexpr double kParticleSpriteSize = 32.0;
+
+Color fromUi(const ui::Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+// The scale a node is drawn at, rounded so that a scale tween re-rasterises
+// a handful of times rather than every frame.
+double rasterScale(const Affine& world) {
+  double s = std::sqrt(std::abs(world.determinant()));
+  if (!std::isfinite(s) || s <= 0) return 0;
+  if (s > 0.9 && s < 1.1) return 1.0;
+  return std::clamp(std::round(s * 4) / 4, 0.25, 4.0);
+}
+
+HorizontalAlign toGfx(ui::HorizontalAlign h) {
+  switch (h) {
+    case ui::HorizontalAlign::Left: return HorizontalAlign::Left;
+    case ui::HorizontalAlign::Right: return HorizontalAlign::Right;
+    default: return HorizontalAlign::Center;
+  }
+}
+
+VerticalAlign toGfx(ui::VerticalAlign v) {
+  switch (v) {
+    case ui::VerticalAlign::Top: return VerticalAlign::Top;
+    case ui::VerticalAlign::Bottom: return VerticalAlign::Bottom;
+    default: return VerticalAlign::Middle;
+  }
+}
+
+Fill toFill(const ui::Image& image) {
+  Fill fill;
+  fill.amount = image.fillAmount();
+  switch (image.fillMethod()) {
+    case ui::FillMethod::None: fill.method = FillMethod::None; break;
+    case ui::FillMethod::Horizontal:
+      fill.method = FillMethod::Horizontal;
+      fill.origin = image.fillOrigin() == ui::FillOrigin::Right ? 1 : 0;
+      break;
+    case ui::FillMethod::Vertical:
+      fill.method = FillMethod::Vertical;
+      fill.origin = image.fillOrigin() == ui::FillOrigin::Top ? 1 : 0;
+      break;
+    case ui::FillMethod::Radial360:
+      fill.method = FillMethod::Radial;
+      fill.origin = image.fillClockwise() ? 0 : 1;
+      break;
+  }
+  return fill;
+}
+
+bool splitsShadow(const ui::ShapeStyle& shape) {
+  return shape.shadow && shape.shadowColor.a > 0 && !shape.gradient &&
+         (shape.borderWidth <= 0 || shape.borderColor.a <= 0);
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, PictureLibrary& pictures)
+    : m_renderer(renderer), m_rasterizer(pictures), m_cache(renderer), m_compositor(renderer) {}
+
+void SceneRenderer::setFontFamily(std::string key, std::string family) {
+  m_fonts[std::move(key)] = std::move(family);
+}
+
+Visual SceneRenderer::describe(const ui::Image& image) const {
+  ImageVisual v;
+  v.color = fromUi(image.color());
+  v.picture = image.picture();
+  v.mode = image.drawMode() == ui::DrawMode::Sliced           ? PictureMode::Sliced
+           : image.drawMode() == ui::DrawMode::PreserveAspect ? PictureMode::PreserveAspect
+                                                              : PictureMode::Stretch;
+  v.slice = image.sliceBorder();
+  const ui::ShapeStyle& s = image.shape();
+  v.shape.cornerRadius = s.cornerRadius;
+  v.shape.gradient = {s.gradient, fromUi(s.gradientTop), fromUi(s.gradientBottom)};
+  v.shape.border = fromUi(s.borderColor);
+  v.shape.borderWidth = s.borderWidth;
+  if (s.shadow) v.shape.shadow = {fromUi(s.shadowColor), s.shadowBlur, s.shadowOffset};
+  return v;
+}
+
+Visual SceneRenderer::describe(const ui::Label& label) const {
+  TextVisual v;
+  v.text = label.text();
+  auto font = m_fonts.find(label.fontFamily());
+  v.fontFamily = font != m_fonts.end() ? font->second : label.fontFamily();
+  v.fontSize = label.fontSize();
+  v.bold = label.bold();
+  v.italic = label.italic();
+  v.color = fromUi(label.color());
+  v.horizontal = toGfx(label.alignment().horizontal);
+  v.vertical = toGfx(label.alignment().vertical);
+  v.wrap = label.wrap();
+  v.richText = label.richText();
+  v.shrinkToFit = label.shrinkToFit();
+  v.minimumFontSize = label.minimumFontSize();
+  if (label.outline().enabled) {
+    v.outline = fromUi(label.outline().color);
+    v.outlineWidth = label.outline().width;
+  }
+  return v;
+}
+
+Visual SceneRenderer::describe(const ui::Polyline& line) const {
+  PolylineVisual v;
+  v.points = line.points();
+  v.width = line.width();
+  v.roundEnds = line.ends() == ui::LineEnds::Round;
+  v.color = fromUi(line.color());
+  return v;
+}
+
+const CachedTexture* SceneRenderer::textureFor(std::uint64_t owner, std::uint64_t version, const Rect& rect,
+                                               double ppu, const Describe& describe) {
+  int width = int(std::lround(rect.width * ppu));
+  int height = int(std::lround(rect.height * ppu));
+  if (width <= 0 || height <= 0) return nullptr;
+  if (const CachedTexture* hit = m_cache.find(owner, version, width, height)) return hit;
+  Visual visual = describe();
+  std::uint64_t hash = rasterHash(visual);
+  if (const CachedTexture* kept = m_cache.refresh(owner, version, width, height, hash)) return kept;
+  ++m_stats.rasterised;
+  return m_cache.store(owner, version, width, height, hash, m_rasterizer.rasterize(visual, rect, ppu));
+}
+
+void SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, double ppu) {
+  const ui::ShapeStyle& shape = image.shape();
+  Color color = fromUi(image.color());
+  Color opacity{1, 1, 1, float(item.alpha)};
+  Fill fill = toFill(image);
+  if (splitsShadow(shape)) {
+    // The shadow is its own layer so that the body can be drawn in white and
+    // tinted: a tile changing colour costs no rasterising at all.
+    const CachedTexture* shadow = textureFor(image.id() | kShadowLayer, image.version(), item.rect, ppu, [&] {
+      ImageVisual v = std::get<ImageVisual>(describe(image));
+      v.picture.clear();
+      v.color = kTransparent;
+      return Visual{v};
+    });
+    if (shadow) m_compositor.addQuad(*shadow, *item.world, item.rect, Color{1, 1, 1, color.a} * opacity, fill);
+    const CachedTexture* body = textureFor(image.id(), image.version(), item.rect, ppu, [&] {
+      ImageVisual v = std::get<ImageVisual>(describe(image));
+      v.shape.shadow = {};
+      return Visual{v};
+    });
+    if (body) m_compositor.addQuad(*body, *item.world, item.rect, (body->tinted ? color : kWhite) * opacity, fill);
+    return;
+  }
+  const CachedTexture* texture =
+      textureFor(image.id(), image.version(), item.rect, ppu, [&] { return describe(image); });
+  if (texture) {
+    m_compositor.addQuad(*texture, *item.world, item.rect, (texture->tinted ? color : kWhite) * opacity, fill);
+  }
+}
+
+void SceneRenderer::drawLabel(const ui::Label& label, const DrawItem& item, double ppu) {
+  if (label.text().empty()) return;
+  const CachedTexture* texture =
+      textureFor(label.id(), label.version(), item.rect, ppu, [&] { return describe(label); });
+  if (!texture) return;
+  Color tint = texture->tinted ? fromUi(label.color()) : kWhite;
+  m_compositor.addQuad(*texture, *item.world, item.rect, tint * Color{1, 1, 1, float(item.alpha)});
+}
+
+void SceneRenderer::drawPolyline(const ui::Polyline& line, const DrawItem& item, double ppu) {
+  if (line.points().empty()) return;
+  // The points change while a finger drags, but a polyline is one small
+  // texture; the version moves with every point so the cache stays exact.
+  Rect rect = item.rect;
+  if (rect.width <= 0 || rect.height <= 0) rect = {rect.x - 0.5, rect.y - 0.5, 1, 1};
+  const CachedTexture* texture =
+      textureFor(line.id(), line.version(), rect, ppu, [&] { return describe(line); });
+  if (texture) m_compositor.addQuad(*texture, *item.world, rect, Color{1, 1, 1, float(item.alpha)});
+}
+
+void SceneRenderer::drawParticles(const ui::ParticleEmitter& emitter, const DrawItem& item, double ppu) {
+  if (emitter.particles().empty()) return;
+  Rect spriteRect{-kParticleSpriteSize / 2, -kParticleSpriteSize / 2, kParticleSpriteSize, kParticleSpriteSize};
+  const CachedTexture* sprite =
+      textureFor(emitter.id() | kParticleSprite, emitter.version(), spriteRect, ppu, [&] {
+        ImageVisual v;
+        v.picture = emitter.picture();
+        v.mode = PictureMode::PreserveAspect;
+        if (v.picture.empty()) v.shape.cornerRadius = kParticleSpriteSize / 2;
+        return Visual{v};
+      });
+  if (!sprite) return;
+  Color base = fromUi(emitter.color()) * Color{1, 1, 1, float(item.alpha)};
+  for (const ui::Particle& p : emitter.particles()) {
+    if (p.size <= 0) continue;
+    Affine placed = *item.world * Affine::compose(p.position, 0, {1, 1});
+    Rect rect{-p.size / 2, -p.size / 2, p.size, p.size};
+    m_compositor.addQuad(*sprite, placed, rect, fromUi(p.color) * base);
+  }
+}
+
+bool SceneRenderer::prepare(const engine::Engine& engine, int pixelWidth, int pixelHeight) {
+  m_viewport = Viewport::fit(engine.canvasSize(), pixelWidth, pixelHeight);
+  m_compositor.begin(m_viewport);
+  // Nothing draws into the letter-box bars.
+  m_compositor.pushClip({0, 0, engine.canvasSize().x, engine.canvasSize().y});
+  m_stats.visuals = 0;
+  m_stats.rasterised = 0;
+  std::vector<int> clipDepths;
+  engine.walkDrawOrder([&](const DrawItem& item) {
+    while (!clipDepths.empty() && item.depth <= clipDepths.back()) {
+      m_compositor.popClip();
+      clipDepths.pop_back();
+    }
+    if (item.alpha <= 0.001) return false;
+    double nodeScale = rasterScale(*item.world);
+    if (nodeScale <= 0) return false;
+    double ppu = m_viewport.scale * nodeScale;
+    const engine::Node& node = *item.node;
+    for (std::size_t i = 0; i < node.componentCount(); ++i) {
+      const engine::Component& component = node.component(i);
+      if (!component.enabled()) continue;
+      if (const auto* image = dynamic_cast<const ui::Image*>(&component)) {
+        drawImage(*image, item, ppu);
+      } else if (const auto* label = dynamic_cast<const ui::Label*>(&component)) {
+        drawLabel(*label, item, ppu);
+      } else if (const auto* line = dynamic_cast<const ui::Polyline*>(&component)) {
+        drawPolyline(*line, item, ppu);
+      } else if (const auto* emitter = dynamic_cast<const ui::ParticleEmitter*>(&component)) {
+        drawParticles(*emitter, item, ppu);
+      } else {
+        continue;
+      }
+      ++m_stats.visuals;
+    }
+    if (node.clipsChildren()) {
+      m_compositor.pushClip(node.worldRect());
+      clipDepths.push_back(item.depth);
+    }
+    return true;
+  });
+  m_cache.endFrame();
+  m_stats.cache = m_cache.stats();
+  m_preparedHash = hashFrame() ^ (m_stats.cache.rasterised * 0x9E3779B97F4A7C15ull);
+  if (m_preparedHash == 0) m_preparedHash = 1;
+  return m_preparedHash != m_lastDrawnHash;
+}
+
+std::uint64_t SceneRenderer::hashFrame() const {
+  std::uint64_t h = m_compositor.contentHash();
+  auto mixValue = [&h](double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  };
+  mixValue(m_viewport.scale);
+  mixValue(m_viewport.offsetX);
+  mixValue(m_viewport.offsetY);
+  return h;
+}
+
+void SceneRenderer::draw() {
+  auto byte = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(m_renderer, byte(m_letterbox.r), byte(m_letterbox.g), byte(m_letterbox.b), 255);
+  SDL_RenderClear(m_renderer);
+  Rect area = m_viewport.pixelRect();
+  SDL_Rect canvas{int(std::lround(area.x)), int(std::lround(area.y)), int(std::lround(area.width)),
+                  int(std::lround(area.height))};
+  SDL_SetRenderDrawColor(m_renderer, byte(m_clear.r), byte(m_clear.g), byte(m_clear.b), 255);
+  SDL_RenderFillRect(m_renderer, &canvas);
+  m_compositor.flush();
+  CompositorStats c = m_compositor.stats();
+  m_stats.quads = c.quads;
+  m_stats.batches = c.batches;
+  m_lastDrawnHash = m_preparedHash;
+}
+
+}  // namespace verbora::gfx

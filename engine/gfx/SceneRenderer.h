@@ -1,0 +1,103 @@
+#pragma once
+// The renderer: a view of the engine's node tree.
+//
+// Every frame it walks the tree in draw order and turns each visual widget
+// (ui::Image, ui::Label, ui::Polyline, ui::ParticleEmitter) into textured
+// quads: the widget is described (Visual.h), rasterised by cairo/pango into a
+// texture cached per component until its version or on-screen pixel size
+// changes, and composited with the node's world transform, the tint and the
+// accumulated opacity. Clipping nodes (scroll views) clip their subtree.
+//
+// The renderer never changes the tree. When a frame's draw list is the same
+// as the one last drawn, prepare() says so and the window loop skips drawing
+// and presenting: an idle screen costs a tree walk, not a redraw.
+//
+// Owned by the window or the snapshot target, after the SDL_Renderer it
+// draws with and before the PictureLibrary it reads. Main thread only.
+
+#include "engine/core/Engine.h"
+#include "engine/gfx/Compositor.h"
+#include "engine/gfx/PictureLibrary.h"
+#include "engine/gfx/Rasterizer.h"
+#include "engine/gfx/TextureCache.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace verbora::ui {
+class Image;
+class Label;
+class Polyline;
+class ParticleEmitter;
+}  // namespace verbora::ui
+
+namespace verbora::gfx {
+
+struct RenderStats {
+  int visuals = 0;          // visuals drawn in the last prepared frame
+  int rasterised = 0;       // of which re-rasterised
+  int quads = 0;
+  int batches = 0;
+  TextureCacheStats cache;
+};
+
+class SceneRenderer {
+ public:
+  SceneRenderer(SDL_Renderer* renderer, PictureLibrary& pictures);
+
+  // Maps a label's font key ("ui", "display") to a fontconfig family
+  // ("Quicksand Bold"); keys without an entry are used as family names.
+  void setFontFamily(std::string key, std::string family);
+  // Colour of the bars around a letter-boxed canvas.
+  void setLetterboxColor(const Color& color) { m_letterbox = color; }
+  // Colour under everything on the canvas.
+  void setClearColor(const Color& color) { m_clear = color; }
+
+  // Builds the frame for a target of `pixelWidth` x `pixelHeight`; returns
+  // true when it differs from the frame last drawn (or nothing was drawn yet).
+  bool prepare(const engine::Engine& engine, int pixelWidth, int pixelHeight);
+  // Clears the target and draws the prepared frame (present is the caller's).
+  void draw();
+  // Forgets the last drawn frame so that the next prepare() reports a change
+  // (after an expose, a resize or a lost target).
+  void invalidate() { m_lastDrawnHash = 0; }
+
+  RenderStats stats() const { return m_stats; }
+  const Viewport& viewport() const { return m_viewport; }
+  TextureCache& cache() { return m_cache; }
+  Rasterizer& rasterizer() { return m_rasterizer; }
+
+  // The description the renderer rasterises for a widget (tests, tools).
+  Visual describe(const ui::Image& image) const;
+  Visual describe(const ui::Label& label) const;
+  Visual describe(const ui::Polyline& line) const;
+
+ private:
+  using Describe = std::function<Visual()>;
+  const CachedTexture* textureFor(std::uint64_t owner, std::uint64_t version, const engine::Rect& rect,
+                                  double pixelsPerUnit, const Describe& describe);
+  void drawImage(const ui::Image& image, const engine::DrawItem& item, double ppu);
+  void drawLabel(const ui::Label& label, const engine::DrawItem& item, double ppu);
+  void drawPolyline(const ui::Polyline& line, const engine::DrawItem& item, double ppu);
+  void drawParticles(const ui::ParticleEmitter& emitter, const engine::DrawItem& item, double ppu);
+  std::uint64_t hashFrame() const;
+
+  SDL_Renderer* m_renderer;
+  Rasterizer m_rasterizer;
+  TextureCache m_cache;
+  Compositor m_compositor;
+  Viewport m_viewport;
+  std::map<std::string, std::string, std::less<>> m_fonts;
+  Color m_letterbox = Color::fromRgb(0x1B1E3C);
+  Color m_clear = Color::fromRgb(0x2A2F5A);
+  RenderStats m_stats;
+  std::uint64_t m_preparedHash = 0;
+  std::uint64_t m_lastDrawnHash = 0;
+  std::uint64_t m_rasterisedBefore = 0;
+};
+
+}  // namespace verbora::gfx
