@@ -1,14 +1,21 @@
 // verbora: the game.
 //
-//   verbora [play] [--measure SECONDS]               the window, on the fixture board;
+//   verbora [play] [--measure SECONDS]               the window: splash, start-up chain, Home, play;
 //                                                    --measure runs 2 s, then SECONDS more,
 //                                                    prints the CPU share and memory, and exits
 //   verbora snapshot TARGET OUT.png [--after SECONDS] [--size WxH]
-//                                                    renders TARGET headless to a PNG
+//                                                    renders TARGET headless to a PNG, once it
+//                                                    shows what it is for (plus SECONDS)
+//   verbora autoplay --levels N [--server URL] [--data DIR] [--device ID]
+//                                                    plays N levels headless against the server
 //
+// The server is --server, else $VERBORA_SERVER_URL, else the loopback default.
 // Assets (sound clips, fixtures) are found in <executable dir>/../assets, or
 // in $VERBORA_ASSETS_DIR when set.
 
+#include "app/scenes/AppServices.h"
+#include "app/scenes/SceneRegistry.h"
+#include "app/scenes/ScriptedPlayer.h"
 #include "app/scenes/Targets.h"
 #include "app/theme/ArtKit.h"
 #include "app/theme/Fonts.h"
@@ -17,6 +24,10 @@
 #include "engine/gfx/SdlClipboard.h"
 #include "engine/gfx/Snapshot.h"
 #include "engine/gfx/Window.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/Prefs.h"
+#include "engine/io/WebClient.h"
+#include "core/Scenes.h"
 
 #include <SDL.h>
 
@@ -26,6 +37,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,6 +50,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: verbora [play] [--measure SECONDS]\n"
                "       verbora snapshot TARGET OUT.png [--after SECONDS] [--size WxH]\n"
+               "       verbora autoplay --levels N [--server URL] [--data DIR] [--device ID]\n"
                "targets:");
   for (const auto& name : scenes::targetNames()) std::fprintf(stderr, " %s", name.c_str());
   std::fprintf(stderr, "\n");
@@ -64,7 +78,7 @@ int snapshot(int argc, char** argv) {
   if (argc < 4) return usage();
   std::string target = argv[2];
   std::string out = argv[3];
-  double after = 1.0;
+  double after = 0.0;
   int width = 1080, height = 1920;
   for (int i = 4; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -82,12 +96,32 @@ int snapshot(int argc, char** argv) {
   gfx::PictureLibrary pictures;
   theme::installArtKit(pictures, theme::defaultAssetsFolder());
   theme::missingFonts();
+  scenes::AppServices base;
+  base.audio = &sound;
+  base.pictures = &pictures;
+  scenes::TargetWorld world(base);
   engine::Engine engine;
-  if (!scenes::buildTarget(target, engine, {&sound})) {
+  if (!scenes::buildTarget(target, engine, world)) {
     std::fprintf(stderr, "verbora: unknown target %s\n", target.c_str());
     return usage();
   }
-  gfx::runVirtualTime(engine, after, [&](double dt) { sound.tick(dt); });
+  // The virtual clock runs until the target shows what it is for; the cap
+  // is a watchdog against a script that never gets there.
+  constexpr long kMaxFrames = 60L * 600;
+  std::string failure;
+  long frames = 0;
+  auto frame = [&] {
+    io::WebClient::instance().poll();
+    engine.frame(1.0 / 60.0);
+    sound.tick(1.0 / 60.0);
+  };
+  while (!scenes::isTargetReady(engine, &failure) && frames++ < kMaxFrames) frame();
+  if (!failure.empty() || frames >= kMaxFrames) {
+    std::fprintf(stderr, "verbora: target %s never got ready: %s\n", target.c_str(),
+                 failure.empty() ? "time ran out" : failure.c_str());
+    return 1;
+  }
+  for (double t = 0; t < after; t += 1.0 / 60.0) frame();
   std::string error;
   auto offscreen = gfx::OffscreenTarget::create(width, height, pictures, &error);
   if (!offscreen) {
@@ -147,12 +181,17 @@ int play(double measureSeconds) {
   audio::AudioSystem sound(audio::AudioSystem::openDefaultBackend());
   {
     engine::Engine engine;
-    scenes::AudioSourcePlayer music(sound, "music_calm", true);
-    music.setVolume(0.6f);
-    music.source().playDelayed(1.0);
-    scenes::buildTarget("board", engine, {&sound});
+    scenes::AppServices services;
+    services.audio = &sound;
+    services.pictures = &pictures;
+    scenes::registerGameScenes(engine, services);
+    engine.scenes().loadScene(Scenes::kStartupIndex);
     gfx::LoopOptions options;
-    options.afterFrame = [&](double dt) { sound.tick(dt); };
+    options.afterFrame = [&](double dt) {
+      // Web requests complete here, on the main thread, once per frame.
+      io::WebClient::instance().poll();
+      sound.tick(dt);
+    };
     if (measureSeconds > 0) {
       options.maxSeconds = 2.0;
       window->run(engine, options);
@@ -173,6 +212,76 @@ int play(double measureSeconds) {
   return 0;
 }
 
+bool parseCount(std::string_view text, int& count) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), count);
+  return ec == std::errc{} && end == text.data() + text.size() && count > 0 && count <= 10000;
+}
+
+// The scripted player on the headless game: scene 0, the start-up chain
+// against the server, then level after level through pointer events only.
+int autoplay(int argc, char** argv) {
+  int levels = 0;
+  scenes::AppServices services;
+  std::string dataDir;
+  for (int i = 2; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (arg == "--levels" && hasValue && parseCount(argv[i + 1], levels)) {
+      ++i;
+    } else if (arg == "--server" && hasValue) {
+      services.serverUrl = argv[++i];
+    } else if (arg == "--data" && hasValue) {
+      dataDir = argv[++i];
+    } else if (arg == "--device" && hasValue) {
+      services.deviceId = argv[++i];
+    } else {
+      std::fprintf(stderr, "verbora: bad argument %s\n", argv[i]);
+      return usage();
+    }
+  }
+  if (levels == 0) {
+    std::fprintf(stderr, "verbora: autoplay needs --levels N\n");
+    return usage();
+  }
+  // A private data folder keeps the run's settings and player file apart
+  // from the player's own; without one the run continues the player's game.
+  std::unique_ptr<io::DataFolder> folder;
+  std::unique_ptr<io::Prefs> prefs;
+  if (!dataDir.empty()) {
+    folder = std::make_unique<io::DataFolder>(dataDir);
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    prefs = std::make_unique<io::Prefs>(std::filesystem::path(dataDir) / "prefs.sqlite");
+    services.folder = folder.get();
+    services.prefs = prefs.get();
+  }
+  engine::Engine engine;
+  scenes::registerGameScenes(engine, services);
+  engine.scenes().loadScene(Scenes::kStartupIndex);
+  scenes::ScriptedPlayer player(engine, services.settings(), scenes::ScriptedPlayer::Goal::Levels, levels);
+  player.onLevel = [](const scenes::LevelReport& line) {
+    if (line.skipped) {
+      std::printf("level %d: bonus level (crossword) skipped: the crossword module is not in this build\n",
+                  line.level);
+    } else {
+      std::printf("level %d: words %d, wrong attempts %d, stars %d, coins after %d\n", line.level, line.words,
+                  line.wrongAttempts, line.stars, line.coinsAfter);
+    }
+    std::fflush(stdout);
+  };
+  while (!player.isFinished()) {
+    // Frames run on a virtual clock; the short wait lets the network move.
+    io::WebClient::instance().pollFor(std::chrono::milliseconds(1));
+    engine.frame(1.0 / 60.0);
+    player.tick();
+  }
+  if (!player.failure().empty()) {
+    std::fprintf(stderr, "verbora: autoplay stopped: %s\n", player.failure().c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,5 +293,6 @@ int main(int argc, char** argv) {
     return play(0);
   }
   if (verb == "snapshot") return snapshot(argc, argv);
+  if (verb == "autoplay") return autoplay(argc, argv);
   return usage();
 }

@@ -1,6 +1,7 @@
 #include "server/AccountApi.h"
 
 #include "server/AccountRules.h"
+#include "server/JsonText.h"
 #include "server/Ranking.h"
 #include "server/Records.h"
 #include "server/Storage.h"
@@ -55,32 +56,30 @@ const std::string* find(const QueryParameters& query, std::string_view key) {
   return found == query.end() ? nullptr : &found->second;
 }
 
-LeaderboardInfo toInfo(const RankedRow& row, const std::string& deviceId) {
-  LeaderboardInfo info;
-  info.rank = static_cast<int>(row.rank);
-  info.total_league_points = std::to_string(row.points);
-  info.current_avatar = row.currentAvatar;
-  info.avatar_name = row.avatarName;
-  info.current_league = std::to_string(row.currentLeague);
-  info.device_id = deviceId;
-  info.game_id = row.gameId;
-  return info;
-}
-
-// Other players appear under their public id; the requester's own row keeps
-// the real device id so the game finds itself, and is appended when it falls
-// outside the top rows, so the game always has the player's own points.
-std::vector<LeaderboardInfo> toRows(const RankingView& view, std::int64_t ownId, const std::string& deviceId) {
-  std::vector<LeaderboardInfo> rows;
-  rows.reserve(view.top.size() + 1);
-  bool ownListed = false;
-  for (const RankedRow& row : view.top) {
-    bool own = ownId != 0 && row.accountId == ownId;
-    ownListed = ownListed || own;
-    rows.push_back(toInfo(row, own ? deviceId : row.publicId));
+// Writes one leaderboard list: the cached top rows, with the requester's own
+// row put back under the real device id so the game finds itself, and
+// appended when it falls outside the top, so the game always has the
+// player's own points. Other players keep their public ids.
+void appendList(std::string& out, const LeaderboardList& list, std::int64_t ownId, std::string_view deviceId) {
+  const TopBlock& top = *list.top;
+  out += '[';
+  const TopBlock::Span* ownSpan = nullptr;
+  if (ownId != 0 && list.own && static_cast<std::size_t>(list.ownRank) <= top.rows.size()) {
+    const TopBlock::Span& span = top.rows[list.ownRank - 1];
+    if (span.accountId == ownId) ownSpan = &span;
   }
-  if (view.own && !ownListed) rows.push_back(toInfo(*view.own, deviceId));
-  return rows;
+  if (ownSpan) {
+    out.append(top.json, 0, ownSpan->begin);
+    appendLeaderboardRow(out, *list.own, deviceId);
+    out.append(top.json, ownSpan->end, std::string::npos);
+  } else {
+    out += top.json;
+    if (list.own) {
+      if (!top.json.empty()) out += ',';
+      appendLeaderboardRow(out, *list.own, deviceId);
+    }
+  }
+  out += ']';
 }
 
 }  // namespace
@@ -92,27 +91,24 @@ std::string errorBody(std::string_view message) {
   return io::dumpJson(json);
 }
 
-AccountApi::AccountApi(Storage& storage, Ranking& ranking, std::size_t leaderboardLimit,
-                       std::int64_t keyLifetimeSeconds)
-    : m_storage(storage), m_ranking(ranking), m_leaderboardLimit(leaderboardLimit), m_keyLifetime(keyLifetimeSeconds) {}
+AccountApi::AccountApi(Storage& storage, Ranking& ranking, std::int64_t keyLifetimeSeconds)
+    : m_storage(storage), m_ranking(ranking), m_keyLifetime(keyLifetimeSeconds) {}
 
 ApiReply AccountApi::getAccount(const QueryParameters& query) {
   const std::string* deviceId = find(query, "device_id");
   if (!deviceId || !isValidDeviceId(*deviceId)) return refuse(400, "device_id must be 1 to 128 printable characters");
   std::optional<Account> account = m_storage.findAccount(*deviceId);
-  io::Json json = io::Json::object();
   if (!account) {
     // Still a success: the game registers a device whose record has no
     // device_id, and treats an HTTP error as "try the read again".
-    json["status"] = "not_found";
-    json["msg"] = "no player with this device_id";
-    json["data"] = io::Json::object();
-  } else {
-    json["status"] = kSuccess;
-    json["msg"] = "player found";
-    json["data"] = toUserDetail(*account);
+    return {200, R"({"status":"not_found","msg":"no player with this device_id","data":{}})"};
   }
-  return {200, io::dumpJson(json)};
+  ApiReply reply{200, {}};
+  reply.body.reserve(768);
+  reply.body += R"({"status":"success","msg":"player found","data":)";
+  appendUserDetail(reply.body, *account);
+  reply.body += '}';
+  return reply;
 }
 
 ApiReply AccountApi::getLeaderboard(const QueryParameters& query) {
@@ -125,17 +121,23 @@ ApiReply AccountApi::getLeaderboard(const QueryParameters& query) {
   std::optional<Account> account = m_storage.findAccount(*deviceId);
   std::int64_t ownId = account ? account->id : 0;
   if (account) m_ranking.update(*account);  // never show the player an older row than the database has
-  RankingView overall = m_ranking.overall(m_leaderboardLimit, ownId);
-  RankingView current = m_ranking.league(*league, m_leaderboardLimit, ownId);
+  LeaderboardList overall = m_ranking.overallList(ownId);
+  LeaderboardList current = m_ranking.leagueList(*league, ownId);
 
-  Leaderboard board;
-  board.status = kSuccess;
-  board.msg = "leaderboard";
-  board.current_leage_rank = static_cast<int>(current.ownRank);
-  board.all_league_rank = static_cast<int>(overall.ownRank);
-  board.current_league_data = toRows(current, ownId, *deviceId);
-  board.all_league_data = toRows(overall, ownId, *deviceId);
-  return {200, io::toJson(board)};
+  // The Leaderboard record, written directly: the lists are mostly copies of
+  // the cached top blocks.
+  ApiReply reply{200, {}};
+  reply.body.reserve(160 + overall.top->json.size() + current.top->json.size() + 512);
+  reply.body += R"({"status":"success","msg":"leaderboard","current_leage_rank":)";
+  appendDecimal(reply.body, static_cast<int>(current.ownRank));
+  reply.body += R"(,"all_league_rank":)";
+  appendDecimal(reply.body, static_cast<int>(overall.ownRank));
+  reply.body += R"(,"current_league_data":)";
+  appendList(reply.body, current, ownId, *deviceId);
+  reply.body += R"(,"all_league_data":)";
+  appendList(reply.body, overall, ownId, *deviceId);
+  reply.body += '}';
+  return reply;
 }
 
 ApiReply AccountApi::updateCoins(std::string_view body, std::string_view idempotencyKey) {

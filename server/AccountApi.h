@@ -28,7 +28,8 @@ std::string errorBody(std::string_view message);
 
 class AccountApi {
  public:
-  AccountApi(Storage& storage, Ranking& ranking, std::size_t leaderboardLimit, std::int64_t keyLifetimeSeconds);
+  // The leaderboard lists hold as many rows as `ranking` keeps in its top blocks.
+  AccountApi(Storage& storage, Ranking& ranking, std::int64_t keyLifetimeSeconds);
 
   // GET getmultiplayerrecord.php?game_id=&device_id=
   ApiReply getAccount(const QueryParameters& query);
@@ -46,7 +47,6 @@ class AccountApi {
  private:
   Storage& m_storage;
   Ranking& m_ranking;
-  std::size_t m_leaderboardLimit;
   std::int64_t m_keyLifetime;
 };
 

@@ -7,6 +7,9 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+
+#include <array>
 
 namespace verbora::server {
 namespace beast = boost::beast;
@@ -70,6 +73,8 @@ void HttpSession::onRead(beast::error_code error) {
   }
   m_busy = true;
   m_requestStarted = std::chrono::steady_clock::now();
+  m_requestVersion = 11;
+  m_headOnly = false;
   if (error) {
     Reply reply;
     reply.route = Route::unknown;
@@ -89,6 +94,8 @@ void HttpSession::onRead(beast::error_code error) {
   }
   HttpRequest request = m_parser->release();
   const bool keepAlive = request.keep_alive();
+  m_requestVersion = request.version();
+  m_headOnly = request.method() == http::verb::head;
   auto executor = m_stream.get_executor();
   // The guard keeps the I/O threads running while a worker holds the request,
   // so a shutdown waits for the answer instead of dropping it.
@@ -103,20 +110,18 @@ void HttpSession::onRead(beast::error_code error) {
 void HttpSession::answer(Reply reply, bool keepAlive) {
   keepAlive = keepAlive && !m_stopping;
   m_reply = std::move(reply);
-  m_response = {};
-  m_response.version(11);
-  m_response.result(static_cast<http::status>(m_reply.status));
-  m_response.set(http::field::server, "verbora-server");
-  if (m_reply.status != 304) m_response.set(http::field::content_type, m_reply.contentType);
-  for (const auto& [name, value] : m_reply.headers) m_response.set(name, value);
   std::string_view payload = m_reply.payload();
-  m_response.body() = {payload.data(), payload.size()};
-  m_response.keep_alive(keepAlive);
-  if (m_reply.status == 304) {
-    m_response.body() = {};
+  const bool hasBody = statusHasBody(m_reply.status);
+  std::string_view head;
+  if (m_reply.sharedHead) {
+    head = *m_reply.sharedHead;
   } else {
-    m_response.prepare_payload();
+    m_head.clear();
+    appendResponseHead(m_head, m_reply.status, hasBody ? m_reply.contentType : std::string_view(),
+                       hasBody ? std::optional<std::size_t>(payload.size()) : std::nullopt, m_reply.headers);
+    head = m_head;
   }
+  if (!hasBody || m_headOnly) payload = {};
 
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_requestStarted).count();
   m_metrics.record(m_reply.route, m_reply.status, seconds);
@@ -128,8 +133,12 @@ void HttpSession::answer(Reply reply, bool keepAlive) {
               {"ms", std::to_string(seconds * 1000.0)}});
   }
 
+  std::string_view tail = responseHeadTail(keepAlive, m_requestVersion);
+  const std::array<net::const_buffer, 3> buffers = {net::buffer(head.data(), head.size()),
+                                                    net::buffer(tail.data(), tail.size()),
+                                                    net::buffer(payload.data(), payload.size())};
   m_stream.expires_after(kWriteTimeout);
-  http::async_write(m_stream, m_response, [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+  net::async_write(m_stream, buffers, [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
     self->onWritten(keepAlive, error);
   });
 }

@@ -1,6 +1,8 @@
 #pragma once
 // One HTTP/1.1 connection: reads a request, has the Router answer it, writes
 // the answer, and repeats while the client keeps the connection alive.
+// Answers go out as one gathered write of head and body, without copying a
+// shared body or a prebuilt head.
 //
 // The session owns itself through the shared pointers its pending handlers
 // hold and runs on its own strand, so exactly one read or write is in flight
@@ -47,8 +49,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   boost::beast::tcp_stream m_stream;
   boost::beast::flat_buffer m_buffer;
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> m_parser;
-  Reply m_reply;  // kept alive while m_response, which points into it, is written
-  boost::beast::http::response<boost::beast::http::span_body<const char>> m_response;
+  Reply m_reply;       // kept alive while it is written
+  std::string m_head;  // the head built for m_reply unless it brings its own; capacity reused
+  unsigned m_requestVersion = 11;
+  bool m_headOnly = false;  // a HEAD request: the answer's head without its body
   Router& m_router;
   Metrics& m_metrics;
   SessionRegistry& m_registry;

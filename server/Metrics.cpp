@@ -30,13 +30,38 @@ int Metrics::statusIndex(int status) {
   return static_cast<int>(kStatuses.size()) - 1;  // "other"
 }
 
+std::size_t Metrics::shardOfThisThread() {
+  static std::atomic<std::size_t> nextShard{0};
+  thread_local const std::size_t shard = nextShard.fetch_add(1, std::memory_order_relaxed) % kShards;
+  return shard;
+}
+
 void Metrics::record(Route route, int status, double seconds) {
   auto r = static_cast<std::size_t>(route);
-  m_counts[r][statusIndex(status)].fetch_add(1, std::memory_order_relaxed);
+  Shard& shard = m_shards[shardOfThisThread()];
+  shard.counts[r][statusIndex(status)].fetch_add(1, std::memory_order_relaxed);
   std::size_t bucket = 0;
   while (bucket < kBuckets.size() && seconds > kBuckets[bucket]) ++bucket;
-  m_buckets[r][bucket].fetch_add(1, std::memory_order_relaxed);
-  m_microseconds[r].fetch_add(static_cast<std::uint64_t>(seconds * 1e6), std::memory_order_relaxed);
+  shard.buckets[r][bucket].fetch_add(1, std::memory_order_relaxed);
+  shard.microseconds[r].fetch_add(static_cast<std::uint64_t>(seconds * 1e6), std::memory_order_relaxed);
+}
+
+std::uint64_t Metrics::count(int route, std::size_t status) const {
+  std::uint64_t sum = 0;
+  for (const Shard& shard : m_shards) sum += shard.counts[route][status].load(std::memory_order_relaxed);
+  return sum;
+}
+
+std::uint64_t Metrics::bucket(int route, std::size_t index) const {
+  std::uint64_t sum = 0;
+  for (const Shard& shard : m_shards) sum += shard.buckets[route][index].load(std::memory_order_relaxed);
+  return sum;
+}
+
+std::uint64_t Metrics::microseconds(int route) const {
+  std::uint64_t sum = 0;
+  for (const Shard& shard : m_shards) sum += shard.microseconds[route].load(std::memory_order_relaxed);
+  return sum;
 }
 
 std::string Metrics::render() const {
@@ -47,7 +72,7 @@ std::string Metrics::render() const {
   for (int r = 0; r < kRouteCount; ++r) {
     std::string name(routeName(static_cast<Route>(r)));
     for (std::size_t s = 0; s < kStatuses.size(); ++s) {
-      auto count = m_counts[r][s].load(std::memory_order_relaxed);
+      auto count = this->count(r, s);
       if (count == 0) continue;
       std::string status = kStatuses[s] ? std::to_string(kStatuses[s]) : "other";
       std::snprintf(line, sizeof line, "verbora_requests_total{route=\"%s\",status=\"%s\"} %llu\n", name.c_str(),
@@ -61,7 +86,7 @@ std::string Metrics::render() const {
     std::string name(routeName(static_cast<Route>(r)));
     std::uint64_t cumulative = 0;
     for (std::size_t b = 0; b <= kBuckets.size(); ++b) {
-      cumulative += m_buckets[r][b].load(std::memory_order_relaxed);
+      cumulative += bucket(r, b);
       if (b < kBuckets.size()) {
         std::snprintf(line, sizeof line, "verbora_request_duration_seconds_bucket{route=\"%s\",le=\"%g\"} %llu\n",
                       name.c_str(), kBuckets[b], static_cast<unsigned long long>(cumulative));
@@ -72,7 +97,7 @@ std::string Metrics::render() const {
       out += line;
     }
     std::snprintf(line, sizeof line, "verbora_request_duration_seconds_sum{route=\"%s\"} %.6f\n", name.c_str(),
-                  m_microseconds[r].load(std::memory_order_relaxed) / 1e6);
+                  microseconds(r) / 1e6);
     out += line;
     std::snprintf(line, sizeof line, "verbora_request_duration_seconds_count{route=\"%s\"} %llu\n", name.c_str(),
                   static_cast<unsigned long long>(cumulative));

@@ -3,9 +3,12 @@
 // format for /metrics.
 //
 // Routes are a fixed set and statuses a fixed list of buckets, so recording
-// is a few relaxed atomic additions with no lock and no allocation. Any
-// thread may record or render; a rendering taken during updates may be a
-// few requests behind, which a scrape tolerates.
+// is a few relaxed atomic additions with no lock and no allocation. The
+// counters are split into shards on cache lines of their own and each
+// thread adds to its own shard, so I/O threads never contend for a line;
+// rendering sums the shards. Any thread may record or render; a rendering
+// taken during updates may be a few requests behind, which a scrape
+// tolerates.
 
 #include <array>
 #include <atomic>
@@ -48,9 +51,20 @@ class Metrics {
                                                       0.01,   0.025,   0.05,   0.1,   0.25,   1.0};
   static int statusIndex(int status);
 
-  std::array<std::array<std::atomic<std::uint64_t>, kStatuses.size()>, kRouteCount> m_counts{};
-  std::array<std::array<std::atomic<std::uint64_t>, kBuckets.size() + 1>, kRouteCount> m_buckets{};
-  std::array<std::atomic<std::uint64_t>, kRouteCount> m_microseconds{};
+  // More threads than shards share one, which stays correct (the counters
+  // are atomic) and only costs some contention.
+  static constexpr std::size_t kShards = 32;
+  struct alignas(64) Shard {
+    std::array<std::array<std::atomic<std::uint64_t>, kStatuses.size()>, kRouteCount> counts{};
+    std::array<std::array<std::atomic<std::uint64_t>, kBuckets.size() + 1>, kRouteCount> buckets{};
+    std::array<std::atomic<std::uint64_t>, kRouteCount> microseconds{};
+  };
+  static std::size_t shardOfThisThread();
+  std::uint64_t count(int route, std::size_t status) const;
+  std::uint64_t bucket(int route, std::size_t index) const;
+  std::uint64_t microseconds(int route) const;
+
+  std::array<Shard, kShards> m_shards{};
 };
 
 }  // namespace verbora::server

@@ -12,6 +12,7 @@ namespace {
 
 constexpr Dialect kDialect = Dialect::postgresql;
 constexpr int kWriteAttempts = 4;
+constexpr int kOptimisticAttempts = 3;
 constexpr std::int64_t kScanPage = 10000;
 // Any fixed number shared by every server of this schema.
 constexpr long long kMigrationLockId = 0x7665726271;
@@ -92,10 +93,10 @@ std::unique_ptr<PostgresStorage::Connection> PostgresStorage::connect() {
   connection->prepare("select_account_locked", selectAccountSql(kDialect, true));
   connection->prepare("select_since", selectAccountsSinceSql(kDialect));
   connection->prepare("insert_account", dialectSql(kDialect, sql::kInsertAccount));
-  connection->prepare("update_account", dialectSql(kDialect, sql::kUpdateAccount));
+  connection->prepare("update_account", updateAccountSql(kDialect));
+  connection->prepare("update_account_keep_key", updateAccountKeepingKeySql());
   connection->prepare("select_key", dialectSql(kDialect, sql::kSelectKey));
-  connection->prepare("delete_key", dialectSql(kDialect, sql::kDeleteKey));
-  connection->prepare("insert_key", dialectSql(kDialect, sql::kInsertKey));
+  connection->prepare("keep_key", dialectSql(kDialect, sql::kKeepKey));
   connection->prepare("purge_keys", dialectSql(kDialect, sql::kPurgeKeys));
   return holder;
 }
@@ -155,7 +156,99 @@ std::optional<Account> PostgresStorage::findAccount(const std::string& deviceId)
   }
 }
 
+namespace {
+
+constexpr const char* kKeyReusedBody = R"({"status":"error","msg":"Idempotency-Key was used for a different request"})";
+
+// The answer kept under the request's live key, if any.
+std::optional<StoredAnswer> keptAnswer(pqxx::transaction_base& transaction, const WriteRequest& request) {
+  pqxx::result kept = transaction.exec_prepared("select_key", request.deviceId, request.idempotencyKey,
+                                                request.now - request.keyLifetime);
+  if (kept.empty()) return std::nullopt;
+  if (kept[0][0].as<std::string>() != request.fingerprint) return StoredAnswer{422, kKeyReusedBody};
+  return StoredAnswer{kept[0][1].as<int>(), kept[0][2].as<std::string>()};
+}
+
+}  // namespace
+
 WriteResult PostgresStorage::write(const WriteRequest& request, const WriteRule& rule) {
+  for (int attempt = 1; attempt <= kOptimisticAttempts; ++attempt) {
+    bool isRegistration = false;
+    if (auto result = writeOptimistically(request, rule, isRegistration)) return std::move(*result);
+    if (isRegistration) break;
+  }
+  // A registration, or an account that keeps changing under us (many writes
+  // to one player at once): queue on its row lock instead.
+  return writeLocked(request, rule);
+}
+
+std::optional<WriteResult> PostgresStorage::writeOptimistically(const WriteRequest& request, const WriteRule& rule,
+                                                                bool& isRegistration) {
+  const bool hasKey = !request.idempotencyKey.empty();
+  try {
+    Lease lease(*this);
+    // Each statement commits on its own: the read, then one statement that
+    // applies the change only if the row still has the revision read.
+    pqxx::nontransaction work(*lease);
+    pqxx::result rows = work.exec_prepared("select_account", request.deviceId);
+    if (rows.empty()) {
+      isRegistration = true;
+      return std::nullopt;
+    }
+    std::optional<Account> account = readAccount(rows[0]);
+    const std::int64_t decidedOn = account->revision;
+    // The rule has no effects, so it may run before the key is looked at.
+    WriteDecision decision = rule(account);
+    WriteResult result;
+    if (!decision.store || !account) {
+      // A refusal may be a resend of a request that was applied (a spend
+      // that has since emptied the balance): the kept answer wins.
+      if (hasKey) {
+        if (auto kept = keptAnswer(work, request)) {
+          result.replayed = true;
+          result.answer = std::move(*kept);
+          return result;
+        }
+      }
+      result.answer = std::move(decision.answer);
+      return result;
+    }
+    const Account& a = *account;
+    pqxx::result updated =
+        hasKey ? work.exec_prepared("update_account_keep_key", a.id, a.gameId, a.custId, a.gameTitle,
+                                    a.currentLeague, a.leaguePoints[0], a.leaguePoints[1], a.leaguePoints[2],
+                                    a.leaguePoints[3], a.totalStars, a.leagueLevel, a.stickerIds, a.avatarName,
+                                    a.currentAvatar, a.avatarIds, a.counters[0], a.counters[1], a.counters[2],
+                                    a.counters[3], a.counters[4], a.counters[5], a.updatedAt, decidedOn,
+                                    request.deviceId, request.idempotencyKey, request.fingerprint,
+                                    decision.answer.status, decision.answer.body, request.now,
+                                    request.now - request.keyLifetime)
+               : work.exec_prepared("update_account", a.id, a.gameId, a.custId, a.gameTitle, a.currentLeague,
+                                    a.leaguePoints[0], a.leaguePoints[1], a.leaguePoints[2], a.leaguePoints[3],
+                                    a.totalStars, a.leagueLevel, a.stickerIds, a.avatarName, a.currentAvatar,
+                                    a.avatarIds, a.counters[0], a.counters[1], a.counters[2], a.counters[3],
+                                    a.counters[4], a.counters[5], a.updatedAt, decidedOn);
+    if (updated.empty()) {
+      // Either the key is live (answer from it) or the row moved on (decide again).
+      if (hasKey) {
+        if (auto kept = keptAnswer(work, request)) {
+          result.replayed = true;
+          result.answer = std::move(*kept);
+          return result;
+        }
+      }
+      return std::nullopt;
+    }
+    account->revision = updated[0][0].as<std::int64_t>();
+    result.answer = std::move(decision.answer);
+    result.written = std::move(account);
+    return result;
+  } catch (const pqxx::failure& error) {
+    throw StorageError(std::string("PostgreSQL: ") + error.what());
+  }
+}
+
+WriteResult PostgresStorage::writeLocked(const WriteRequest& request, const WriteRule& rule) {
   const bool hasKey = !request.idempotencyKey.empty();
   for (int attempt = 1;; ++attempt) {
     try {
@@ -165,25 +258,31 @@ WriteResult PostgresStorage::write(const WriteRequest& request, const WriteRule&
       std::optional<Account> account;
       pqxx::result rows = transaction.exec_prepared("select_account_locked", request.deviceId);
       if (!rows.empty()) account = readAccount(rows[0]);
-      // Checked after the row lock: a resend that waited for the lock while
-      // the first copy committed sees that copy's key here.
+      WriteDecision decision = rule(account);
+      auto replay = [&](StoredAnswer answer) {
+        result.replayed = true;
+        result.answer = std::move(answer);
+        return result;
+      };
+      if (!decision.store || !account) {
+        // A refusal may be a resend of a request that was applied (a spend
+        // that has since emptied the balance): the kept answer wins.
+        if (hasKey) {
+          if (auto kept = keptAnswer(transaction, request)) return replay(std::move(*kept));
+        }
+        result.answer = std::move(decision.answer);
+        return result;
+      }
+      const Account& a = *account;
       if (hasKey) {
-        pqxx::result kept = transaction.exec_prepared("select_key", request.deviceId, request.idempotencyKey,
-                                                      request.now - request.keyLifetime);
-        if (!kept.empty()) {
-          result.replayed = true;
-          if (kept[0][0].as<std::string>() != request.fingerprint) {
-            result.answer = {422, R"({"status":"error","msg":"Idempotency-Key was used for a different request"})"};
-          } else {
-            result.answer = {kept[0][1].as<int>(), kept[0][2].as<std::string>()};
-          }
-          return result;
+        pqxx::result keptNow =
+            transaction.exec_prepared("keep_key", request.deviceId, request.idempotencyKey, request.fingerprint,
+                                      decision.answer.status, decision.answer.body, request.now,
+                                      request.now - request.keyLifetime);
+        if (keptNow.empty()) {
+          return replay(keptAnswer(transaction, request).value_or(StoredAnswer{409, kKeyReusedBody}));
         }
       }
-      WriteDecision decision = rule(account);
-      result.answer = decision.answer;
-      if (!decision.store || !account) return result;
-      const Account& a = *account;
       if (a.id == 0) {
         pqxx::result inserted = transaction.exec_prepared(
             "insert_account", a.deviceId, a.publicId, a.gameId, a.custId, a.gameTitle, a.currentLeague,
@@ -198,21 +297,18 @@ WriteResult PostgresStorage::write(const WriteRequest& request, const WriteRule&
             "update_account", a.id, a.gameId, a.custId, a.gameTitle, a.currentLeague, a.leaguePoints[0],
             a.leaguePoints[1], a.leaguePoints[2], a.leaguePoints[3], a.totalStars, a.leagueLevel, a.stickerIds,
             a.avatarName, a.currentAvatar, a.avatarIds, a.counters[0], a.counters[1], a.counters[2],
-            a.counters[3], a.counters[4], a.counters[5], a.updatedAt);
+            a.counters[3], a.counters[4], a.counters[5], a.updatedAt, a.revision);
+        // The row is locked, so its revision is the one read above.
+        if (updated.empty()) throw StorageError("PostgreSQL: a locked account changed");
         account->revision = updated[0][0].as<std::int64_t>();
       }
-      if (hasKey) {
-        transaction.exec_prepared("delete_key", request.deviceId, request.idempotencyKey,
-                                  request.now - request.keyLifetime);
-        transaction.exec_prepared("insert_key", request.deviceId, request.idempotencyKey, request.fingerprint,
-                                  decision.answer.status, decision.answer.body, request.now);
-      }
       transaction.commit();
+      result.answer = std::move(decision.answer);
       result.written = std::move(account);
       return result;
     } catch (const pqxx::unique_violation&) {
-      // Another transaction registered this device or kept this key first;
-      // the retry sees its row and answers from it.
+      // Another transaction registered this device first; the retry sees
+      // its row and answers from it.
       if (attempt >= kWriteAttempts) throw StorageError("PostgreSQL: write kept conflicting");
     } catch (const pqxx::failure& error) {
       throw StorageError(std::string("PostgreSQL: ") + error.what());

@@ -2,11 +2,17 @@
 // Storage in PostgreSQL (libpqxx), for several servers sharing one database.
 //
 // A fixed pool of connections, each with the shared statements prepared; a
-// call borrows one for its duration and waits when all are busy. Writes lock
-// the account row (SELECT ... FOR UPDATE), so concurrent writes to one
-// account queue in the database, and are retried when a unique key shows
-// that another server registered the device or used the Idempotency-Key
-// first. Thread-safe; every call blocks until the database has answered.
+// call borrows one for its duration and waits when all are busy.
+//
+// A write to a known account is optimistic: it reads the row, decides, and
+// applies the change in one statement that commits on its own, keeps the
+// answer under the Idempotency-Key, and changes nothing when the key is
+// already live or the row's revision moved on meanwhile (another server, a
+// concurrent request); then it decides again. After a few such turns, and
+// for registrations, it falls back to a transaction that locks the row
+// (SELECT ... FOR UPDATE) so that writes to one account queue in the
+// database. A registration that loses the race for its device id is
+// retried. Thread-safe; every call blocks until the database has answered.
 
 #include "server/Storage.h"
 
@@ -35,6 +41,11 @@ class PostgresStorage final : public Storage {
 
  private:
   class Lease;
+  // Nothing when the row changed between the read and the update, or when
+  // the device is unknown (then `isRegistration` is set).
+  std::optional<WriteResult> writeOptimistically(const WriteRequest& request, const WriteRule& rule,
+                                                 bool& isRegistration);
+  WriteResult writeLocked(const WriteRequest& request, const WriteRule& rule);
   struct Connection;  // a pqxx connection with the statements prepared
   std::unique_ptr<Connection> connect();
   std::unique_ptr<Connection> acquire();

@@ -1,5 +1,7 @@
 #include "server/Ranking.h"
 
+#include "server/JsonText.h"
+
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 
@@ -22,12 +24,21 @@ struct Player {
   std::string publicId, avatarName, currentAvatar, gameId;
 };
 
+// One ranking and its cached top block. The block is dropped only under the
+// exclusive lock; readers, who hold the shared lock, fill it under
+// `blockMutex` so that two first readers do not build it twice.
+struct Board {
+  Tree tree;
+  mutable std::mutex blockMutex;
+  mutable std::shared_ptr<const TopBlock> block;
+};
+
 }  // namespace
 
 struct Ranking::State {
   std::unordered_map<std::int64_t, Player> players;
-  Tree overall;
-  std::unordered_map<std::int64_t, Tree> leagues;
+  Board overall;
+  std::unordered_map<std::int64_t, Board> leagues;
 
   RankedRow row(std::int64_t rank, std::int64_t id, const Player& player, std::int64_t points) const {
     return {rank, id, points, player.league, player.publicId, player.avatarName, player.currentAvatar,
@@ -41,19 +52,60 @@ struct Ranking::State {
       const Player& player = players.at(it->second);
       result.top.push_back(row(++rank, it->second, player, -it->first));
     }
+    placeOwn(tree, accountId, byLeague, result.ownRank, result.own);
+    return result;
+  }
+
+  void placeOwn(const Tree& tree, std::int64_t accountId, bool byLeague, std::int64_t& ownRank,
+                std::optional<RankedRow>& own) const {
     auto found = players.find(accountId);
-    if (found == players.end()) return result;
+    if (found == players.end()) return;
     const Player& player = found->second;
     std::int64_t points = byLeague ? player.leaguePoints : player.overallPoints;
     Key key{-points, accountId};
-    if (tree.find(key) == tree.end()) return result;
-    result.ownRank = static_cast<std::int64_t>(tree.order_of_key(key)) + 1;
-    result.own = row(result.ownRank, accountId, player, points);
+    if (tree.find(key) == tree.end()) return;
+    ownRank = static_cast<std::int64_t>(tree.order_of_key(key)) + 1;
+    own = row(ownRank, accountId, player, points);
+  }
+
+  std::shared_ptr<const TopBlock> buildBlock(const Tree& tree, std::size_t limit) const {
+    auto block = std::make_shared<TopBlock>();
+    block->json.reserve(limit * 160);
+    block->rows.reserve(limit);
+    std::int64_t rank = 0;
+    for (auto it = tree.begin(); it != tree.end() && block->rows.size() < limit; ++it) {
+      const Player& player = players.at(it->second);
+      if (!block->json.empty()) block->json += ',';
+      std::size_t begin = block->json.size();
+      appendLeaderboardRow(block->json, row(++rank, it->second, player, -it->first), player.publicId);
+      block->rows.push_back({it->second, begin, block->json.size()});
+    }
+    return block;
+  }
+
+  LeaderboardList list(const Board& board, std::size_t limit, std::int64_t accountId, bool byLeague) const {
+    LeaderboardList result;
+    {
+      std::lock_guard guard(board.blockMutex);
+      if (!board.block) board.block = buildBlock(board.tree, limit);
+      result.top = board.block;
+    }
+    placeOwn(board.tree, accountId, byLeague, result.ownRank, result.own);
     return result;
   }
 };
 
-Ranking::Ranking() : m_state(std::make_unique<State>()) {}
+namespace {
+
+// True when `key` is, or would be, among the first `limit` rows of `board`,
+// so that removing or adding it changes the top block.
+bool isInTop(const Board& board, const Key& key, std::size_t limit) {
+  return board.tree.order_of_key(key) < limit;
+}
+
+}  // namespace
+
+Ranking::Ranking(std::size_t topSize) : m_topSize(topSize), m_state(std::make_unique<State>()) {}
 
 Ranking::~Ranking() = default;
 
@@ -80,28 +132,50 @@ void Ranking::update(const Account& account) {
   Player& player = it->second;
   if (!inserted) {
     if (player.revision >= next.revision) return;
-    state.overall.erase(Key{-player.overallPoints, account.id});
+    Key overallKey{-player.overallPoints, account.id};
+    if (isInTop(state.overall, overallKey, m_topSize)) state.overall.block.reset();
+    state.overall.tree.erase(overallKey);
     auto league = state.leagues.find(player.league);
     if (league != state.leagues.end()) {
-      league->second.erase(Key{-player.leaguePoints, account.id});
-      if (league->second.empty()) state.leagues.erase(league);
+      Key leagueKey{-player.leaguePoints, account.id};
+      if (isInTop(league->second, leagueKey, m_topSize)) league->second.block.reset();
+      league->second.tree.erase(leagueKey);
+      if (league->second.tree.empty()) state.leagues.erase(league);
     }
   }
   player = std::move(next);
-  state.overall.insert(Key{-player.overallPoints, account.id});
-  state.leagues[player.league].insert(Key{-player.leaguePoints, account.id});
+  Key overallKey{-player.overallPoints, account.id};
+  state.overall.tree.insert(overallKey);
+  if (isInTop(state.overall, overallKey, m_topSize)) state.overall.block.reset();
+  Board& league = state.leagues[player.league];
+  Key leagueKey{-player.leaguePoints, account.id};
+  league.tree.insert(leagueKey);
+  if (isInTop(league, leagueKey, m_topSize)) league.block.reset();
 }
 
 RankingView Ranking::overall(std::size_t limit, std::int64_t accountId) const {
   std::shared_lock lock(m_mutex);
-  return m_state->view(m_state->overall, limit, accountId, false);
+  return m_state->view(m_state->overall.tree, limit, accountId, false);
 }
 
 RankingView Ranking::league(std::int64_t league, std::size_t limit, std::int64_t accountId) const {
   std::shared_lock lock(m_mutex);
   auto found = m_state->leagues.find(league);
   if (found == m_state->leagues.end()) return {};
-  return m_state->view(found->second, limit, accountId, true);
+  return m_state->view(found->second.tree, limit, accountId, true);
+}
+
+LeaderboardList Ranking::overallList(std::int64_t accountId) const {
+  std::shared_lock lock(m_mutex);
+  return m_state->list(m_state->overall, m_topSize, accountId, false);
+}
+
+LeaderboardList Ranking::leagueList(std::int64_t league, std::int64_t accountId) const {
+  static const auto kEmpty = std::make_shared<const TopBlock>();
+  std::shared_lock lock(m_mutex);
+  auto found = m_state->leagues.find(league);
+  if (found == m_state->leagues.end()) return {kEmpty, 0, std::nullopt};
+  return m_state->list(found->second, m_topSize, accountId, true);
 }
 
 std::size_t Ranking::playerCount() const {

@@ -10,6 +10,11 @@
 // arrive out of order settle on the latest. Ties rank the earlier registered
 // account (the smaller id) first. Thread-safe: readers share a lock, writers
 // take it alone.
+//
+// The top rows of each ranking are also kept serialised (TopBlock), built on
+// the first read and dropped by any write that enters, leaves or moves
+// within them; most leaderboard reads then copy that block and add only the
+// requester's own row.
 
 #include "server/Account.h"
 
@@ -31,6 +36,27 @@ struct RankedRow {
   std::string publicId, avatarName, currentAvatar, gameId;
 };
 
+// The first rows of one ranking as LeaderboardInfo records under the
+// players' public ids, joined by commas without the enclosing brackets, and
+// where each row lies in that text so a reader can put the requester's own
+// row (under the real device id) in its place. Immutable once built.
+struct TopBlock {
+  struct Span {
+    std::int64_t accountId = 0;
+    std::size_t begin = 0, end = 0;  // [begin, end) of the row's record in `json`
+  };
+  std::string json;
+  std::vector<Span> rows;
+};
+
+// A leaderboard list for one requester: the shared top block and where the
+// requester stands. `top` is never null and stays valid while it is held.
+struct LeaderboardList {
+  std::shared_ptr<const TopBlock> top;
+  std::int64_t ownRank = 0;      // 0: the account is not in this ranking
+  std::optional<RankedRow> own;  // the account's row, whether or not it is in `top`
+};
+
 // The top of one ranking and where one account stands in it.
 struct RankingView {
   std::vector<RankedRow> top;
@@ -40,7 +66,8 @@ struct RankingView {
 
 class Ranking {
  public:
-  Ranking();
+  // `topSize`: how many rows the cached top blocks hold (the leaderboard's limit).
+  explicit Ranking(std::size_t topSize = 100);
   ~Ranking();
   Ranking(const Ranking&) = delete;
   Ranking& operator=(const Ranking&) = delete;
@@ -53,10 +80,16 @@ class Ranking {
   // The first `limit` rows of the players now in `league`, by its points.
   RankingView league(std::int64_t league, std::size_t limit, std::int64_t accountId) const;
 
+  // The overall list and `accountId`'s place in it, from the cached block.
+  LeaderboardList overallList(std::int64_t accountId) const;
+  // The list of the players now in `league` and `accountId`'s place in it.
+  LeaderboardList leagueList(std::int64_t league, std::int64_t accountId) const;
+
   std::size_t playerCount() const;
 
  private:
   struct State;
+  std::size_t m_topSize;
   mutable std::shared_mutex m_mutex;
   std::unique_ptr<State> m_state;
 };

@@ -1,24 +1,28 @@
 #pragma once
 // An HTTP answer before it is put on the wire: status, content type, body and
 // extra headers. A large immutable body (the content document) is shared
-// instead of copied; the session keeps the Reply alive until it is written.
+// instead of copied, and an answer that never changes may bring its head
+// ready-made (ResponseHead.h), so sending it copies nothing; the session
+// keeps the Reply alive until it is written.
 
 #include "server/Metrics.h"
+#include "server/ResponseHead.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace verbora::server {
 
 struct Reply {
   int status = 200;
-  std::string contentType = "application/json";
+  std::string_view contentType = "application/json";  // always a literal: the Reply does not own it
   std::string body;
   std::shared_ptr<const std::string> sharedBody;  // sent instead of `body` when set
-  std::vector<std::pair<std::string, std::string>> headers;
+  HeaderList headers;
+  // When set, the head up to the Connection header, sent instead of one built
+  // from the fields above (which are then only read for logs and metrics).
+  std::shared_ptr<const std::string> sharedHead;
   Route route = Route::unknown;
 
   std::string_view payload() const { return sharedBody ? std::string_view(*sharedBody) : std::string_view(body); }

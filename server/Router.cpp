@@ -99,6 +99,7 @@ Router::Router(const Settings& settings, const std::string& publicUrl, AccountAp
   config["rewarded_android_mobile"] = settings.rewardedUnit;
   config["banner_android_mobile"] = settings.bannerUnit;
   m_remoteConfig = io::dumpJson(config);
+  prepareContentHeads();
 }
 
 void Router::runOnWorker(Route route, std::function<Reply()> work, Done done) {
@@ -208,27 +209,50 @@ void Router::route(const HttpRequest& request, Done done) {
   }
 }
 
+namespace {
+
+HeaderList contentHeaders(const std::string& tag, bool gzip) {
+  HeaderList headers = {{"ETag", tag}, {"Vary", "Accept-Encoding"}, {"Cache-Control", "no-cache"}};
+  if (gzip) headers.emplace_back("Content-Encoding", "gzip");
+  return headers;
+}
+
+std::shared_ptr<const std::string> makeHead(int status, std::string_view contentType,
+                                            std::optional<std::size_t> length, const HeaderList& headers) {
+  auto head = std::make_shared<std::string>();
+  appendResponseHead(*head, status, contentType, length, headers);
+  return head;
+}
+
+}  // namespace
+
+void Router::prepareContentHeads() {
+  if (!m_content.isLoaded()) return;
+  for (bool gzip : {false, true}) {
+    const std::string& tag = gzip ? m_content.gzipTag() : m_content.identityTag();
+    const std::string& body = gzip ? *m_content.gzipped() : *m_content.identity();
+    ContentHeads& heads = gzip ? m_gzipHeads : m_identityHeads;
+    heads.full = makeHead(200, "application/json", body.size(), contentHeaders(tag, gzip));
+    // A 304 carries the validators but neither type nor length nor encoding.
+    heads.notModified = makeHead(304, {}, std::nullopt, contentHeaders(tag, false));
+  }
+}
+
 Reply Router::contentDocument(const HttpRequest& request) const {
   if (!m_content.isLoaded()) return errorReply(Route::content, 503, "content document not available");
   const bool gzip = acceptsGzip(request[http::field::accept_encoding]);
-  const std::string& tag = gzip ? m_content.gzipTag() : m_content.identityTag();
+  const ContentHeads& heads = gzip ? m_gzipHeads : m_identityHeads;
   Reply reply;
   reply.route = Route::content;
-  reply.headers.emplace_back("ETag", tag);
-  reply.headers.emplace_back("Vary", "Accept-Encoding");
-  reply.headers.emplace_back("Cache-Control", "no-cache");
   std::string_view ifNoneMatch = request[http::field::if_none_match];
   if (!ifNoneMatch.empty() &&
       (matchesIfNoneMatch(ifNoneMatch, m_content.identityTag()) || matchesIfNoneMatch(ifNoneMatch, m_content.gzipTag()))) {
     reply.status = 304;
+    reply.sharedHead = heads.notModified;
     return reply;
   }
-  if (gzip) {
-    reply.headers.emplace_back("Content-Encoding", "gzip");
-    reply.sharedBody = m_content.gzipped();
-  } else {
-    reply.sharedBody = m_content.identity();
-  }
+  reply.sharedHead = heads.full;
+  reply.sharedBody = gzip ? m_content.gzipped() : m_content.identity();
   return reply;
 }
 

@@ -14,6 +14,8 @@
 #include <boost/beast/http.hpp>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace verbora::server {
@@ -47,6 +49,12 @@ class Router {
   void route(const HttpRequest& request, Done done);
 
  private:
+  // The content document's answers never change, so their heads are built
+  // once (see ResponseHead.h) and shared by every response.
+  struct ContentHeads {
+    std::shared_ptr<const std::string> full, notModified;
+  };
+  void prepareContentHeads();
   Reply contentDocument(const HttpRequest& request) const;
   Reply image(const std::string& name) const;
   void runOnWorker(Route route, std::function<Reply()> work, Done done);
@@ -60,6 +68,7 @@ class Router {
   Metrics& m_metrics;
   Storage& m_storage;
   boost::asio::thread_pool& m_workers;
+  ContentHeads m_identityHeads, m_gzipHeads;
 };
 
 }  // namespace verbora::server

@@ -82,6 +82,26 @@ std::vector<std::string> splitStatements(std::string_view text) {
   return statements;
 }
 
+std::string updateAccountSql(Dialect dialect) {
+  return dialectSql(dialect, std::string(sql::kUpdateAccount) + " RETURNING revision");
+}
+
+std::string updateAccountKeepingKeySql() {
+  // $24 device id, $25 key, $26 fingerprint, $27 status, $28 body, $29 now,
+  // $30 the oldest creation time of a live key.
+  return dialectSql(
+      Dialect::postgresql,
+      "WITH live AS (SELECT 1 FROM idempotency_keys WHERE device_id = $24 AND idempotency_key = $25 "
+      "AND created_at >= $30), "
+      "updated AS (" + std::string(sql::kUpdateAccount) + " AND NOT EXISTS (SELECT 1 FROM live) RETURNING revision), "
+      "kept AS (INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, body, created_at) "
+      "SELECT $24::text, $25::text, $26::text, $27::integer, $28::text, $29::bigint FROM updated "
+      "ON CONFLICT (device_id, idempotency_key) DO UPDATE SET fingerprint = excluded.fingerprint, "
+      "status = excluded.status, body = excluded.body, created_at = excluded.created_at "
+      "WHERE idempotency_keys.created_at < $30 RETURNING 1) "
+      "SELECT revision FROM updated, (SELECT count(*) FROM kept) AS kept_count");
+}
+
 std::string selectAccountSql(Dialect dialect, bool forUpdate) {
   std::string text = "SELECT " + std::string(kAccountColumns) + " FROM accounts WHERE device_id = $1";
   if (forUpdate) text += "{FOR_UPDATE}";

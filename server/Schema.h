@@ -50,25 +50,42 @@ inline constexpr std::string_view kInsertAccount =
     "current_avatar, avatar_ids, bombs, rockets, hints, diamonds, wins, losses, created_at, updated_at) "
     "VALUES ({REVISION}, $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, "
     "$19, $20, $21, $22, $23, $24) RETURNING id, revision";
-// Parameters: id, then the fields that change (game_id .. updated_at).
+// Parameters: id, then the fields that change (game_id .. updated_at), then
+// the revision the change was decided on: a row that moved on since then is
+// left alone and no revision is returned.
 inline constexpr std::string_view kUpdateAccount =
     "UPDATE accounts SET revision = {REVISION}, game_id = $2, cust_id = $3, game_title = $4, "
     "current_league = $5, league_1 = $6, league_2 = $7, league_3 = $8, league_4 = $9, total_stars = $10, "
     "league_level = $11, sticker_ids = $12, avatar_name = $13, current_avatar = $14, avatar_ids = $15, "
     "bombs = $16, rockets = $17, hints = $18, diamonds = $19, wins = $20, losses = $21, updated_at = $22 "
-    "WHERE id = $1 RETURNING revision";
+    "WHERE id = $1 AND revision = $23";
+inline constexpr int kUpdateAccountParameters = 23;
 inline constexpr std::string_view kSelectKey =
     "SELECT fingerprint, status, body FROM idempotency_keys WHERE device_id = $1 AND idempotency_key = $2 "
     "AND created_at >= $3";
-// Removes an expired answer under the key (created before $3) so the key
-// can be kept again; a live one stays and makes the insert conflict.
-inline constexpr std::string_view kDeleteKey =
-    "DELETE FROM idempotency_keys WHERE device_id = $1 AND idempotency_key = $2 AND created_at < $3";
-inline constexpr std::string_view kInsertKey =
+// Keeps an answer under its key in one statement: a new key is inserted and
+// an expired one (created before $7) overwritten; a live key is left as it
+// is and no row is returned, which tells the caller to answer from it.
+inline constexpr std::string_view kKeepKey =
     "INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, body, created_at) "
-    "VALUES ($1, $2, $3, $4, $5, $6)";
+    "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (device_id, idempotency_key) DO UPDATE SET "
+    "fingerprint = excluded.fingerprint, status = excluded.status, body = excluded.body, "
+    "created_at = excluded.created_at WHERE idempotency_keys.created_at < $7 RETURNING created_at";
+inline constexpr int kKeepKeyParameters = 7;
 inline constexpr std::string_view kPurgeKeys = "DELETE FROM idempotency_keys WHERE created_at < $1";
 }  // namespace sql
+
+// kUpdateAccount ending in RETURNING revision.
+std::string updateAccountSql(Dialect dialect);
+// A coin add as one statement (PostgreSQL only), atomic without a
+// transaction around it: kUpdateAccount's parameters, then the key's
+// (device id, key, fingerprint, status, body, now, oldest live creation
+// time) from $24 on. The account changes, and its answer is kept under the
+// key, only when the key is not live and the row still has the revision
+// the change was decided on; the new revision is returned only then. A row
+// lock taken by a concurrent write makes this wait and then re-check the
+// revision, so two copies of one request never both apply.
+std::string updateAccountKeepingKeySql();
 
 // SELECT <columns> FROM accounts WHERE device_id = $1 (locking the row where
 // the dialect can).

@@ -39,6 +39,7 @@ constexpr std::int64_t kRevisionOverlap = 10000;
 }  // namespace
 
 struct Server::Parts {
+  explicit Parts(std::size_t leaderboardLimit) : ranking(leaderboardLimit) {}
   net::io_context context;  // accepting, signals, timers
   // One per I/O thread; each connection lives on one of them.
   std::vector<std::unique_ptr<net::io_context>> connectionContexts;
@@ -60,7 +61,7 @@ struct Server::Parts {
   std::atomic<bool> stopping{false};
 };
 
-Server::Server(Settings settings) : m_settings(std::move(settings)), m_parts(std::make_unique<Parts>()) {}
+Server::Server(Settings settings) : m_settings(std::move(settings)), m_parts(std::make_unique<Parts>(static_cast<std::size_t>(m_settings.leaderboardLimit))) {}
 
 Server::~Server() = default;
 
@@ -99,7 +100,6 @@ int Server::run() {
 
   parts.workers = std::make_unique<net::thread_pool>(m_settings.databasePoolSize);
   parts.api = std::make_unique<AccountApi>(*parts.storage, parts.ranking,
-                                           static_cast<std::size_t>(m_settings.leaderboardLimit),
                                            std::int64_t{m_settings.idempotencyHours} * 3600);
 
   std::optional<net::ip::tcp::acceptor> acceptor;

@@ -2,8 +2,8 @@
 // Every setting of verbora-server, read once at start from the command line
 // and the environment.
 //
-// Each setting has a flag (`--port 8080`) and an environment variable
-// (`VERBORA_PORT=8080`); a flag wins over the variable, the variable over the
+// Each setting has a flag (`--port 8470`) and an environment variable
+// (`VERBORA_PORT=8470`); a flag wins over the variable, the variable over the
 // built-in default. `Settings` is a plain value built on the main thread
 // before anything starts and only read afterwards, so any thread may read it.
 
@@ -15,7 +15,7 @@ namespace verbora::server {
 
 struct Settings {
   std::string host = "127.0.0.1";
-  int port = 8080;
+  int port = 8470;
   int threads = 0;  // 0: one I/O thread per core
   std::string dataDirectory = "verbora-data";
   std::string contentDirectory = "content-out";

@@ -12,18 +12,24 @@ namespace {
 
 constexpr Dialect kDialect = Dialect::sqlite;
 constexpr std::int64_t kScanPage = 10000;
+constexpr const char* kKeyReusedBody = R"({"status":"error","msg":"Idempotency-Key was used for a different request"})";
 
 // The statements in SQLite's spelling, made once (they key the per-connection cache).
 const std::string& statementText(std::string_view shared) {
   static const std::map<std::string_view, std::string> kTexts = [] {
     std::map<std::string_view, std::string> texts;
-    for (std::string_view text : {sql::kSelectKey, sql::kDeleteKey, sql::kInsertKey, sql::kInsertAccount,
-                                  sql::kUpdateAccount, sql::kPurgeKeys, sql::kSelectVersions, sql::kInsertVersion}) {
+    for (std::string_view text : {sql::kSelectKey, sql::kKeepKey, sql::kInsertAccount, sql::kPurgeKeys,
+                                  sql::kSelectVersions, sql::kInsertVersion}) {
       texts.emplace(text, dialectSql(kDialect, text));
     }
     return texts;
   }();
   return kTexts.at(shared);
+}
+
+const std::string& updateAccountText() {
+  static const std::string kText = updateAccountSql(kDialect);
+  return kText;
 }
 
 const std::string& selectAccountText() {
@@ -71,6 +77,11 @@ class Transaction {
     m_connection.execute("COMMIT");
     m_done = true;
   }
+  // Ends the transaction without its changes.
+  void rollBack() {
+    m_connection.execute("ROLLBACK");
+    m_done = true;
+  }
 
  private:
   SqliteConnection& m_connection;
@@ -79,8 +90,9 @@ class Transaction {
 
 }  // namespace
 
-SqliteStorage::SqliteStorage(const std::string& path, const std::string& synchronous, int readConnections)
-    : m_writer(std::make_unique<SqliteConnection>(path, synchronous)) {
+SqliteStorage::SqliteStorage(const std::string& path, const std::string& synchronous, int readConnections,
+                             std::size_t cachedAccounts)
+    : m_cache(cachedAccounts), m_writer(std::make_unique<SqliteConnection>(path, synchronous)) {
   migrate();
   for (int i = 0; i < readConnections; ++i) {
     m_readers.push_back(std::make_unique<SqliteConnection>(path, synchronous));
@@ -127,6 +139,8 @@ void SqliteStorage::releaseReader(std::unique_ptr<SqliteConnection> connection) 
 }
 
 std::optional<Account> SqliteStorage::findAccount(const std::string& deviceId) {
+  if (auto cached = m_cache.find(deviceId)) return *cached;
+  const std::uint64_t stamp = m_cache.stamp(deviceId);
   auto connection = acquireReader();
   std::optional<Account> account;
   try {
@@ -138,61 +152,90 @@ std::optional<Account> SqliteStorage::findAccount(const std::string& deviceId) {
     throw;
   }
   releaseReader(std::move(connection));
+  if (account) m_cache.offer(*account, stamp);
   return account;
+}
+
+std::optional<StoredAnswer> SqliteStorage::keptAnswer(const WriteRequest& request) {
+  auto kept = m_writer->prepare(statementText(sql::kSelectKey));
+  kept.bind(1, request.deviceId).bind(2, request.idempotencyKey).bind(3, request.now - request.keyLifetime);
+  if (!kept.step()) return std::nullopt;
+  if (kept.text(0) != request.fingerprint) return StoredAnswer{422, kKeyReusedBody};
+  return StoredAnswer{static_cast<int>(kept.integer(1)), kept.text(2)};
 }
 
 WriteResult SqliteStorage::write(const WriteRequest& request, const WriteRule& rule) {
   std::lock_guard lock(m_writeMutex);
-  Transaction transaction(*m_writer);
-  WriteResult result;
   const bool hasKey = !request.idempotencyKey.empty();
-  if (hasKey) {
-    auto kept = m_writer->prepare(statementText(sql::kSelectKey));
-    kept.bind(1, request.deviceId).bind(2, request.idempotencyKey).bind(3, request.now - request.keyLifetime);
-    if (kept.step()) {
-      result.replayed = true;
-      if (kept.text(0) != request.fingerprint) {
-        result.answer = {422, R"({"status":"error","msg":"Idempotency-Key was used for a different request"})"};
-      } else {
-        result.answer = {static_cast<int>(kept.integer(1)), kept.text(2)};
+  // The first attempt starts from the cached row. It is exact for every
+  // write this process made; if anything else changed the file, the update
+  // finds another revision, and the second attempt reads the row itself.
+  for (int attempt = 1;; ++attempt) {
+    Transaction transaction(*m_writer);
+    WriteResult result;
+    std::optional<Account> account;
+    std::shared_ptr<const Account> cached = attempt == 1 ? m_cache.find(request.deviceId) : nullptr;
+    if (cached) {
+      account = *cached;
+    } else {
+      auto select = m_writer->prepare(selectAccountText());
+      select.bind(1, request.deviceId);
+      if (select.step()) account = readAccount(select);
+    }
+    const std::int64_t decidedOn = account ? account->revision : 0;
+    // The rule has no effects, so it may run before the key is looked at; the
+    // common case, a new key, then costs one statement for the key.
+    WriteDecision decision = rule(account);
+    if (!decision.store || !account) {
+      // A refusal may be a resend of a request that was applied (a spend
+      // that has since emptied the balance): the kept answer wins.
+      if (hasKey) {
+        if (auto kept = keptAnswer(request)) {
+          result.replayed = true;
+          result.answer = std::move(*kept);
+          return result;
+        }
       }
+      result.answer = std::move(decision.answer);
       return result;  // the transaction rolls back: nothing was changed
     }
+    if (hasKey) {
+      auto keep = m_writer->prepare(statementText(sql::kKeepKey));
+      keep.bind(1, request.deviceId).bind(2, request.idempotencyKey).bind(3, request.fingerprint);
+      keep.bind(4, std::int64_t{decision.answer.status}).bind(5, decision.answer.body).bind(6, request.now);
+      keep.bind(7, request.now - request.keyLifetime);
+      if (!keep.step()) {
+        // A live key: answer from it and apply nothing.
+        result.replayed = true;
+        result.answer = keptAnswer(request).value_or(StoredAnswer{409, kKeyReusedBody});
+        return result;
+      }
+    }
+    if (account->id == 0) {
+      auto insert = m_writer->prepare(statementText(sql::kInsertAccount));
+      bindAccount(insert, *account, 1, true);
+      insert.step();
+      account->id = insert.integer(0);
+      account->revision = insert.integer(1);
+    } else {
+      auto update = m_writer->prepare(updateAccountText());
+      update.bind(1, account->id);
+      bindAccount(update, *account, 2, false);
+      update.bind(sql::kUpdateAccountParameters, decidedOn);
+      if (!update.step()) {
+        if (attempt >= 2) throw StorageError("account " + request.deviceId + " keeps changing under this server");
+        transaction.rollBack();
+        m_cache.forget(request.deviceId);
+        continue;
+      }
+      account->revision = update.integer(0);
+    }
+    transaction.commit();
+    m_cache.store(*account);
+    result.answer = std::move(decision.answer);
+    result.written = std::move(account);
+    return result;
   }
-  std::optional<Account> account;
-  {
-    auto select = m_writer->prepare(selectAccountText());
-    select.bind(1, request.deviceId);
-    if (select.step()) account = readAccount(select);
-  }
-  WriteDecision decision = rule(account);
-  result.answer = decision.answer;
-  if (!decision.store || !account) return result;
-  if (account->id == 0) {
-    auto insert = m_writer->prepare(statementText(sql::kInsertAccount));
-    bindAccount(insert, *account, 1, true);
-    insert.step();
-    account->id = insert.integer(0);
-    account->revision = insert.integer(1);
-  } else {
-    auto update = m_writer->prepare(statementText(sql::kUpdateAccount));
-    update.bind(1, account->id);
-    bindAccount(update, *account, 2, false);
-    update.step();
-    account->revision = update.integer(0);
-  }
-  if (hasKey) {
-    auto forget = m_writer->prepare(statementText(sql::kDeleteKey));
-    forget.bind(1, request.deviceId).bind(2, request.idempotencyKey).bind(3, request.now - request.keyLifetime);
-    forget.step();
-    auto keep = m_writer->prepare(statementText(sql::kInsertKey));
-    keep.bind(1, request.deviceId).bind(2, request.idempotencyKey).bind(3, request.fingerprint);
-    keep.bind(4, std::int64_t{decision.answer.status}).bind(5, decision.answer.body).bind(6, request.now);
-    keep.step();
-  }
-  transaction.commit();
-  result.written = std::move(account);
-  return result;
 }
 
 std::int64_t SqliteStorage::forEachAccountSince(std::int64_t revision,

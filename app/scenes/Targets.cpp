@@ -1,71 +1,194 @@
 #include "app/scenes/Targets.h"
 
 #include "app/scenes/BoardScene.h"
+#include "app/scenes/FakeBackend.h"
+#include "app/scenes/SceneRegistry.h"
+#include "app/scenes/ScriptedPlayer.h"
+#include "app/scenes/StartupScene.h"
 #include "app/scenes/ThemeSheet.h"
+#include "app/theme/ArtKit.h"
+#include "backend/WebTransport.h"
+#include "core/Scenes.h"
+#include "core/SplashScreen.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/JsonRecord.h"
+#include "engine/io/Prefs.h"
+#include "wordsearch/Autoplayer.h"
+#include "wordsearch/GameManager.h"
 
-#include <initializer_list>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 namespace verbora::scenes {
 namespace {
 
-// Plays a few touches on the fixture board so a snapshot shows a found word
-// and a trail in progress: WHALE is traced at 1 s, and C-O-R is held from 3.5 s.
-class ScriptedTouches : public engine::Component {
+// What a target does over time and when it is ready, on a node kept across
+// scene loads so the scripted targets survive the start-up chain.
+class TargetScript : public engine::Component {
+ public:
+  // Called every frame until it answers true (ready).
+  std::function<bool(engine::Engine&)> step;
+  std::unique_ptr<ScriptedPlayer> player;
+
+  bool isReady() const { return m_ready; }
+  const std::string& failure() const { return m_failure; }
+
  protected:
-  void update() override {
-    double t = engine().clock().time();
-    if (!m_found && t >= 1.0) {
-      trace({0, 1, 2, 3, 4}, true);
-      m_found = true;
-    }
-    if (!m_held && t >= 3.5) {
-      trace({5, 6, 7}, false);
-      m_held = true;
+  void lateUpdate() override {
+    if (m_ready) return;
+    if (player) {
+      player->tick();
+      m_ready = player->isFinished();
+      m_failure = player->failure();
+    } else {
+      m_ready = !step || step(engine());
     }
   }
 
  private:
-  void trace(std::initializer_list<int> cells, bool release) {
-    engine::Node* grid = engine().findNode("Grid");
-    if (!grid) return;
-    auto& pointer = engine().pointer();
-    bool first = true;
-    for (int i : cells) {
-      if (std::size_t(i) >= grid->childCount()) return;
-      engine::Vec2 at = grid->child(std::size_t(i)).worldCenter();
-      if (first) pointer.pressAt(at); else pointer.moveTo(at);
-      first = false;
+  bool m_ready = false;
+  std::string m_failure;
+};
+
+TargetScript& addScript(engine::Engine& engine) {
+  engine::Node& node = engine.createNode("TargetScript");
+  engine.keepAcrossScenes(node);
+  return node.addComponent<TargetScript>();
+}
+
+// Presses on the board's cell `cells[0]` and drags over the rest, releasing
+// at the end when `release` is set.
+void trace(engine::Engine& engine, const std::vector<int>& cells, bool release) {
+  GameManager* board = GameManager::Instance();
+  if (!board || cells.empty()) return;
+  Autoplayer finger(engine, *board, LevelData{});
+  engine.pointer().pressAt(finger.cellPoint(cells.front()));
+  for (std::size_t i = 1; i < cells.size(); ++i) engine.pointer().moveTo(finger.cellPoint(cells[i]));
+  if (release) engine.pointer().release();
+}
+
+// A script that runs `action` once at `at` seconds and is ready at `ready`.
+std::function<bool(engine::Engine&)> once(double at, double ready, std::function<void(engine::Engine&)> action) {
+  auto done = std::make_shared<bool>(false);
+  return [=](engine::Engine& engine) {
+    double t = engine.clock().time();
+    if (!*done && t >= at) {
+      action(engine);
+      *done = true;
     }
-    if (release) pointer.release();
-  }
-  bool m_found = false;
-  bool m_held = false;
+    return *done && t >= ready;
+  };
+}
+
+LevelData fixtureLevel() {
+  LevelData level;
+  std::ifstream in(theme::defaultAssetsFolder() / "fixtures" / "board_level.json");
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  if (!io::fromJson(text, level)) level = {};
+  return level;
+}
+
+// A transport that never answers: the start-up chain waits, as it does on a
+// slow network, so the splash keeps sweeping.
+class SilentTransport : public WebTransport {
+ public:
+  void send(std::shared_ptr<WebCall> call) override { m_pending.push_back(std::move(call)); }
+
+ private:
+  std::vector<std::shared_ptr<WebCall>> m_pending;
 };
 
 }  // namespace
 
+TargetWorld::TargetWorld(const AppServices& base) : m_services(base) {
+  m_root = std::filesystem::temp_directory_path() / ("verbora-target-" + std::to_string(::getpid()));
+  std::error_code ec;
+  std::filesystem::remove_all(m_root, ec);
+  std::filesystem::create_directories(m_root, ec);
+  m_prefs = std::make_unique<io::Prefs>(m_root / "prefs.sqlite");
+  m_folder = std::make_unique<io::DataFolder>(m_root);
+  m_backend = std::make_unique<FakeBackend>(fixtureLevel(), 20);
+  WebTransport::setInstance(m_backend.get());
+  m_services.prefs = m_prefs.get();
+  m_services.folder = m_folder.get();
+  m_services.serverUrl = FakeBackend::kBaseUrl;
+  m_services.deviceId = FakeBackend::kDeviceId;
+}
+
+TargetWorld::~TargetWorld() {
+  WebTransport::setInstance(nullptr);
+  m_prefs.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(m_root, ec);
+}
+
+void TargetWorld::silenceBackend() {
+  if (!m_silent) m_silent = std::make_unique<SilentTransport>();
+  WebTransport::setInstance(m_silent.get());
+}
+
 const std::vector<std::string>& targetNames() {
-  static const std::vector<std::string> kNames{"board", "board_play", "theme"};
+  static const std::vector<std::string> kNames{"board", "board-trace", "board-lens", "board-found", "theme", "splash",
+                                               "home",  "ranking",     "game",       "levelcomplete"};
   return kNames;
 }
 
-bool buildTarget(std::string_view name, engine::Engine& engine, const AppServices& services) {
-  if (name == "board") {
-    buildBoardScene(engine, services);
-    return true;
-  }
-  if (name == "board_play") {
-    buildBoardScene(engine, services);
-    engine.canvas().createChild("Script").addComponent<ScriptedTouches>();
-    return true;
-  }
+bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& world) {
+  const AppServices& services = world.services();
   if (name == "theme") {
     buildThemeSheet(engine);
     return true;
   }
-  return false;
+  if (name.starts_with("board")) {
+    std::function<bool(engine::Engine&)> step;
+    if (name == "board-trace") {
+      // CORAL's first three cells, the finger still down.
+      step = once(0.5, 0.8, [](engine::Engine& e) { trace(e, {6, 7, 8}, false); });
+    } else if (name == "board-found") {
+      step = once(0.5, 2.0, [](engine::Engine& e) { trace(e, {1, 2, 3, 4, 5}, true); });
+    } else if (name == "board-lens") {
+      step = once(0.5, 2.0, [](engine::Engine& e) { e.pointer().clickOn("Lens"); });
+    } else if (name != "board") {
+      return false;
+    }
+    buildBoardScene(engine, services);
+    addScript(engine).step = std::move(step);
+    return true;
+  }
+  if (name == "splash") {
+    world.silenceBackend();
+    registerGameScenes(engine, services);
+    engine.scenes().loadScene(Scenes::kStartupIndex);
+    addScript(engine).step = [](engine::Engine& e) {
+      auto* node = e.findNode("Splash");
+      auto* splash = node ? node->getComponent<SplashScreen>() : nullptr;
+      return splash && splash->progress() >= 0.7;
+    };
+    return true;
+  }
+  ScriptedPlayer::Goal goal;
+  if (name == "home") goal = ScriptedPlayer::Goal::Home;
+  else if (name == "ranking") goal = ScriptedPlayer::Goal::Ranking;
+  else if (name == "game") goal = ScriptedPlayer::Goal::Board;
+  else if (name == "levelcomplete") goal = ScriptedPlayer::Goal::LevelComplete;
+  else return false;
+  registerGameScenes(engine, services);
+  engine.scenes().loadScene(Scenes::kStartupIndex);
+  addScript(engine).player = std::make_unique<ScriptedPlayer>(engine, world.prefs(), goal);
+  return true;
+}
+
+bool isTargetReady(engine::Engine& engine, std::string* failure) {
+  engine::Node* node = engine.findNode("TargetScript");
+  auto* script = node ? node->getComponent<TargetScript>() : nullptr;
+  if (!script) return true;
+  if (failure) *failure = script->failure();
+  return script->isReady();
 }
 
 }  // namespace verbora::scenes
