@@ -20,6 +20,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "services/AdPanel.h"
 #include "services/HouseAdAdapter.h"
 
 #include <optional>

@@ -1,0 +1,46 @@
+#pragma once
+// The home scene with plain, unthemed visuals: the row of full-screen panels
+// in a snapping carousel (Events, Ranking, Home, VsFriend, Rewards; the tabs
+// without a screen yet show a calm placeholder), the bottom tab bar, the
+// level map panel and the ranking panel. The app registers it as scene 1
+// ("Home") and may theme what it builds. Main thread only; everything built
+// belongs to `root`.
+
+#include "engine/core/Handle.h"
+#include "engine/core/Template.h"
+
+namespace verbora::engine {
+class Node;
+}
+namespace verbora::io {
+class Prefs;
+}
+
+namespace verbora {
+
+class HomePanel;
+class LeaderboardManager;
+class NavigationBar;
+
+// The main components of a built home scene.
+struct HomeScene {
+  engine::ComponentHandle<HomePanel> home;
+  engine::ComponentHandle<LeaderboardManager> ranking;
+  engine::ComponentHandle<NavigationBar> navigation;
+};
+
+// Tab and panel order of the carousel; the friends panel is index 3.
+inline constexpr const char* kHomeTabs[] = {"Events", "Ranking", "Home", "VsFriend", "Rewards"};
+
+// Builds the whole home scene under `root` (normally the engine's canvas),
+// reading stored flags from `prefs`, which must outlive the scene.
+HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs);
+HomeScene buildHomeScene(engine::Node& root);  // the process-wide settings
+
+// A level-map node with the parts Level binds (see Level.h).
+engine::Template levelNodeTemplate(io::Prefs& prefs);
+
+// Builds the level-map panel stretched over `parent`.
+HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs);
+
+}  // namespace verbora

@@ -1,0 +1,58 @@
+#include "home/NavigationBar.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/NodeTweens.h"
+#include "engine/ui/ScrollSnap.h"
+#include "home/HomePanel.h"
+#include "leagues/LeaderboardManager.h"
+
+namespace verbora {
+
+void NavigationBar::start() {
+  for (std::size_t i = 0; i < node().childCount(); ++i) {
+    engine::Node& tab = node().child(i);
+    if (engine::Node* label = tab.findDirectChild(tab.name())) label->setLocalScale(0.0);
+  }
+  if (NaviBgImage) NaviBgImage->setActive(true);
+  setNaviBg(SelectDefaultToggle);
+}
+
+int NavigationBar::getIndex(std::string_view name) const {
+  for (std::size_t i = 0; i < node().childCount(); ++i) {
+    if (node().child(i).name() == name) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+void NavigationBar::setNaviBg(const std::string& tab) {
+  // Leaving the friends tab will ask about a waiting room once that tab has
+  // its screen; until then every tab switches at once.
+  switchPanel(tab);
+  if (ui::ScrollSnap* snap = scrollSnap.get()) snap->goToPanel(getIndex(tab));
+}
+
+void NavigationBar::switchPanel(const std::string& tab) {
+  for (std::size_t i = 0; i < node().childCount(); ++i) {
+    engine::Node& each = node().child(i);
+    engine::Node* label = each.findDirectChild(each.name());
+    const bool chosen = each.name() == tab;
+    if (label) {
+      engine::tween::fade(*label, chosen ? 1.0 : 0.0, kLabelFadeSeconds);
+      engine::tween::scale(*label, chosen ? 1.0 : 0.0, kLabelScaleSeconds);
+    }
+    if (chosen && NaviBgImage) {
+      engine::Node& highlight = *NaviBgImage;
+      engine::Vec2 at = highlight.worldPosition();
+      engine::tween::move(highlight, {each.worldPosition().x, at.y}, kHighlightSeconds);
+    }
+  }
+  currentPanel = tab;
+  if (tab == kRankingTab) {
+    if (LeaderboardManager* ranking = LeaderboardManager::Instance()) ranking->checkEffectPossible();
+  } else if (tab == kHomeTab) {
+    // Dropping a realtime connection belongs here too once online play lands.
+    if (HomePanel* home = HomePanel::Instance()) home->scrollJump();
+  }
+}
+
+}  // namespace verbora

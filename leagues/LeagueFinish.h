@@ -1,0 +1,76 @@
+#pragma once
+// LeagueFinish: the panel that opens over the level-complete screen when the
+// level just won ended a league: it names the league reached, shows the
+// player's avatar and rank and pays a fixed prize, doubled by a rewarded
+// advertisement.
+//
+// The level-complete screen tells it the rank the player is moving to
+// (onSetRank) and LevelRankEffect's league-finish check fills and opens it
+// (onLeagueFinishSetupData, then the game screen shows `container`). The
+// prize's effects and badges are scene-set and skipped when missing.
+//
+// One per game scene; Instance() is the first one created until destroyed.
+// Main thread only.
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+
+#include <string>
+#include <vector>
+
+namespace verbora::ui {
+class Button;
+class Image;
+class Label;
+}  // namespace verbora::ui
+
+namespace verbora {
+
+class LeagueFinish : public engine::Component {
+ public:
+  static constexpr double kCloseDelay = 2.0;
+
+  // The first LeagueFinish created, or null.
+  static LeagueFinish* Instance();
+
+  int winAmount = 25;
+  engine::ComponentHandle<ui::Label> leagueTxt;
+  engine::ComponentHandle<ui::Label> rank;
+  engine::ComponentHandle<ui::Label> coin;
+  engine::ComponentHandle<ui::Image> profileIcon;
+  engine::ComponentHandle<ui::Image> leagueIcon;
+  std::vector<std::string> leagueSprites;
+  engine::ComponentHandle<ui::Button> claimBtn;
+  engine::ComponentHandle<ui::Button> x2Btn;
+  engine::NodeHandle winStarParticle;
+  engine::NodeHandle CoinParticles;
+  // The panel's container, hidden when the panel closes (the game screen's
+  // leagueComplete).
+  engine::NodeHandle container;
+
+  // Fills the panel for the league just finished, with the player's rank.
+  void onLeagueFinishSetupData(int newRank);
+  // Shows `value` as the player's rank.
+  void onSetRank(int value);
+  // Pays the prize and closes.
+  void onClaimBtn();
+  // Doubles the prize through a rewarded advertisement, then closes.
+  void onX2Btn();
+  // The name of the league reached after finishing league `finished`.
+  static std::string reachedLeagueName(int finished, bool endless);
+
+ protected:
+  void awake() override;
+  void start() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+ private:
+  void setButtonsInteractable(bool interactable);
+  void commonEnding();
+
+  engine::Subscription m_coins;
+};
+
+}  // namespace verbora

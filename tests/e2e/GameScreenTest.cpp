@@ -1,0 +1,204 @@
+// The game screen from a built board to the level-complete panel, headless,
+// on the loop fixture's fakes.
+
+#include "wordsearch/GameScene.h"
+
+#include "core/SettingsKeys.h"
+#include "engine/ui/Button.h"
+#include "leagues/LeaderboardPlayer.h"
+#include "leagues/RankEffect.h"
+#include "tests/leagues/LoopFixture.h"
+#include "wordsearch/Autoplayer.h"
+#include "wordsearch/GameActivityManager.h"
+#include "wordsearch/GameManager.h"
+#include "wordsearch/LevelComplete.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace verbora::testing {
+namespace {
+
+LevelData fixtureLevel() {
+  std::ifstream file(std::string(VERBORA_SOURCE_DIR) + "/tests/wordsearch/fixtures/level_two_words.json");
+  std::stringstream text;
+  text << file.rdbuf();
+  LevelData level;
+  EXPECT_TRUE(io::fromJson(text.str(), level));
+  return level;
+}
+
+class GameScreenTest : public LoopTest {
+ protected:
+  GameScreenTest() {
+    level = fixtureLevel();
+    data->gamemode = GameMode::Tournament;
+    data->gametype = GameType::Verbora;
+    data->questionBank = level;
+    data->currentPlayLevel = level.level;
+    data->currentLeagueLevel = level.level;
+    api->usersLeaderboardData.all_league_data = ranking({900, 800, 700, 600, 500, 400, 320, 310, 300, 50}, 9);
+  }
+
+  GameScene& open() {
+    scene = buildGameScene(engine.canvas(), *prefs);
+    run(0.5);
+    return scene;
+  }
+  GameManager& board() { return *scene.board.game; }
+  GameActivityManager& activity() { return *scene.activity; }
+
+  // Traces every word and waits for the finish animation to ask for the
+  // full-screen advertisement; true when it did.
+  bool solveToTheAdvertisement() {
+    Autoplayer player(engine, board(), level);
+    player.solve();
+    for (int i = 0; i < 600 && ads.full.empty(); ++i) frame();
+    return !ads.full.empty();
+  }
+  void closeAdvertisement() {
+    auto close = std::move(ads.full.front());
+    ads.full.erase(ads.full.begin());
+    close(true);
+  }
+
+  LevelData level;
+  GameScene scene;
+};
+
+TEST_F(GameScreenTest, StarsAndCoinsFollowTheWrongAttempts) {
+  struct Case {
+    int wrong;
+    int stars;
+    std::vector<int> payments;
+  };
+  for (const Case& c : {Case{0, 3, {10, 5}}, Case{2, 2, {10}}}) {
+    SCOPED_TRACE(c.wrong);
+    content.added.clear();
+    transport.calls.clear();
+    engine::Node& holder = engine.createNode("Holder");
+    holder.stretchToParent();
+    scene = buildGameScene(holder, *prefs);
+    run(0.5);
+    ASSERT_GT(board().hintRowCount(), 0);
+    data->WrongWord = c.wrong;
+    ASSERT_TRUE(solveToTheAdvertisement());
+    EXPECT_EQ(prefs->getInt(SettingsKeys::levelStarKey(level.level), -1), c.stars);
+    EXPECT_TRUE(activity().isGameComplete);
+    // The win, then the bonus, a second apart.
+    run(2.05);
+    EXPECT_EQ(content.added, std::vector<int>{10});
+    run(1.0);
+    EXPECT_EQ(content.added, c.payments);
+    auto updates = profileUpdates();
+    ASSERT_EQ(updates.size(), 1u);
+    int total = 0;
+    for (int paid : c.payments) total += paid;
+    EXPECT_EQ(updates[0].league_1, std::to_string(total));
+    EXPECT_EQ(updates[0].league_level, "");
+    closeAdvertisement();
+    EXPECT_TRUE(activity().levelComplete->activeSelf());
+    EXPECT_EQ(prefs->getInt(SettingsKeys::kLevelFinishAnimation), 1);
+    prefs->setInt(SettingsKeys::kLevelFinishAnimation, 0);
+    holder.destroy();
+    frame();
+  }
+}
+
+TEST_F(GameScreenTest, ABonusLevelPaysFiftyIntoTheCurrentLeaguesField) {
+  struct Case {
+    bool endless;
+    int league;
+    std::string User_detail::*field;
+  };
+  for (const Case& c : {Case{false, 2, &User_detail::league_2}, Case{true, 3, &User_detail::league_1}}) {
+    SCOPED_TRACE(c.league);
+    transport.calls.clear();
+    data->gamemode = GameMode::Bonus;
+    data->gametype = GameType::Crossword;
+    data->isInfiteLeague = c.endless;
+    data->currentLeague = c.league;
+    engine::Node& holder = engine.createNode("Holder");
+    scene = buildGameScene(holder, *prefs);
+    run(0.5);
+    EXPECT_TRUE(activity().type_1->activeSelf());
+    EXPECT_FALSE(activity().type_3->activeSelf());
+    prefs->deleteKey(SettingsKeys::levelStarKey(level.level));
+    data->totalBonus = 0;
+    activity().showLevelComplete();
+    EXPECT_FALSE(prefs->hasKey(SettingsKeys::levelStarKey(level.level)));
+    auto updates = profileUpdates();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].*c.field, "50");
+    holder.destroy();
+    frame();
+  }
+}
+
+TEST_F(GameScreenTest, LeavingMidLevelRecordsItButNotAfterThePanelOpened) {
+  for (bool finished : {false, true}) {
+    SCOPED_TRACE(finished);
+    storage->playerStoreData.storeGame.id = 0;
+    prefs->setInt(SettingsKeys::kLevelFinishAnimation, 0);
+    open();
+    if (finished) {
+      ASSERT_TRUE(solveToTheAdvertisement());
+      closeAdvertisement();
+    }
+    activity().onBackBtn();
+    EXPECT_TRUE(activity().leaveRoomConfirmObj->activeSelf());
+    activity().onConfirmation(true);
+    EXPECT_EQ(storage->playerStoreData.storeGame.id, finished ? 0 : level.level);
+    EXPECT_EQ(engine.scenes().pendingScene(), Scenes::kHomeIndex);
+    frame();  // the home scene replaces the game scene
+  }
+}
+
+TEST_F(GameScreenTest, AFailedBackgroundDownloadShowsARetryAndTriesAgain) {
+  data->questionBank.image_url = "http://pictures.test/level3.png";
+  std::vector<std::string> registered;
+  engine::Node& holder = engine.createNode("Holder");
+  scene = buildGameScene(holder, *prefs);
+  activity().registerPicture = [&](const std::string& name, const std::string&) {
+    registered.push_back(name);
+    return true;
+  };
+  run(0.1);
+  auto first = transport.callsTo("pictures.test");
+  ASSERT_EQ(first.size(), 1u);
+  first[0]->finish(io::WebResult::ConnectionError, 0, "", "refused");
+  run(0.1);
+  EXPECT_TRUE(activity().bgRetryObj->activeSelf());
+  EXPECT_EQ(board().hintRowCount(), 0);
+  run(2.0);
+  auto calls = transport.callsTo("pictures.test");
+  ASSERT_EQ(calls.size(), 2u);
+  calls[1]->finish(io::WebResult::Success, 200, "png bytes");
+  run(0.2);
+  EXPECT_FALSE(activity().bgRetryObj->activeSelf());
+  EXPECT_TRUE(activity().bgScrollStart);
+  EXPECT_EQ(registered, std::vector<std::string>{"level_bg_3"});
+  EXPECT_GT(board().hintRowCount(), 0);
+}
+
+TEST_F(GameScreenTest, TheRankingMovesThePlayersRowThenFreesTheButtons) {
+  open();
+  LevelComplete& result = *scene.levelComplete;
+  EXPECT_EQ(data->allLeagueCoin, 300);
+  LeaderboardPlayer* own = result.rowForPlace(9);
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(solveToTheAdvertisement());
+  EXPECT_FALSE(result.nextButton->interactable());
+  closeAdvertisement();
+  run(12);
+  EXPECT_EQ(data->allLeagueCoin, 315);
+  EXPECT_EQ(result.scrollEffect->currentIndex, 8);
+  EXPECT_EQ(result.rowForPlace(8), own);
+  EXPECT_EQ(own->pointsText(), "315");
+  EXPECT_EQ(own->getCurrentRank(), 8);
+  EXPECT_TRUE(result.nextButton->interactable());
+  EXPECT_TRUE(result.x2Btn->interactable());
+}
+
+}  // namespace
+}  // namespace verbora::testing

@@ -1,0 +1,42 @@
+#pragma once
+// Real binaries for the end-to-end runs: a small content folder made by
+// verbora-content and a verbora-server started on a free port over it, both
+// in a private temporary folder, plus a blocking HTTP helper for the test's
+// own set-up and checks. A missing binary leaves the run unavailable (the
+// tests skip with a message).
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace verbora::testing {
+
+class ServerRun {
+ public:
+  // Generates `levels` levels (one crossword pack, no pictures) and starts the server.
+  explicit ServerRun(int levels);
+  ~ServerRun();
+  ServerRun(const ServerRun&) = delete;
+  ServerRun& operator=(const ServerRun&) = delete;
+
+  // Empty when the run is usable, else why not.
+  const std::string& unavailable() const { return m_unavailable; }
+  // "http://127.0.0.1:PORT/".
+  const std::string& baseUrl() const { return m_baseUrl; }
+  const std::filesystem::path& folder() const { return m_folder; }
+
+  // A GET or a JSON POST to baseUrl() + path, waited for (30 s at most);
+  // answers the body, with the HTTP status in `*status`.
+  std::string get(const std::string& path, long* status = nullptr) const;
+  std::string post(const std::string& path, const std::string& body, long* status = nullptr) const;
+
+ private:
+  std::filesystem::path m_folder;
+  std::string m_unavailable;
+  std::string m_baseUrl;
+  pid_t m_pid = -1;
+};
+
+}  // namespace verbora::testing

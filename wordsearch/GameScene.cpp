@@ -1,0 +1,302 @@
+#include "wordsearch/GameScene.h"
+
+#include "engine/core/Node.h"
+#include "engine/io/Prefs.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/ParticleEmitter.h"
+#include "engine/ui/ScrollView.h"
+#include "leagues/ClickAction.h"
+#include "leagues/LeaderboardPlayer.h"
+#include "leagues/LeaderboardSceneParts.h"
+#include "leagues/LeagueFinish.h"
+#include "leagues/RankEffect.h"
+#include "wordsearch/GameActivityManager.h"
+#include "wordsearch/GameManager.h"
+#include "wordsearch/LevelComplete.h"
+#include "wordsearch/TutorialAnimation.h"
+
+#include <cmath>
+#include <string>
+
+namespace verbora {
+
+namespace {
+
+using engine::Node;
+using engine::Vec2;
+
+constexpr double kTopBarHeight = 160;
+constexpr double kRowHeight = 100;
+
+Node& placed(Node& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size) {
+  Node& node = parent.createChild(name);
+  node.setAnchors(anchor);
+  node.setAnchoredPosition(position);
+  node.setSize(size);
+  return node;
+}
+
+engine::ComponentHandle<ui::Label> textAt(Node& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
+                                          double fontSize, const std::string& text = {}) {
+  Node& node = addPlainLabel(parent, name, fontSize);
+  node.setAnchors(anchor);
+  node.setAnchoredPosition(position);
+  node.setSize(size);
+  auto* label = node.getComponent<ui::Label>();
+  label->setText(text);
+  return label->handleAs<ui::Label>();
+}
+
+Node& button(Node& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size, const std::string& text,
+             std::function<void()> action) {
+  Node& node = placed(parent, name, anchor, position, size);
+  ui::ShapeStyle shape;
+  shape.cornerRadius = 30;
+  auto& image = node.addComponent<ui::Image>();
+  image.setShape(shape);
+  image.setColor(ui::Color::fromHex(0x4caf50));
+  addPlainLabel(node, "Text", 40).stretchToParent();
+  node.findChild("Text")->getComponent<ui::Label>()->setText(text);
+  bindClick(node, std::move(action)).setPressedScale(0.95);
+  return node;
+}
+
+Node& panel(Node& parent, const char* name, ui::Color dim = {0, 0, 0, 0.55f}) {
+  Node& node = parent.createChild(name);
+  node.stretchToParent();
+  node.addComponent<ui::Image>().setColor(dim);
+  node.setActive(false);
+  return node;
+}
+
+Node& particles(Node& parent, const char* name) {
+  Node& node = parent.createChild(name);
+  auto& emitter = node.addComponent<ui::ParticleEmitter>();
+  emitter.setRaycastTarget(false);
+  emitter.setPlayOnEnable(true);
+  node.setActive(false);
+  return node;
+}
+
+template <class T>
+std::function<void()> call(engine::ComponentHandle<T> target, void (T::*method)()) {
+  return [target, method] {
+    if (T* object = target.get()) (object->*method)();
+  };
+}
+
+void buildTutorialHand(Node& parent, TutorialAnimation& tutorial) {
+  Node& hand = placed(parent, "TutorialHand", {0.5, 0.42}, {0, 0}, {140, 140});
+  auto& image = hand.addComponent<ui::Image>();
+  image.setPicture("tutorial_hand");
+  image.setRaycastTarget(false);
+  auto& animator = hand.addComponent<ui::Animator>();
+  // Plain hands: a sweep across the grid, left to right for the first hint
+  // and top to bottom for the second.
+  auto sweep = [](Vec2 from, Vec2 to) {
+    ui::AnimatorState state;
+    state.duration = 1.6;
+    state.loop = true;
+    state.sample = [from, to](Node& node, double progress) { node.setAnchoredPosition(lerp(from, to, progress)); };
+    return state;
+  };
+  animator.addState(TutorialAnimation::kLevel1First, sweep({-250, 0}, {250, 0}));
+  animator.addState(TutorialAnimation::kLevel1Second, sweep({0, 250}, {0, -250}));
+  animator.addState(TutorialAnimation::kLevel2First, sweep({-250, 250}, {250, 250}));
+  animator.addState(TutorialAnimation::kLevel2Second, sweep({-250, -250}, {250, -250}));
+  tutorial.HandAnimationObj = hand.handle();
+  tutorial.CanvasAni = animator.handleAs<ui::Animator>();
+  hand.setActive(false);
+}
+
+void buildLevelComplete(Node& screen, GameActivityManager& activity, LevelComplete& result) {
+  Node& container = panel(screen, "LevelCompletePanel");
+  Node& bg = placed(container, "Card", {0.5, 0.5}, {0, 0}, {980, 1700});
+  ui::ShapeStyle shape;
+  shape.cornerRadius = 50;
+  bg.addComponent<ui::Image>().setShape(shape);
+  textAt(bg, "Title", {0.5, 1}, {0, -80}, {800, 100}, 72, "Level Complete!");
+  result.mainCoinTxt = textAt(bg, "Balance", {0.5, 1}, {0, -180}, {400, 70}, 48);
+  result.winCoinTxt = textAt(bg, "WinCoins", {0.5, 1}, {-150, -270}, {250, 70}, 52);
+  result.bonusCoinTxt = textAt(bg, "BonusCoins", {0.5, 1}, {150, -270}, {250, 70}, 52);
+
+  // The all-league ranking: three podium rows, then the list of rank 4 on.
+  engine::Template row = leaderboardRowTemplate(kRowHeight);
+  for (int i = 0; i < 3; ++i) {
+    Node& podium = row.instantiate(bg, "Podium" + std::to_string(i + 1));
+    podium.setAnchors({0.5, 1});
+    podium.setAnchoredPosition({0, -380.0 - i * kRowHeight});
+    result.rankingPlayers[static_cast<std::size_t>(i)] =
+        podium.getComponent<LeaderboardPlayer>()->handleAs<LeaderboardPlayer>();
+    podium.setActive(false);
+  }
+  Node& viewport = placed(bg, "RankList", {0.5, 1}, {0, -1030}, {940, 6 * kRowHeight});
+  viewport.setClipsChildren(true);
+  viewport.addComponent<ui::Image>().setColor(ui::Color::clear());
+  Node& content = viewport.createChild("Content");
+  content.setAnchors({0, 1}, {1, 1});
+  content.setPivot({0.5, 1});
+  viewport.addComponent<ui::ScrollView>().setContent(content);
+  Node& holder = bg.createChild("LiftedRow");
+  auto& effect = viewport.addComponent<LevelRankEffect>();
+  effect.parentObj = content.handle();
+  effect.outerObj = holder.handle();
+  result.scrollEffect = effect.handleAs<LevelRankEffect>();
+  result.scrollContentParent = content.handle();
+  result.levelTemplates = row;
+
+  auto activityHandle = activity.handleAs<GameActivityManager>();
+  Node& next = button(bg, "NextButton", {0.5, 0}, {-220, 120}, {380, 130}, "Next",
+                      call(activityHandle, &GameActivityManager::NextLevel));
+  Node& x2 = button(bg, "X2Button", {0.5, 0}, {220, 120}, {380, 130}, "x2 Coins",
+                    call(result.handleAs<LevelComplete>(), &LevelComplete::onX2Btn));
+  result.nextButton = next.getComponent<ui::Button>()->handleAs<ui::Button>();
+  result.x2Btn = x2.getComponent<ui::Button>()->handleAs<ui::Button>();
+  // Usable only once the payout and the ranking are done (LevelRankEffect).
+  result.nextButton->setInteractable(false);
+  result.x2Btn->setInteractable(false);
+  effect.nextButton = result.nextButton;
+  effect.x2Btn = result.x2Btn;
+  result.winCoinParticles = particles(bg, "WinCoinParticles").handle();
+  result.bonusCoinParticles = particles(bg, "BonusCoinParticles").handle();
+  result.bg = bg.handle();
+  bg.setActive(false);
+  activity.levelComplete = container.handle();
+}
+
+void buildLeagueFinish(Node& screen, GameActivityManager& activity, LeagueFinish& finish, LevelRankEffect& effect) {
+  Node& container = panel(screen, "LeagueCompletePanel");
+  Node& card = placed(container, "Card", {0.5, 0.5}, {0, 0}, {900, 1100});
+  ui::ShapeStyle shape;
+  shape.cornerRadius = 50;
+  card.addComponent<ui::Image>().setShape(shape);
+  finish.leagueTxt = textAt(card, "League", {0.5, 1}, {0, -120}, {800, 100}, 64);
+  auto& badge = placed(card, "LeagueIcon", {0.5, 1}, {0, -330}, {240, 240}).addComponent<ui::Image>();
+  finish.leagueIcon = badge.handleAs<ui::Image>();
+  auto& avatar = placed(card, "Profile", {0.5, 1}, {-200, -560}, {160, 160}).addComponent<ui::Image>();
+  finish.profileIcon = avatar.handleAs<ui::Image>();
+  finish.rank = textAt(card, "Rank", {0.5, 1}, {150, -560}, {300, 100}, 60);
+  finish.coin = textAt(card, "Coins", {0.5, 1}, {0, -720}, {400, 80}, 48);
+  auto finishHandle = finish.handleAs<LeagueFinish>();
+  Node& claim = button(card, "ClaimBtn", {0.5, 0}, {-200, 120}, {340, 130}, "Claim",
+                       call(finishHandle, &LeagueFinish::onClaimBtn));
+  Node& doubled = button(card, "X2Btn", {0.5, 0}, {200, 120}, {340, 130}, "x2",
+                         call(finishHandle, &LeagueFinish::onX2Btn));
+  finish.claimBtn = claim.getComponent<ui::Button>()->handleAs<ui::Button>();
+  finish.x2Btn = doubled.getComponent<ui::Button>()->handleAs<ui::Button>();
+  finish.winStarParticle = particles(card, "WinStars").handle();
+  finish.CoinParticles = particles(card, "Coins").handle();
+  finish.container = container.handle();
+  activity.leagueComplete = container.handle();
+  auto activityHandle = activity.handleAs<GameActivityManager>();
+  effect.onLeagueFinish = [activityHandle, finishHandle](int rank) {
+    if (LeagueFinish* panel = finishHandle.get()) panel->onLeagueFinishSetupData(rank);
+    if (GameActivityManager* screen = activityHandle.get()) screen->showLeagueComplete(true);
+  };
+}
+
+}  // namespace
+
+GameScene buildGameScene(Node& root, io::Prefs& prefs) {
+  GameScene scene;
+  Node& screen = root.createChild("GameScreen");
+  screen.stretchToParent();
+  auto& activity = screen.addComponent<GameActivityManager>(prefs);
+  auto activityHandle = activity.handleAs<GameActivityManager>();
+  scene.activity = activityHandle;
+
+  auto& background = screen.createChild("Background").addComponent<ui::Image>();
+  background.node().stretchToParent();
+  background.setColor(ui::Color::fromHex(0xe8eaf6));
+  background.setRaycastTarget(false);
+  activity.BgImage = background.handleAs<ui::Image>();
+
+  Node& wordSearch = screen.createChild("WordSearch");
+  wordSearch.stretchToParent({0, 0, kTopBarHeight, 0});
+  scene.board = buildDefaultBoard(wordSearch, &prefs);
+  activity.board = scene.board.game;
+  // The finish animation's word groups live above the board but inside the
+  // word-search container, so they go when the result panels come.
+  Node& finishLayer = wordSearch.createChild("FinishLayer");
+  finishLayer.stretchToParent();
+  scene.board.game->GameCanvas = finishLayer.handle();
+  activity.type_3 = wordSearch.handle();
+
+  Node& crossword = screen.createChild("Crossword");
+  crossword.stretchToParent({0, 0, kTopBarHeight, 0});
+  textAt(crossword, "Placeholder", {0.5, 0.5}, {0, 100}, {900, 200}, 56, "Bonus levels arrive soon");
+  button(crossword, "HomeButton", {0.5, 0.5}, {0, -150}, {400, 130}, "Home",
+         call(activityHandle, &GameActivityManager::gotoHome));
+  crossword.setActive(false);
+  activity.type_1 = crossword.handle();
+
+  Node& topBar = screen.createChild("TopBar");
+  topBar.setAnchors({0, 1}, {1, 1});
+  topBar.setPivot({0.5, 1});
+  topBar.setSizeDelta({0, kTopBarHeight});
+  topBar.addComponent<ui::Image>().setColor(ui::Color::fromHex(0x3f51b5));
+  button(topBar, "BackBtn", {0, 0.5}, {110, 0}, {170, 110}, "Back",
+         call(activityHandle, &GameActivityManager::onBackBtn));
+  activity.coins = textAt(topBar, "Coins", {0.5, 0.5}, {0, 0}, {300, 90}, 52);
+  button(topBar, "DictionaryBtn", {1, 0.5}, {-300, 0}, {170, 110}, "Dict",
+         [activityHandle] {
+           if (GameActivityManager* screen = activityHandle.get()) screen->showDictionary(true);
+         });
+  button(topBar, "WheelBtn", {1, 0.5}, {-110, 0}, {170, 110}, "Wheel",
+         call(activityHandle, &GameActivityManager::onOpenLuckyWheel));
+
+  auto progressPanel = [&screen](const char* name) {
+    Node& progress = placed(screen, name, {0.5, 1}, {0, -kTopBarHeight - 60}, {900, 100});
+    progress.setActive(false);
+    return progress.handle();
+  };
+  activity.onlineProgress = progressPanel("OnlineProgress");
+  activity.eventProgress = progressPanel("EventProgress");
+  activity.offlineProgress = progressPanel("OfflineProgress");
+
+  Node& retry = panel(screen, "BackgroundRetry", {1, 1, 1, 0.9f});
+  textAt(retry, "Message", {0.5, 0.5}, {0, 120}, {900, 200}, 52, GameActivityManager::kRetryMessage);
+  button(retry, "RetryBtn", {0.5, 0.5}, {0, -120}, {360, 130}, "Retry",
+         call(activityHandle, &GameActivityManager::retryBackground));
+  activity.bgRetryObj = retry.handle();
+
+  Node& bonusIntro = panel(screen, "BonusLevelStart");
+  textAt(bonusIntro, "Message", {0.5, 0.5}, {0, 0}, {900, 200}, 64, "Bonus Level");
+  activity.bonusLevelStartPanel = bonusIntro.handle();
+
+  Node& dictionary = panel(screen, "Dictionary");
+  textAt(dictionary, "Message", {0.5, 0.5}, {0, 100}, {900, 200}, 52, "The dictionary arrives soon");
+  button(dictionary, "CloseBtn", {0.5, 0.5}, {0, -150}, {360, 130}, "Close", [activityHandle] {
+    if (GameActivityManager* screen = activityHandle.get()) screen->showDictionary(false);
+  });
+  activity.dictionary = dictionary.handle();
+
+  Node& controllers = screen.createChild("Controllers");
+  auto& result = controllers.addComponent<LevelComplete>();
+  auto& finish = controllers.addComponent<LeagueFinish>();
+  auto& tutorial = controllers.addComponent<TutorialAnimation>();
+  scene.levelComplete = result.handleAs<LevelComplete>();
+  scene.leagueFinish = finish.handleAs<LeagueFinish>();
+  scene.tutorial = tutorial.handleAs<TutorialAnimation>();
+  buildTutorialHand(screen, tutorial);
+  buildLevelComplete(screen, activity, result);
+  buildLeagueFinish(screen, activity, finish, *result.scrollEffect);
+
+  Node& confirm = panel(screen, "LeaveConfirm");
+  textAt(confirm, "Message", {0.5, 0.5}, {0, 150}, {900, 200}, 56, "Leave this level?");
+  button(confirm, "YesBtn", {0.5, 0.5}, {-200, -100}, {320, 130}, "Yes", [activityHandle] {
+    if (GameActivityManager* screen = activityHandle.get()) screen->onConfirmation(true);
+  });
+  button(confirm, "NoBtn", {0.5, 0.5}, {200, -100}, {320, 130}, "No", [activityHandle] {
+    if (GameActivityManager* screen = activityHandle.get()) screen->onConfirmation(false);
+  });
+  activity.leaveRoomConfirmObj = confirm.handle();
+  return scene;
+}
+
+GameScene buildGameScene(Node& root) { return buildGameScene(root, io::Prefs::instance()); }
+
+}  // namespace verbora

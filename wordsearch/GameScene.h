@@ -1,0 +1,41 @@
+#pragma once
+// The game scene with plain, unthemed visuals: the scrolling background, the
+// word-search board (DefaultBoard), the crossword's container (a calm
+// placeholder until the crossword lands), the top bar (leave, coins,
+// dictionary, fortune wheel), the background retry message, the leave
+// confirmation, the level-complete panel with its ranking, the league-finish
+// panel and the tutorial hand. The app registers it as scene 2 and may theme
+// what it builds. Main thread only; everything built belongs to `root`.
+
+#include "engine/core/Handle.h"
+#include "wordsearch/DefaultBoard.h"
+
+namespace verbora::engine {
+class Node;
+}
+namespace verbora::io {
+class Prefs;
+}
+
+namespace verbora {
+
+class GameActivityManager;
+class LeagueFinish;
+class LevelComplete;
+class TutorialAnimation;
+
+// The main components of a built game scene.
+struct GameScene {
+  engine::ComponentHandle<GameActivityManager> activity;
+  engine::ComponentHandle<LevelComplete> levelComplete;
+  engine::ComponentHandle<LeagueFinish> leagueFinish;
+  engine::ComponentHandle<TutorialAnimation> tutorial;
+  DefaultBoard board;
+};
+
+// Builds the whole game scene under `root` (normally the engine's canvas),
+// keeping stored settings in `prefs`, which must outlive the scene.
+GameScene buildGameScene(engine::Node& root, io::Prefs& prefs);
+GameScene buildGameScene(engine::Node& root);  // the process-wide settings
+
+}  // namespace verbora
