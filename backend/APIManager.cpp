@@ -1,5 +1,7 @@
 #include "backend/APIManager.h"
 
+#include "backend/AccountMirror.h"
+
 #include "backend/APISEndPoint.h"
 #include "backend/RetryBackoff.h"
 #include "backend/ServerAddress.h"
@@ -303,12 +305,14 @@ void APIManager::addCoin(int amount) {
 }
 
 void APIManager::UpdateUserCoin(const User_detail& record) {
+  mirrorAccountUpdate(m_myUser.data, record);
   const std::string body = io::toJson(record);
   sendUpdate({std::string(APISEndPoint::UpdateCoins), body, "UpdateUserCoin: " + body,
               "Coin Update success: ", "Failed to UpdateUserCoin: ", makeIdempotencyKey()});
 }
 
 void APIManager::BuyDataItems(const BuyDatas& record) {
+  mirrorCoinSpend(m_myUser.data, record);
   const std::string body = io::toJson(record);
   sendUpdate({std::string(APISEndPoint::BuySticker), body, "BuyData Items: " + body,
               "Item Buy success: ", "Failed to BuyData Items: ", makeIdempotencyKey()});
@@ -317,12 +321,14 @@ void APIManager::BuyDataItems(const BuyDatas& record) {
 void APIManager::SetPowerUpsData(const Set_User_PowerUps& record) {
   Set_User_PowerUps sent = record;
   sent.device_id = uuid;
+  mirrorPowerUps(m_myUser.data, sent);
   const std::string path(APISEndPoint::SetPowerUps);
   sendUpdate({path, io::toJson(sent), "SetPowerUpsData: " + baseURL + path,
               "PowerUps Update success: ", "Failed to Set PowerUpsData: ", makeIdempotencyKey()});
 }
 
 void APIManager::UpdateUserProfile(const User_detail& record) {
+  mirrorAccountUpdate(m_myUser.data, record);
   const std::string body = io::toJson(record);
   sendUpdate({std::string(APISEndPoint::UpdateCoins), body, "Update User data: " + body,
               "User profile Update success: ", "Failed to update user data: ", makeIdempotencyKey()});

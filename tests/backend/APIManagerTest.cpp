@@ -142,6 +142,45 @@ TEST_F(APIManagerTest, UnknownDeviceRegistersOnceThenReachesTemplateData) {
   EXPECT_TRUE(logged("URL path: http://backend.test/api/getmultiplayerrecord.php"));
 }
 
+// The account copy follows every update sent, so copying it into the game
+// state again (after a ranking refresh on the home screen) keeps the coins,
+// points, level and counts the player earned since start-up.
+TEST_F(APIManagerTest, TheAccountCopyFollowsTheUpdatesItSends) {
+  server.registered = true;
+  ActionsContainer::OnRemoteConfigInitialized.raise(kBase);
+  ASSERT_TRUE(runUntil([&] { return templateData > 0; }));
+  ASSERT_EQ(api->myUser().data.total_stars, "1000");
+
+  api->addCoin(15);
+  BuyDatas spend;
+  spend.total_stars = "40";
+  api->BuyDataItems(spend);
+  User_detail profile;
+  profile.league_1 = "15";
+  profile.league_level = "2";
+  profile.avatar_name = "";  // sent empty: keeps the stored name
+  api->UpdateUserProfile(profile);
+  api->UpdateUserProfile(profile);  // two genuine wins add twice
+  Set_User_PowerUps counts;
+  counts.bombs = "3";
+  counts.hints = "0";
+  api->SetPowerUpsData(counts);
+
+  const User_detail& account = api->myUser().data;
+  EXPECT_EQ(account.total_stars, "975");
+  EXPECT_EQ(account.league_1, "30");
+  EXPECT_EQ(account.league_level, "2");
+  EXPECT_EQ(account.current_league, "1");
+  EXPECT_EQ(account.bombs, "3");
+  EXPECT_EQ(account.hints, "0");
+  EXPECT_EQ(account.device_id, "dev 1&x");
+
+  // A spend larger than the copy's balance cannot take it below zero.
+  spend.total_stars = "5000";
+  api->BuyDataItems(spend);
+  EXPECT_EQ(api->myUser().data.total_stars, "0");
+}
+
 TEST_F(APIManagerTest, EmptyDeviceIdCountsAsKnownAbsentAsNew) {
   struct Case {
     const char* answer;
