@@ -1,6 +1,9 @@
 #include "wordsearch/GameScene.h"
 
+#include "core/DataController.h"
+#include "core/GameEnums.h"
 #include "engine/core/Node.h"
+#include "engine/io/DataFolder.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
@@ -19,6 +22,8 @@
 #include "wordsearch/TutorialAnimation.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace verbora {
@@ -29,6 +34,14 @@ using engine::Node;
 using engine::Vec2;
 
 constexpr double kTopBarHeight = 160;
+
+// Where the shipped content lives: the crossword catalogue and the
+// extra-word list. VERBORA_CONTENT_DIR, else "content" in the data folder
+// (where ./verbora play generates it).
+std::filesystem::path contentFolder() {
+  if (const char* dir = std::getenv("VERBORA_CONTENT_DIR"); dir && *dir) return dir;
+  return io::DataFolder::instance().root() / "content";
+}
 constexpr double kRowHeight = 100;
 
 Node& placed(Node& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size) {
@@ -227,9 +240,22 @@ GameScene buildGameScene(Node& root, io::Prefs& prefs) {
 
   Node& crossword = screen.createChild("Crossword");
   crossword.stretchToParent({0, 0, kTopBarHeight, 0});
-  textAt(crossword, "Placeholder", {0.5, 0.5}, {0, 100}, {900, 200}, 56, "Bonus levels arrive soon");
-  button(crossword, "HomeButton", {0.5, 0.5}, {0, -150}, {400, 130}, "Home",
-         call(activityHandle, &GameActivityManager::gotoHome));
+  // Only a bonus level pays for reading the crossword catalogue and starting
+  // the extra-word loader; a word-search game leaves the container empty.
+  DataController* data = DataController::Instance();
+  if (data && data->gametype == GameType::Crossword) {
+    Tessarel::CrosswordPanelOptions options;
+    const std::filesystem::path content = contentFolder();
+    options.catalogueFolder = content / "crossword";
+    options.wordListFile = content / "extra_words.txt";
+    options.prefs = &prefs;
+    options.host.showLevelComplete = [activityHandle] {
+      if (GameActivityManager* screenController = activityHandle.get()) {
+        screenController->showLevelComplete();
+      }
+    };
+    scene.crossword = Tessarel::buildCrosswordPanel(crossword, options);
+  }
   crossword.setActive(false);
   activity.type_1 = crossword.handle();
 

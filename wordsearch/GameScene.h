@@ -1,12 +1,13 @@
 #pragma once
 // The game scene with plain, unthemed visuals: the scrolling background, the
-// word-search board (DefaultBoard), the crossword's container (a calm
-// placeholder until the crossword lands), the top bar (leave, coins,
+// word-search board (DefaultBoard), the crossword's container (the
+// crossword panel, for a bonus level), the top bar (leave, coins,
 // dictionary, fortune wheel), the background retry message, the leave
 // confirmation, the level-complete panel with its ranking, the league-finish
 // panel and the tutorial hand. The app registers it as scene 2 and may theme
 // what it builds. Main thread only; everything built belongs to `root`.
 
+#include "crossword/CrosswordPanel.h"
 #include "engine/core/Handle.h"
 #include "wordsearch/DefaultBoard.h"
 
@@ -31,6 +32,8 @@ struct GameScene {
   engine::ComponentHandle<LeagueFinish> leagueFinish;
   engine::ComponentHandle<TutorialAnimation> tutorial;
   DefaultBoard board;
+  // Built only when the scene opens for a crossword (a bonus level).
+  Tessarel::CrosswordPanel crossword;
 };
 
 // Builds the whole game scene under `root` (normally the engine's canvas),

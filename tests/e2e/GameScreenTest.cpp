@@ -4,6 +4,7 @@
 #include "wordsearch/GameScene.h"
 
 #include "core/SettingsKeys.h"
+#include "crossword/GameController.h"
 #include "engine/ui/Button.h"
 #include "leagues/LeaderboardPlayer.h"
 #include "leagues/RankEffect.h"
@@ -13,6 +14,10 @@
 #include "wordsearch/GameManager.h"
 #include "wordsearch/LevelComplete.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -133,6 +138,43 @@ TEST_F(GameScreenTest, ABonusLevelPaysFiftyIntoTheCurrentLeaguesField) {
     holder.destroy();
     frame();
   }
+}
+
+// A bonus level opens the crossword panel on the shipped catalogue (here the
+// crossword module's sample files) and a word-search game builds none.
+TEST_F(GameScreenTest, ABonusLevelOpensTheCrosswordFromTheContentFolder) {
+  namespace fs = std::filesystem;
+  const fs::path content = fs::temp_directory_path() / ("verbora_cw_" + std::to_string(::getpid()));
+  fs::remove_all(content);
+  fs::create_directories(content);
+  fs::copy(fs::path(VERBORA_SOURCE_DIR) / "tests/crossword/data", content / "crossword",
+           fs::copy_options::recursive);
+  fs::copy_file(content / "crossword/extra_words.txt", content / "extra_words.txt");
+  ::setenv("VERBORA_CONTENT_DIR", content.c_str(), 1);
+
+  data->gamemode = GameMode::Bonus;
+  data->gametype = GameType::Crossword;
+  engine::Node& holder = engine.createNode("Holder");
+  scene = buildGameScene(holder, *prefs);
+  run(0.5);
+  ASSERT_TRUE(scene.crossword.controller);
+  // The sample catalogue is too small for the level the game draws, so this
+  // checks that the catalogue was read from the content folder.
+  EXPECT_EQ(scene.crossword.controller->packInfos.size(), 1u);
+  holder.destroy();
+  frame();
+
+  data->gamemode = GameMode::Tournament;
+  data->gametype = GameType::Verbora;
+  engine::Node& wordSearch = engine.createNode("WordSearchHolder");
+  scene = buildGameScene(wordSearch, *prefs);
+  run(0.5);
+  EXPECT_FALSE(scene.crossword.controller);
+  wordSearch.destroy();
+  frame();
+
+  ::unsetenv("VERBORA_CONTENT_DIR");
+  fs::remove_all(content);
 }
 
 TEST_F(GameScreenTest, LeavingMidLevelRecordsItButNotAfterThePanelOpened) {
