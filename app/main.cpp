@@ -207,6 +207,12 @@ int play(double measureSeconds) {
     } else {
       window->run(engine, options);
     }
+    // A change sent just before the window closed (a won level's new map
+    // position) gets a moment to reach the server.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (io::WebClient::instance().activeCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+      io::WebClient::instance().pollFor(std::chrono::milliseconds(10));
+    }
   }
   io::Clipboard::install(nullptr);
   return 0;
@@ -274,6 +280,19 @@ int autoplay(int argc, char** argv) {
     io::WebClient::instance().pollFor(std::chrono::milliseconds(1));
     engine.frame(1.0 / 60.0);
     player.tick();
+  }
+  // What the last level sent (the new map position, the coins) must reach
+  // the server before the process ends, or the next run would replay it.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  double settled = 0;
+  while (std::chrono::steady_clock::now() < deadline &&
+         (settled < 1.0 || io::WebClient::instance().activeCount() > 0)) {
+    io::WebClient::instance().pollFor(std::chrono::milliseconds(1));
+    engine.frame(1.0 / 60.0);
+    settled += 1.0 / 60.0;
+  }
+  if (io::WebClient::instance().activeCount() > 0) {
+    std::fprintf(stderr, "verbora: autoplay: requests still unanswered at exit\n");
   }
   if (!player.failure().empty()) {
     std::fprintf(stderr, "verbora: autoplay stopped: %s\n", player.failure().c_str());

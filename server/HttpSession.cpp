@@ -10,6 +10,9 @@
 #include <boost/asio/write.hpp>
 
 #include <array>
+#include <cerrno>
+
+#include <sys/sendfile.h>
 
 namespace verbora::server {
 namespace beast = boost::beast;
@@ -29,6 +32,7 @@ constexpr std::size_t kMaxDrainBytes = 1024 * 1024;
 HttpSession::HttpSession(net::ip::tcp::socket&& socket, Router& router, Metrics& metrics, SessionRegistry& registry,
                          std::size_t maxBodyBytes)
     : m_stream(std::move(socket)),
+      m_fileTimer(m_stream.get_executor()),
       m_router(router),
       m_metrics(metrics),
       m_registry(registry),
@@ -133,6 +137,17 @@ void HttpSession::answer(Reply reply, bool keepAlive) {
               {"ms", std::to_string(seconds * 1000.0)}});
   }
 
+  if (m_reply.wholeFile && keepAlive && m_requestVersion >= 11 && !m_headOnly) {
+    m_fileOffset = 0;
+    m_stream.expires_never();
+    m_fileTimer.expires_after(kWriteTimeout);
+    m_fileTimer.async_wait([self = shared_from_this()](beast::error_code error) {
+      if (!error) self->closeConnection();  // aborts the pending wait, which ends the answer
+    });
+    sendWholeFile();
+    return;
+  }
+
   std::string_view tail = responseHeadTail(keepAlive, m_requestVersion);
   const std::array<net::const_buffer, 3> buffers = {net::buffer(head.data(), head.size()),
                                                     net::buffer(tail.data(), tail.size()),
@@ -141,6 +156,36 @@ void HttpSession::answer(Reply reply, bool keepAlive) {
   net::async_write(m_stream, buffers, [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
     self->onWritten(keepAlive, error);
   });
+}
+
+void HttpSession::sendWholeFile() {
+  const ResponseFile& file = *m_reply.wholeFile;
+  auto& socket = m_stream.socket();
+  beast::error_code error;
+  socket.native_non_blocking(true, error);
+  while (!error && m_fileOffset < file.size()) {
+    off_t offset = static_cast<off_t>(m_fileOffset);
+    ssize_t sent = ::sendfile(socket.native_handle(), file.descriptor(), &offset, file.size() - m_fileOffset);
+    if (sent > 0) {
+      m_fileOffset += static_cast<std::size_t>(sent);
+    } else if (sent < 0 && errno == EINTR) {
+      continue;
+    } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      socket.async_wait(net::socket_base::wait_write, [self = shared_from_this()](beast::error_code waitError) {
+        if (waitError) {
+          self->m_fileTimer.cancel();
+          self->onWritten(true, waitError);
+        } else {
+          self->sendWholeFile();
+        }
+      });
+      return;
+    } else {
+      error = beast::error_code(sent < 0 ? errno : EPIPE, boost::system::system_category());
+    }
+  }
+  m_fileTimer.cancel();
+  onWritten(true, error);
 }
 
 void HttpSession::onWritten(bool keepAlive, beast::error_code error) {

@@ -15,6 +15,7 @@
 #include "server/Router.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -42,6 +43,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void readRequest();
   void onRead(boost::beast::error_code error);
   void answer(Reply reply, bool keepAlive);
+  void sendWholeFile();
   void onWritten(bool keepAlive, boost::beast::error_code error);
   void drainAndClose();
   void closeConnection();
@@ -53,6 +55,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::string m_head;  // the head built for m_reply unless it brings its own; capacity reused
   unsigned m_requestVersion = 11;
   bool m_headOnly = false;  // a HEAD request: the answer's head without its body
+  std::size_t m_fileOffset = 0;            // bytes of m_reply.wholeFile already sent
+  boost::asio::steady_timer m_fileTimer;  // bounds a sendfile(2) answer, which the stream's timer does not see
   Router& m_router;
   Metrics& m_metrics;
   SessionRegistry& m_registry;

@@ -6,6 +6,7 @@
 // keeps the Reply alive until it is written.
 
 #include "server/Metrics.h"
+#include "server/ResponseFile.h"
 #include "server/ResponseHead.h"
 
 #include <memory>
@@ -23,6 +24,10 @@ struct Reply {
   // When set, the head up to the Connection header, sent instead of one built
   // from the fields above (which are then only read for logs and metrics).
   std::shared_ptr<const std::string> sharedHead;
+  // When set, the whole answer (sharedHead, the keep-alive tail for HTTP/1.1
+  // and the body) as a file for sendfile(2), used for a GET on a connection
+  // that stays open; other requests are sent from the fields above.
+  std::shared_ptr<const ResponseFile> wholeFile;
   Route route = Route::unknown;
 
   std::string_view payload() const { return sharedBody ? std::string_view(*sharedBody) : std::string_view(body); }

@@ -233,6 +233,10 @@ void Router::prepareContentHeads() {
     const std::string& body = gzip ? *m_content.gzipped() : *m_content.identity();
     ContentHeads& heads = gzip ? m_gzipHeads : m_identityHeads;
     heads.full = makeHead(200, "application/json", body.size(), contentHeaders(tag, gzip));
+    std::string whole = *heads.full;
+    whole += responseHeadTail(true, 11);
+    whole += body;
+    heads.fullFile = ResponseFile::create(whole);
     // A 304 carries the validators but neither type nor length nor encoding.
     heads.notModified = makeHead(304, {}, std::nullopt, contentHeaders(tag, false));
   }
@@ -252,6 +256,7 @@ Reply Router::contentDocument(const HttpRequest& request) const {
     return reply;
   }
   reply.sharedHead = heads.full;
+  reply.wholeFile = heads.fullFile;
   reply.sharedBody = gzip ? m_content.gzipped() : m_content.identity();
   return reply;
 }

@@ -53,6 +53,7 @@ class Router {
   // once (see ResponseHead.h) and shared by every response.
   struct ContentHeads {
     std::shared_ptr<const std::string> full, notModified;
+    std::shared_ptr<const ResponseFile> fullFile;  // null when no in-memory file could be made
   };
   void prepareContentHeads();
   Reply contentDocument(const HttpRequest& request) const;

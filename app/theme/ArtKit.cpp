@@ -1,6 +1,7 @@
 #include "app/theme/ArtKit.h"
 
 #include "app/theme/Emoji.h"
+#include "app/theme/GameArt.h"
 #include "app/theme/Icons.h"
 #include "engine/gfx/Rasterizer.h"
 
@@ -27,6 +28,7 @@ gfx::Painter piece(double radiusShare) {
 void installArtKit(gfx::PictureLibrary& pictures, const std::filesystem::path& assetsFolder) {
   registerIcons(pictures);
   registerEmojiPictures(pictures);
+  registerGameArt(pictures);
   pictures.addPainter("cell_plain", piece(0.24));
   pictures.addPainter("trail_head", piece(0.30));
   pictures.addPainter("trail_mid", piece(0.30));

@@ -1,7 +1,18 @@
-// A coin add through the server's storage path (row lock, rule, update,
-// Idempotency-Key kept in the same transaction) against the bare loop it
-// should cost no more than: one insert and one update per transaction on
-// the same database with the same durability settings. Totals are checked
+// A coin add through the server's storage path (read, rule, update, the
+// Idempotency-Key kept atomically with it) against the bare loop it should
+// cost no more than. Both run on one thread, so one database connection is
+// in use at a time, on the same schema with the same durability settings
+// (SQLite WAL with synchronous=FULL; the PostgreSQL that VERBORA_TEST_PG_URL
+// names, as configured there). Each add keeps a fresh key. The bare loop,
+// per add:
+//   BEGIN [IMMEDIATE]
+//   INSERT INTO idempotency_keys (...) VALUES ('bench', <fresh key>, 'fp', 200, '{}', 0)
+//   UPDATE accounts SET total_stars = total_stars + 1 WHERE device_id = 'bench'
+//   COMMIT
+// The storage path, per add: on SQLite BEGIN IMMEDIATE, the key upsert, the
+// account UPDATE ... RETURNING (the row comes from the account cache), COMMIT;
+// on PostgreSQL the account SELECT and one statement that updates the
+// account and keeps the key, each committing on its own. Totals are checked
 // after each run; a mismatch fails the benchmark.
 //
 //   build/bin/bench_server                      SQLite (synchronous=full)

@@ -95,7 +95,11 @@ run() {  # run NAME URL [wrk args...]: prints requests/s, transfer/s and the lat
   wrk -t"$wrk_threads" -c"$connections" -d"${duration}s" --latency "$url" "$@" \
     | grep -E 'Requests/sec|Transfer/sec|^ +(50|99)%|requests in|Non-2xx'
 }
-rate_of() { wrk -t"$wrk_threads" -c"$connections" -d"${duration}s" "$1" | awk '/Requests\/sec/ {print int($2)}'; }
+rate_of() {  # rate_of URL [wrk args...]: requests/s only
+  local url="$1"
+  shift
+  wrk -t"$wrk_threads" -c"$connections" -d"${duration}s" "$url" "$@" | awk '/Requests\/sec/ {print int($2)}'
+}
 
 echo "cores=$(nproc) threads=$threads connections=$connections wrk_threads=$wrk_threads duration=${duration}s"
 
@@ -106,8 +110,13 @@ account_url="$base/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=bench-r
 run "account read (verbora)" "$account_url"
 run "1 KB static file (nginx)" "http://127.0.0.1:$nginx_port/1k.json"
 peak="$(rate_of "$account_url")"
-half_per_connection=$(( peak / 2 / connections ))
-echo "peak=$peak req/s; half rate = $((half_per_connection * connections)) req/s ($half_per_connection per connection)"
+half=$(( peak / 2 ))
+half_per_connection=$(( half / connections ))
+# The pacing counts from each answer, so one trial run measures how far
+# below the asked-for rate it lands and the ask is scaled to make up for it.
+trial="$(rate_of "$account_url" -s "$here/wrk/get.lua" -- "" "$half_per_connection")"
+[ "${trial:-0}" -gt 0 ] && half_per_connection=$(( half_per_connection * half / trial ))
+echo "peak=$peak req/s; half = $half req/s; trial at the plain ask reached $trial; asking $half_per_connection per connection"
 run "account read at half peak (verbora)" "$account_url" -s "$here/wrk/get.lua" -- "" "$half_per_connection"
 run "1 KB static at the same rate (nginx)" "http://127.0.0.1:$nginx_port/1k.json" -s "$here/wrk/get.lua" -- "" "$half_per_connection"
 

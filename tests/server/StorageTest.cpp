@@ -62,6 +62,24 @@ TEST_P(StorageTest, ConcurrentAddsToOneAccountAreAllKept) {
   EXPECT_EQ(m_storage->findAccount("shared")->totalStars, 1000 + kThreads * kEach);
 }
 
+TEST_P(StorageTest, AWriteFromAnotherWriterIsBuiltOnNotOverwritten) {
+  // Writes start from the row this storage last saw (its cache, on SQLite);
+  // a change made meanwhile through another connection must survive.
+  add("moved", 5);
+  {
+    std::unique_ptr<Storage> other = open();
+    WriteRequest request{"moved", "", "elsewhere", 1000};
+    other->write(request, [](std::optional<Account>& account) -> WriteDecision {
+      account->totalStars += 7;
+      return {{200, "{}"}, true};
+    });
+  }
+  WriteResult result = add("moved", 1);
+  ASSERT_TRUE(result.written);
+  EXPECT_EQ(result.written->totalStars, 1000 + 5 + 7 + 1);
+  EXPECT_EQ(m_storage->findAccount("moved")->totalStars, 1000 + 5 + 7 + 1);
+}
+
 TEST_P(StorageTest, ConcurrentRegistrationsOfOneDeviceMakeOneAccount) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 6; ++t) threads.emplace_back([&] { add("newcomer", 1); });
