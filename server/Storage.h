@@ -47,8 +47,10 @@ struct WriteDecision {
 };
 
 // Decides a write given the stored account (empty for an unknown device) and
-// changes it in place. Runs inside the transaction, possibly more than once
-// when the database asks for a retry, so it must have no other effects.
+// changes it in place. It may run more than once (when the row changed
+// before the decision could be applied) and before the Idempotency-Key has
+// been looked at (a replay then discards its decision), so it must have no
+// other effects.
 using WriteRule = std::function<WriteDecision(std::optional<Account>& account)>;
 
 struct WriteResult {
