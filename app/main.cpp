@@ -267,7 +267,7 @@ int autoplay(int argc, char** argv) {
   scenes::ScriptedPlayer player(engine, services.settings(), scenes::ScriptedPlayer::Goal::Levels, levels);
   player.onLevel = [](const scenes::LevelReport& line) {
     if (line.skipped) {
-      std::printf("level %d: bonus level (crossword) skipped: the crossword module is not in this build\n",
+      std::printf("level %d: bonus level (crossword) skipped: the scripted player plays word searches only, so the run stops here\n",
                   line.level);
     } else {
       std::printf("level %d: words %d, wrong attempts %d, stars %d, coins after %d\n", line.level, line.words,

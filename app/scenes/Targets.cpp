@@ -9,6 +9,7 @@
 #include "app/theme/ArtKit.h"
 #include "backend/WebTransport.h"
 #include "core/Scenes.h"
+#include "core/SettingsKeys.h"
 #include "core/SplashScreen.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -114,6 +115,8 @@ TargetWorld::TargetWorld(const AppServices& base) : m_services(base) {
   m_folder = std::make_unique<io::DataFolder>(m_root);
   m_backend = std::make_unique<FakeBackend>(fixtureLevel(), 20);
   WebTransport::setInstance(m_backend.get());
+  // The fake account is on map level 4: the levels before it were won.
+  for (int level = 1; level <= 3; ++level) m_prefs->setInt(SettingsKeys::levelStarKey(level), level == 2 ? 2 : 3);
   m_services.prefs = m_prefs.get();
   m_services.folder = m_folder.get();
   m_services.serverUrl = FakeBackend::kBaseUrl;

@@ -1,9 +1,10 @@
 #pragma once
 // Everything the game draws without art files, installed into a picture
 // library in one call: the icons ("icon:NAME"), the avatars and flags
-// ("avatar_N", "flag_N"), and the board pieces the trail uses
-// ("cell_plain", "trail_head", "trail_mid", "trail_tail": white rounded
-// pieces the board tints), plus the folders searched for picture files.
+// ("avatar_N", "flag_N"), the pictures the screens name (GameArt.h), the
+// board pieces the trail uses ("cell_plain", "trail_head", "trail_mid",
+// "trail_tail": white rounded pieces the board tints), plus the folders
+// searched for picture files.
 // Main thread only.
 
 #include "engine/gfx/PictureLibrary.h"

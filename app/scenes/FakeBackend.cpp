@@ -1,0 +1,111 @@
+#include "app/scenes/FakeBackend.h"
+
+#include "core/StaticData.h"
+#include "core/records/AccountRecords.h"
+#include "engine/io/JsonRecord.h"
+
+namespace verbora::scenes {
+namespace {
+
+struct Player {
+  const char* name;
+  int points;
+  int avatar;
+};
+
+// Names, points and avatars of the fixed ranking; the fake player sits in it.
+constexpr Player kCast[] = {
+    {"Maya", 410, 3}, {"Leo", 365, 7}, {"Aiko", 320, 12}, {"Tomas", 290, 5}, {"Priya", 245, 9},
+    {"Noah", 180, 2}, {"Ines", 150, 11}, {"Sam", 120, 6},  {"Zara", 85, 4},   {"Omar", 40, 8},
+};
+constexpr int kPlayerPoints = 205;
+
+void answer(WebCall& call, long status, std::string text) {
+  call.finish(status < 400 ? io::WebResult::Success : io::WebResult::ProtocolError, status, std::move(text),
+              status < 400 ? "" : "HTTP/1.1 " + std::to_string(status));
+}
+
+bool has(const WebCall& call, std::string_view fragment) { return call.url.find(fragment) != std::string::npos; }
+
+}  // namespace
+
+FakeBackend::FakeBackend(const LevelData& level, int levelCount) {
+  GameJson content;
+  for (int i = 1; i <= levelCount; ++i) {
+    LevelData copy = level;
+    copy.level = i;
+    copy.image_url.clear();
+    content.levels_info.push_back(copy);
+  }
+  m_content = io::toJson(content);
+}
+
+std::string FakeBackend::account() const {
+  User_data user;
+  User_detail& d = user.data;
+  d.id = "1";
+  d.game_id = std::string(StaticData::Game_ID);
+  d.device_id = kDeviceId;
+  d.current_league = "1";
+  d.league_1 = std::to_string(kPlayerPoints);
+  d.total_stars = std::to_string(coins);
+  d.league_level = std::to_string(mapLevel);
+  d.avatar_name = "You";
+  d.current_avatar = "avatar_1";
+  d.bombs = d.rockets = d.hints = "2";
+  d.diamonds = "0";
+  d.wins = d.losses = "0";
+  return io::toJson(user);
+}
+
+std::string FakeBackend::leaderboard() const {
+  Leaderboard board;
+  board.status = "success";
+  board.msg = "leaderboard";
+  std::vector<LeaderboardInfo> rows;
+  bool placed = false;
+  auto add = [&rows](std::string name, int points, int avatar, std::string device) {
+    LeaderboardInfo row;
+    row.rank = static_cast<int>(rows.size()) + 1;
+    row.total_league_points = std::to_string(points);
+    row.current_avatar = "avatar_" + std::to_string(avatar);
+    row.avatar_name = std::move(name);
+    row.current_league = "1";
+    row.device_id = std::move(device);
+    row.game_id = std::string(StaticData::Game_ID);
+    rows.push_back(std::move(row));
+  };
+  for (const Player& p : kCast) {
+    if (!placed && kPlayerPoints > p.points) {
+      add("You", kPlayerPoints, 1, kDeviceId);
+      board.current_leage_rank = board.all_league_rank = static_cast<int>(rows.size());
+      placed = true;
+    }
+    add(p.name, p.points, p.avatar, std::string("opaque-") + p.name);
+  }
+  board.current_league_data = rows;
+  board.all_league_data = rows;
+  return io::toJson(board);
+}
+
+void FakeBackend::send(std::shared_ptr<WebCall> call) {
+  if (has(*call, "remote-config")) {
+    answer(*call, 200, std::string(R"({"parent_domain":")") + kBaseUrl + R"(","ad_show":"0"})");
+  } else if (has(*call, "healthz")) {
+    answer(*call, 200, R"({"status":"ok"})");
+  } else if (has(*call, "getmultiplayerrecord.php")) {
+    answer(*call, 200, account());
+  } else if (has(*call, "verbora_json2")) {
+    answer(*call, 200, m_content);
+  } else if (has(*call, "getleaderboarddata.php")) {
+    answer(*call, 200, leaderboard());
+  } else if (has(*call, "getpowers.php")) {
+    answer(*call, 200, R"({"data":{"bombs":"2","rockets":"2","hints":"2","diamonds":"0","wins":"0","losses":"0"}})");
+  } else if (call->method == io::HttpMethod::Post) {
+    answer(*call, 200, R"({"status":"success","msg":"saved"})");
+  } else {
+    answer(*call, 404, R"({"status":"error","msg":"not found"})");
+  }
+}
+
+}  // namespace verbora::scenes

@@ -1,0 +1,211 @@
+#include "app/scenes/ScriptedPlayer.h"
+
+#include "core/DataController.h"
+#include "core/Scenes.h"
+#include "core/SettingsKeys.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Prefs.h"
+#include "engine/ui/Button.h"
+#include "home/HomePanel.h"
+#include "home/Level.h"
+#include "wordsearch/Autoplayer.h"
+#include "wordsearch/GameManager.h"
+#include "wordsearch/LevelComplete.h"
+
+
+namespace verbora::scenes {
+namespace {
+
+// The map's carousel and the board's entry motion settle within this time;
+// acting earlier would tap a node still sliding into place.
+constexpr double kSettleSeconds = 0.8;
+
+}  // namespace
+
+bool ScriptedPlayer::tapIfReachable(const char* name) {
+  engine::Node* node = m_engine.findNode(name);
+  if (!node || !node->activeInHierarchy()) return false;
+  auto* button = node->getComponent<ui::Button>();
+  if (!button || !button->interactable()) return false;
+  engine::Node* hit = m_engine.pointer().hitTest(node->worldCenter());
+  if (!hit || !hit->isChildOf(*node)) return false;
+  m_engine.pointer().clickAt(node->worldCenter());
+  return true;
+}
+
+std::string ScriptedPlayer::pathAt(engine::Vec2 point) const {
+  std::string path;
+  for (engine::Node* node = m_engine.pointer().hitTest(point); node; node = node->parent()) {
+    path = path.empty() ? node->name() : node->name() + "/" + path;
+  }
+  return path.empty() ? "nothing" : path;
+}
+
+ScriptedPlayer::ScriptedPlayer(engine::Engine& engine, io::Prefs& prefs, Goal goal, int levels)
+    : m_engine(engine), m_prefs(prefs), m_goal(goal), m_levels(levels) {
+  m_stageStart = engine.clock().time();
+}
+
+ScriptedPlayer::~ScriptedPlayer() = default;
+
+void ScriptedPlayer::enter(Stage stage) {
+  m_stage = stage;
+  m_stageStart = m_engine.clock().time();
+}
+
+void ScriptedPlayer::fail(const std::string& why) {
+  if (m_failure.empty()) m_failure = why;
+}
+
+bool ScriptedPlayer::isOnHome() const {
+  DataController* data = DataController::Instance();
+  HomePanel* home = HomePanel::Instance();
+  return data && home && m_engine.scenes().activeSceneIndex() == Scenes::kHomeIndex &&
+         !m_engine.scenes().pendingScene() && !home->isReturnAnimating() &&
+         home->levelNode(data->currentLeagueLevel) != nullptr;
+}
+
+bool ScriptedPlayer::isOnBoard() const {
+  GameManager* board = GameManager::Instance();
+  return board && m_engine.scenes().activeSceneIndex() == Scenes::kGameIndex && !m_engine.scenes().pendingScene() &&
+         board->hintRowCount() > 0 && GameManager::AlldataGet;
+}
+
+void ScriptedPlayer::openLevel() {
+  DataController* data = DataController::Instance();
+  Level* node = HomePanel::Instance()->levelNode(data->currentLeagueLevel);
+  m_level = data->currentLeagueLevel;
+  if (node->isBonusLevel) {
+    report(true);
+    enter(Stage::Done);
+    return;
+  }
+  // The node becomes tappable once the map's unlock motion has run; the
+  // stage's watchdog ends a wait that never ends.
+  if (!node->isTappable()) return;
+  // A popup over the map (the rating prompt, a reward) is closed the way a
+  // player would, with its close button, before the level is tapped.
+  engine::Vec2 point = node->node().worldCenter();
+  engine::Node* hit = m_engine.pointer().hitTest(point);
+  if (!hit || !hit->isChildOf(node->node())) {
+    for (engine::Node* n = hit; n; n = n->parent()) {
+      if (engine::Node* close = n->findChild("CloseBtn"); close && close->activeInHierarchy()) {
+        m_engine.pointer().clickAt(close->worldCenter());
+        return;
+      }
+    }
+  }
+  // By position: the map's node names are bare numbers, which other
+  // screens' nodes may share.
+  m_tapPoint = point;
+  m_engine.pointer().clickAt(m_tapPoint);
+  enter(Stage::OpeningLevel);
+}
+
+void ScriptedPlayer::report(bool skipped) {
+  LevelReport line;
+  line.level = m_level;
+  line.skipped = skipped;
+  if (DataController* data = DataController::Instance()) {
+    line.wrongAttempts = data->WrongWord;
+    line.coinsAfter = data->totalCoin;
+  }
+  line.words = skipped ? 0 : static_cast<int>(m_playing.words.size());
+  line.stars = skipped ? 0 : m_prefs.getInt(SettingsKeys::levelStarKey(m_level), 0);
+  m_reports.push_back(line);
+  if (onLevel) onLevel(line);
+}
+
+void ScriptedPlayer::tick() {
+  if (isFinished()) return;
+  double elapsed = m_engine.clock().time() - m_stageStart;
+  if (elapsed > kStageTimeout) {
+    static const char* const kStageNames[] = {"reaching Home", "settling on Home", "opening the ranking",
+                                              "opening level",  "playing level",    "finishing level",
+                                              "returning to the map"};
+    std::string what = kStageNames[static_cast<int>(m_stage)];
+    if (m_level > 0 && m_stage >= Stage::OpeningLevel) what += " " + std::to_string(m_level);
+    std::string why = "stuck " + what + " for " + std::to_string(static_cast<int>(kStageTimeout)) + " s (scene " +
+                      std::to_string(m_engine.scenes().activeSceneIndex());
+    if (m_stage == Stage::OpeningLevel) why += ", the tap landed on " + pathAt(m_tapPoint);
+    fail(why + ")");
+    return;
+  }
+  switch (m_stage) {
+    case Stage::StartingUp:
+      if (isOnHome()) enter(Stage::Settling);
+      break;
+    case Stage::Settling:
+      if (elapsed < kSettleSeconds) break;
+      if (m_goal == Goal::Home) {
+        enter(Stage::Done);
+      } else if (m_goal == Goal::Ranking) {
+        if (!m_engine.pointer().clickOn("Ranking")) fail("the ranking tab cannot be tapped");
+        enter(Stage::OpeningRanking);
+      } else {
+        openLevel();
+      }
+      break;
+    case Stage::OpeningRanking:
+      if (elapsed >= kSettleSeconds) enter(Stage::Done);
+      break;
+    case Stage::OpeningLevel:
+      if (!isOnBoard()) break;
+      if (elapsed < kSettleSeconds) break;
+      if (m_goal == Goal::Board) {
+        enter(Stage::Done);
+        break;
+      }
+      m_playing = DataController::Instance()->questionBank;
+      m_autoplayer = std::make_unique<Autoplayer>(m_engine, *GameManager::Instance(), m_playing);
+      enter(Stage::Playing);
+      break;
+    case Stage::Playing:
+      // The board may be gone (a scene load); the Autoplayer must not touch it then.
+      if (!isOnBoard()) {
+        fail("the board of level " + std::to_string(m_level) + " went away during play");
+        break;
+      }
+      if (!m_autoplayer->step()) {
+        m_autoplayer.reset();
+        enter(Stage::Finishing);
+      }
+      break;
+    case Stage::Finishing: {
+      LevelComplete* result = LevelComplete::Instance();
+      if (!result || !result->nextButton || !result->nextButton->interactable()) break;
+      report(false);
+      if (m_goal == Goal::LevelComplete) {
+        enter(Stage::Done);
+      } else {
+        m_lastTap = -1;
+        enter(Stage::Returning);
+      }
+      break;
+    }
+    case Stage::Returning:
+      // On the level-complete panel: Next, or first the league-finish
+      // panel's Claim at a league's end. Whichever the finger can reach is
+      // tapped, once a second until the map opens.
+      if (m_engine.scenes().activeSceneIndex() == Scenes::kGameIndex && !m_engine.scenes().pendingScene() &&
+          (m_lastTap < 0 || m_engine.clock().time() - m_lastTap >= 1.0)) {
+        for (const char* name : {"ClaimBtn", "NextButton"}) {
+          if (tapIfReachable(name)) {
+            m_lastTap = m_engine.clock().time();
+            break;
+          }
+        }
+      }
+      if (!isOnHome() || DataController::Instance()->currentLeagueLevel == m_level) break;
+      if (static_cast<int>(m_reports.size()) >= m_levels) {
+        enter(Stage::Done);
+      } else {
+        enter(Stage::Settling);
+      }
+      break;
+    case Stage::Done:
+      break;
+  }
+}
+
+}  // namespace verbora::scenes

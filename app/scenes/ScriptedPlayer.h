@@ -1,0 +1,101 @@
+#pragma once
+// ScriptedPlayer: a player made of pointer events. Ticked once per frame on
+// a headless (or windowed) game whose scenes were registered by
+// registerGameScenes and whose scene 0 was loaded, it waits for the start-up
+// chain to reach Home, taps the map's current level, solves the board with
+// the wordsearch Autoplayer (one pointer action per frame), waits for the
+// level-complete panel to free its buttons, taps Next and waits until the map
+// has advanced — level after level. It reads the game only to know when to
+// act and what to report; it never changes the game's state itself.
+//
+// A goal says where it stops: on Home, on the ranking tab, on a ready board,
+// on the level-complete panel, or after a number of levels. Each stage has a
+// watchdog on the engine's clock, so a game that stops moving ends the
+// script with a reason instead of hanging. Bonus (crossword) levels cannot
+// be played without the crossword module: the script reports the level as
+// skipped and stops there, since the map cannot move past it.
+//
+// The engine must outlive the player. Main thread only.
+
+#include "core/records/ContentRecords.h"
+#include "engine/core/Geometry.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace verbora::engine {
+class Engine;
+}
+namespace verbora::io {
+class Prefs;
+}
+
+namespace verbora {
+class Autoplayer;
+}
+
+namespace verbora::scenes {
+
+struct LevelReport {
+  int level = 0;
+  int words = 0;
+  int wrongAttempts = 0;
+  int stars = 0;
+  int coinsAfter = 0;
+  bool skipped = false;  // a bonus level the build cannot play
+};
+
+class ScriptedPlayer {
+ public:
+  enum class Goal { Home, Ranking, Board, LevelComplete, Levels };
+  // Seconds (engine clock) a stage may take before the script gives up.
+  static constexpr double kStageTimeout = 90.0;
+
+  // Stars are read from `prefs`, the settings the scenes were built with,
+  // which must outlive this. `levels` counts only for Goal::Levels.
+  ScriptedPlayer(engine::Engine& engine, io::Prefs& prefs, Goal goal, int levels = 1);
+  ~ScriptedPlayer();
+
+  // Looks at the game and performs at most one pointer action.
+  void tick();
+  // True once the goal is reached or the script gave up.
+  bool isFinished() const { return m_stage == Stage::Done || !m_failure.empty(); }
+  // Why the script gave up; empty while it runs and when it reached its goal.
+  const std::string& failure() const { return m_failure; }
+  // The levels finished (or skipped) so far, in order.
+  const std::vector<LevelReport>& reports() const { return m_reports; }
+  // Called with each report as it is made.
+  std::function<void(const LevelReport&)> onLevel;
+
+ private:
+  enum class Stage { StartingUp, Settling, OpeningRanking, OpeningLevel, Playing, Finishing, Returning, Done };
+  void enter(Stage stage);
+  void fail(const std::string& why);
+  bool isOnHome() const;
+  bool isOnBoard() const;
+  void openLevel();
+  void report(bool skipped);
+  // Taps the first node called `name` if it is an interactable button that
+  // a tap at its centre reaches; true if it tapped.
+  bool tapIfReachable(const char* name);
+  // The node path a tap at `point` reaches, for failure texts.
+  std::string pathAt(engine::Vec2 point) const;
+
+  engine::Engine& m_engine;
+  io::Prefs& m_prefs;
+  Goal m_goal;
+  int m_levels;
+  Stage m_stage = Stage::StartingUp;
+  double m_stageStart = 0;
+  int m_level = 0;  // the map level being played
+  engine::Vec2 m_tapPoint;
+  double m_lastTap = -1;  // clock time of the last tap on the level-complete screen
+  LevelData m_playing;
+  std::unique_ptr<Autoplayer> m_autoplayer;
+  std::vector<LevelReport> m_reports;
+  std::string m_failure;
+};
+
+}  // namespace verbora::scenes

@@ -1,0 +1,91 @@
+// The scripted player through the program's own verb, against a real
+// server: it plays levels from the current one, one line each; a later run
+// continues where the last stopped, across a league's end, and stops at the
+// first bonus (crossword) level with a line saying so.
+
+#include "tests/app/ServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace verbora::testing {
+namespace {
+
+struct Line {
+  int level, words, wrong, stars, coins;
+};
+
+std::vector<Line> levelLines(const std::filesystem::path& output) {
+  std::ifstream in(output);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  static const std::regex kLine(
+      R"(level (\d+): words (\d+), wrong attempts (\d+), stars (\d+), coins after (\d+))");
+  std::vector<Line> lines;
+  for (std::sregex_iterator it(text.begin(), text.end(), kLine), end; it != end; ++it) {
+    const std::smatch& m = *it;
+    lines.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
+  }
+  return lines;
+}
+
+TEST(Autoplay, PlaysLevelsFromTheCurrentOneAndReportsEach) {
+  ServerProcess server(12);
+  if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
+  const std::string program = std::string(VERBORA_BIN_DIR) + "/verbora";
+  const std::string data = (server.folder() / "client").string();
+  auto run = [&](int levels, const std::filesystem::path& output) {
+    return runProgram({program, "autoplay", "--levels", std::to_string(levels), "--server", server.url(), "--data",
+                       data, "--device", "app-autoplay-test"},
+                      240, output);
+  };
+
+  const auto first = server.folder() / "first.txt";
+  ASSERT_EQ(run(2, first), 0);
+  std::vector<Line> lines = levelLines(first);
+  ASSERT_EQ(lines.size(), 2u);
+  int coins = 1000;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lines[i].level, int(i) + 1);
+    EXPECT_GT(lines[i].words, 0);
+    // A player who traces only answers makes no wrong attempt and earns full stars.
+    EXPECT_EQ(lines[i].wrong, 0);
+    EXPECT_EQ(lines[i].stars, 3);
+    EXPECT_GT(lines[i].coins, coins) << "a won level pays coins";
+    coins = lines[i].coins;
+  }
+
+  const auto second = server.folder() / "second.txt";
+  ASSERT_EQ(run(1, second), 0);
+  lines = levelLines(second);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, 3) << "the second run continues from the current level";
+  EXPECT_GT(lines[0].coins, coins) << "the balance is the server's, carried over";
+
+  // On through the league's last level (10) to the bonus entry after it,
+  // which the scripted player cannot play: it says so and stops cleanly.
+  const auto third = server.folder() / "third.txt";
+  ASSERT_EQ(run(20, third), 0);
+  lines = levelLines(third);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().level, 4);
+  EXPECT_EQ(lines.back().level, 10);
+  std::ifstream in(third);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(text.find("level 11: bonus level (crossword) skipped"), std::string::npos) << text;
+}
+
+TEST(Autoplay, RefusesAMissingLevelCount) {
+  const std::string program = std::string(VERBORA_BIN_DIR) + "/verbora";
+  EXPECT_EQ(runProgram({program, "autoplay"}, 30), 2);
+  EXPECT_EQ(runProgram({program, "autoplay", "--levels", "0"}, 30), 2);
+  EXPECT_EQ(runProgram({program, "autoplay", "--levels", "2", "--bogus"}, 30), 2);
+}
+
+}  // namespace
+}  // namespace verbora::testing
