@@ -1,0 +1,28 @@
+// verbora-realtime: the Verbora realtime room service. See --help for every
+// setting.
+
+#include "realtime/server/Log.h"
+#include "realtime/server/Service.h"
+#include "realtime/server/Settings.h"
+
+#include <csignal>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  using namespace verbora::realtime;
+  SettingsOutcome outcome = parseSettings(argc, argv);
+  switch (outcome.action) {
+    case SettingsOutcome::Action::help:
+      std::fputs(settingsHelp().c_str(), stdout);
+      return 0;
+    case SettingsOutcome::Action::fail:
+      logEvent(LogLevel::error, "bad_settings", {{"error", outcome.message}});
+      return 2;
+    case SettingsOutcome::Action::run:
+      break;
+  }
+  // A peer that vanishes mid-write must not kill the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  Service service(std::move(outcome.settings));
+  return service.run();
+}

@@ -1,0 +1,103 @@
+#pragma once
+// One room: its players, their networked objects and the ordered cache of
+// remote calls that late joiners receive.
+//
+// Rooms are shared by the sessions in them, which run on different I/O
+// threads, so every public function takes the room's lock. Sending to a
+// member only queues the frame on that member's own thread; doing it under
+// the lock is what gives every member the same order of events. The lobby
+// owns the rooms; a room that has been left by its last player is closed
+// for good and the lobby drops it.
+
+#include "realtime/protocol/Messages.h"
+#include "realtime/protocol/RoomCode.h"
+
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace verbora::realtime {
+
+class Session;
+using SharedFrame = std::shared_ptr<const std::string>;
+
+struct RoomLimits {
+  std::size_t cacheLimit = 4096;
+  std::size_t cacheBytes = 4 * 1024 * 1024;
+};
+
+class Room {
+ public:
+  enum class JoinStatus { joined, full, closed, gone };
+  // The creator enters even a room that is not open to others.
+  enum class Entry { creator, guest };
+  enum class CallStatus { sent, unknownView, cacheFull, notMember, tooManyObjects };
+
+  Room(RoomCode code, RoomOptions options, RoomLimits limits);
+
+  RoomCode code() const { return m_code; }
+  const RoomOptions& options() const { return m_options; }
+
+  // Adds the session as a new actor: it receives "joined", then every cached
+  // call in order; the others receive "player_entered". On success *actor is
+  // its actor number.
+  JoinStatus join(const std::shared_ptr<Session>& session, const std::string& nickname, int* actor,
+                  Entry entry = Entry::guest);
+
+  // Removes the actor, its objects and its cached calls, hands the master
+  // role on if it held it and tells the others. Returns true when the room
+  // is now empty (and therefore closed).
+  bool leave(int actor);
+
+  // Creates a networked object owned by `actor`; everyone, the owner
+  // included, receives "instantiated". *viewId is the new id.
+  CallStatus instantiate(int actor, const std::string& prefab, int* viewId);
+
+  // Relays a remote call from `actor` to every member and caches it.
+  CallStatus call(int actor, Rpc rpc);
+
+  // The room as the lobby lists it; `removed` marks a room that went away.
+  RoomEntry entry(bool removed) const;
+
+  bool isEmpty() const;
+
+ private:
+  struct Member {
+    int actor = 0;
+    std::string nickname;
+    std::weak_ptr<Session> session;
+    int objectsMade = 0;  // view ids used so far, never reused in the room
+  };
+  struct CachedCall {
+    int sender = 0;
+    int viewId = 0;
+    SharedFrame frame;
+  };
+
+  // Members whose session was locked for sending; declared before the lock
+  // in each function so that, should one of them hold the last reference,
+  // the session is destroyed (and leaves this room) after the lock is
+  // released, not under it.
+  using Holders = std::vector<std::shared_ptr<Session>>;
+  void broadcast(const SharedFrame& frame, Holders& holders);
+  Member* findMember(int actor);
+  int objectCount(int actor) const;
+
+  const RoomCode m_code;
+  const RoomOptions m_options;
+  const RoomLimits m_limits;
+  mutable std::mutex m_mutex;
+  std::vector<Member> m_members;  // in order of entry
+  std::map<int, ObjectInfo> m_objects;  // by view id
+  std::deque<CachedCall> m_cache;
+  std::size_t m_cacheBytes = 0;
+  int m_nextActor = 1;
+  int m_master = 0;
+  bool m_closed = false;
+};
+
+}  // namespace verbora::realtime

@@ -1,0 +1,116 @@
+#include "realtime/server/Service.h"
+
+#include "realtime/server/Listener.h"
+#include "realtime/server/Log.h"
+#include "realtime/server/RedisDirectory.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+namespace verbora::realtime {
+
+namespace net = boost::asio;
+
+Service::Service(Settings settings)
+    : m_settings(std::move(settings)),
+      m_lobby(RoomLimits{m_settings.roomCacheLimit, m_settings.roomCacheBytes}, m_settings.maxRooms) {
+  setInfoLogging(m_settings.logRooms != 0);
+}
+
+Service::~Service() {
+  // Sessions die with their contexts and leave their rooms; the directory
+  // must still be there to hear it.
+  m_contexts.clear();
+}
+
+int Service::run() {
+  int threads = m_settings.threads > 0 ? m_settings.threads : static_cast<int>(std::thread::hardware_concurrency());
+  if (threads < 1) threads = 1;
+  std::vector<net::io_context*> raw;
+  for (int i = 0; i < threads; ++i) {
+    m_contexts.push_back(std::make_unique<net::io_context>(1));
+    raw.push_back(m_contexts.back().get());
+  }
+
+  boost::system::error_code error;
+  auto address = net::ip::make_address(m_settings.host, error);
+  if (error) {
+    logEvent(LogLevel::error, "bad_host", {{"host", m_settings.host}});
+    return 2;
+  }
+  // The directory needs this node's address, which needs the bound port,
+  // so the listener binds before anything else is made.
+  std::shared_ptr<Listener> listener;
+  try {
+    listener = std::make_shared<Listener>(raw, net::ip::tcp::endpoint(address, m_settings.port));
+  } catch (const boost::system::system_error& failure) {
+    logEvent(LogLevel::error, "listen_failed", {{"error", failure.what()}});
+    return 2;
+  }
+  std::string ownUrl = m_settings.publicUrl.empty()
+                           ? "ws://" + m_settings.host + ":" + std::to_string(listener->port()) + "/"
+                           : m_settings.publicUrl;
+  if (m_settings.redisUrl.empty()) {
+    m_directory = std::make_unique<LocalDirectory>(ownUrl);
+  } else {
+    auto redis = std::make_unique<RedisDirectory>(m_settings.redisUrl, ownUrl);
+    std::string reason;
+    if (!redis->check(&reason)) {
+      logEvent(LogLevel::error, "redis_failed", {{"error", reason}});
+      return 2;
+    }
+    m_directory = std::move(redis);
+  }
+  m_sessionContext = std::make_unique<SessionContext>(SessionContext{m_settings, m_lobby, *m_directory, m_sessions});
+
+  // Signals are caught before the port is announced, so that a stop sent as
+  // soon as the port is known is still a graceful one.
+  net::io_context control(1);
+  net::signal_set signals(control, SIGTERM, SIGINT);
+  std::printf("listening port=%d\n", listener->port());
+  std::fflush(stdout);
+  logEvent(LogLevel::info, "started", {{"port", std::to_string(listener->port())},
+                                        {"threads", std::to_string(threads)},
+                                        {"rooms", m_settings.redisUrl.empty() ? "memory" : "redis"}});
+
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
+  for (auto* each : raw) guards.push_back(net::make_work_guard(*each));
+  listener->start(*m_sessionContext);
+  std::vector<std::thread> workers;
+  for (auto* each : raw) workers.emplace_back([each] { each->run(); });
+
+  net::steady_timer drain(control);
+  auto deadline = std::chrono::steady_clock::now();
+  std::function<void()> waitForSessions = [&] {
+    if (m_sessions.count() == 0 || std::chrono::steady_clock::now() >= deadline) return control.stop();
+    drain.expires_after(std::chrono::milliseconds(20));
+    drain.async_wait([&](boost::system::error_code) { waitForSessions(); });
+  };
+  signals.async_wait([&](boost::system::error_code, int signal) {
+    logEvent(LogLevel::info, "stopping", {{"signal", std::to_string(signal)},
+                                          {"connections", std::to_string(m_sessions.count())}});
+    listener->stop();
+    m_sessions.closeAll();
+    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_settings.shutdownGraceMilliseconds);
+    waitForSessions();
+  });
+  control.run();
+
+  for (auto& guard : guards) guard.reset();
+  for (auto* each : raw) each->stop();
+  for (auto& worker : workers) worker.join();
+  listener.reset();
+  // Whatever did not close in time is dropped now; its rooms go with it.
+  m_contexts.clear();
+  for (RoomCode code : m_lobby.codes()) m_directory->release(code);
+  logEvent(LogLevel::info, "stopped");
+  return 0;
+}
+
+}  // namespace verbora::realtime

@@ -1,0 +1,381 @@
+#include "realtime/server/Session.h"
+
+#include "realtime/protocol/Limits.h"
+#include "realtime/server/Lobby.h"
+#include "realtime/server/Log.h"
+#include "realtime/server/RoomDirectory.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/websocket/error.hpp>
+
+#include <algorithm>
+
+namespace verbora::realtime {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+
+bool SessionRegistry::add(const std::shared_ptr<Session>& session, int limit) {
+  std::lock_guard lock(m_mutex);
+  if (static_cast<int>(m_sessions.size()) >= limit) return false;
+  m_sessions[session.get()] = session;
+  m_count = static_cast<int>(m_sessions.size());
+  return true;
+}
+
+void SessionRegistry::remove(const Session* session) {
+  std::lock_guard lock(m_mutex);
+  m_sessions.erase(session);
+  m_count = static_cast<int>(m_sessions.size());
+}
+
+void SessionRegistry::closeAll() {
+  // Locked sessions are released after the lock: a last reference dropped
+  // under it would run the destructor, which takes the lock again.
+  std::vector<std::shared_ptr<Session>> holders;
+  std::lock_guard lock(m_mutex);
+  for (const auto& [key, weak] : m_sessions) {
+    if (auto session = weak.lock()) {
+      session->close("going away");
+      holders.push_back(std::move(session));
+    }
+  }
+}
+
+Session::Session(net::ip::tcp::socket socket, SessionContext& context)
+    : m_socket(std::move(socket)), m_context(context), m_helloTimer(m_socket.get_executor()) {
+  m_tokens = context.settings.rateBurst;
+  m_tokensAt = std::chrono::steady_clock::now();
+}
+
+Session::~Session() {
+  m_context.sessions.remove(this);
+  if (m_following) m_context.lobby.unsubscribe(this);
+  departRoom();
+}
+
+void Session::start() {
+  websocket::stream_base::timeout timeout;
+  timeout.handshake_timeout = std::chrono::seconds(10);
+  // Half the idle time without traffic sends a ping; no answer by the end
+  // of it drops the peer, so a vanished phone frees its room slot.
+  timeout.idle_timeout = std::chrono::seconds(m_context.settings.idleTimeoutSeconds);
+  timeout.keep_alive_pings = true;
+  m_socket.set_option(timeout);
+  m_socket.read_message_max(m_context.settings.maxFrameBytes);
+  m_socket.set_option(websocket::stream_base::decorator(
+      [](websocket::response_type& response) { response.set(beast::http::field::server, "verbora-realtime"); }));
+  m_socket.async_accept([self = shared_from_this()](beast::error_code error) { self->onAccept(error); });
+}
+
+void Session::onAccept(beast::error_code error) {
+  if (error) return drop("handshake failed");
+  m_helloTimer.expires_after(std::chrono::seconds(m_context.settings.helloTimeoutSeconds));
+  m_helloTimer.async_wait([self = shared_from_this()](beast::error_code error) {
+    if (!error && !self->m_greeted) {
+      self->sendError("hello_timeout", "No hello received");
+      self->close("hello timeout");
+    }
+  });
+  readNext();
+}
+
+void Session::readNext() {
+  m_socket.async_read(m_buffer, [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+    self->onRead(error, bytes);
+  });
+}
+
+void Session::onRead(beast::error_code error, std::size_t) {
+  if (error) {
+    // Beast has already sent close code 1009 for an oversized frame.
+    if (error == websocket::error::message_too_big) {
+      logEvent(LogLevel::warning, "frame_too_big", {{"actor", std::to_string(m_actor)}});
+    }
+    return drop(error == websocket::error::closed ? "closed by peer" : "read failed");
+  }
+  std::string text = beast::buffers_to_string(m_buffer.data());
+  m_buffer.consume(m_buffer.size());
+  if (!m_socket.got_text()) {
+    sendError("binary_frame", "Only text frames are accepted");
+  } else if (!takeToken()) {
+    sendError("rate_limited", "Too many frames; this one was dropped");
+  } else {
+    handle(text);
+  }
+  if (!m_dropped) readNext();
+}
+
+bool Session::takeToken() {
+  auto now = std::chrono::steady_clock::now();
+  double seconds = std::chrono::duration<double>(now - m_tokensAt).count();
+  m_tokensAt = now;
+  m_tokens = std::min(m_context.settings.rateBurst, m_tokens + seconds * m_context.settings.ratePerSecond);
+  if (m_tokens < 1) return false;
+  m_tokens -= 1;
+  return true;
+}
+
+void Session::send(SharedFrame frame) {
+  bool post = false;
+  {
+    std::lock_guard lock(m_inboxMutex);
+    m_inbox.push_back(std::move(frame));
+    post = !m_drainPosted;
+    m_drainPosted = true;
+  }
+  if (post) net::post(m_socket.get_executor(), [self = shared_from_this()] { self->drainInbox(); });
+}
+
+void Session::drainInbox() {
+  std::deque<SharedFrame> frames;
+  {
+    std::lock_guard lock(m_inboxMutex);
+    frames.swap(m_inbox);
+    m_drainPosted = false;
+  }
+  for (SharedFrame& frame : frames) enqueue(std::move(frame));
+}
+
+void Session::close(std::string reason) {
+  net::post(m_socket.get_executor(), [self = shared_from_this(), reason = std::move(reason)]() mutable {
+    if (self->m_closing || self->m_dropped) return;
+    self->m_closing = true;
+    self->m_closeReason = std::move(reason);
+    if (!self->m_writing) self->writeNext();
+  });
+}
+
+void Session::enqueue(SharedFrame frame) {
+  if (m_dropped || m_closing) return;
+  const Settings& settings = m_context.settings;
+  if (m_outbound.size() >= settings.maxQueuedFrames || m_outboundBytes + frame->size() > settings.maxQueuedBytes) {
+    logEvent(LogLevel::warning, "slow_peer_dropped", {{"actor", std::to_string(m_actor)},
+                                                      {"queued", std::to_string(m_outbound.size())}});
+    return drop("slow peer");
+  }
+  m_outboundBytes += frame->size();
+  m_outbound.push_back(std::move(frame));
+  if (!m_writing) writeNext();
+}
+
+void Session::writeNext() {
+  if (m_dropped) return;
+  if (m_outbound.empty()) {
+    m_writing = false;
+    if (m_closing) {
+      m_writing = true;  // the close frame is the last write
+      websocket::close_reason reason(websocket::close_code::going_away, m_closeReason);
+      m_socket.async_close(reason, [self = shared_from_this()](beast::error_code) { self->drop("closed"); });
+    }
+    return;
+  }
+  m_writing = true;
+  m_socket.text(true);
+  m_socket.async_write(net::buffer(*m_outbound.front()),
+                       [self = shared_from_this()](beast::error_code error, std::size_t) { self->onWrite(error); });
+}
+
+void Session::onWrite(beast::error_code error) {
+  if (m_dropped) return m_outbound.clear();
+  if (error) return drop("write failed");
+  m_outboundBytes -= m_outbound.front()->size();
+  m_outbound.pop_front();
+  writeNext();
+}
+
+void Session::drop(const char* why) {
+  if (m_dropped) return;
+  m_dropped = true;
+  m_helloTimer.cancel();
+  // The frame being written stays until its write completes: the socket
+  // still reads from it.
+  while (m_outbound.size() > (m_writing ? 1u : 0u)) m_outbound.pop_back();
+  // Leave now rather than when the last handler lets go, so the others hear
+  // of the departure at once.
+  departRoom();
+  if (m_following) {
+    m_following = false;
+    m_context.lobby.unsubscribe(this);
+  }
+  beast::error_code ignored;
+  beast::get_lowest_layer(m_socket).socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
+  beast::get_lowest_layer(m_socket).close();
+  if (m_greeted) logEvent(LogLevel::info, "disconnected", {{"actor", std::to_string(m_actor)}, {"why", why}});
+}
+
+// Answers go through the inbox too, so that they keep their place among the
+// room's frames (a "left_room" never overtakes a call relayed before it).
+template <class T>
+void Session::reply(const T& message) {
+  send(std::make_shared<const std::string>(encode(message)));
+}
+
+void Session::sendError(const std::string& code, const std::string& message) { reply(Error{code, message}); }
+
+void Session::handle(const std::string& text) {
+  std::string error;
+  auto frame = decodeFrame(text, &error);
+  if (!frame) return sendError("malformed", error);
+  const std::string& type = frame->type;
+  if (type == Hello::kType) return onHello(*frame);
+  if (!m_greeted) return sendError("hello_required", "Send hello first");
+  if (type == MessageType::kJoinLobby) {
+    if (!m_following) {
+      m_following = true;
+      m_context.lobby.subscribe(shared_from_this());
+    }
+    return;
+  }
+  if (type == CreateRoom::kType) return onCreateRoom(*frame);
+  if (type == JoinRoom::kType) return onJoinRoom(*frame);
+  if (type == MessageType::kLeaveRoom) {
+    if (!m_room) return sendError("not_in_room", "Not in a room");
+    departRoom();
+    return send(std::make_shared<const std::string>(encodeEmpty(MessageType::kLeftRoom)));
+  }
+  if (type == Instantiate::kType) return onInstantiate(*frame);
+  if (type == Rpc::kType) return onRpc(*frame);
+  if (type == Ping::kType) {
+    Ping ping;
+    if (!decodeBody(*frame, ping, &error)) return sendError("malformed", error);
+    return reply(Pong{ping.seq});
+  }
+  sendError("unknown_type", "Unknown message type \"" + type.substr(0, kMaxIdentifierBytes) + "\"");
+}
+
+void Session::onHello(const Frame& frame) {
+  if (m_greeted) return sendError("already_greeted", "Hello was already received");
+  Hello hello;
+  std::string error;
+  if (!decodeBody(frame, hello, &error)) return sendError("malformed", error);
+  if (hello.version != kProtocolVersion) {
+    sendError("version", "Protocol version " + std::to_string(kProtocolVersion) + " is required");
+    return close("wrong protocol version");
+  }
+  if (!isPrintableText(hello.user_id, kMaxUserIdBytes)) return sendError("bad_user_id", "user_id is missing or too long");
+  if (!hello.nickname.empty() && !isPrintableText(hello.nickname, kMaxNicknameBytes)) {
+    return sendError("bad_nickname", "nickname is too long or has control characters");
+  }
+  m_greeted = true;
+  m_helloTimer.cancel();
+  m_nickname = hello.nickname;
+  reply(Welcome{kProtocolVersion});
+}
+
+void Session::onCreateRoom(const Frame& frame) {
+  CreateRoom request;
+  std::string error;
+  if (!decodeBody(frame, request, &error)) return reply(CreateFailed{"malformed", error});
+  if (m_room || m_pending) return reply(CreateFailed{"already_in_room", "Already in a room"});
+  auto code = RoomCode::parse(request.name);
+  if (!code) return reply(CreateFailed{"bad_code", "Room code must be six digits from 100000 to 999998"});
+  if (request.options.max_players < 1 || request.options.max_players > kMaxPlayersPerRoom) {
+    return reply(CreateFailed{"bad_options", "max_players must be 1 to " + std::to_string(kMaxPlayersPerRoom)});
+  }
+  if (m_context.lobby.find(*code)) return reply(CreateFailed{"exists", "Room already exists"});
+  m_pending = true;
+  auto executor = m_socket.get_executor();
+  m_context.directory.claim(*code, [self = shared_from_this(), executor, code = *code,
+                                    options = request.options](RoomDirectory::Claim claim) {
+    net::post(executor, [self, code, options, claim] {
+      self->m_pending = false;
+      if (claim == RoomDirectory::Claim::taken) return self->reply(CreateFailed{"exists", "Room already exists"});
+      if (claim == RoomDirectory::Claim::unavailable) {
+        return self->reply(CreateFailed{"unavailable", "Service unavailable, try again"});
+      }
+      if (self->m_dropped) return self->m_context.directory.release(code);
+      std::shared_ptr<Room> room;
+      int actor = 0;
+      switch (self->m_context.lobby.create(code, options, self, self->m_nickname, &room, &actor)) {
+        case Lobby::CreateStatus::created:
+          self->m_room = room;
+          self->m_actor = actor;
+          logEvent(LogLevel::info, "room_created", {{"room", code.text()}, {"actor", std::to_string(actor)}});
+          return;
+        case Lobby::CreateStatus::exists:
+          // Our own room under this code: its directory entry stays.
+          return self->reply(CreateFailed{"exists", "Room already exists"});
+        case Lobby::CreateStatus::tooManyRooms:
+          self->m_context.directory.release(code);
+          return self->reply(CreateFailed{"too_many_rooms", "Service is full, try again later"});
+      }
+    });
+  });
+}
+
+void Session::onJoinRoom(const Frame& frame) {
+  JoinRoom request;
+  std::string error;
+  if (!decodeBody(frame, request, &error)) return reply(JoinFailed{"malformed", error, {}});
+  if (m_room || m_pending) return reply(JoinFailed{"already_in_room", "Already in a room", {}});
+  auto code = RoomCode::parse(request.name);
+  if (!code) return reply(JoinFailed{"not_found", "Room does not exist", {}});
+  if (auto room = m_context.lobby.find(*code)) {
+    int actor = 0;
+    switch (room->join(shared_from_this(), m_nickname, &actor)) {
+      case Room::JoinStatus::joined:
+        m_room = room;
+        m_actor = actor;
+        logEvent(LogLevel::info, "joined", {{"room", code->text()}, {"actor", std::to_string(actor)}});
+        return;
+      case Room::JoinStatus::full: return reply(JoinFailed{"full", "Room is full", {}});
+      case Room::JoinStatus::closed: return reply(JoinFailed{"closed", "Game is closed", {}});
+      case Room::JoinStatus::gone: return reply(JoinFailed{"not_found", "Room does not exist", {}});
+    }
+  }
+  m_pending = true;
+  auto executor = m_socket.get_executor();
+  m_context.directory.locate(*code, [self = shared_from_this(), executor](std::string ownerUrl) {
+    net::post(executor, [self, ownerUrl = std::move(ownerUrl)] {
+      self->m_pending = false;
+      if (!ownerUrl.empty() && ownerUrl != self->m_context.directory.ownUrl()) {
+        return self->reply(JoinFailed{"elsewhere", "Room is on another server", ownerUrl});
+      }
+      self->reply(JoinFailed{"not_found", "Room does not exist", {}});
+    });
+  });
+}
+
+void Session::onInstantiate(const Frame& frame) {
+  Instantiate request;
+  std::string error;
+  if (!decodeBody(frame, request, &error)) return sendError("malformed", error);
+  if (!m_room) return sendError("not_in_room", "Not in a room");
+  if (!isIdentifier(request.prefab)) return sendError("bad_prefab", "prefab must be a short name");
+  int viewId = 0;
+  if (m_room->instantiate(m_actor, request.prefab, &viewId) != Room::CallStatus::sent) {
+    sendError("too_many_objects", "Too many networked objects");
+  }
+}
+
+void Session::onRpc(const Frame& frame) {
+  Rpc request;
+  std::string error;
+  if (!decodeBody(frame, request, &error)) return sendError("malformed", error);
+  if (!m_room) return sendError("not_in_room", "Not in a room");
+  if (!isIdentifier(request.method)) return sendError("bad_method", "method must be a short name");
+  switch (m_room->call(m_actor, std::move(request))) {
+    case Room::CallStatus::sent: return;
+    case Room::CallStatus::unknownView: return sendError("unknown_view", "No object with this view id");
+    case Room::CallStatus::cacheFull: return sendError("cache_full", "The room's call cache is full");
+    default: return sendError("not_in_room", "Not in a room");
+  }
+}
+
+void Session::departRoom() {
+  if (!m_room) return;
+  std::shared_ptr<Room> room = std::move(m_room);
+  m_room = nullptr;
+  bool empty = room->leave(m_actor);
+  logEvent(LogLevel::info, "left", {{"room", room->code().text()}, {"actor", std::to_string(m_actor)}});
+  m_actor = 0;
+  if (empty && m_context.lobby.removeIfEmpty(room)) {
+    m_context.directory.release(room->code());
+    logEvent(LogLevel::info, "room_closed", {{"room", room->code().text()}});
+  }
+}
+
+}  // namespace verbora::realtime

@@ -1,0 +1,140 @@
+#pragma once
+// One client connection: a WebSocket that speaks the realtime protocol.
+//
+// A session lives on the I/O thread whose io_context accepted it; all its
+// own state is touched only there. Other threads (rooms, the lobby) reach it
+// only through send() and close(), which post to that thread. It is kept
+// alive by its pending handlers; when the last one finishes it leaves its
+// room and the room list in its destructor.
+//
+// Writes go through one queue with one write in flight. The queue is
+// bounded in frames and bytes: a peer that does not read is dropped rather
+// than buffered without end. Incoming frames are bounded in size and
+// rate-limited with a token bucket.
+
+#include "realtime/protocol/Codec.h"
+#include "realtime/server/Room.h"
+#include "realtime/server/Settings.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/websocket/stream.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace verbora::realtime {
+
+class Lobby;
+class RoomDirectory;
+class Session;
+
+// Every live session, for the connection limit and for closing them all on
+// shutdown. Any thread may call.
+class SessionRegistry {
+ public:
+  // False when the limit is reached (the session is then not added).
+  bool add(const std::shared_ptr<Session>& session, int limit);
+  void remove(const Session* session);
+  // Asks every session to close with "going away".
+  void closeAll();
+  int count() const { return m_count.load(); }
+
+ private:
+  std::mutex m_mutex;
+  std::unordered_map<const Session*, std::weak_ptr<Session>> m_sessions;
+  std::atomic<int> m_count{0};
+};
+
+// What a session needs from the node; outlives every session.
+struct SessionContext {
+  const Settings& settings;
+  Lobby& lobby;
+  RoomDirectory& directory;
+  SessionRegistry& sessions;
+};
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(boost::asio::ip::tcp::socket socket, SessionContext& context);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Accepts the WebSocket handshake and starts reading. Call once, on the
+  // session's thread, after the session is in a shared_ptr.
+  void start();
+
+  // The executor of the I/O thread this session runs on.
+  boost::asio::any_io_executor executor() { return m_socket.get_executor(); }
+
+  // Queues a frame for this peer. Any thread; the frame is shared, never
+  // copied, so a room broadcast costs one buffer.
+  void send(SharedFrame frame);
+
+  // Closes the connection with `reason` after what is already queued. Any
+  // thread.
+  void close(std::string reason);
+
+ private:
+  void onAccept(boost::beast::error_code error);
+  void readNext();
+  void onRead(boost::beast::error_code error, std::size_t bytes);
+  void enqueue(SharedFrame frame);
+  void drainInbox();
+  void writeNext();
+  void onWrite(boost::beast::error_code error);
+  void drop(const char* why);
+  bool takeToken();
+
+  void handle(const std::string& text);
+  void onHello(const Frame& frame);
+  void onCreateRoom(const Frame& frame);
+  void onJoinRoom(const Frame& frame);
+  void leaveRoom();
+  void sendError(const std::string& code, const std::string& message);
+  void onInstantiate(const Frame& frame);
+  void onRpc(const Frame& frame);
+  // Leaves the room without answering: for leave_room and the destructor.
+  void departRoom();
+  template <class T>
+  void reply(const T& message);
+
+  // Frames from any thread wait here in the order send() was called, and
+  // are moved to the outbound queue on the session's thread. Posting each
+  // frame on its own would not keep that order: Asio runs a post made from
+  // the session's own thread after posts made meanwhile from other threads.
+  std::mutex m_inboxMutex;
+  std::deque<SharedFrame> m_inbox;
+  bool m_drainPosted = false;
+
+  boost::beast::websocket::stream<boost::beast::tcp_stream> m_socket;
+  SessionContext& m_context;
+  boost::beast::flat_buffer m_buffer;
+  boost::asio::steady_timer m_helloTimer;
+  std::deque<SharedFrame> m_outbound;
+  std::size_t m_outboundBytes = 0;
+  bool m_writing = false;
+  bool m_closing = false;
+  bool m_dropped = false;
+  std::string m_closeReason;
+
+  bool m_greeted = false;
+  bool m_pending = false;  // a create or join waits for the directory
+  std::string m_nickname;
+  bool m_following = false;
+  std::shared_ptr<Room> m_room;
+  int m_actor = 0;
+
+  double m_tokens = 0;
+  std::chrono::steady_clock::time_point m_tokensAt;
+};
+
+}  // namespace verbora::realtime

@@ -1,0 +1,52 @@
+#pragma once
+// Every setting of verbora-realtime, read once at start from the command line
+// and the environment.
+//
+// Each setting has a flag (`--port 7070`) and an environment variable
+// (`VERBORA_REALTIME_PORT=7070`); a flag wins over the variable, the variable
+// over the built-in default. `Settings` is a plain value built on the main
+// thread before anything starts and only read afterwards, so any thread may
+// read it.
+
+#include <cstddef>
+#include <string>
+
+namespace verbora::realtime {
+
+struct Settings {
+  std::string host = "127.0.0.1";
+  int port = 7070;     // 0: the system picks one
+  int threads = 0;     // 0: one I/O thread per core
+  std::string redisUrl;   // empty: rooms live in this process only
+  std::string publicUrl;  // what other nodes tell clients; empty: ws://host:port/
+  std::size_t maxFrameBytes = 64 * 1024;
+  std::size_t maxQueuedFrames = 1024;  // per connection; a peer that falls further behind is dropped
+  std::size_t maxQueuedBytes = 4 * 1024 * 1024;
+  double ratePerSecond = 100;  // frames a connection may send, sustained
+  double rateBurst = 200;
+  std::size_t roomCacheLimit = 4096;  // cached remote calls per room
+  std::size_t roomCacheBytes = 4 * 1024 * 1024;
+  int maxConnections = 20000;
+  int maxRooms = 50000;
+  int idleTimeoutSeconds = 60;  // no frame and no answer to a keep-alive ping
+  int helloTimeoutSeconds = 10;
+  int shutdownGraceMilliseconds = 2000;
+  int logRooms = 1;  // info lines for room events
+};
+
+// What parsing the command line produced: run with the settings, print the
+// help text, or stop with an error message.
+struct SettingsOutcome {
+  enum class Action { run, help, fail };
+  Action action = Action::run;
+  Settings settings;
+  std::string message;
+};
+
+// Reads flags from argv and variables from the process environment.
+SettingsOutcome parseSettings(int argc, const char* const* argv);
+
+// The `--help` text: every flag, its variable and its default.
+std::string settingsHelp();
+
+}  // namespace verbora::realtime
