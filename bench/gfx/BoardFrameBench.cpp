@@ -22,7 +22,11 @@ using namespace verbora;
 struct BoardBench {
   BoardBench() {
     theme::installArtKit(pictures, theme::defaultAssetsFolder());
-    scenes::buildTarget("board", engine, {&sound});
+    scenes::AppServices base;
+    base.audio = &sound;
+    base.pictures = &pictures;
+    world = std::make_unique<scenes::TargetWorld>(base);
+    scenes::buildTarget("board", engine, *world);
     gfx::runVirtualTime(engine, 2.0);
     target = gfx::OffscreenTarget::create(1080, 1920, pictures, nullptr);
     theme::registerFontKeys(target->renderer());
@@ -30,6 +34,7 @@ struct BoardBench {
   }
   audio::AudioSystem sound{std::make_unique<audio::NullAudioBackend>()};
   gfx::PictureLibrary pictures;
+  std::unique_ptr<scenes::TargetWorld> world;
   engine::Engine engine;
   std::unique_ptr<gfx::OffscreenTarget> target;
 };
