@@ -37,7 +37,7 @@ class LeaderboardPlayer : public engine::Component {
   static constexpr const char* kRankIndexName = "RankIndex";
   static constexpr const char* kProfileName = "Profile";
   static constexpr const char* kRankImageName = "RankImg";
-  static constexpr ui::Color kOwnRowTint{0, 1, 0, 1};
+  static constexpr ui::Color kOwnRowTint{0.55f, 0.89f, 0.45f, 1};  // a soft green
   static constexpr ui::Color kOtherRowTint{1, 1, 1, 1};
 
   // ---- Parts (bound from the children by name unless set) -----------------
