@@ -1,22 +1,10 @@
 #pragma once
-// One-line structured logs on stderr: `time=... level=info event=request
-// route=... status=200`. Values with spaces, quotes or "=" are quoted. A line
-// is written with one call, so lines from different threads never mix; any
-// thread may log.
+// verbora-server's logging: the servers' structured log plus the switch for
+// the per-request access lines.
 
-#include <initializer_list>
-#include <string>
-#include <string_view>
-#include <utility>
+#include "server/log/StructuredLog.h"
 
 namespace verbora::server {
-
-enum class LogLevel { info, warning, error };
-
-using LogField = std::pair<std::string_view, std::string>;
-
-// Writes one line: the time, the level, the event name and the fields in order.
-void logEvent(LogLevel level, std::string_view event, std::initializer_list<LogField> fields = {});
 
 // Turns request logging off (the benchmarks measure the server, not stderr).
 void setRequestLogging(bool enabled);

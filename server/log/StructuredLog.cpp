@@ -1,4 +1,4 @@
-#include "realtime/server/Log.h"
+#include "server/log/StructuredLog.h"
 
 #include <atomic>
 #include <chrono>
@@ -6,7 +6,7 @@
 #include <ctime>
 #include <unistd.h>
 
-namespace verbora::realtime {
+namespace verbora::server {
 namespace {
 
 std::atomic<bool> g_infoLogging{true};
@@ -45,10 +45,8 @@ const char* levelName(LogLevel level) {
 
 }  // namespace
 
-void setInfoLogging(bool enabled) { g_infoLogging = enabled; }
-
 void logEvent(LogLevel level, std::string_view event, std::initializer_list<LogField> fields) {
-  if (level == LogLevel::info && !g_infoLogging) return;
+  if (level == LogLevel::info && !g_infoLogging.load(std::memory_order_relaxed)) return;
   auto now = std::chrono::system_clock::now();
   std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
@@ -71,8 +69,9 @@ void logEvent(LogLevel level, std::string_view event, std::initializer_list<LogF
   }
   line += '\n';
   // One write(2) per line keeps concurrent lines whole.
-  ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
-  (void)ignored;
+  [[maybe_unused]] auto written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
-}  // namespace verbora::realtime
+void setInfoLogging(bool enabled) { g_infoLogging.store(enabled, std::memory_order_relaxed); }
+
+}  // namespace verbora::server
