@@ -6,17 +6,17 @@
 // has a watchdog. Also runs a program to its end with a time limit,
 // capturing its output.
 
-#include <sys/types.h>
+#include "tests/support/ChildProcess.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/ServerFolder.h"
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace verbora::testing {
 
-// Runs `arguments` with stdout and stderr going to `output` (when not
-// empty); kills it after `seconds`. The exit status, -1 on a crash or a kill.
-int runProgram(std::vector<std::string> arguments, double seconds, const std::filesystem::path& output = {});
+// Runs a program to its end with a time limit, its output captured in a file.
+using testsupport::runProgram;
 
 class ServerProcess {
  public:
@@ -31,13 +31,14 @@ class ServerProcess {
   // "http://127.0.0.1:PORT/".
   const std::string& url() const { return m_url; }
   // A private folder for the test's own files (removed with this).
-  const std::filesystem::path& folder() const { return m_folder; }
+  const std::filesystem::path& folder() const { return m_folder.path(); }
 
  private:
-  std::filesystem::path m_folder;
+  // Declared before the server so that the server stops before its folder goes.
+  testsupport::ServerFolder m_folder;
   std::string m_unavailable;
   std::string m_url;
-  pid_t m_pid = -1;
+  testsupport::ChildProcess m_server;
 };
 
 }  // namespace verbora::testing

@@ -5,11 +5,11 @@
 // own set-up and checks. A missing binary leaves the run unavailable (the
 // tests skip with a message).
 
-#include <sys/types.h>
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ServerFolder.h"
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace verbora::testing {
 
@@ -25,7 +25,7 @@ class ServerRun {
   const std::string& unavailable() const { return m_unavailable; }
   // "http://127.0.0.1:PORT/".
   const std::string& baseUrl() const { return m_baseUrl; }
-  const std::filesystem::path& folder() const { return m_folder; }
+  const std::filesystem::path& folder() const { return m_folder.path(); }
 
   // A GET or a JSON POST to baseUrl() + path, waited for (30 s at most);
   // answers the body, with the HTTP status in `*status`.
@@ -33,10 +33,11 @@ class ServerRun {
   std::string post(const std::string& path, const std::string& body, long* status = nullptr) const;
 
  private:
-  std::filesystem::path m_folder;
+  // Declared before the server so that the server stops before its folder goes.
+  testsupport::ServerFolder m_folder;
   std::string m_unavailable;
   std::string m_baseUrl;
-  pid_t m_pid = -1;
+  testsupport::ChildProcess m_server;
 };
 
 }  // namespace verbora::testing

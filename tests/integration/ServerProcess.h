@@ -3,6 +3,8 @@
 // integration tests: a temporary data folder, a small content folder, and
 // the port it chose read from its first line of output.
 
+#include "tests/support/ChildProcess.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,7 +34,7 @@ class ServerProcess {
  private:
   std::filesystem::path m_data;
   std::filesystem::path m_content;
-  int m_pid = -1;
+  testsupport::ChildProcess m_child;
   int m_port = 0;
 };
 

@@ -1,69 +1,32 @@
 #include "tests/realtime/TestSupport.h"
 
+#include "tests/support/ListeningPort.h"
+
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <poll.h>
-#include <stdexcept>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace verbora::realtime::test {
 
 RealtimeProcess::RealtimeProcess(std::vector<std::string> arguments) {
-  int output[2];
-  if (pipe(output) != 0) throw std::runtime_error("pipe failed");
   std::string binary = std::string(VERBORA_BIN_DIR) + "/verbora-realtime";
   arguments.insert(arguments.begin(), {binary, "--port", "0", "--host", "127.0.0.1", "--threads", "2"});
-  m_pid = fork();
-  if (m_pid == 0) {
-    dup2(output[1], STDOUT_FILENO);
-    ::close(output[0]);
-    ::close(output[1]);
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(127);
+  if (!m_child.start(arguments, testsupport::Redirect::pipe())) {
+    ADD_FAILURE() << m_child.error();
+    return;
   }
-  ::close(output[1]);
   std::string line;
-  pollfd descriptor{output[0], POLLIN, 0};
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    if (::poll(&descriptor, 1, 200) <= 0) continue;
-    char c;
-    if (::read(output[0], &c, 1) != 1) break;
-    line += c;
-  }
-  ::close(output[0]);
-  if (line.starts_with("listening port=")) m_port = std::atoi(line.c_str() + 15);
+  m_port = testsupport::readListeningPort(m_child, std::chrono::seconds(30), &line);
   if (m_port == 0) ADD_FAILURE() << "verbora-realtime did not start; first output: " << line;
 }
 
 int RealtimeProcess::terminate() {
-  if (m_pid <= 0) return -1;
-  ::kill(m_pid, SIGTERM);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-      m_pid = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return -1;
+  if (!m_child.isRunning()) return -1;
+  std::optional<testsupport::Exit> exit = m_child.stop(std::chrono::seconds(20));
+  return exit ? exit->status() : -1;
 }
 
-RealtimeProcess::~RealtimeProcess() {
-  if (m_pid > 0 && terminate() == -1) {
-    ::kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
-  }
-}
+RealtimeProcess::~RealtimeProcess() { terminate(); }
 
 Player::Player(const std::string& url, const std::string& nickname, const std::string& userId) {
   auto& on = client.handlers;

@@ -5,11 +5,11 @@
 // the test instead of hanging it.
 
 #include "realtime/client/RealtimeClient.h"
+#include "tests/support/ChildProcess.h"
 
 #include <chrono>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace verbora::realtime::test {
@@ -28,11 +28,12 @@ class RealtimeProcess {
 
   int port() const { return m_port; }
   std::string url() const { return "ws://127.0.0.1:" + std::to_string(m_port) + "/"; }
-  // Sends SIGTERM and waits for the exit; the exit status, -1 on timeout.
+  // Sends SIGTERM and waits for the exit; the exit status, -1 when it did
+  // not end in time and had to be killed.
   int terminate();
 
  private:
-  pid_t m_pid = -1;
+  testsupport::ChildProcess m_child;
   int m_port = 0;
 };
 

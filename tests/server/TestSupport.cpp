@@ -1,21 +1,19 @@
 #include "tests/server/TestSupport.h"
 
+#include "tests/support/ListeningPort.h"
+
 #include <gtest/gtest.h>
 #include <pqxx/pqxx>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace verbora::server::test {
 namespace {
@@ -26,18 +24,6 @@ std::string lower(std::string text) {
 }
 
 }  // namespace
-
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "verbora-server-test-XXXXXX").string();
-  char* made = mkdtemp(pattern.data());
-  if (!made) throw std::runtime_error("mkdtemp failed");
-  m_path = made;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(m_path, ignored);
-}
 
 void writeFixtureContent(const std::string& folder) {
   std::filesystem::create_directories(folder + "/images");
@@ -143,58 +129,24 @@ HttpResponse HttpClient::raw(const std::string& bytes) {
 }
 
 ServerProcess::ServerProcess(std::vector<std::string> arguments) {
-  int output[2];
-  if (pipe(output) != 0) throw std::runtime_error("pipe failed");
   std::string binary = std::string(VERBORA_BIN_DIR) + "/verbora-server";
   arguments.insert(arguments.begin(), {binary, "--port", "0", "--host", "127.0.0.1", "--access-log", "0"});
-  m_pid = fork();
-  if (m_pid == 0) {
-    dup2(output[1], STDOUT_FILENO);
-    ::close(output[0]);
-    ::close(output[1]);
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(127);
+  if (!m_child.start(arguments, testsupport::Redirect::pipe())) {
+    ADD_FAILURE() << m_child.error();
+    return;
   }
-  ::close(output[1]);
   std::string line;
-  pollfd descriptor{output[0], POLLIN, 0};
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    if (poll(&descriptor, 1, 500) <= 0) continue;
-    char c;
-    if (::read(output[0], &c, 1) != 1) break;
-    line += c;
-  }
-  ::close(output[0]);
-  auto at = line.find("listening port=");
-  if (at != std::string::npos) m_port = std::atoi(line.c_str() + at + 15);
+  m_port = testsupport::readListeningPort(m_child, std::chrono::seconds(60), &line);
   if (m_port == 0) ADD_FAILURE() << "verbora-server did not start; first output: " << line;
 }
 
 int ServerProcess::terminate() {
-  if (m_pid <= 0) return -1;
-  ::kill(m_pid, SIGTERM);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-      m_pid = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return -1;
+  if (!m_child.isRunning()) return -1;
+  std::optional<testsupport::Exit> exit = m_child.stop(std::chrono::seconds(30));
+  return exit ? exit->status() : -1;
 }
 
-ServerProcess::~ServerProcess() {
-  if (m_pid > 0 && terminate() == -1) {
-    ::kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
-  }
-}
+ServerProcess::~ServerProcess() { terminate(); }
 
 PostgresDatabase::PostgresDatabase() {
   const char* admin = std::getenv("VERBORA_TEST_PG_URL");

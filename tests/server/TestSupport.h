@@ -3,10 +3,12 @@
 // verbora-server started on port 0, a small blocking HTTP client whose every
 // socket operation has a timeout, and a fresh PostgreSQL database per run.
 
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+
 #include <chrono>
 #include <map>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace verbora::server::test {
@@ -16,11 +18,11 @@ constexpr auto kSocketTimeout = std::chrono::seconds(10);
 // A temporary folder removed with everything in it when the object goes.
 class TempFolder {
  public:
-  TempFolder();
-  ~TempFolder();
+  TempFolder() : m_folder("verbora-server-test"), m_path(m_folder.path().string()) {}
   const std::string& path() const { return m_path; }
 
  private:
+  testsupport::TempFolder m_folder;
   std::string m_path;
 };
 
@@ -60,13 +62,16 @@ class ServerProcess {
   // "listening port=N" line; fails the test if it does not come.
   explicit ServerProcess(std::vector<std::string> arguments);
   ~ServerProcess();
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
 
   int port() const { return m_port; }
-  // Sends SIGTERM and waits for the exit; returns the exit status (-1 on timeout).
+  // Sends SIGTERM and waits for the exit; returns the exit status (-1 when
+  // it did not end in time and had to be killed).
   int terminate();
 
  private:
-  pid_t m_pid = -1;
+  testsupport::ChildProcess m_child;
   int m_port = 0;
 };
 
