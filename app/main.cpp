@@ -31,6 +31,7 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -45,6 +46,10 @@
 namespace {
 
 using namespace verbora;
+
+// Measured on the game screen: 64 KiB gave a peak about 5 MiB lower than a
+// fixed 256 KiB; 32 KiB gave nothing more.
+constexpr int kMmapThresholdBytes = 64 * 1024;
 
 int usage() {
   std::fprintf(stderr,
@@ -304,6 +309,11 @@ int autoplay(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large blocks (textures in a software GL driver, decoded pictures,
+  // rasters) get mappings of their own and go back to the system when freed.
+  // glibc would otherwise raise this threshold after the first large free
+  // and keep every later one in the heap, resident for good.
+  mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
   std::string_view verb = argc > 1 ? argv[1] : "play";
   if (verb == "play") {
     double measure = 0;

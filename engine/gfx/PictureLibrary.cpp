@@ -17,6 +17,9 @@ namespace {
 constexpr double kPainterHeight = 256.0;
 constexpr std::size_t kMaxPictureBytes = 64u << 20;
 constexpr int kMaxPictureSide = 8192;
+// Decoded pictures up to this many bytes stay decoded; larger ones are
+// decoded again whenever they are drawn.
+constexpr std::size_t kKeepDecodedBytes = 1u << 20;
 
 // Straight-alpha ARGB8888 from SDL to cairo's premultiplied ARGB32.
 cairo_surface_t* toCairo(SDL_Surface* source) {
@@ -47,6 +50,23 @@ cairo_surface_t* toCairo(SDL_Surface* source) {
   SDL_UnlockSurface(argb);
   SDL_FreeSurface(argb);
   cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
+// Decodes PNG or JPEG bytes into a premultiplied surface; null when they do
+// not decode or (with `badSize` set) when the picture's size is unusable.
+cairo_surface_t* decodeSurface(std::span<const unsigned char> bytes, bool& badSize) {
+  badSize = false;
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* decoded = stream ? IMG_Load_RW(stream, 1) : nullptr;
+  if (!decoded) return nullptr;
+  if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxPictureSide || decoded->h > kMaxPictureSide) {
+    SDL_FreeSurface(decoded);
+    badSize = true;
+    return nullptr;
+  }
+  cairo_surface_t* surface = toCairo(decoded);
+  SDL_FreeSurface(decoded);
   return surface;
 }
 
@@ -108,24 +128,19 @@ bool PictureLibrary::decodeInto(Entry& entry, std::span<const unsigned char> byt
     reportMissing(name, bytes.empty() ? "empty picture" : "picture too large");
     return false;
   }
-  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* decoded = stream ? IMG_Load_RW(stream, 1) : nullptr;
-  if (!decoded) {
-    reportMissing(name, "picture does not decode");
-    return false;
-  }
-  if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxPictureSide || decoded->h > kMaxPictureSide) {
-    SDL_FreeSurface(decoded);
-    reportMissing(name, "picture has an unusable size");
-    return false;
-  }
-  entry.surface = toCairo(decoded);
-  SDL_FreeSurface(decoded);
+  bool badSize = false;
+  entry.surface = decodeSurface(bytes, badSize);
   if (!entry.surface) {
-    reportMissing(name, "picture could not be converted");
+    reportMissing(name, badSize ? "picture has an unusable size" : "picture does not decode");
     return false;
   }
-  entry.aspect = double(cairo_image_surface_get_width(entry.surface)) / cairo_image_surface_get_height(entry.surface);
+  entry.width = cairo_image_surface_get_width(entry.surface);
+  entry.height = cairo_image_surface_get_height(entry.surface);
+  if (std::size_t(entry.width) * std::size_t(entry.height) * 4 > kKeepDecodedBytes) {
+    entry.encoded.assign(bytes.begin(), bytes.end());
+    settle(entry);
+  }
+  entry.aspect = double(entry.width) / entry.height;
   entry.broken = false;
   return true;
 }
@@ -198,13 +213,25 @@ PictureLibrary::Entry& PictureLibrary::resolve(std::string_view name) {
   return ref;
 }
 
+cairo_surface_t* PictureLibrary::pixels(Entry& entry) {
+  if (!entry.surface && !entry.encoded.empty()) {
+    bool badSize = false;
+    entry.surface = decodeSurface(entry.encoded, badSize);
+  }
+  return entry.surface;
+}
+
+void PictureLibrary::settle(Entry& entry) {
+  if (entry.encoded.empty() || !entry.surface) return;
+  cairo_surface_destroy(entry.surface);
+  entry.surface = nullptr;
+}
+
 bool PictureLibrary::has(std::string_view name) { return !resolve(name).broken; }
 
 Vec2 PictureLibrary::naturalSize(std::string_view name) {
   Entry& entry = resolve(name);
-  if (entry.surface) {
-    return {double(cairo_image_surface_get_width(entry.surface)), double(cairo_image_surface_get_height(entry.surface))};
-  }
+  if (entry.width > 0) return {double(entry.width), double(entry.height)};
   if (entry.painter) return {kPainterHeight * entry.aspect, kPainterHeight};
   return {64, 64};
 }
@@ -215,16 +242,18 @@ void PictureLibrary::draw(std::string_view name, cairo_t* cr, double width, doub
   cairo_save(cr);
   if (entry.painter) {
     entry.painter(cr, width, height);
-  } else if (entry.surface) {
-    double sw = cairo_image_surface_get_width(entry.surface);
-    double sh = cairo_image_surface_get_height(entry.surface);
+  } else if (cairo_surface_t* surface = pixels(entry)) {
+    double sw = entry.width;
+    double sh = entry.height;
     cairo_rectangle(cr, 0, 0, width, height);
     cairo_clip(cr);
     cairo_scale(cr, width / sw, height / sh);
-    cairo_set_source_surface(cr, entry.surface, 0, 0);
+    cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
+    // The source pattern keeps its own reference until the restore below.
+    settle(entry);
   } else {
     drawPlaceholder(cr, width, height);
   }
@@ -234,12 +263,13 @@ void PictureLibrary::draw(std::string_view name, cairo_t* cr, double width, doub
 void PictureLibrary::drawSliced(std::string_view name, cairo_t* cr, double width, double height, double left,
                                 double right, double top, double bottom, double borderScale) {
   Entry& entry = resolve(name);
-  if (!entry.surface) {
+  cairo_surface_t* surface = entry.painter ? nullptr : pixels(entry);
+  if (!surface) {
     draw(name, cr, width, height);
     return;
   }
-  double sw = cairo_image_surface_get_width(entry.surface);
-  double sh = cairo_image_surface_get_height(entry.surface);
+  double sw = entry.width;
+  double sh = entry.height;
   left = std::clamp(left, 0.0, sw / 2); right = std::clamp(right, 0.0, sw / 2);
   top = std::clamp(top, 0.0, sh / 2); bottom = std::clamp(bottom, 0.0, sh / 2);
   // Destination borders, shrunk together when the rect is smaller than them.
@@ -261,13 +291,14 @@ void PictureLibrary::drawSliced(std::string_view name, cairo_t* cr, double width
       cairo_clip(cr);
       cairo_translate(cr, dx[col], dy[row]);
       cairo_scale(cr, dstW / srcW, dstH / srcH);
-      cairo_set_source_surface(cr, entry.surface, -sx[col], -sy[row]);
+      cairo_set_source_surface(cr, surface, -sx[col], -sy[row]);
       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
       cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
       cairo_paint(cr);
       cairo_restore(cr);
     }
   }
+  settle(entry);
 }
 
 }  // namespace verbora::gfx

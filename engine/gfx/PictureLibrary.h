@@ -10,8 +10,11 @@
 // logged once per name: a missing or corrupt picture never stops the game.
 //
 // Painted pictures are vectors, drawn at whatever pixel size they are shown
-// at, so icons stay sharp at every window size. Decoded files are kept
-// (premultiplied ARGB) for the library's life.
+// at, so icons stay sharp at every window size. Small decoded files are kept
+// (premultiplied ARGB) for the library's life. A large one (a full-screen
+// background) keeps only its file bytes and is decoded again for each draw:
+// it is drawn once per raster, and its pixels would otherwise stay resident
+// next to the texture made from them.
 //
 // One library per renderer; main thread only (cairo surfaces are not shared
 // between threads here).
@@ -82,9 +85,16 @@ class PictureLibrary {
   struct Entry {
     Painter painter;
     double aspect = 1.0;
-    cairo_surface_t* surface = nullptr;  // owned; decoded file
+    cairo_surface_t* surface = nullptr;  // owned; decoded file, null between draws of a large one
+    std::vector<unsigned char> encoded;  // a large picture's file, decoded on demand
+    int width = 0;                       // decoded size; 0 when not a decoded file
+    int height = 0;
     bool broken = false;                 // placeholder
   };
+  // The decoded pixels of a file entry (decoding a large one again), or null.
+  cairo_surface_t* pixels(Entry& entry);
+  // After a draw: lets a large picture's pixels go again.
+  static void settle(Entry& entry);
   Entry& resolve(std::string_view name);
   bool decodeInto(Entry& entry, std::span<const unsigned char> bytes, std::string_view name);
   void reportMissing(std::string_view name, std::string_view why);

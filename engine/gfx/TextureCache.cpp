@@ -7,40 +7,57 @@
 
 namespace verbora::gfx {
 
+namespace {
+
+// Rows converted and uploaded at a time: a full-screen picture then needs a
+// strip of scratch pixels rather than a second copy of itself.
+constexpr int kStripRows = 64;
+
+// Undoes cairo's premultiplication for one row.
+void unpremultiplyRow(const std::uint32_t* row, std::uint32_t* out, int width) {
+  for (int x = 0; x < width; ++x) {
+    std::uint32_t p = row[x];
+    std::uint32_t a = p >> 24;
+    if (a == 0) {
+      out[x] = 0;
+    } else if (a == 255) {
+      out[x] = p;
+    } else {
+      std::uint32_t r = std::min(255u, (((p >> 16) & 0xFF) * 255 + a / 2) / a);
+      std::uint32_t g = std::min(255u, (((p >> 8) & 0xFF) * 255 + a / 2) / a);
+      std::uint32_t b = std::min(255u, ((p & 0xFF) * 255 + a / 2) / a);
+      out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+}
+
+}  // namespace
+
 SDL_Texture* uploadBitmap(SDL_Renderer* renderer, const Bitmap& bitmap) {
   if (!bitmap.surface || bitmap.width <= 0 || bitmap.height <= 0) return nullptr;
   cairo_surface_t* surface = bitmap.surface.get();
   cairo_surface_flush(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   int stride = cairo_image_surface_get_stride(surface);
-  // SDL blends straight alpha on every renderer (the software one has no
-  // custom blend modes), so undo cairo's premultiplication once here.
-  std::vector<std::uint32_t> pixels(std::size_t(bitmap.width) * bitmap.height);
-  for (int y = 0; y < bitmap.height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    std::uint32_t* out = pixels.data() + std::size_t(y) * bitmap.width;
-    for (int x = 0; x < bitmap.width; ++x) {
-      std::uint32_t p = row[x];
-      std::uint32_t a = p >> 24;
-      if (a == 0) {
-        out[x] = 0;
-      } else if (a == 255) {
-        out[x] = p;
-      } else {
-        std::uint32_t r = std::min(255u, (((p >> 16) & 0xFF) * 255 + a / 2) / a);
-        std::uint32_t g = std::min(255u, (((p >> 8) & 0xFF) * 255 + a / 2) / a);
-        std::uint32_t b = std::min(255u, ((p & 0xFF) * 255 + a / 2) / a);
-        out[x] = (a << 24) | (r << 16) | (g << 8) | b;
-      }
-    }
-  }
   SDL_Texture* texture =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height);
   if (!texture) {
     io::logWarning("gfx", "texture not created", {{"error", SDL_GetError()}});
     return nullptr;
   }
-  SDL_UpdateTexture(texture, nullptr, pixels.data(), bitmap.width * 4);
+  // SDL blends straight alpha on every renderer (the software one has no
+  // custom blend modes), so undo cairo's premultiplication once here.
+  int stripRows = std::min(kStripRows, bitmap.height);
+  std::vector<std::uint32_t> pixels(std::size_t(bitmap.width) * stripRows);
+  for (int top = 0; top < bitmap.height; top += stripRows) {
+    int rows = std::min(stripRows, bitmap.height - top);
+    for (int y = 0; y < rows; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(top + y) * stride);
+      unpremultiplyRow(row, pixels.data() + std::size_t(y) * bitmap.width, bitmap.width);
+    }
+    SDL_Rect strip{0, top, bitmap.width, rows};
+    SDL_UpdateTexture(texture, &strip, pixels.data(), bitmap.width * 4);
+  }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   return texture;

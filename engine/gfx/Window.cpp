@@ -15,6 +15,10 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, PictureLibrary&
   // Touches and the mouse arrive separately; no synthesised doubles.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The 2D renderer never depth-tests; without these SDL asks for a 16-bit
+  // depth buffer the size of the drawable, which a software driver allocates.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   std::unique_ptr<Window> window(new Window());
   window->m_window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       config.width, config.height,
@@ -78,6 +82,11 @@ LoopStats Window::run(engine::Engine& engine, const LoopOptions& options) {
   m_pacer.waitForNextFrame();
   auto started = std::chrono::steady_clock::now();
   double delta = 1.0 / 60.0;
+  // A new scene replaces nearly every visual. Its predecessor's textures
+  // would stay until they went idle, resident next to the new scene's; they
+  // are dropped as soon as the new scene is built, before its first raster.
+  engine::Subscription sceneLoaded =
+      engine.scenes().onSceneLoaded().subscribe([this](int) { m_scene->cache().clear(); });
   while (!m_quit) {
     updateGeometry(engine, input);
     SDL_Event event;

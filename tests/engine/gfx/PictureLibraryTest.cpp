@@ -3,6 +3,7 @@
 #include "engine/gfx/Rasterizer.h"
 #include "engine/io/Log.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,6 +74,59 @@ TEST(PictureLibrary, PaintersAndProvidersAnswerTheirNames) {
   EXPECT_EQ(bitmap.width, 66) << "64 pixels and a clear one each side";
   EXPECT_EQ(centre(bitmap), 0xFFFF0000u);
   EXPECT_TRUE(bitmap.tinted) << "a bare picture is tinted when composited";
+}
+
+// A BMP file of the given size: left half opaque red, right half opaque blue.
+std::vector<unsigned char> halvesPicture(int width, int height) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Rect left{0, 0, width / 2, height}, right{width / 2, 0, width - width / 2, height};
+  SDL_FillRect(surface, &left, 0xFFFF0000u);
+  SDL_FillRect(surface, &right, 0xFF0000FFu);
+  std::vector<unsigned char> bytes(std::size_t(width) * height * 4 + 1024);
+  SDL_RWops* out = SDL_RWFromMem(bytes.data(), int(bytes.size()));
+  SDL_SaveBMP_RW(surface, out, 0);
+  bytes.resize(std::size_t(SDL_RWtell(out)));
+  SDL_RWclose(out);
+  SDL_FreeSurface(surface);
+  return bytes;
+}
+
+// Small pictures stay decoded; a large one is decoded again for every draw.
+// Either way each raster shows the same picture at its natural size.
+TEST(PictureLibrary, DecodedPicturesDrawTheSameOnEveryRaster) {
+  struct Case {
+    int width, height;
+  };
+  for (Case c : {Case{64, 32}, Case{1200, 600}}) {
+    PictureLibrary pictures;
+    ASSERT_TRUE(pictures.addImageData("halves", halvesPicture(c.width, c.height))) << c.width;
+    EXPECT_EQ(pictures.naturalSize("halves").x, c.width);
+    EXPECT_EQ(pictures.naturalSize("halves").y, c.height);
+    Rasterizer rasterizer(pictures);
+    ImageVisual image;
+    image.picture = "halves";
+    for (double width : {40.0, 80.0, 40.0}) {
+      Bitmap whole = rasterizer.rasterize(Visual{image}, {0, 0, width, width / 2}, 1.0);
+      ASSERT_TRUE(whole.surface);
+      cairo_surface_flush(whole.surface.get());
+      const unsigned char* data = cairo_image_surface_get_data(whole.surface.get());
+      int stride = cairo_image_surface_get_stride(whole.surface.get());
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + (whole.height / 2) * stride);
+      EXPECT_EQ(row[whole.width / 4], 0xFFFF0000u) << c.width << " at " << width;
+      EXPECT_EQ(row[whole.width * 3 / 4], 0xFF0000FFu) << c.width << " at " << width;
+    }
+    // Nine-slicing reads the same pixels.
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 50);
+    cairo_t* cr = cairo_create(target);
+    pictures.drawSliced("halves", cr, 100, 50, 4, 4, 4, 4, 1.0);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(target) +
+                                                             25 * cairo_image_surface_get_stride(target));
+    EXPECT_EQ(row[10], 0xFFFF0000u) << c.width;
+    EXPECT_EQ(row[90], 0xFF0000FFu) << c.width;
+    cairo_surface_destroy(target);
+  }
 }
 
 }  // namespace
