@@ -125,18 +125,7 @@ void LeaderboardManager::buildView() {
   if (leagueTitle && !title.empty()) leagueTitle->setText(title);
 
   engine::Node* list = leaderboardScrollParent.get();
-  for (std::size_t i = 0; i < m_rows.size(); ++i) {
-    const int index = static_cast<int>(i);
-    LeaderboardPlayer* row = nullptr;
-    if (index < kPodiumRows) {
-      row = rankingPlayers[i].get();
-    } else if (list) {
-      engine::Node& created = rowTemplate.instantiate(*list, std::to_string(index + 1));
-      row = created.getComponent<LeaderboardPlayer>();
-      if (!row) row = &created.addComponent<LeaderboardPlayer>();
-    }
-    if (row) row->onSetData(index, m_rows[i]);
-  }
+  fillRankRows(m_rows, rankingPlayers, list, rowTemplate);
   LeaderboardEffect* effect = scrollEffect.get();
   if (list) layOutRankList(*list, effect ? effect->rowPitch() : kDefaultPitch);
 

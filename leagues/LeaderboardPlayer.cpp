@@ -108,4 +108,21 @@ void LeaderboardPlayer::onUpdateCoin(const std::string& text) {
 
 std::string LeaderboardPlayer::pointsText() const { return coinTxt ? coinTxt->text() : std::string(); }
 
+void fillRankRows(const std::vector<LeaderboardInfo>& rows,
+                  const std::array<engine::ComponentHandle<LeaderboardPlayer>, 3>& podium,
+                  engine::Node* list, const engine::Template& rowTemplate) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int index = static_cast<int>(i);
+    LeaderboardPlayer* row = nullptr;
+    if (i < podium.size()) {
+      row = podium[i].get();
+    } else if (list) {
+      engine::Node& created = rowTemplate.instantiate(*list, std::to_string(index + 1));
+      row = created.getComponent<LeaderboardPlayer>();
+      if (!row) row = &created.addComponent<LeaderboardPlayer>();
+    }
+    if (row) row->onSetData(index, rows[i]);
+  }
+}
+
 }  // namespace verbora

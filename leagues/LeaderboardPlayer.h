@@ -19,9 +19,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Template.h"
 #include "engine/ui/Color.h"
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace verbora::ui {
 class Image;
@@ -80,5 +83,13 @@ class LeaderboardPlayer : public engine::Component {
   bool m_isPlayer = false;
   engine::Subscription m_profile;
 };
+
+// Fills a ranking from `rows`: entry i goes to podium row i for ranks 1 to 3,
+// and from rank 4 on to a new row built from `rowTemplate` in `list` (named
+// i + 1; a row without a LeaderboardPlayer gets one). A null `list` shows the
+// podium only. Shared by the ranking tab and the level-complete ranking.
+void fillRankRows(const std::vector<LeaderboardInfo>& rows,
+                  const std::array<engine::ComponentHandle<LeaderboardPlayer>, 3>& podium,
+                  engine::Node* list, const engine::Template& rowTemplate);
 
 }  // namespace verbora

@@ -155,18 +155,7 @@ void LevelComplete::onSetLevelsLeaderboard() {
   if (list) discardRankRows(*list);
   APIManager* api = APIManager::Instance();
   m_rows = api ? api->usersLeaderboardData.all_league_data : std::vector<LeaderboardInfo>{};
-  for (std::size_t i = 0; i < m_rows.size(); ++i) {
-    const int index = static_cast<int>(i);
-    LeaderboardPlayer* row = nullptr;
-    if (index < kPodiumRows) {
-      row = rankingPlayers[i].get();
-    } else if (list) {
-      engine::Node& created = levelTemplates.instantiate(*list, std::to_string(index + 1));
-      row = created.getComponent<LeaderboardPlayer>();
-      if (!row) row = &created.addComponent<LeaderboardPlayer>();
-    }
-    if (row) row->onSetData(index, m_rows[i]);
-  }
+  fillRankRows(m_rows, rankingPlayers, list, levelTemplates);
   if (list && effect) layOutRankList(*list, effect->rowPitch());
   const int place = LeaderboardManager::rankIn(m_rows, api ? api->uuid : std::string());
   if (effect) effect->currentIndex = effect->newIndex = place;
