@@ -5,7 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
-#include "leagues/ClickAction.h"
+#include "engine/ui/SceneKit.h"
 #include "leagues/LeaderboardManager.h"
 #include "leagues/LeaderboardPlayer.h"
 #include "leagues/RankEffect.h"
@@ -26,43 +26,53 @@ void placeAt(engine::Node& node, engine::Vec2 anchor, engine::Vec2 position, eng
   node.setSize(size);
 }
 
-ui::Label& labelOf(engine::Node& node) { return *node.getComponent<ui::Label>(); }
+ui::Label& textAt(engine::Node& parent, const char* name, double size, const ui::TextLook& look) {
+  ui::TextLook sized = look;
+  sized.size = size;
+  return ui::addLabel(parent.createChild(name), "", sized);
+}
 
-void buildRowParts(engine::Node& row, double height) {
+engine::Node& imageAt(engine::Node& parent, const char* name) {
+  engine::Node& node = parent.createChild(name);
+  node.addComponent<ui::Image>().setRaycastTarget(false);
+  return node;
+}
+
+// A row's parts on one line; `stacked` stacks them for a narrow podium card
+// (medal and avatar above name and points).
+void buildRowParts(engine::Node& row, double height, const RankRowLook& look, bool stacked = false) {
+  using engine::Vec2;
   row.setSize({kPanelWidth - 40, height - 10});
-  auto& tint = row.addComponent<ui::Image>();
-  ui::ShapeStyle shape;
-  shape.cornerRadius = 24;
-  tint.setShape(shape);
-  placeAt(addPlainLabel(row, LeaderboardPlayer::kRankIndexName, 44), {0, 0.5}, {70, 0}, {100, height - 20});
-  auto& medal = row.createChild(LeaderboardPlayer::kRankImageName).addComponent<ui::Image>();
-  medal.setRaycastTarget(false);
-  placeAt(medal.node(), {0, 0.5}, {70, 0}, {80, 80});
-  auto& avatar = row.createChild(LeaderboardPlayer::kProfileName).addComponent<ui::Image>();
-  avatar.setRaycastTarget(false);
-  placeAt(avatar.node(), {0, 0.5}, {190, 0}, {90, 90});
-  engine::Node& name = addPlainLabel(row, LeaderboardPlayer::kUsernameName, 40);
-  placeAt(name, {0, 0.5}, {460, 0}, {420, height - 20});
-  labelOf(name).setAlignment(ui::Alignment::middleLeft());
-  placeAt(addPlainLabel(row, LeaderboardPlayer::kPointsName, 40), {1, 0.5}, {-110, 0}, {180, height - 20});
+  ui::addPanel(row, {.shape = look.tint, .raycastTarget = true});
+  engine::Node& rank = textAt(row, LeaderboardPlayer::kRankIndexName, 44, look.text).node();
+  engine::Node& medal = imageAt(row, LeaderboardPlayer::kRankImageName);
+  engine::Node& avatar = imageAt(row, LeaderboardPlayer::kProfileName);
+  ui::Label& name = textAt(row, LeaderboardPlayer::kUsernameName, 40, look.text);
+  engine::Node& points = textAt(row, LeaderboardPlayer::kPointsName, 40, look.text).node();
+  if (stacked) {
+    placeAt(rank, {0.5, 1}, {-90, -50}, {80, 80});
+    placeAt(medal, {0.5, 1}, {-90, -50}, {80, 80});
+    placeAt(avatar, {0.5, 1}, {40, -60}, {110, 110});
+    placeAt(name.node(), {0.5, 0}, {0, 85}, {300, 56});
+    placeAt(points, {0.5, 0}, {0, 35}, {300, 50});
+  } else {
+    placeAt(rank, {0, 0.5}, {70, 0}, {100, height - 20});
+    placeAt(medal, {0, 0.5}, {70, 0}, {80, 80});
+    placeAt(avatar, {0, 0.5}, {190, 0}, {90, 90});
+    placeAt(name.node(), {0, 0.5}, {460, 0}, {420, height - 20});
+    name.setAlignment(ui::Alignment::middleLeft());
+    placeAt(points, {1, 0.5}, {-110, 0}, {180, height - 20});
+  }
   row.addComponent<LeaderboardPlayer>();
 }
 
 }  // namespace
 
-engine::Node& addPlainLabel(engine::Node& parent, const char* name, double fontSize) {
-  engine::Node& node = parent.createChild(name);
-  auto& label = node.addComponent<ui::Label>();
-  label.setFontSize(fontSize);
-  label.setRaycastTarget(false);
-  return node;
+engine::Template leaderboardRowTemplate(double height, const RankRowLook& look) {
+  return engine::Template("LeaderboardRow", [height, look](engine::Node& row) { buildRowParts(row, height, look); });
 }
 
-engine::Template leaderboardRowTemplate(double height) {
-  return engine::Template("LeaderboardRow", [height](engine::Node& row) { buildRowParts(row, height); });
-}
-
-LeaderboardManager& buildRankingPanel(engine::Node& parent) {
+LeaderboardManager& buildRankingPanel(engine::Node& parent, const RankingLook& look) {
   engine::Node& panel = parent.createChild("RankingPanel");
   panel.stretchToParent();
   auto& manager = panel.addComponent<LeaderboardManager>();
@@ -72,26 +82,29 @@ LeaderboardManager& buildRankingPanel(engine::Node& parent) {
   header.setAnchors({0.5, 1});
   header.setPivot({0.5, 1});
   header.setSize({kPanelWidth, kHeaderHeight});
-  engine::Node& leagueText = addPlainLabel(header, "LeagueText", 56);
-  placeAt(leagueText, {0.5, 1}, {0, -50}, {600, 80});
-  engine::Node& duration = addPlainLabel(header, "LeagueDuration", 40);
-  placeAt(duration, {0.5, 1}, {0, -120}, {600, 60});
-  auto& bar = header.createChild("LevelFillBar").addComponent<ui::Image>();
+  ui::Label& leagueText = textAt(header, "LeagueText", 56, look.headerText);
+  placeAt(leagueText.node(), {0.5, 1}, {0, -50}, {600, 80});
+  ui::Label& duration = textAt(header, "LeagueDuration", 40, look.headerText);
+  placeAt(duration.node(), {0.5, 1}, {0, -120}, {600, 60});
+  if (look.levelBarTrack) {
+    ui::addPanel(ui::place(header, "BarTrack", {0.5, 1}, {0, -190}, {816, 52}), *look.levelBarTrack);
+  }
+  auto& bar = ui::addPanel(header.createChild("LevelFillBar"), look.levelBar);
+  bar.setRaycastTarget(true);
   bar.setFillMethod(ui::FillMethod::Horizontal);
   bar.setFillAmount(0);
-  bar.setColor(ui::Color::fromHex(0x4caf50));
   placeAt(bar.node(), {0.5, 1}, {0, -190}, {800, 36});
   engine::Node& caption = header.createChild("LeagueTxtObj");
   placeAt(caption, {0.5, 1}, {0, -240}, {600, 60});
-  engine::Node& title = addPlainLabel(caption, "LeagueTitle", 36);
-  title.stretchToParent();
+  ui::Label& title = textAt(caption, "LeagueTitle", 36, look.headerText);
+  title.node().stretchToParent();
 
   engine::Node& toggle = header.createChild("ToggleButton");
   placeAt(toggle, {1, 1}, {-90, -60}, {140, 80});
   auto& toggleImage = toggle.addComponent<ui::Image>();
   toggleImage.setPicture(manager.current);
   auto& toggleButton =
-      bindClick(toggle, manager.handleAs<LeaderboardManager>(), &LeaderboardManager::onToggleButton);
+      ui::addButton(toggle, manager.handleAs<LeaderboardManager>(), &LeaderboardManager::onToggleButton, 1.0);
 
   // Podium: ranks 2, 1, 3 from left to right.
   engine::Node& podium = panel.createChild("Podium");
@@ -103,7 +116,7 @@ LeaderboardManager& buildRankingPanel(engine::Node& parent) {
   const double podiumY[3] = {-60, -140, -160};
   for (int i = 0; i < 3; ++i) {
     engine::Node& spot = podium.createChild("Podium" + std::to_string(i + 1));
-    buildRowParts(spot, 130);
+    buildRowParts(spot, 130, look.row, look.stackedPodium);
     placeAt(spot, {0.5, 1}, {podiumX[i], podiumY[i]}, {320, 240});
     manager.rankingPlayers[i] = spot.getComponent<LeaderboardPlayer>()->handleAs<LeaderboardPlayer>();
     spot.setActive(false);
@@ -132,15 +145,15 @@ LeaderboardManager& buildRankingPanel(engine::Node& parent) {
 
   manager.scrollEffect = effect.handleAs<LeaderboardEffect>();
   manager.leaderboardScrollParent = content.handle();
-  manager.rowTemplate = leaderboardRowTemplate(effect.rowPitch());
-  manager.leagueTitle = labelOf(title).handleAs<ui::Label>();
+  manager.rowTemplate = leaderboardRowTemplate(effect.rowPitch(), look.row);
+  manager.leagueTitle = title.handleAs<ui::Label>();
   manager.toggleBtn = toggleButton.handleAs<ui::Button>();
   manager.toggleImage = toggleImage.handleAs<ui::Image>();
   manager.toggleButton = toggle.handle();
   manager.leagueTxtObj = caption.handle();
   manager.levelFillBar = bar.handleAs<ui::Image>();
-  manager.league_text = labelOf(leagueText).handleAs<ui::Label>();
-  manager.leagueDuration_text = labelOf(duration).handleAs<ui::Label>();
+  manager.league_text = leagueText.handleAs<ui::Label>();
+  manager.leagueDuration_text = duration.handleAs<ui::Label>();
   return manager;
 }
 

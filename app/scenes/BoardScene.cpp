@@ -2,8 +2,9 @@
 
 #include "app/scenes/SceneKit.h"
 #include "app/scenes/AppServices.h"
-#include "app/scenes/BoardTheme.h"
+#include "app/scenes/BoardSound.h"
 #include "app/theme/ArtKit.h"
+#include "app/theme/Looks.h"
 #include "app/theme/Palette.h"
 #include "core/DataController.h"
 #include "engine/core/Engine.h"
@@ -84,9 +85,9 @@ void buildBoardScene(engine::Engine& engine, const AppServices& services) {
   data.totalCoin = 1250;
   data.currentPlayLevel = data.questionBank.level;
 
-  DefaultBoard board = buildDefaultBoard(scene, &settings.prefs());
+  DefaultBoard board = buildDefaultBoard(scene, theme::boardLook(data.questionBank), &settings.prefs());
   GameManager& game = *board.game;
-  themeBoard(board, data.questionBank, services);
+  routeBoardSound(game, services);
   game.GameStart();
 }
 
