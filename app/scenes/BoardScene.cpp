@@ -1,6 +1,7 @@
 #include "app/scenes/BoardScene.h"
 
-#include "app/scenes/SceneKit.h"
+#include "app/theme/Looks.h"
+#include "engine/ui/SceneKit.h"
 #include "app/scenes/AppServices.h"
 #include "app/scenes/BoardSound.h"
 #include "app/theme/ArtKit.h"
@@ -75,9 +76,9 @@ LevelData loadFixtureLevel() {
 }  // namespace
 
 void buildBoardScene(engine::Engine& engine, const AppServices& services) {
-  Node& scene = fill(engine.canvas(), "BoardScene");
+  Node& scene = ui::stretch(engine.canvas(), "BoardScene");
   auto& settings = scene.addComponent<FixtureSettings>();
-  addBackground(fill(scene, "Background"));
+  ui::addPanel(ui::stretch(scene, "Background"), theme::background());
 
   Node& state = scene.createChild("GameState");
   auto& data = state.addComponent<DataController>(settings.prefs());

@@ -50,6 +50,14 @@ ui::TextLook text(double size, const ui::Color& color, Font font) {
   return look;
 }
 
+ui::PanelLook background() {
+  ui::PanelLook look;
+  look.shape.gradient = true;
+  look.shape.gradientTop = palette().backgroundTop;
+  look.shape.gradientBottom = palette().backgroundBottom;
+  return look;
+}
+
 BoardLook boardLook(const LevelData& level) {
   const Palette& colors = palette();
   BoardLook look;
@@ -130,12 +138,8 @@ ui::PanelLook button(const ui::Color& color, double radius) {
 }
 
 ui::PanelLook gradient(double radius = 0) {
-  const Palette& colors = palette();
-  ui::PanelLook look;
+  ui::PanelLook look = background();
   look.shape.cornerRadius = radius;
-  look.shape.gradient = true;
-  look.shape.gradientTop = colors.backgroundTop;
-  look.shape.gradientBottom = colors.backgroundBottom;
   return look;
 }
 

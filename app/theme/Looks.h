@@ -22,6 +22,9 @@ ui::PanelLook softPanel(const ui::Color& color, double radius, bool shadow = tru
 enum class Font { Display, Text };
 ui::TextLook text(double size, const ui::Color& color, Font font = Font::Display);
 
+// The vertical gradient behind every screen.
+ui::PanelLook background();
+
 // The board in the game's look for `level` (its grid sizes the panel behind
 // the grid).
 BoardLook boardLook(const LevelData& level);

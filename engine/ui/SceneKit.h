@@ -10,23 +10,22 @@
 // it goes (anchor, position, size), then what it shows.
 // Main thread only (they build into the engine's tree).
 
+// The header brings in what a builder works with (Node, Image, Label,
+// Button), so a screen can be written from the kit and its look alone.
+
 #include "engine/core/Geometry.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Node.h"
 #include "engine/ui/Alignment.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Color.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 
 #include <functional>
 #include <string>
 
-namespace verbora::engine {
-class Node;
-}
-
 namespace verbora::ui {
-
-class Button;
-class Label;
 
 // How a label reads. The defaults are the engine's plain bold text.
 struct TextLook {
