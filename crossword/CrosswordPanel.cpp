@@ -26,17 +26,13 @@ using engine::Vec2;
 // How far the wheel's disc reaches beyond the circle of letters.
 constexpr double kWheelMargin = 80.0;
 
-Node& place(Node& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size) {
-  return ui::place(parent, name, anchor, position, size);
-}
-
 Node& addButton(Node& parent, const CrosswordLook& look, const char* name, Vec2 anchor, Vec2 position,
                 const std::string& title, const std::string& price, std::function<void()> action) {
-  Node& node = place(parent, name, anchor, position, {190, 150});
+  Node& node = ui::place(parent, name, anchor, position, {190, 150});
   ui::addPanel(node, look.button);
   ui::addButton(node, std::move(action));
-  ui::addLabel(place(node, "Title", {0.5, 0.62}, {0, 0}, {180, 60}), title, look.buttonTitle);
-  if (!price.empty()) ui::addLabel(place(node, "Price", {0.5, 0.25}, {0, 0}, {180, 50}), price, look.buttonPrice);
+  ui::addLabel(ui::place(node, "Title", {0.5, 0.62}, {0, 0}, {180, 60}), title, look.buttonTitle);
+  if (!price.empty()) ui::addLabel(ui::place(node, "Price", {0.5, 0.25}, {0, 0}, {180, 50}), price, look.buttonPrice);
   return node;
 }
 
@@ -53,17 +49,17 @@ CrosswordPanel buildCrosswordPanel(Node& parent, const CrosswordPanelOptions& op
   Node& root = ui::stretch(parent, "CrosswordPanel");
 
   // Top row: coins on the left, extra words on the right.
-  Node& coins = place(root, "Coins", {0.15, 1}, {0, -70}, {260, 100});
+  Node& coins = ui::place(root, "Coins", {0.15, 1}, {0, -70}, {260, 100});
   ui::addPanel(coins, look.coinBox);
   auto& coinController = coins.addComponent<CoinController>();
   coinController.coinsText =
-      ui::addLabel(place(coins, "Text", {0.5, 0.5}, {0, 0}, {240, 90}), "0", look.counter).handleAs<ui::Label>();
+      ui::addLabel(ui::place(coins, "Text", {0.5, 0.5}, {0, 0}, {240, 90}), "0", look.counter).handleAs<ui::Label>();
 
-  Node& extra = place(root, "ExtraWords", {0.85, 1}, {0, -70}, {220, 100});
+  Node& extra = ui::place(root, "ExtraWords", {0.85, 1}, {0, -70}, {220, 100});
   ui::addPanel(extra, look.extraBox);
   auto& extraWords = extra.addComponent<ExtraWords>();
   extraWords.extraWordsText =
-      ui::addLabel(place(extra, "Text", {0.5, 0.5}, {0, 0}, {200, 90}), "0", look.extraCounter).handleAs<ui::Label>();
+      ui::addLabel(ui::place(extra, "Text", {0.5, 0.5}, {0, 0}, {200, 90}), "0", look.extraCounter).handleAs<ui::Label>();
 
   // The board area: both views share it; the controller sets up one.
   Node& boardArea = root.createChild("BoardArea");
@@ -84,18 +80,18 @@ CrosswordPanel buildCrosswordPanel(Node& parent, const CrosswordPanelOptions& op
   list.wordBoardCellTemplate = [listCell](Node& at) -> Node& { return WordBoardCell::createDefault(at, listCell); };
 
   // The strip of selected letters.
-  Node& strip = place(root, "SelectedLetters", {0.5, 0.41}, {0, 0}, {640, 110});
+  Node& strip = ui::place(root, "SelectedLetters", {0.5, 0.41}, {0, 0}, {640, 110});
   strip.setAlpha(0.0);
   auto& stripBackground = ui::addPanel(strip, look.strip);
   auto& selected = strip.addComponent<SelectedLetters>();
   selected.container = strip.handle();
   selected.backgroundImage = stripBackground.handleAs<ui::Image>();
-  Node& stripText = place(strip, "Text", {0.5, 0.5}, {0, 0}, {620, 100});
+  Node& stripText = ui::place(strip, "Text", {0.5, 0.5}, {0, 0}, {620, 100});
   selected.selectedLettersText = ui::addLabel(stripText, "", look.stripText).handleAs<ui::Label>();
 
   // The wheel, its disc and its line. The letters sit on the area's circle,
   // so the disc reaches a margin beyond it; letters are drawn above both.
-  Node& wheelNode = place(root, "LetterWheel", {0.5, 0.2}, {0, 0}, {420, 420});
+  Node& wheelNode = ui::place(root, "LetterWheel", {0.5, 0.2}, {0, 0}, {420, 420});
   ui::addPanel(ui::stretch(wheelNode, "Disc", {-kWheelMargin, -kWheelMargin, -kWheelMargin, -kWheelMargin}),
                look.disc);
   Node& lineNode = wheelNode.createChild("Line");
@@ -116,7 +112,7 @@ CrosswordPanel buildCrosswordPanel(Node& parent, const CrosswordPanelOptions& op
   Node& overlay = root.createChild("HintSelectOverlay");
   overlay.setAnchors({0, 0}, {1, 0.44});
   overlay.addComponent<ui::Image>().setColor(ui::Color{0, 0, 0, 0.45f});
-  ui::addLabel(place(overlay, "Text", {0.5, 0.55}, {0, 0}, {900, 120}), "Tap a cell to reveal its letter",
+  ui::addLabel(ui::place(overlay, "Text", {0.5, 0.55}, {0, 0}, {900, 120}), "Tap a cell to reveal its letter",
                look.overlayText);
   overlay.setActive(false);
 

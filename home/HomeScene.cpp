@@ -29,18 +29,8 @@ constexpr double kNodeSize = 200;
 // the current node 450 units above the bottom of the map's view.
 constexpr double kMapStartY = 1470;
 
-void place(engine::Node& node, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size) {
-  node.setAnchors(anchor);
-  node.setAnchoredPosition(position);
-  node.setSize(size);
-}
-
-ui::Image& addImage(engine::Node& parent, const char* name, const std::string& picture, bool raycast = false) {
-  auto& image = parent.createChild(name).addComponent<ui::Image>();
-  image.setPicture(picture);
-  image.setRaycastTarget(raycast);
-  return image;
-}
+// A picture stretched over a placed child (the map's art keeps its rect).
+ui::PanelLook art(std::string picture) { return {.picture = std::move(picture)}; }
 
 ui::TextLook sized(const ui::TextLook& look, double size) {
   ui::TextLook copy = look;
@@ -92,17 +82,14 @@ engine::Template levelNodeTemplate(io::Prefs& prefs) {
   return engine::Template("Level", [&prefs](engine::Node& root) {
     root.setSize({kNodeSize, kNodeSize});
     root.addComponent<ui::Button>().setPressedScale(0.95);
-    auto& connector = addImage(root, "Connector", "");
+    auto& connector = ui::addPanel(ui::place(root, "Connector", {0.5, 1}, {0, 50}, {24, HomePanel::kNodeSpacing - kNodeSize}),
+                                   {.color = ui::Color::fromHex(0xffc107)});
     connector.setFillMethod(ui::FillMethod::Vertical);
     connector.setFillOrigin(ui::FillOrigin::Bottom);
-    connector.setColor(ui::Color::fromHex(0xffc107));
-    place(connector.node(), {0.5, 1}, {0, 50}, {24, HomePanel::kNodeSpacing - kNodeSize});
-    auto& face = addImage(root, "LevelImg", "level_locked");
-    face.node().stretchToParent();
+    ui::addPanel(ui::stretch(root, "LevelImg"), art("level_locked"));
     ui::addLabel(ui::stretch(root, "LevelTxt"), "", sized(kPlainText, 64)).setBold(true);
-    place(addImage(root, "Stars", "stars_0").node(), {0.5, 0}, {0, -10}, {180, 60});
-    engine::Node& arrow = addImage(root, "Arrow", "arrow_down").node();
-    place(arrow, {0.5, 1}, {0, 70}, {90, 90});
+    ui::addPanel(ui::place(root, "Stars", {0.5, 0}, {0, -10}, {180, 60}), art("stars_0"));
+    ui::addPanel(ui::place(root, "Arrow", {0.5, 1}, {0, 70}, {90, 90}), art("arrow_down"));
     auto& particle = root.createChild("Particle").addComponent<ui::ParticleEmitter>();
     ui::ParticleSettings burst;
     burst.looping = false;
@@ -125,8 +112,7 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs, const HomeLook
   header.setSizeDelta({0, kHeaderHeight});
   if (look.headerPanel) ui::addPanel(ui::stretch(header, "ThemePanel"), *look.headerPanel);
   const ui::TextLook& text = look.headerText;
-  auto& avatar = addImage(header, "Avatar", "avatar_1");
-  place(avatar.node(), {0, 1}, {110, -110}, {160, 160});
+  auto& avatar = ui::addPanel(ui::place(header, "Avatar", {0, 1}, {110, -110}, {160, 160}), art("avatar_1"));
   panel.HomeAvatarImg = avatar.handleAs<ui::Image>();
   panel.userName = labelAt(header, "UserName", {0, 1}, {400, -80}, {400, 70}, 48, text);
   panel.coinTxt = labelAt(header, "Coins", {1, 1}, {-300, -70}, {200, 60}, 44, text);
@@ -146,9 +132,8 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs, const HomeLook
 
   // The wheel buttons (coins, Lens, Bullseye, Compass) and the policy link.
   for (int i = 0; i < 4; ++i) {
-    engine::Node& wheel = header.createChild("Wheel" + std::to_string(i));
-    place(wheel, {0, 1}, {140.0 + i * 130, -430}, {110, 70});
-    wheel.addComponent<ui::Image>().setPicture("wheel_small");
+    engine::Node& wheel = ui::place(header, "Wheel" + std::to_string(i), {0, 1}, {140.0 + i * 130, -430}, {110, 70});
+    ui::addPanel(wheel, {.picture = "wheel_small", .raycastTarget = true});
     auto target = panel.handleAs<HomePanel>();
     ui::addButton(
         wheel,
@@ -157,8 +142,7 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs, const HomeLook
         },
         1.0);
   }
-  engine::Node& policy = header.createChild("PolicyBtn");
-  place(policy, {1, 1}, {-120, -430}, {200, 70});
+  engine::Node& policy = ui::place(header, "PolicyBtn", {1, 1}, {-120, -430}, {200, 70});
   ui::addLabel(ui::stretch(policy, "Text"), "Privacy", sized(text, 30));
   ui::addButton(policy, panel.handleAs<HomePanel>(), &HomePanel::policyBtn, 1.0);
 
@@ -262,9 +246,8 @@ HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs, const HomeLook& l
   const double tabWidth = width / std::size(kHomeTabs);
   for (std::size_t i = 0; i < std::size(kHomeTabs); ++i) {
     const std::string name = kHomeTabs[i];
-    engine::Node& tab = bar.createChild(name);
-    place(tab, {0, 0.5}, {tabWidth * (static_cast<double>(i) + 0.5), 0}, {tabWidth, kBarHeight});
-    tab.addComponent<ui::Image>().setPicture("tab_" + name);
+    engine::Node& tab = ui::place(bar, name, {0, 0.5}, {tabWidth * (static_cast<double>(i) + 0.5), 0}, {tabWidth, kBarHeight});
+    ui::addPanel(tab, {.picture = "tab_" + name, .raycastTarget = true});
     labelAt(tab, name.c_str(), {0.5, 0}, {0, 30}, {tabWidth, 50}, 34, look.tabText,
             name == "VsFriend" ? "Friends" : name);
     auto target = navigation.handleAs<NavigationBar>();
@@ -280,7 +263,8 @@ HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs, const HomeLook& l
   engine::Node& highlight = frame.createChild("NaviBgImage");
   highlight.setAnchors({0, 0});
   highlight.setPivot({0.5, 0});
-  place(highlight, {0, 0}, {tabWidth * 2.5, 0}, {tabWidth, kBarHeight});
+  highlight.setAnchoredPosition({tabWidth * 2.5, 0});
+  highlight.setSize({tabWidth, kBarHeight});
   ui::addPanel(highlight, look.tabHighlight);
   navigation.NaviBgImage = highlight.handle();
   navigation.scrollSnap = snap.handleAs<ui::ScrollSnap>();

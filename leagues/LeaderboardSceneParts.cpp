@@ -20,49 +20,40 @@ constexpr double kPanelWidth = 1000;
 constexpr double kPodiumHeight = 420;
 constexpr double kHeaderHeight = 260;
 
-void placeAt(engine::Node& node, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size) {
-  node.setAnchors(anchor);
-  node.setAnchoredPosition(position);
-  node.setSize(size);
+ui::TextLook sized(const ui::TextLook& look, double size) {
+  ui::TextLook copy = look;
+  copy.size = size;
+  return copy;
 }
 
-ui::Label& textAt(engine::Node& parent, const char* name, double size, const ui::TextLook& look) {
-  ui::TextLook sized = look;
-  sized.size = size;
-  return ui::addLabel(parent.createChild(name), "", sized);
-}
-
-engine::Node& imageAt(engine::Node& parent, const char* name) {
-  engine::Node& node = parent.createChild(name);
-  node.addComponent<ui::Image>().setRaycastTarget(false);
-  return node;
-}
+// Where one part of a row goes: anchor, position, size.
+struct Spot {
+  engine::Vec2 anchor, position, size;
+};
 
 // A row's parts on one line; `stacked` stacks them for a narrow podium card
 // (medal and avatar above name and points).
 void buildRowParts(engine::Node& row, double height, const RankRowLook& look, bool stacked = false) {
-  using engine::Vec2;
   row.setSize({kPanelWidth - 40, height - 10});
   ui::addPanel(row, {.shape = look.tint, .raycastTarget = true});
-  engine::Node& rank = textAt(row, LeaderboardPlayer::kRankIndexName, 44, look.text).node();
-  engine::Node& medal = imageAt(row, LeaderboardPlayer::kRankImageName);
-  engine::Node& avatar = imageAt(row, LeaderboardPlayer::kProfileName);
-  ui::Label& name = textAt(row, LeaderboardPlayer::kUsernameName, 40, look.text);
-  engine::Node& points = textAt(row, LeaderboardPlayer::kPointsName, 40, look.text).node();
-  if (stacked) {
-    placeAt(rank, {0.5, 1}, {-90, -50}, {80, 80});
-    placeAt(medal, {0.5, 1}, {-90, -50}, {80, 80});
-    placeAt(avatar, {0.5, 1}, {40, -60}, {110, 110});
-    placeAt(name.node(), {0.5, 0}, {0, 85}, {300, 56});
-    placeAt(points, {0.5, 0}, {0, 35}, {300, 50});
-  } else {
-    placeAt(rank, {0, 0.5}, {70, 0}, {100, height - 20});
-    placeAt(medal, {0, 0.5}, {70, 0}, {80, 80});
-    placeAt(avatar, {0, 0.5}, {190, 0}, {90, 90});
-    placeAt(name.node(), {0, 0.5}, {460, 0}, {420, height - 20});
-    name.setAlignment(ui::Alignment::middleLeft());
-    placeAt(points, {1, 0.5}, {-110, 0}, {180, height - 20});
-  }
+  const double line = height - 20;
+  auto at = [stacked](Spot flat, Spot card) { return stacked ? card : flat; };
+  const Spot rank = at({{0, 0.5}, {70, 0}, {100, line}}, {{0.5, 1}, {-90, -50}, {80, 80}});
+  const Spot medal = at({{0, 0.5}, {70, 0}, {80, 80}}, {{0.5, 1}, {-90, -50}, {80, 80}});
+  const Spot avatar = at({{0, 0.5}, {190, 0}, {90, 90}}, {{0.5, 1}, {40, -60}, {110, 110}});
+  const Spot name = at({{0, 0.5}, {460, 0}, {420, line}}, {{0.5, 0}, {0, 85}, {300, 56}});
+  const Spot points = at({{1, 0.5}, {-110, 0}, {180, line}}, {{0.5, 0}, {0, 35}, {300, 50}});
+  auto part = [&row](const char* partName, const Spot& spot) -> engine::Node& {
+    return ui::place(row, partName, spot.anchor, spot.position, spot.size);
+  };
+  ui::addLabel(part(LeaderboardPlayer::kRankIndexName, rank), "", sized(look.text, 44));
+  ui::addPanel(part(LeaderboardPlayer::kRankImageName, medal), {});
+  ui::addPanel(part(LeaderboardPlayer::kProfileName, avatar), {});
+  ui::TextLook nameText = sized(look.text, 40);
+  // On a line the name reads from the left; on a card it is centred.
+  if (!stacked) nameText.alignment = ui::Alignment::middleLeft();
+  ui::addLabel(part(LeaderboardPlayer::kUsernameName, name), "", nameText);
+  ui::addLabel(part(LeaderboardPlayer::kPointsName, points), "", sized(look.text, 40));
   row.addComponent<LeaderboardPlayer>();
 }
 
@@ -82,25 +73,20 @@ LeaderboardManager& buildRankingPanel(engine::Node& parent, const RankingLook& l
   header.setAnchors({0.5, 1});
   header.setPivot({0.5, 1});
   header.setSize({kPanelWidth, kHeaderHeight});
-  ui::Label& leagueText = textAt(header, "LeagueText", 56, look.headerText);
-  placeAt(leagueText.node(), {0.5, 1}, {0, -50}, {600, 80});
-  ui::Label& duration = textAt(header, "LeagueDuration", 40, look.headerText);
-  placeAt(duration.node(), {0.5, 1}, {0, -120}, {600, 60});
+  ui::Label& leagueText =
+      ui::addLabel(ui::place(header, "LeagueText", {0.5, 1}, {0, -50}, {600, 80}), "", sized(look.headerText, 56));
+  ui::Label& duration =
+      ui::addLabel(ui::place(header, "LeagueDuration", {0.5, 1}, {0, -120}, {600, 60}), "", sized(look.headerText, 40));
   if (look.levelBarTrack) {
     ui::addPanel(ui::place(header, "BarTrack", {0.5, 1}, {0, -190}, {816, 52}), *look.levelBarTrack);
   }
-  auto& bar = ui::addPanel(header.createChild("LevelFillBar"), look.levelBar);
-  bar.setRaycastTarget(true);
+  auto& bar = ui::addPanel(ui::place(header, "LevelFillBar", {0.5, 1}, {0, -190}, {800, 36}), look.levelBar);
   bar.setFillMethod(ui::FillMethod::Horizontal);
   bar.setFillAmount(0);
-  placeAt(bar.node(), {0.5, 1}, {0, -190}, {800, 36});
-  engine::Node& caption = header.createChild("LeagueTxtObj");
-  placeAt(caption, {0.5, 1}, {0, -240}, {600, 60});
-  ui::Label& title = textAt(caption, "LeagueTitle", 36, look.headerText);
-  title.node().stretchToParent();
+  engine::Node& caption = ui::place(header, "LeagueTxtObj", {0.5, 1}, {0, -240}, {600, 60});
+  ui::Label& title = ui::addLabel(ui::stretch(caption, "LeagueTitle"), "", sized(look.headerText, 36));
 
-  engine::Node& toggle = header.createChild("ToggleButton");
-  placeAt(toggle, {1, 1}, {-90, -60}, {140, 80});
+  engine::Node& toggle = ui::place(header, "ToggleButton", {1, 1}, {-90, -60}, {140, 80});
   auto& toggleImage = toggle.addComponent<ui::Image>();
   toggleImage.setPicture(manager.current);
   auto& toggleButton =
@@ -117,7 +103,9 @@ LeaderboardManager& buildRankingPanel(engine::Node& parent, const RankingLook& l
   for (int i = 0; i < 3; ++i) {
     engine::Node& spot = podium.createChild("Podium" + std::to_string(i + 1));
     buildRowParts(spot, 130, look.row, look.stackedPodium);
-    placeAt(spot, {0.5, 1}, {podiumX[i], podiumY[i]}, {320, 240});
+    spot.setAnchors({0.5, 1});
+    spot.setAnchoredPosition({podiumX[i], podiumY[i]});
+    spot.setSize({320, 240});
     manager.rankingPlayers[i] = spot.getComponent<LeaderboardPlayer>()->handleAs<LeaderboardPlayer>();
     spot.setActive(false);
   }

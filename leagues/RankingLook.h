@@ -21,7 +21,7 @@ struct RankingLook {
   // The league header's title, dates and caption, and its level bar with an
   // optional track behind it.
   ui::TextLook headerText{.size = 40, .color = ui::Color::white(), .bold = false};
-  ui::PanelLook levelBar{.color = ui::Color::fromHex(0x4caf50)};
+  ui::PanelLook levelBar{.color = ui::Color::fromHex(0x4caf50), .raycastTarget = true};
   std::optional<ui::PanelLook> levelBarTrack;
   // Podium spots as narrow cards (medal and avatar above name and points)
   // instead of the list row's line.

@@ -43,11 +43,6 @@ constexpr Swatch kPalette[] = {
     {0x44AA99, 0xFFFFFF}, {0x332288, 0xFFFFFF}, {0x999933, 0xFFFFFF}, {0x117733, 0xFFFFFF},
 };
 
-// A child at `anchor` + `offset` (the board's own short form of ui::place).
-Node& at(Node& parent, const char* name, Vec2 anchor, Vec2 size, Vec2 offset = {}) {
-  return ui::place(parent, name, anchor, offset, size);
-}
-
 ui::Button& addButton(Node& node, ui::Color color, const ui::ShapeStyle& shape, std::function<void()> action) {
   ui::addPanel(node, {.color = color, .shape = shape, .raycastTarget = true});
   return ui::addButton(node, std::move(action));
@@ -81,11 +76,11 @@ DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* p
   board.root = root.handle();
 
   // Behind everything: the panel under the grid and the strip's base.
-  if (look.gridPanel) ui::addPanel(at(root, "BoardPanel", {0.5, 0.42}, look.gridPanelSize), *look.gridPanel);
-  if (look.stripBase) ui::addPanel(at(root, "StripBase", {0.5, 0.74}, {1000, 128}), *look.stripBase);
+  if (look.gridPanel) ui::addPanel(ui::place(root, "BoardPanel", {0.5, 0.42}, {}, look.gridPanelSize), *look.gridPanel);
+  if (look.stripBase) ui::addPanel(ui::place(root, "StripBase", {0.5, 0.74}, {}, {1000, 128}), *look.stripBase);
 
   // The grid with the stop area around it (never under it).
-  Node& gridNode = at(root, "Grid", {0.5, 0.42}, kGridSize);
+  Node& gridNode = ui::place(root, "Grid", {0.5, 0.42}, {}, kGridSize);
   auto& grid = gridNode.addComponent<ui::GridLayout>();
   grid.setChildAlignment(ui::Alignment::middleCenter());
   grid.setSpacing({6, 6});
@@ -100,17 +95,17 @@ DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* p
                            Band{"StopBottom", {0, -(h + kStopBand) / 2}, {w + 2 * kStopBand, kStopBand}},
                            Band{"StopLeft", {-(w + kStopBand) / 2, 0}, {kStopBand, h}},
                            Band{"StopRight", {(w + kStopBand) / 2, 0}, {kStopBand, h}}}) {
-    Node& stop = at(root, band.name, {0.5, 0.42}, band.size, band.offset);
+    Node& stop = ui::place(root, band.name, {0.5, 0.42}, band.offset, band.size);
     stop.addComponent<DissableMousrBtn>();
   }
 
   // The strip above the grid, and the carousel above the strip.
-  Node& stripNode = at(root, "Strip", {0.5, 0.74}, {kGridSize.x, kStripHeight});
+  Node& stripNode = ui::place(root, "Strip", {0.5, 0.74}, {}, {kGridSize.x, kStripHeight});
   auto& stack = stripNode.addComponent<ui::HorizontalStack>();
   stack.setSpacing(8);
   stack.setChildAlignment(ui::Alignment::middleCenter());
 
-  Node& carousel = at(root, "Carousel", {0.5, 0.84}, kRowSize);
+  Node& carousel = ui::place(root, "Carousel", {0.5, 0.84}, {}, kRowSize);
   carousel.setClipsChildren(true);
   Node& content = carousel.createChild("HintParent");
   content.setAnchors({0, 0.5});
@@ -143,21 +138,21 @@ DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* p
   game.cellTextColor = look.cellText;
 
   // Header: words left, coins, the progress bar, each on its optional pill.
-  Node& header = at(root, "Header", {0.5, 0.95}, {1000, 110});
-  if (look.headerPill) ui::addPanel(at(header, "WordsPill", {0.15, 0.5}, {200, 96}), *look.headerPill);
-  game.RemainingWord = ui::addLabel(at(header, "RemainingWord", {0.15, 0.5}, {200, 100}), "0", look.headerText)
+  Node& header = ui::place(root, "Header", {0.5, 0.95}, {}, {1000, 110});
+  if (look.headerPill) ui::addPanel(ui::place(header, "WordsPill", {0.15, 0.5}, {}, {200, 96}), *look.headerPill);
+  game.RemainingWord = ui::addLabel(ui::place(header, "RemainingWord", {0.15, 0.5}, {}, {200, 100}), "0", look.headerText)
                            .handleAs<ui::Label>();
   Vec2 coinsOffset{};
   if (look.headerPill) {
-    Node& pill = at(header, "CoinPill", {0.85, 0.5}, {260, 96});
+    Node& pill = ui::place(header, "CoinPill", {0.85, 0.5}, {}, {260, 96});
     ui::addPanel(pill, *look.headerPill);
     if (!look.coinPicture.empty()) ui::addPicture(ui::place(pill, "CoinIcon", {0, 0}, {48, 48}, {76, 76}), look.coinPicture);
     coinsOffset = {30, 0};
   }
-  game.Coins = ui::addLabel(at(header, "Coins", {0.85, 0.5}, {240, 100}, coinsOffset), "0", look.headerText)
+  game.Coins = ui::addLabel(ui::place(header, "Coins", {0.85, 0.5}, coinsOffset, {240, 100}), "0", look.headerText)
                    .handleAs<ui::Label>();
-  if (look.progressTrack) ui::addPanel(at(header, "ProgressTrack", {0.5, 0.5}, {440, 36}), *look.progressTrack);
-  auto& bar = ui::addPanel(at(header, "ProgressBar", {0.5, 0.5}, look.progressBarSize), look.progressBar);
+  if (look.progressTrack) ui::addPanel(ui::place(header, "ProgressTrack", {0.5, 0.5}, {}, {440, 36}), *look.progressTrack);
+  auto& bar = ui::addPanel(ui::place(header, "ProgressBar", {0.5, 0.5}, {}, look.progressBarSize), look.progressBar);
   bar.setFillMethod(ui::FillMethod::Horizontal);
   bar.setFillAmount(0);
   game.ProgressBar = bar.handleAs<ui::Image>();
@@ -167,18 +162,18 @@ DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* p
   GameManager* self = &game;
   auto powerUp = [&](const char* name, double x, const PowerUpLook& face, std::function<void()> action,
                      engine::ComponentHandle<ui::Label>* count, engine::NodeHandle* price, const char* cost) {
-    Node& button = at(root, name, {x, 0.07}, {200, 150});
+    Node& button = ui::place(root, name, {x, 0.07}, {}, {200, 150});
     ui::Button& clicks = addButton(button, face.color, look.powerUpShape, std::move(action));
     if (face.picture.empty()) {
-      ui::addLabel(at(button, "Title", {0.5, 0.6}, {190, 60}), name, look.powerUpTitle);
+      ui::addLabel(ui::place(button, "Title", {0.5, 0.6}, {}, {190, 60}), name, look.powerUpTitle);
     } else {
-      ui::addPicture(at(button, "Icon", {0.5, 0.58}, {84, 84}), face.picture);
+      ui::addPicture(ui::place(button, "Icon", {0.5, 0.58}, {}, {84, 84}), face.picture);
     }
     if (count) {
-      if (look.countBadge) ui::addPanel(at(button, "CountBadge", {0.9, 0.9}, {64, 64}), *look.countBadge);
-      *count = ui::addLabel(at(button, "Count", {0.9, 0.9}, {70, 60}), "0", look.powerUpCount).handleAs<ui::Label>();
+      if (look.countBadge) ui::addPanel(ui::place(button, "CountBadge", {0.9, 0.9}, {}, {64, 64}), *look.countBadge);
+      *count = ui::addLabel(ui::place(button, "Count", {0.9, 0.9}, {}, {70, 60}), "0", look.powerUpCount).handleAs<ui::Label>();
     }
-    Node& tag = at(button, "Price", {0.5, look.priceHeight}, {150, 50});
+    Node& tag = ui::place(button, "Price", {0.5, look.priceHeight}, {}, {150, 50});
     ui::addLabel(tag, cost, look.powerUpPrice);
     tag.setActive(false);
     *price = tag.handle();
@@ -196,18 +191,18 @@ DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* p
 
   // The coins-short prompt.
   const ui::ShapeStyle buttonShape{.cornerRadius = 30, .shadow = true};
-  Node& prompt = at(root, "NotEnoughCoins", {0.5, 0.5}, {800, 500});
+  Node& prompt = ui::place(root, "NotEnoughCoins", {0.5, 0.5}, {}, {800, 500});
   auto& promptPanel = prompt.addComponent<ui::Image>();
   promptPanel.setColor(ui::Color::white());
   promptPanel.setShape({.cornerRadius = 40, .shadow = true});
   const ui::TextLook promptText = detail::boldText(56, ui::Color::fromHex(0x333333));
-  ui::addLabel(at(prompt, "Title", {0.5, 0.75}, {700, 120}), "Not enough coins", promptText);
-  Node& watch = at(prompt, "WatchAds", {0.5, 0.4}, {500, 120});
+  ui::addLabel(ui::place(prompt, "Title", {0.5, 0.75}, {}, {700, 120}), "Not enough coins", promptText);
+  Node& watch = ui::place(prompt, "WatchAds", {0.5, 0.4}, {}, {500, 120});
   addButton(watch, ui::Color::fromHex(0x009E73), buttonShape,
             [self] { self->WatchAdsCoinsAdd(kDefaultWatchAdsCoins); });
-  ui::addLabel(at(watch, "Label", {0.5, 0.5}, {480, 100}), "Watch for 100 coins",
+  ui::addLabel(ui::place(watch, "Label", {0.5, 0.5}, {}, {480, 100}), "Watch for 100 coins",
                detail::boldText(36, ui::Color::white()));
-  Node& close = at(prompt, "Close", {0.92, 0.9}, {90, 90});
+  Node& close = ui::place(prompt, "Close", {0.92, 0.9}, {}, {90, 90});
   addButton(close, ui::Color::fromHex(0xD55E00), buttonShape, [self] { self->NotEnoughCoisObjClose(); });
   auto& promptAnimator = prompt.addComponent<ui::Animator>();
   addFadeState(promptAnimator, "NotEnoughCoinFadeIn", 1.0, false);
@@ -217,7 +212,7 @@ DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* p
   board.prompt = prompt.handle();
 
   // Touch trail and finish particles.
-  Node& follower = at(root, "TouchFollower", {0, 0}, {10, 10});
+  Node& follower = ui::place(root, "TouchFollower", {0, 0}, {}, {10, 10});
   auto& touch = follower.addComponent<ui::ParticleEmitter>();
   ui::ParticleSettings touchSettings;
   touchSettings.emissionRate = 40;
@@ -229,7 +224,7 @@ DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* p
   game.TouchParticleSystem.push_back(touch.handleAs<ui::ParticleEmitter>());
   game.TouchFollower = follower.handle();
 
-  Node& finish = at(root, "FinishParticles", {0.5, 0.5}, {100, 100});
+  Node& finish = ui::place(root, "FinishParticles", {0.5, 0.5}, {}, {100, 100});
   auto& burst = finish.addComponent<ui::ParticleEmitter>();
   ui::ParticleSettings burstSettings;
   burstSettings.burstCount = 120;
