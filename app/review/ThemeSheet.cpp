@@ -1,4 +1,4 @@
-#include "app/scenes/ThemeSheet.h"
+#include "app/review/ThemeSheet.h"
 
 #include "app/theme/Looks.h"
 #include "engine/ui/SceneKit.h"
@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace verbora::scenes {
+namespace verbora::review {
 
 using engine::Node;
 using engine::Vec2;
@@ -62,4 +62,4 @@ void buildThemeSheet(engine::Engine& engine) {
   }
 }
 
-}  // namespace verbora::scenes
+}  // namespace verbora::review

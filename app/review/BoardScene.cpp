@@ -1,4 +1,4 @@
-#include "app/scenes/BoardScene.h"
+#include "app/review/BoardScene.h"
 
 #include "app/theme/Looks.h"
 #include "engine/ui/SceneKit.h"
@@ -26,7 +26,7 @@
 #include <iterator>
 #include <memory>
 
-namespace verbora::scenes {
+namespace verbora::review {
 namespace {
 
 using engine::Node;
@@ -88,8 +88,8 @@ void buildBoardScene(engine::Engine& engine, const AppServices& services) {
 
   DefaultBoard board = buildDefaultBoard(scene, theme::boardLook(data.questionBank), &settings.prefs());
   GameManager& game = *board.game;
-  routeBoardSound(game, services);
+  scenes::routeBoardSound(game, services);
   game.GameStart();
 }
 
-}  // namespace verbora::scenes
+}  // namespace verbora::review
