@@ -1,6 +1,7 @@
 #include "engine/gfx/Color.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -29,7 +30,7 @@ bool parseColor(std::string_view text, Color& out) {
       {"grey", 0x808080}, {"gray", 0x808080}}};
   for (const auto& [name, rgb] : kNames) {
     if (text == name) {
-      out = Color::fromRgb(rgb);
+      out = Color::fromHex(rgb);
       return true;
     }
   }

@@ -78,7 +78,7 @@ void Compositor::addQuad(const CachedTexture& texture, const engine::Affine& wor
   } else if (fill.method == FillMethod::Vertical && amount < 1) {
     double cut = fill.origin == 0 ? rect.y + rect.height * amount : rect.y + rect.height * (1 - amount);
     if (fill.origin == 0) y1 = std::min(y1, cut); else y0 = std::max(y0, cut);
-  } else if (fill.method == FillMethod::Radial && amount < 1) {
+  } else if (fill.method == FillMethod::Radial360 && amount < 1) {
     // A fan from the centre: the sweep starts at the top and turns through
     // amount x 360 degrees; the box corners are added so that the outline
     // follows the rect exactly.

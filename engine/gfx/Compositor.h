@@ -13,6 +13,7 @@
 #include "engine/gfx/Color.h"
 #include "engine/gfx/TextureCache.h"
 #include "engine/gfx/Viewport.h"
+#include "engine/ui/Fill.h"
 
 #include <SDL.h>
 
@@ -22,13 +23,13 @@
 
 namespace verbora::gfx {
 
-enum class FillMethod { None, Horizontal, Vertical, Radial };
+using ui::FillMethod;
 
 struct Fill {
   FillMethod method = FillMethod::None;
   double amount = 1.0;  // 0..1
   // Horizontal: 0 fills from the left, 1 from the right. Vertical: 0 from
-  // the bottom, 1 from the top. Radial: from the top, 0 clockwise, 1 counter-clockwise.
+  // the bottom, 1 from the top. Radial360: from the top, 0 clockwise, 1 counter-clockwise.
   int origin = 0;
 };
 

@@ -64,7 +64,7 @@ Fill toFill(const ui::Image& image) {
       fill.origin = image.fillOrigin() == ui::FillOrigin::Top ? 1 : 0;
       break;
     case ui::FillMethod::Radial360:
-      fill.method = FillMethod::Radial;
+      fill.method = FillMethod::Radial360;
       fill.origin = image.fillClockwise() ? 0 : 1;
       break;
   }

@@ -92,8 +92,8 @@ class SceneRenderer {
   Compositor m_compositor;
   Viewport m_viewport;
   std::map<std::string, std::string, std::less<>> m_fonts;
-  Color m_letterbox = Color::fromRgb(0x1B1E3C);
-  Color m_clear = Color::fromRgb(0x2A2F5A);
+  Color m_letterbox = Color::fromHex(0x1B1E3C);
+  Color m_clear = Color::fromHex(0x2A2F5A);
   RenderStats m_stats;
   std::uint64_t m_preparedHash = 0;
   std::uint64_t m_lastDrawnHash = 0;

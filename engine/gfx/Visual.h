@@ -11,6 +11,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/gfx/Color.h"
+#include "engine/ui/Alignment.h"
 
 #include <cstdint>
 #include <string>
@@ -58,8 +59,8 @@ struct ImageVisual {
   ShapeStyle shape;
 };
 
-enum class HorizontalAlign { Left, Center, Right };
-enum class VerticalAlign { Top, Middle, Bottom };
+using ui::HorizontalAlign;
+using ui::VerticalAlign;
 
 struct TextVisual {
   std::string text;

@@ -1,5 +1,7 @@
 #pragma once
-// An RGBA colour with float channels in 0..1 (not premultiplied). Any thread.
+// An RGBA colour with float channels in 0..1 (not premultiplied): the one
+// colour type of the engine, used by the widgets and by the drawing code
+// (engine/gfx) alike. Any thread.
 
 #include <cstdint>
 #include <string_view>
@@ -24,7 +26,14 @@ struct Color {
     return {((rgba >> 24) & 0xff) / 255.0f, ((rgba >> 16) & 0xff) / 255.0f, ((rgba >> 8) & 0xff) / 255.0f,
             (rgba & 0xff) / 255.0f};
   }
+  // From 0..255 components.
+  static constexpr Color fromBytes(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+  }
+  // Component-wise product (a tint applied to a colour).
+  constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
   // Parses "#RRGGBB" or "#RRGGBBAA" (the '#' optional); false on bad text.
+  // (Rich text accepts more forms: gfx::parseColor.)
   static bool parse(std::string_view text, Color& out);
 
   static constexpr Color white() { return {1, 1, 1, 1}; }

@@ -8,6 +8,7 @@
 // area for progress bars and radial timers. Model only; main thread only.
 
 #include "engine/core/Geometry.h"
+#include "engine/ui/Fill.h"
 #include "engine/ui/Visual.h"
 
 #include <string>
@@ -19,12 +20,6 @@ enum class DrawMode {
   Sliced,          // nine-slice with the border insets kept unscaled
   PreserveAspect,  // scaled to fit inside the rect, centred
 };
-
-enum class FillMethod { None, Horizontal, Vertical, Radial360 };
-
-// Where a fill starts. Horizontal: Left/Right; Vertical: Bottom/Top;
-// Radial360: Bottom/Right/Top/Left is the starting direction.
-enum class FillOrigin { Left, Right, Bottom, Top };
 
 struct ShapeStyle {
   double cornerRadius = 0.0;
