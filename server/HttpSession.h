@@ -41,6 +41,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
  private:
   void readRequest();
+  void onHeader(boost::beast::error_code error);
   void onRead(boost::beast::error_code error);
   void answer(Reply reply, bool keepAlive);
   void sendWholeFile();

@@ -46,7 +46,8 @@ class Metrics {
   std::string render() const;
 
  private:
-  static constexpr std::array<int, 12> kStatuses = {200, 304, 400, 404, 405, 409, 413, 415, 422, 500, 503, 0};
+  static constexpr std::array<int, 15> kStatuses = {200, 304, 400, 404, 405, 409, 413, 415,
+                                                      422, 429, 431, 500, 501, 503, 0};
   static constexpr std::array<double, 12> kBuckets = {0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005,
                                                       0.01,   0.025,   0.05,   0.1,   0.25,   1.0};
   static int statusIndex(int status);
