@@ -62,6 +62,7 @@ void HttpSession::readRequest() {
   m_parser->body_limit(m_maxBodyBytes);
   m_parser->header_limit(kMaxHeaderBytes);
   m_stream.expires_after(kIdleTimeout);
+  m_idleSince.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
   // The head first: its framing decides whether the body may be read at all.
   http::async_read_header(m_stream, m_buffer, *m_parser, [self = shared_from_this()](beast::error_code error,
                                                                                      std::size_t) {
@@ -70,6 +71,7 @@ void HttpSession::readRequest() {
 }
 
 void HttpSession::onHeader(beast::error_code error) {
+  m_idleSince.store(0, std::memory_order_relaxed);
   if (error || !m_stream.socket().is_open()) {
     onRead(error);
     return;

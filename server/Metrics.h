@@ -38,10 +38,24 @@ inline constexpr int kRouteCount = static_cast<int>(Route::unknown) + 1;
 // The route's label in metrics and logs.
 std::string_view routeName(Route route);
 
+// Events outside any one request, each rendered as its own counter.
+enum class ServerEvent {
+  acceptFailed,          // accept(2) failed (out of descriptors, say)
+  connectionShed,        // an idle connection closed to make room
+  registrationLimited,   // a registration refused with 429
+  writeLimited,          // a write refused with 429
+};
+inline constexpr int kServerEventCount = static_cast<int>(ServerEvent::writeLimited) + 1;
+
 class Metrics {
  public:
   // Counts one finished request.
   void record(Route route, int status, double seconds);
+  // Counts one server event.
+  void count(ServerEvent event) { m_events[static_cast<int>(event)].fetch_add(1, std::memory_order_relaxed); }
+  // Open connections, kept by the connection registry.
+  void connectionOpened() { m_openConnections.fetch_add(1, std::memory_order_relaxed); }
+  void connectionClosed() { m_openConnections.fetch_sub(1, std::memory_order_relaxed); }
   // All series in the Prometheus text exposition format.
   std::string render() const;
 
@@ -66,6 +80,8 @@ class Metrics {
   std::uint64_t microseconds(int route) const;
 
   std::array<Shard, kShards> m_shards{};
+  std::array<std::atomic<std::uint64_t>, kServerEventCount> m_events{};
+  std::atomic<std::int64_t> m_openConnections{0};
 };
 
 }  // namespace verbora::server

@@ -39,7 +39,7 @@ constexpr std::int64_t kRevisionOverlap = 10000;
 }  // namespace
 
 struct Server::Parts {
-  explicit Parts(std::size_t leaderboardLimit) : ranking(leaderboardLimit) {}
+  explicit Parts(std::size_t leaderboardLimit) : ranking(leaderboardLimit), sessions(metrics) {}
   net::io_context context;  // accepting, signals, timers
   // One per I/O thread; each connection lives on one of them.
   std::vector<std::unique_ptr<net::io_context>> connectionContexts;
@@ -135,8 +135,19 @@ int Server::run() {
     parts.idleGuards.push_back(net::make_work_guard(*parts.connectionContexts.back()));
     connectionContexts.push_back(parts.connectionContexts.back().get());
   }
+  const std::uint64_t limit = descriptorLimit();
+  const std::size_t safeConnections = defaultMaxConnections(limit, threadCount, m_settings.databasePoolSize);
+  std::size_t maxConnections = safeConnections;
+  if (m_settings.maxConnections > 0) {
+    maxConnections = static_cast<std::size_t>(m_settings.maxConnections);
+    if (maxConnections > safeConnections) {
+      logEvent(LogLevel::warning, "max_connections_above_descriptors",
+               {{"max_connections", std::to_string(maxConnections)}, {"descriptor_limit", std::to_string(limit)},
+                {"safe", std::to_string(safeConnections)}});
+    }
+  }
   parts.listener = std::make_shared<Listener>(std::move(connectionContexts), std::move(*acceptor), *parts.router,
-                                              parts.metrics, parts.sessions, m_settings.maxBodyBytes);
+                                              parts.metrics, parts.sessions, m_settings.maxBodyBytes, maxConnections);
   parts.listener->start();
   parts.signals.async_wait([this](boost::system::error_code error, int signal) {
     if (error) return;
@@ -148,6 +159,7 @@ int Server::run() {
 
   logEvent(LogLevel::info, "listening", {{"port", std::to_string(port)}, {"public_url", publicUrl},
                                          {"threads", std::to_string(threadCount)},
+                                         {"max_connections", std::to_string(maxConnections)},
                                          {"workers", std::to_string(m_settings.databasePoolSize)}});
   std::printf("listening port=%d\n", port);
   std::fflush(stdout);

@@ -27,6 +27,7 @@ struct Settings {
   int rankingRefreshSeconds = 0;  // 0: only this server's own writes update the ranking
   int idempotencyHours = 24;
   std::size_t maxBodyBytes = 64 * 1024;
+  int maxConnections = 0;  // 0: the descriptor limit less what the server keeps for itself
   int accessLog = 1;  // one log line per request
   // Remote configuration values handed to the game.
   std::string adShow = "0";

@@ -7,8 +7,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace verbora::server::test {
@@ -16,16 +24,45 @@ namespace {
 
 using nlohmann::json;
 
+// Connects to 127.0.0.1:port without sending anything; -1 on failure.
+int connectIdle(int port) {
+  int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
+int countLines(const std::string& path, const std::string& needle) {
+  std::ifstream file(path);
+  int count = 0;
+  for (std::string line; std::getline(file, line);) count += line.find(needle) != std::string::npos;
+  return count;
+}
+
+// The value of one unlabelled series in a /metrics answer; -1 when absent.
+long long metricValue(const std::string& metrics, const std::string& name) {
+  auto at = metrics.find("\n" + name + " ");
+  if (at == std::string::npos) return -1;
+  return std::stoll(metrics.substr(at + name.size() + 2));
+}
+
 std::string registration(const std::string& device) {
   return R"({"game_id":"ntoft_vb_1","device_id":")" + device + R"(","total_stars":"1000"})";
 }
 
 class HardeningTest : public ::testing::Test {
  protected:
-  void startServer(std::vector<std::string> extra = {}) {
+  void startServer(std::vector<std::string> extra = {}, const ServerOptions& options = {}) {
     writeFixtureContent(m_folder.path() + "/content");
     extra.insert(extra.end(), {"--data", m_folder.path() + "/data", "--content", m_folder.path() + "/content"});
-    m_server = std::make_unique<ServerProcess>(extra);
+    m_server.reset();
+    m_server = std::make_unique<ServerProcess>(extra, options);
     ASSERT_NE(m_server->port(), 0);
   }
 
@@ -93,6 +130,59 @@ TEST_F(HardeningTest, TransferEncodingOtherThanAFinalChunkedIsRefusedAndCloses) 
                                   std::string(size) + "\r\n" + chunk + "\r\n0\r\n\r\n");
   EXPECT_EQ(chunked.status, 200) << chunked.body;
   EXPECT_EQ(balance("device-te"), "1005");
+}
+
+// More clients than descriptors: the server must neither spin on a failing
+// accept nor stop answering. With the default cap it never runs out (idle
+// connections make room); with a cap set above the limit it runs out, and
+// then pauses, logs once and sheds idle connections.
+TEST_F(HardeningTest, OutOfDescriptorsPausesShedsIdleConnectionsAndKeepsServing) {
+  constexpr unsigned kLimit = 96;
+  struct Case {
+    const char* name;
+    std::vector<std::string> flags;
+    bool runsOut;
+  };
+  const Case cases[] = {
+      {"default cap", {}, false},
+      {"cap above the descriptor limit", {"--max-connections", "1000"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = m_folder.path() + "/server-" + std::to_string(&c - cases) + ".err";
+    std::vector<std::string> flags = {"--threads", "2", "--db-pool", "2"};
+    flags.insert(flags.end(), c.flags.begin(), c.flags.end());
+    startServer(flags, {log, kLimit});
+    ASSERT_NE(m_server->port(), 0);
+
+    std::vector<int> idle;
+    for (int i = 0; i < 300; ++i) {
+      int descriptor = connectIdle(m_server->port());
+      if (descriptor >= 0) idle.push_back(descriptor);
+    }
+    EXPECT_GT(idle.size(), kLimit) << "the backlog should hold more clients than the server has descriptors";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+    HttpClient http(m_server->port());
+    HttpResponse health = http.get("/healthz");
+    EXPECT_EQ(health.status, 200) << "a new client must still be served";
+    EXPECT_EQ(http.post("/updatecoins.php", registration("device-fd-" + std::to_string(&c - cases))).status, 200);
+    std::string metrics = http.get("/metrics").body;
+    long long open = metricValue(metrics, "verbora_connections_open");
+    EXPECT_GT(open, 0) << metrics.substr(0, 300);
+    EXPECT_LT(open, static_cast<long long>(kLimit));
+    EXPECT_GT(metricValue(metrics, "verbora_connections_shed_total"), 0) << "idle connections make room";
+    if (c.runsOut) {
+      EXPECT_GT(metricValue(metrics, "verbora_accept_failures_total"), 0);
+      EXPECT_GE(countLines(log, "event=accept_failed"), 1);
+    } else {
+      EXPECT_EQ(metricValue(metrics, "verbora_accept_failures_total"), 0);
+    }
+    // One line per interval, not one per failed accept.
+    EXPECT_LE(countLines(log, "event=accept_failed"), 2);
+    for (int descriptor : idle) ::close(descriptor);
+    EXPECT_EQ(m_server->terminate(), 0);
+  }
 }
 
 }  // namespace

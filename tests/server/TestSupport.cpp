@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -128,10 +129,23 @@ HttpResponse HttpClient::raw(const std::string& bytes) {
   return response;
 }
 
-ServerProcess::ServerProcess(std::vector<std::string> arguments) {
+ServerProcess::ServerProcess(std::vector<std::string> arguments, const ServerOptions& options) {
   std::string binary = std::string(VERBORA_BIN_DIR) + "/verbora-server";
   arguments.insert(arguments.begin(), {binary, "--port", "0", "--host", "127.0.0.1", "--access-log", "0"});
-  if (!m_child.start(arguments, testsupport::Redirect::pipe())) {
+  testsupport::Redirect err =
+      options.stderrFile.empty() ? testsupport::Redirect::inherit() : testsupport::Redirect::truncate(options.stderrFile);
+  // The child inherits the soft descriptor limit; lowering ours only for
+  // the fork keeps the test's own limit (and the hard one) as it was.
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  if (options.descriptorLimit != 0) {
+    rlimit lowered = saved;
+    lowered.rlim_cur = options.descriptorLimit;
+    setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  const bool started = m_child.start(arguments, testsupport::Redirect::pipe(), err);
+  if (options.descriptorLimit != 0) setrlimit(RLIMIT_NOFILE, &saved);
+  if (!started) {
     ADD_FAILURE() << m_child.error();
     return;
   }

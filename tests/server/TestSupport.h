@@ -55,12 +55,18 @@ class HttpClient {
   std::string m_pending;
 };
 
+// How to start the server beyond its flags.
+struct ServerOptions {
+  std::string stderrFile;       // empty: the test's own stderr
+  unsigned descriptorLimit = 0;  // 0: inherit; else the child's RLIMIT_NOFILE
+};
+
 // verbora-server as a child process.
 class ServerProcess {
  public:
   // Starts the binary with `arguments` (port 0 added) and waits for its
   // "listening port=N" line; fails the test if it does not come.
-  explicit ServerProcess(std::vector<std::string> arguments);
+  explicit ServerProcess(std::vector<std::string> arguments, const ServerOptions& options = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -69,6 +75,7 @@ class ServerProcess {
   // Sends SIGTERM and waits for the exit; returns the exit status (-1 when
   // it did not end in time and had to be killed).
   int terminate();
+  pid_t pid() const { return m_child.pid(); }
 
  private:
   testsupport::ChildProcess m_child;
