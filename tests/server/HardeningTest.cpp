@@ -2,6 +2,8 @@
 // that could smuggle a second request, more connections than descriptors,
 // numbers that do not fit their fields, and floods of writes.
 
+#include "server/HouseAds.h"
+#include "server/Settings.h"
 #include "tests/server/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -183,6 +186,60 @@ TEST_F(HardeningTest, OutOfDescriptorsPausesShedsIdleConnectionsAndKeepsServing)
     for (int descriptor : idle) ::close(descriptor);
     EXPECT_EQ(m_server->terminate(), 0);
   }
+}
+
+// The game reads these fields into ints; 1e42 or 4.9 would reach it as a
+// number it cannot hold, so such a document is refused when it loads.
+TEST_F(HardeningTest, ContentWithANonIntegerInAnIntegerFieldIsNotServed) {
+  struct Case {
+    const char* name;
+    std::string document;
+    const char* field;  // empty: the document is fine
+  };
+  const Case cases[] = {
+      {"exponent level", R"({"levels_info":[{"level":1},{"level":1e42}]})", "levels_info[1].level"},
+      {"fraction", R"({"league_rewards":[{"league_id":1,"coins":4.9}]})", "league_rewards[0].coins"},
+      {"above int", R"({"events":[{"event_id":3000000000}]})", "events[0].event_id"},
+      {"below int", R"({"dailychallenge":[{"time_given_minutes":-2147483649}]})", "dailychallenge[0].time_given_minutes"},
+      {"text for a number", R"({"levels_info":[{"level":"7"}]})", "levels_info[0].level"},
+      {"whole numbers at the edges", R"({"levels_info":[{"level":2147483647,"bonus_level":-2147483648,"x":1.5}]})", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string content = m_folder.path() + "/content-" + std::to_string(&c - cases);
+    std::filesystem::create_directories(content);
+    std::ofstream(content + "/verbora_json2") << c.document;
+    const std::string log = content + ".err";
+    m_server.reset();
+    m_server = std::make_unique<ServerProcess>(
+        std::vector<std::string>{"--data", m_folder.path() + "/data", "--content", content}, ServerOptions{log, 0});
+    ASSERT_NE(m_server->port(), 0);
+    HttpClient http(m_server->port());
+    HttpResponse document = http.get("/verbora_json2");
+    if (*c.field) {
+      EXPECT_EQ(document.status, 503) << document.body;
+      EXPECT_EQ(http.get("/healthz").status, 200) << "the rest of the server still runs";
+      m_server->terminate();
+      EXPECT_EQ(countLines(log, std::string(c.field) + " must be an integer"), 1) << "the log names the field";
+    } else {
+      EXPECT_EQ(document.status, 200) << document.body;
+    }
+  }
+}
+
+TEST(HouseAdsTest, DurationMustBeWholeSecondsInRange) {
+  TempFolder folder;
+  const std::string file = folder.path() + "/ads.json";
+  for (const char* duration : {"4.9", "1e300", "-1", "3601", "\"5\""}) {
+    std::ofstream(file) << R"({"unit":{"kind":"banner","duration_seconds":)" << duration << "}}";
+    Settings settings;
+    settings.houseAdsFile = file;
+    EXPECT_THROW(HouseAds(settings, "http://x/"), std::runtime_error) << duration;
+  }
+  std::ofstream(file) << R"({"unit":{"kind":"banner","duration_seconds":30}})";
+  Settings settings;
+  settings.houseAdsFile = file;
+  EXPECT_NE(HouseAds(settings, "http://x/").creative("unit"), nullptr);
 }
 
 }  // namespace
