@@ -37,7 +37,11 @@ HttpSession::HttpSession(net::ip::tcp::socket&& socket, Router& router, Metrics&
       m_router(router),
       m_metrics(metrics),
       m_registry(registry),
-      m_maxBodyBytes(maxBodyBytes) {}
+      m_maxBodyBytes(maxBodyBytes) {
+  beast::error_code error;
+  auto peer = m_stream.socket().remote_endpoint(error);
+  if (!error) m_peerAddress = peer.address().to_string();
+}
 
 HttpSession::~HttpSession() { m_registry.remove(this); }
 
@@ -144,7 +148,7 @@ void HttpSession::onRead(beast::error_code error) {
   // The guard keeps the I/O threads running while a worker holds the request,
   // so a shutdown waits for the answer instead of dropping it.
   auto guard = net::make_work_guard(executor);
-  m_router.route(request, [self = shared_from_this(), keepAlive, guard = std::move(guard)](Reply reply) mutable {
+  m_router.route(request, m_peerAddress, [self = shared_from_this(), keepAlive, guard = std::move(guard)](Reply reply) mutable {
     auto executor = guard.get_executor();
     net::dispatch(executor, [self = std::move(self), keepAlive, reply = std::move(reply),
                              guard = std::move(guard)]() mutable { self->answer(std::move(reply), keepAlive); });

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace verbora::server {
@@ -66,6 +67,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   Metrics& m_metrics;
   SessionRegistry& m_registry;
   std::size_t m_maxBodyBytes;
+  std::string m_peerAddress;  // the client's address, for per-address limits
   std::chrono::steady_clock::time_point m_requestStarted;
   std::vector<char> m_drainBuffer;
   std::size_t m_drained = 0;

@@ -227,6 +227,62 @@ TEST_F(HardeningTest, ContentWithANonIntegerInAnIntegerFieldIsNotServed) {
   }
 }
 
+// One client registering account after account (68,842 in 30 s) grew the
+// database without bound; the default limit stops it while a player's own
+// registration, and other addresses, are untouched.
+TEST_F(HardeningTest, RegistrationFloodFromOneAddressGets429WithRetryAfter) {
+  startServer({"--trusted-proxies", "127.0.0.1"});
+  HttpClient http(m_server->port());
+  int registered = 0, limited = 0;
+  for (int i = 0; i < 150; ++i) {
+    HttpResponse answer = http.post("/updatecoins.php", registration("flood-" + std::to_string(i)));
+    if (answer.status == 200) {
+      ++registered;
+    } else {
+      ASSERT_EQ(answer.status, 429) << answer.body;
+      ++limited;
+      EXPECT_GE(std::stoi(answer.headers["retry-after"]), 1);
+      EXPECT_EQ(json::parse(answer.body)["status"], "error");
+    }
+  }
+  EXPECT_GE(registered, 60) << "the default burst";
+  EXPECT_LE(registered, 62) << "30 a minute after the burst";
+  EXPECT_EQ(limited, 150 - registered);
+  // A limited device was not registered; known devices still write.
+  HttpResponse unknown = http.get("/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=flood-149");
+  EXPECT_EQ(json::parse(unknown.body)["status"], "not_found");
+  EXPECT_EQ(http.post("/updatecoins.php", R"({"device_id":"flood-0","total_stars":"5"})").status, 200);
+  // Behind a trusted proxy, the forwarded address is the client.
+  EXPECT_EQ(http.post("/updatecoins.php", registration("elsewhere"), {"X-Forwarded-For: 198.51.100.7, 203.0.113.9"})
+                .status,
+            200);
+  std::string metrics = http.get("/metrics").body;
+  EXPECT_EQ(metricValue(metrics, "verbora_rate_limited_registrations_total"), limited);
+}
+
+TEST_F(HardeningTest, WritesBeyondTheLimitGet429AndApplyNothing) {
+  startServer({"--writes-per-second", "1", "--write-burst", "5"});
+  HttpClient http(m_server->port());
+  ASSERT_EQ(http.post("/updatecoins.php", registration("writer")).status, 200);
+  int applied = 1, limited = 0;  // the registration took one token
+  for (int i = 0; i < 12; ++i) {
+    HttpResponse answer = http.post("/updatecoins.php", R"({"device_id":"writer","total_stars":"1"})",
+                                    {"Idempotency-Key: k" + std::to_string(i)});
+    if (answer.status == 200) {
+      ++applied;
+    } else {
+      ASSERT_EQ(answer.status, 429) << answer.body;
+      EXPECT_GE(std::stoi(answer.headers["retry-after"]), 1);
+      ++limited;
+    }
+  }
+  EXPECT_GE(limited, 6);
+  EXPECT_EQ(balance("writer"), std::to_string(1000 + applied - 1));
+  EXPECT_EQ(metricValue(http.get("/metrics").body, "verbora_rate_limited_writes_total"), limited);
+  // Reads are never limited.
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(http.get("/getmultiplayerrecord.php?device_id=writer").status, 200);
+}
+
 TEST(HouseAdsTest, DurationMustBeWholeSecondsInRange) {
   TempFolder folder;
   const std::string file = folder.path() + "/ads.json";
