@@ -24,6 +24,7 @@ struct Settings {
   int leaderboardLimit = 100;
   int databasePoolSize = 8;
   std::string sqliteSynchronous = "full";
+  int sqliteMemoryStatistics = 0;  // 1 only to measure what SQLite's statistics lock costs
   int rankingRefreshSeconds = 0;  // 0: only this server's own writes update the ranking
   int idempotencyHours = 24;
   std::size_t maxBodyBytes = 64 * 1024;
