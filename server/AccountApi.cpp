@@ -2,7 +2,9 @@
 
 #include "server/AccountRules.h"
 #include "server/JsonText.h"
+#include "server/Metrics.h"
 #include "server/Ranking.h"
+#include "server/RateLimiter.h"
 #include "server/Records.h"
 #include "server/Storage.h"
 #include "server/Validation.h"
@@ -91,8 +93,13 @@ std::string errorBody(std::string_view message) {
   return io::dumpJson(json);
 }
 
-AccountApi::AccountApi(Storage& storage, Ranking& ranking, std::int64_t keyLifetimeSeconds)
-    : m_storage(storage), m_ranking(ranking), m_keyLifetime(keyLifetimeSeconds) {}
+AccountApi::AccountApi(Storage& storage, Ranking& ranking, std::int64_t keyLifetimeSeconds,
+                       RateLimiter* registrations, Metrics* metrics)
+    : m_storage(storage),
+      m_ranking(ranking),
+      m_keyLifetime(keyLifetimeSeconds),
+      m_registrations(registrations && registrations->enabled() ? registrations : nullptr),
+      m_metrics(metrics) {}
 
 ApiReply AccountApi::getAccount(const QueryParameters& query) {
   const std::string* deviceId = find(query, "device_id");
@@ -140,7 +147,8 @@ ApiReply AccountApi::getLeaderboard(const QueryParameters& query) {
   return reply;
 }
 
-ApiReply AccountApi::updateCoins(std::string_view body, std::string_view idempotencyKey) {
+ApiReply AccountApi::updateCoins(std::string_view body, std::string_view idempotencyKey,
+                                 std::string_view clientAddress) {
   User_detail record;
   if (auto refusal = parseBody(body, record)) return *refusal;
   auto parsed = parseAccountUpdate(record);
@@ -149,8 +157,17 @@ ApiReply AccountApi::updateCoins(std::string_view body, std::string_view idempot
 
   WriteRequest request{update.deviceId, std::string(idempotencyKey), fingerprint("updatecoins", body), nowSeconds(),
                        m_keyLifetime};
+  // The rule may run more than once and must not touch the limiter; it
+  // only looks, and a registration is charged once it has committed.
+  bool registering = false;
+  int registrationWait = 0;
   WriteResult result = m_storage.write(request, [&](std::optional<Account>& account) -> WriteDecision {
+    registering = !account;
+    registrationWait = 0;
     if (!account) {
+      if (m_registrations && (registrationWait = m_registrations->waitSeconds(clientAddress)) > 0) {
+        return {{429, errorBody("too many new players from this address; retry later")}, false};
+      }
       account = registerAccount(update, request.now);
       return {{200, successBody("player registered")}, true};
     }
@@ -160,6 +177,11 @@ ApiReply AccountApi::updateCoins(std::string_view body, std::string_view idempot
     return {{200, successBody("player updated")}, true};
   });
   if (result.written) m_ranking.update(*result.written);
+  if (registering && result.written && !result.replayed && m_registrations) m_registrations->charge(clientAddress);
+  if (registrationWait > 0 && result.answer.status == 429) {
+    if (m_metrics) m_metrics->count(ServerEvent::registrationLimited);
+    return {429, result.answer.body, registrationWait};
+  }
   return {result.answer.status, result.answer.body};
 }
 

@@ -13,7 +13,9 @@
 
 namespace verbora::server {
 
+class Metrics;
 class Ranking;
+class RateLimiter;
 class Storage;
 
 using QueryParameters = std::map<std::string, std::string, std::less<>>;
@@ -21,6 +23,7 @@ using QueryParameters = std::map<std::string, std::string, std::less<>>;
 struct ApiReply {
   int status = 200;
   std::string body;
+  int retryAfterSeconds = 0;  // sent as Retry-After when above 0 (a 429)
 };
 
 // {"status":"error","msg":<message>}
@@ -29,14 +32,18 @@ std::string errorBody(std::string_view message);
 class AccountApi {
  public:
   // The leaderboard lists hold as many rows as `ranking` keeps in its top blocks.
-  AccountApi(Storage& storage, Ranking& ranking, std::int64_t keyLifetimeSeconds);
+  // `registrations`, when given, limits new accounts per client address
+  // (refused with 429, counted in `metrics`).
+  AccountApi(Storage& storage, Ranking& ranking, std::int64_t keyLifetimeSeconds,
+             RateLimiter* registrations = nullptr, Metrics* metrics = nullptr);
 
   // GET getmultiplayerrecord.php?game_id=&device_id=
   ApiReply getAccount(const QueryParameters& query);
   // GET getleaderboarddata.php?game_id=&device_id=&current_league=
   ApiReply getLeaderboard(const QueryParameters& query);
   // POST updatecoins.php: registration, coins and points added, profile.
-  ApiReply updateCoins(std::string_view body, std::string_view idempotencyKey);
+  // `clientAddress` is whom a registration is counted against.
+  ApiReply updateCoins(std::string_view body, std::string_view idempotencyKey, std::string_view clientAddress = {});
   // POST buystickers.php: a coin spend.
   ApiReply buyStickers(std::string_view body, std::string_view idempotencyKey);
   // POST getpowers.php: the power-up counters.
@@ -48,6 +55,8 @@ class AccountApi {
   Storage& m_storage;
   Ranking& m_ranking;
   std::int64_t m_keyLifetime;
+  RateLimiter* m_registrations;
+  Metrics* m_metrics;
 };
 
 }  // namespace verbora::server

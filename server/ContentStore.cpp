@@ -1,6 +1,7 @@
 #include "server/ContentStore.h"
 
 #include "engine/io/JsonRecord.h"
+#include "server/ContentNumbers.h"
 #include "server/Log.h"
 
 #include <zlib.h>
@@ -125,6 +126,10 @@ ContentStore::ContentStore(const std::string& contentDirectory, const std::strin
     document = io::Json::parse(text.str());
   } catch (const std::exception& error) {
     m_loadError = "content document " + path + " is not JSON: " + error.what();
+    return;
+  }
+  if (auto problem = checkContentNumbers(document)) {
+    m_loadError = "content document " + path + " refused: " + *problem;
     return;
   }
   rewritePictures(document, publicUrl);

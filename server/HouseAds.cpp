@@ -1,6 +1,7 @@
 #include "server/HouseAds.h"
 
 #include "engine/io/JsonRecord.h"
+#include "server/ContentNumbers.h"
 #include "server/ContentStore.h"
 #include "server/Settings.h"
 
@@ -50,6 +51,12 @@ HouseAds::HouseAds(const Settings& settings, const std::string& publicUrl) {
   }
   for (auto& [unitId, creative] : creatives.items()) {
     if (creative.is_object()) {
+      // The game counts the creative down in whole seconds.
+      if (auto seconds = creative.find("duration_seconds"); seconds != creative.end() && !seconds->is_null()) {
+        if (auto problem = checkInteger(*seconds, "house ad " + unitId + " duration_seconds", 0, 3600)) {
+          throw std::runtime_error(*problem);
+        }
+      }
       if (auto image = creative.find("image"); image != creative.end() && image->is_string()) {
         *image = absolutePictureUrl(image->get<std::string>(), publicUrl);
       }

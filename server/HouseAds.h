@@ -16,7 +16,8 @@ struct Settings;
 
 class HouseAds {
  public:
-  // Throws std::runtime_error when `settings.houseAdsFile` is set but unreadable.
+  // Throws std::runtime_error when `settings.houseAdsFile` is set but unreadable,
+  // or a creative's `duration_seconds` is not a whole number from 0 to 3600.
   HouseAds(const Settings& settings, const std::string& publicUrl);
 
   // The creative of `unitId` as JSON text, or nullptr for an unknown unit;

@@ -2,6 +2,7 @@
 
 #include "server/AccountApi.h"
 #include "server/Log.h"
+#include "server/RequestFraming.h"
 #include "server/SessionRegistry.h"
 
 #include <boost/asio/dispatch.hpp>
@@ -36,7 +37,11 @@ HttpSession::HttpSession(net::ip::tcp::socket&& socket, Router& router, Metrics&
       m_router(router),
       m_metrics(metrics),
       m_registry(registry),
-      m_maxBodyBytes(maxBodyBytes) {}
+      m_maxBodyBytes(maxBodyBytes) {
+  beast::error_code error;
+  auto peer = m_stream.socket().remote_endpoint(error);
+  if (!error) m_peerAddress = peer.address().to_string();
+}
 
 HttpSession::~HttpSession() { m_registry.remove(this); }
 
@@ -61,6 +66,45 @@ void HttpSession::readRequest() {
   m_parser->body_limit(m_maxBodyBytes);
   m_parser->header_limit(kMaxHeaderBytes);
   m_stream.expires_after(kIdleTimeout);
+  m_idleSince.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+  // The head first: its framing decides whether the body may be read at all.
+  http::async_read_header(m_stream, m_buffer, *m_parser, [self = shared_from_this()](beast::error_code error,
+                                                                                     std::size_t) {
+    self->onHeader(error);
+  });
+}
+
+void HttpSession::onHeader(beast::error_code error) {
+  m_idleSince.store(0, std::memory_order_relaxed);
+  if (error || !m_stream.socket().is_open()) {
+    onRead(error);
+    return;
+  }
+  const auto& head = m_parser->get();
+  std::vector<std::string_view> codings;
+  auto [first, last] = head.equal_range(http::field::transfer_encoding);
+  for (auto field = first; field != last; ++field) codings.push_back(field->value());
+  Framing framing = judgeTransferEncoding(codings, head.version());
+  // Both length and coding: two parties may each believe another length.
+  if (!codings.empty() && head.count(http::field::content_length) > 0) framing = Framing::unknownLength;
+  if (framing == Framing::unknownLength || framing == Framing::unsupportedCoding) {
+    m_busy = true;
+    m_requestStarted = std::chrono::steady_clock::now();
+    m_requestVersion = 11;
+    m_headOnly = false;
+    Reply reply;
+    reply.route = Route::unknown;
+    if (framing == Framing::unknownLength) {
+      reply.status = 400;
+      reply.body = errorBody("request body length unknown: Transfer-Encoding must end with a single chunked");
+    } else {
+      reply.status = 501;
+      reply.body = errorBody("transfer coding not implemented: only chunked is accepted");
+    }
+    // Where the body ends is unknown, so nothing after this head is a request.
+    answer(std::move(reply), false);
+    return;
+  }
   http::async_read(m_stream, m_buffer, *m_parser,
                    [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
 }
@@ -104,7 +148,7 @@ void HttpSession::onRead(beast::error_code error) {
   // The guard keeps the I/O threads running while a worker holds the request,
   // so a shutdown waits for the answer instead of dropping it.
   auto guard = net::make_work_guard(executor);
-  m_router.route(request, [self = shared_from_this(), keepAlive, guard = std::move(guard)](Reply reply) mutable {
+  m_router.route(request, m_peerAddress, [self = shared_from_this(), keepAlive, guard = std::move(guard)](Reply reply) mutable {
     auto executor = guard.get_executor();
     net::dispatch(executor, [self = std::move(self), keepAlive, reply = std::move(reply),
                              guard = std::move(guard)]() mutable { self->answer(std::move(reply), keepAlive); });

@@ -19,9 +19,11 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace verbora::server {
@@ -38,9 +40,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void start();
   // Closes the connection once no request is being answered.
   void stopWhenIdle();
+  // When the connection began waiting for its next request (steady clock,
+  // nanoseconds); 0 while a request is being read or answered. Any thread.
+  std::int64_t idleSince() const { return m_idleSince.load(std::memory_order_relaxed); }
 
  private:
   void readRequest();
+  void onHeader(boost::beast::error_code error);
   void onRead(boost::beast::error_code error);
   void answer(Reply reply, bool keepAlive);
   void sendWholeFile();
@@ -61,9 +67,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   Metrics& m_metrics;
   SessionRegistry& m_registry;
   std::size_t m_maxBodyBytes;
+  std::string m_peerAddress;  // the client's address, for per-address limits
   std::chrono::steady_clock::time_point m_requestStarted;
   std::vector<char> m_drainBuffer;
   std::size_t m_drained = 0;
+  std::atomic<std::int64_t> m_idleSince{0};
   bool m_busy = false;
   bool m_stopping = false;
 };

@@ -103,6 +103,29 @@ std::string Metrics::render() const {
                   static_cast<unsigned long long>(cumulative));
     out += line;
   }
+  struct EventSeries {
+    ServerEvent event;
+    const char* name;
+    const char* help;
+  };
+  static constexpr EventSeries kEventSeries[] = {
+      {ServerEvent::acceptFailed, "verbora_accept_failures_total", "Failed accepts (out of descriptors, say)."},
+      {ServerEvent::connectionShed, "verbora_connections_shed_total", "Idle connections closed to make room."},
+      {ServerEvent::registrationLimited, "verbora_rate_limited_registrations_total",
+       "Registrations refused by the per-address limit."},
+      {ServerEvent::writeLimited, "verbora_rate_limited_writes_total", "Writes refused by the per-address limit."},
+  };
+  for (const EventSeries& series : kEventSeries) {
+    std::snprintf(line, sizeof line, "# HELP %s %s\n# TYPE %s counter\n%s %llu\n", series.name, series.help,
+                  series.name, series.name,
+                  static_cast<unsigned long long>(m_events[static_cast<int>(series.event)].load(std::memory_order_relaxed)));
+    out += line;
+  }
+  std::snprintf(line, sizeof line,
+                "# HELP verbora_connections_open Connections open now.\n# TYPE verbora_connections_open gauge\n"
+                "verbora_connections_open %lld\n",
+                static_cast<long long>(m_openConnections.load(std::memory_order_relaxed)));
+  out += line;
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include "server/ContentStore.h"
 #include "server/HouseAds.h"
 #include "server/Log.h"
+#include "server/RateLimiter.h"
 #include "server/Settings.h"
 #include "server/Storage.h"
 #include "server/Validation.h"
@@ -82,7 +83,8 @@ Target parseTarget(std::string_view target) {
 }
 
 Router::Router(const Settings& settings, const std::string& publicUrl, AccountApi& api, const ContentStore& content,
-               const HouseAds& houseAds, Metrics& metrics, Storage& storage, boost::asio::thread_pool& workers)
+               const HouseAds& houseAds, Metrics& metrics, Storage& storage, boost::asio::thread_pool& workers,
+               RateLimiter& writes)
     : m_settings(settings),
       m_basePath(pathOf(publicUrl)),
       m_api(api),
@@ -90,7 +92,18 @@ Router::Router(const Settings& settings, const std::string& publicUrl, AccountAp
       m_houseAds(houseAds),
       m_metrics(metrics),
       m_storage(storage),
-      m_workers(workers) {
+      m_workers(workers),
+      m_writes(writes) {
+  std::string_view proxies = settings.trustedProxies;
+  while (!proxies.empty()) {
+    auto comma = proxies.find(',');
+    std::string_view item = proxies.substr(0, comma);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    if (!item.empty()) m_trustedProxies.emplace_back(item);
+    if (comma == std::string_view::npos) break;
+    proxies.remove_prefix(comma + 1);
+  }
   io::Json config = io::Json::object();
   config["parent_domain"] = publicUrl;
   config["ad_show"] = settings.adShow;
@@ -116,7 +129,21 @@ void Router::runOnWorker(Route route, std::function<Reply()> work, Done done) {
   });
 }
 
-void Router::route(const HttpRequest& request, Done done) {
+std::string Router::clientAddress(const HttpRequest& request, std::string_view peerAddress) const {
+  bool trusted = false;
+  for (const std::string& proxy : m_trustedProxies) trusted = trusted || proxy == peerAddress;
+  if (!trusted) return std::string(peerAddress);
+  // The last hop is the one the trusted proxy added; earlier ones are
+  // whatever the client claimed.
+  std::string_view forwarded = request["X-Forwarded-For"];
+  auto comma = forwarded.rfind(',');
+  std::string_view last = comma == std::string_view::npos ? forwarded : forwarded.substr(comma + 1);
+  while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+  while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+  return last.empty() || last.size() > 64 ? std::string(peerAddress) : std::string(last);
+}
+
+void Router::route(const HttpRequest& request, std::string_view peerAddress, Done done) {
   Target target = parseTarget(request.target());
   std::string path = target.path;
   // Routes live under the path of the public address (the game appends its
@@ -151,17 +178,32 @@ void Router::route(const HttpRequest& request, Done done) {
     }
     AccountApi& api = m_api;
     Route route = entry.route;
-    auto work = [&api, route, query = std::move(target.query), body = request.body(), key]() -> Reply {
+    const bool isWrite = route == Route::updateCoins || route == Route::buyStickers || route == Route::postPowers;
+    std::string client;
+    if (isWrite) {
+      client = clientAddress(request, peerAddress);
+      if (int wait = m_writes.take(client); wait > 0) {
+        m_metrics.count(ServerEvent::writeLimited);
+        Reply reply = errorReply(route, 429, "too many writes from this address; retry later");
+        reply.headers.emplace_back("Retry-After", std::to_string(wait));
+        done(std::move(reply));
+        return;
+      }
+    }
+    auto work = [&api, route, query = std::move(target.query), body = request.body(), key,
+                 client = std::move(client)]() -> Reply {
       ApiReply answer;
       switch (route) {
         case Route::account: answer = api.getAccount(query); break;
         case Route::leaderboard: answer = api.getLeaderboard(query); break;
-        case Route::updateCoins: answer = api.updateCoins(body, key); break;
+        case Route::updateCoins: answer = api.updateCoins(body, key, client); break;
         case Route::buyStickers: answer = api.buyStickers(body, key); break;
         case Route::getPowers: answer = api.getPowers(body); break;
         default: answer = api.postPowers(body, key); break;
       }
-      return jsonReply(route, answer.status, std::move(answer.body));
+      Reply reply = jsonReply(route, answer.status, std::move(answer.body));
+      if (answer.retryAfterSeconds > 0) reply.headers.emplace_back("Retry-After", std::to_string(answer.retryAfterSeconds));
+      return reply;
     };
     // SQLite reads take microseconds from the page cache; the hop to a
     // worker and back would cost more than the read.

@@ -17,12 +17,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace verbora::server {
 
 class AccountApi;
 class ContentStore;
 class HouseAds;
+class RateLimiter;
 class Storage;
 struct Settings;
 
@@ -42,11 +44,18 @@ class Router {
  public:
   using Done = std::function<void(Reply)>;
 
+  // `writes` limits the write routes per client address.
   Router(const Settings& settings, const std::string& publicUrl, AccountApi& api, const ContentStore& content,
-         const HouseAds& houseAds, Metrics& metrics, Storage& storage, boost::asio::thread_pool& workers);
+         const HouseAds& houseAds, Metrics& metrics, Storage& storage, boost::asio::thread_pool& workers,
+         RateLimiter& writes);
 
-  // Answers `request` through `done`, exactly once.
-  void route(const HttpRequest& request, Done done);
+  // Answers `request`, which came from `peerAddress`, through `done`,
+  // exactly once.
+  void route(const HttpRequest& request, std::string_view peerAddress, Done done);
+
+  // The client a request counts against: the peer, or for a trusted proxy
+  // the last address of its X-Forwarded-For.
+  std::string clientAddress(const HttpRequest& request, std::string_view peerAddress) const;
 
  private:
   // The content document's answers never change, so their heads are built
@@ -69,6 +78,8 @@ class Router {
   Metrics& m_metrics;
   Storage& m_storage;
   boost::asio::thread_pool& m_workers;
+  RateLimiter& m_writes;
+  std::vector<std::string> m_trustedProxies;
   ContentHeads m_identityHeads, m_gzipHeads;
 };
 

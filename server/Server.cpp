@@ -7,6 +7,7 @@
 #include "server/Log.h"
 #include "server/Metrics.h"
 #include "server/Ranking.h"
+#include "server/RateLimiter.h"
 #include "server/Router.h"
 #include "server/SessionRegistry.h"
 #include "server/Storage.h"
@@ -39,7 +40,11 @@ constexpr std::int64_t kRevisionOverlap = 10000;
 }  // namespace
 
 struct Server::Parts {
-  explicit Parts(std::size_t leaderboardLimit) : ranking(leaderboardLimit) {}
+  Parts(std::size_t leaderboardLimit, const Settings& settings)
+      : ranking(leaderboardLimit),
+        sessions(metrics),
+        registrations(settings.registrationsPerMinute / 60.0, settings.registrationBurst),
+        writes(settings.writesPerSecond, settings.writeBurst) {}
   net::io_context context;  // accepting, signals, timers
   // One per I/O thread; each connection lives on one of them.
   std::vector<std::unique_ptr<net::io_context>> connectionContexts;
@@ -49,6 +54,8 @@ struct Server::Parts {
   Ranking ranking;
   Metrics metrics;
   SessionRegistry sessions;
+  RateLimiter registrations;
+  RateLimiter writes;
   std::unique_ptr<ContentStore> content;
   std::unique_ptr<HouseAds> houseAds;
   std::unique_ptr<AccountApi> api;
@@ -61,7 +68,7 @@ struct Server::Parts {
   std::atomic<bool> stopping{false};
 };
 
-Server::Server(Settings settings) : m_settings(std::move(settings)), m_parts(std::make_unique<Parts>(static_cast<std::size_t>(m_settings.leaderboardLimit))) {}
+Server::Server(Settings settings) : m_settings(std::move(settings)), m_parts(std::make_unique<Parts>(static_cast<std::size_t>(m_settings.leaderboardLimit), m_settings)) {}
 
 Server::~Server() = default;
 
@@ -100,7 +107,8 @@ int Server::run() {
 
   parts.workers = std::make_unique<net::thread_pool>(m_settings.databasePoolSize);
   parts.api = std::make_unique<AccountApi>(*parts.storage, parts.ranking,
-                                           std::int64_t{m_settings.idempotencyHours} * 3600);
+                                           std::int64_t{m_settings.idempotencyHours} * 3600, &parts.registrations,
+                                           &parts.metrics);
 
   std::optional<net::ip::tcp::acceptor> acceptor;
   try {
@@ -126,7 +134,7 @@ int Server::run() {
     return 1;
   }
   parts.router = std::make_unique<Router>(m_settings, publicUrl, *parts.api, *parts.content, *parts.houseAds,
-                                          parts.metrics, *parts.storage, *parts.workers);
+                                          parts.metrics, *parts.storage, *parts.workers, parts.writes);
   const int threadCount = m_settings.threads > 0 ? m_settings.threads
                                                  : std::max(1u, std::thread::hardware_concurrency());
   std::vector<net::io_context*> connectionContexts;
@@ -135,8 +143,19 @@ int Server::run() {
     parts.idleGuards.push_back(net::make_work_guard(*parts.connectionContexts.back()));
     connectionContexts.push_back(parts.connectionContexts.back().get());
   }
+  const std::uint64_t limit = descriptorLimit();
+  const std::size_t safeConnections = defaultMaxConnections(limit, threadCount, m_settings.databasePoolSize);
+  std::size_t maxConnections = safeConnections;
+  if (m_settings.maxConnections > 0) {
+    maxConnections = static_cast<std::size_t>(m_settings.maxConnections);
+    if (maxConnections > safeConnections) {
+      logEvent(LogLevel::warning, "max_connections_above_descriptors",
+               {{"max_connections", std::to_string(maxConnections)}, {"descriptor_limit", std::to_string(limit)},
+                {"safe", std::to_string(safeConnections)}});
+    }
+  }
   parts.listener = std::make_shared<Listener>(std::move(connectionContexts), std::move(*acceptor), *parts.router,
-                                              parts.metrics, parts.sessions, m_settings.maxBodyBytes);
+                                              parts.metrics, parts.sessions, m_settings.maxBodyBytes, maxConnections);
   parts.listener->start();
   parts.signals.async_wait([this](boost::system::error_code error, int signal) {
     if (error) return;
@@ -148,6 +167,7 @@ int Server::run() {
 
   logEvent(LogLevel::info, "listening", {{"port", std::to_string(port)}, {"public_url", publicUrl},
                                          {"threads", std::to_string(threadCount)},
+                                         {"max_connections", std::to_string(maxConnections)},
                                          {"workers", std::to_string(m_settings.databasePoolSize)}});
   std::printf("listening port=%d\n", port);
   std::fflush(stdout);

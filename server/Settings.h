@@ -24,9 +24,18 @@ struct Settings {
   int leaderboardLimit = 100;
   int databasePoolSize = 8;
   std::string sqliteSynchronous = "full";
+  int sqliteMemoryStatistics = 0;  // 1 only to measure what SQLite's statistics lock costs
   int rankingRefreshSeconds = 0;  // 0: only this server's own writes update the ranking
   int idempotencyHours = 24;
   std::size_t maxBodyBytes = 64 * 1024;
+  int maxConnections = 0;
+  // Per client address; 0 turns a limit off (load benchmarks do).
+  int registrationsPerMinute = 30;
+  int registrationBurst = 60;
+  int writesPerSecond = 100;
+  int writeBurst = 2000;
+  // Comma-separated proxy addresses whose X-Forwarded-For names the client.
+  std::string trustedProxies;  // 0: the descriptor limit less what the server keeps for itself
   int accessLog = 1;  // one log line per request
   // Remote configuration values handed to the game.
   std::string adShow = "0";

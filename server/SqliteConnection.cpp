@@ -13,6 +13,14 @@ namespace {
 
 }  // namespace
 
+bool configureSqlite(bool memoryStatistics) {
+  // The first call decides; SQLite takes its configuration only before it
+  // initialises. SQLITE_MISUSE means something else in the process
+  // initialised it first: it still works, with its defaults.
+  static const bool applied = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, memoryStatistics ? 1 : 0) == SQLITE_OK;
+  return applied;
+}
+
 SqliteStatement::SqliteStatement(sqlite3* database, sqlite3_stmt* statement)
     : m_database(database), m_statement(statement) {}
 
@@ -49,6 +57,7 @@ std::string SqliteStatement::text(int column) const {
 }
 
 SqliteConnection::SqliteConnection(const std::string& path, const std::string& synchronous) {
+  configureSqlite(false);
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &m_database, flags, nullptr) != SQLITE_OK) {
     std::string message = m_database ? sqlite3_errmsg(m_database) : "out of memory";

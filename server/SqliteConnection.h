@@ -14,6 +14,14 @@ struct sqlite3_stmt;
 
 namespace verbora::server {
 
+// SQLite keeps global memory statistics behind one mutex that every
+// allocation of every connection takes; with many reading threads a quarter
+// of the server's time went to waiting on it. Nothing here reads them, so
+// they are off unless asked for (to measure what they cost). Only the first
+// call, before any connection opens, has an effect; every connection calls
+// it with `false` first thing. Returns whether SQLite took the setting.
+bool configureSqlite(bool memoryStatistics);
+
 // A prepared statement in use: bind, step, read columns; reset when it goes
 // out of scope so the connection can reuse it.
 class SqliteStatement {

@@ -12,6 +12,8 @@ namespace {
 
 constexpr Dialect kDialect = Dialect::sqlite;
 constexpr std::int64_t kScanPage = 10000;
+// Bounds a group commit, so no write waits behind an endless stream.
+constexpr std::size_t kMaxGroup = 256;
 constexpr const char* kKeyReusedBody = R"({"status":"error","msg":"Idempotency-Key was used for a different request"})";
 
 // The statements in SQLite's spelling, made once (they key the per-connection cache).
@@ -164,18 +166,101 @@ std::optional<StoredAnswer> SqliteStorage::keptAnswer(const WriteRequest& reques
   return StoredAnswer{static_cast<int>(kept.integer(1)), kept.text(2)};
 }
 
+struct SqliteStorage::PendingWrite {
+  const WriteRequest* request;
+  const WriteRule* rule;
+  WriteResult result;
+  std::exception_ptr error;
+  bool done = false;  // guarded by m_queueMutex
+};
+
 WriteResult SqliteStorage::write(const WriteRequest& request, const WriteRule& rule) {
+  PendingWrite mine{&request, &rule, {}, nullptr};
+  std::unique_lock lock(m_queueMutex);
+  m_queue.push_back(&mine);
+  while (!mine.done) {
+    if (m_committing) {
+      // The running commit does not hold this write; the next one will.
+      m_batchDone.wait(lock);
+      continue;
+    }
+    // Lead the next group: everything queued so far, this write included.
+    m_committing = true;
+    std::vector<PendingWrite*> batch;
+    batch.swap(m_queue);
+    lock.unlock();
+    commitBatch(batch);
+    lock.lock();
+    for (PendingWrite* write : batch) write->done = true;
+    m_committing = false;
+    m_batchDone.notify_all();
+  }
+  lock.unlock();
+  if (mine.error) std::rethrow_exception(mine.error);
+  return std::move(mine.result);
+}
+
+void SqliteStorage::commitBatch(std::vector<PendingWrite*>& batch) {
   std::lock_guard lock(m_writeMutex);
-  const bool hasKey = !request.idempotencyKey.empty();
-  // The first attempt starts from the cached row. It is exact for every
-  // write this process made; if anything else changed the file, the update
-  // finds another revision, and the second attempt reads the row itself.
-  for (int attempt = 1;; ++attempt) {
+  Overlay overlay;
+  try {
     Transaction transaction(*m_writer);
-    WriteResult result;
+    for (std::size_t next = 0;; ++next) {
+      if (next == batch.size()) {
+        // Writes that arrived while this group was being applied join it:
+        // applying one costs far less than the sync they would wait for.
+        std::lock_guard queueLock(m_queueMutex);
+        if (m_queue.empty() || batch.size() >= kMaxGroup) break;
+        std::size_t take = std::min(m_queue.size(), kMaxGroup - batch.size());
+        batch.insert(batch.end(), m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(take));
+        m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(take));
+      }
+      PendingWrite* write = batch[next];
+      m_writer->prepare("SAVEPOINT one_write").step();
+      try {
+        applyInBatch(*write, overlay);
+      } catch (...) {
+        write->error = std::current_exception();
+        write->result = {};
+        // Undo this write's statements only; if even that fails, the outer
+        // handler fails the whole group.
+        m_writer->prepare("ROLLBACK TO one_write").step();
+      }
+      m_writer->prepare("RELEASE one_write").step();
+    }
+    transaction.commit();
+    m_commits.fetch_add(1, std::memory_order_relaxed);
+  } catch (...) {
+    // The group never committed: none of its writes happened, and the rows
+    // it wrote were never put in the cache.
+    for (PendingWrite* write : batch) {
+      if (!write->error) write->error = std::current_exception();
+      write->result = {};
+    }
+    return;
+  }
+  for (PendingWrite* write : batch) {
+    if (write->result.written) m_cache.store(*write->result.written);
+  }
+}
+
+void SqliteStorage::applyInBatch(PendingWrite& write, Overlay& overlay) {
+  const WriteRequest& request = *write.request;
+  WriteResult& result = write.result;
+  const bool hasKey = !request.idempotencyKey.empty();
+  // The first attempt starts from the row as this process last wrote it
+  // (earlier in this group, or in the cache). It is exact for every write
+  // this process made; if anything else changed the file, the update finds
+  // another revision, and the second attempt reads the row itself.
+  for (int attempt = 1;; ++attempt) {
+    result = {};
     std::optional<Account> account;
-    std::shared_ptr<const Account> cached = attempt == 1 ? m_cache.find(request.deviceId) : nullptr;
-    if (cached) {
+    auto earlier = overlay.find(request.deviceId);
+    std::shared_ptr<const Account> cached =
+        attempt == 1 && earlier == overlay.end() ? m_cache.find(request.deviceId) : nullptr;
+    if (earlier != overlay.end()) {
+      account = earlier->second;
+    } else if (cached) {
       account = *cached;
     } else {
       auto select = m_writer->prepare(selectAccountText());
@@ -185,7 +270,7 @@ WriteResult SqliteStorage::write(const WriteRequest& request, const WriteRule& r
     const std::int64_t decidedOn = account ? account->revision : 0;
     // The rule has no effects, so it may run before the key is looked at; the
     // common case, a new key, then costs one statement for the key.
-    WriteDecision decision = rule(account);
+    WriteDecision decision = (*write.rule)(account);
     if (!decision.store || !account) {
       // A refusal may be a resend of a request that was applied (a spend
       // that has since emptied the balance): the kept answer wins.
@@ -193,11 +278,11 @@ WriteResult SqliteStorage::write(const WriteRequest& request, const WriteRule& r
         if (auto kept = keptAnswer(request)) {
           result.replayed = true;
           result.answer = std::move(*kept);
-          return result;
+          return;
         }
       }
       result.answer = std::move(decision.answer);
-      return result;  // the transaction rolls back: nothing was changed
+      return;  // nothing was changed
     }
     if (hasKey) {
       auto keep = m_writer->prepare(statementText(sql::kKeepKey));
@@ -208,7 +293,7 @@ WriteResult SqliteStorage::write(const WriteRequest& request, const WriteRule& r
         // A live key: answer from it and apply nothing.
         result.replayed = true;
         result.answer = keptAnswer(request).value_or(StoredAnswer{409, kKeyReusedBody});
-        return result;
+        return;
       }
     }
     if (account->id == 0) {
@@ -224,17 +309,17 @@ WriteResult SqliteStorage::write(const WriteRequest& request, const WriteRule& r
       update.bind(sql::kUpdateAccountParameters, decidedOn);
       if (!update.step()) {
         if (attempt >= 2) throw StorageError("account " + request.deviceId + " keeps changing under this server");
-        transaction.rollBack();
+        // Undo the key kept above; the savepoint stays open for the retry.
+        m_writer->prepare("ROLLBACK TO one_write").step();
         m_cache.forget(request.deviceId);
         continue;
       }
       account->revision = update.integer(0);
     }
-    transaction.commit();
-    m_cache.store(*account);
+    overlay[request.deviceId] = *account;
     result.answer = std::move(decision.answer);
     result.written = std::move(account);
-    return result;
+    return;
   }
 }
 

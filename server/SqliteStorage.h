@@ -2,8 +2,14 @@
 // Storage in one SQLite file (WAL) in the server's data folder: the default
 // for a single server.
 //
-// Writes go through one connection, one at a time (SQLite allows a single
-// writer; queuing in-process is cheaper than its busy-retry). Reads are
+// Writes go through one connection (SQLite allows a single writer; queuing
+// in-process is cheaper than its busy-retry), and are committed in groups:
+// the writes that arrive while one commit is on its way to the disk are
+// applied together in the next transaction, each inside its own savepoint
+// so one refused or failed write never undoes another, and committed with
+// one sync. Every write's call returns only after the commit that holds it,
+// so nothing answered can be lost; if that commit fails, every write in it
+// fails. Reads are
 // answered from an AccountCache kept exact by write-through, and otherwise
 // use a small pool of their own connections, which in WAL mode never wait
 // for a writer. The file is meant to have this server as its only writer: a
@@ -14,10 +20,13 @@
 #include "server/AccountCache.h"
 #include "server/Storage.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <exception>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace verbora::server {
@@ -41,6 +50,9 @@ class SqliteStorage final : public Storage {
                                    const std::function<void(const Account&)>& visit) override;
   std::int64_t purgeIdempotencyKeys(std::int64_t createdBefore) override;
 
+  // Write transactions committed so far (each holds one or more writes).
+  std::uint64_t commits() const { return m_commits.load(std::memory_order_relaxed); }
+
  private:
   std::unique_ptr<SqliteConnection> acquireReader();
   void releaseReader(std::unique_ptr<SqliteConnection> connection);
@@ -48,9 +60,25 @@ class SqliteStorage final : public Storage {
   // The answer kept under the request's live key, if any; the write lock is held.
   std::optional<StoredAnswer> keptAnswer(const WriteRequest& request);
 
+  struct PendingWrite;
+  using Overlay = std::unordered_map<std::string, Account>;
+  // Applies, in one transaction, every write of `batch` and those queued
+  // while it is being applied (appended to `batch`), up to a bound; never
+  // throws (each write's failure is kept in it). Takes the write lock.
+  void commitBatch(std::vector<PendingWrite*>& batch);
+  // One write inside the open transaction and its savepoint; `overlay`
+  // holds the rows written earlier in the same transaction.
+  void applyInBatch(PendingWrite& write, Overlay& overlay);
+
   AccountCache m_cache;
   std::mutex m_writeMutex;
   std::unique_ptr<SqliteConnection> m_writer;
+  // Writes waiting for the next group commit, and whether one is running.
+  std::mutex m_queueMutex;
+  std::condition_variable m_batchDone;
+  std::vector<PendingWrite*> m_queue;
+  bool m_committing = false;
+  std::atomic<std::uint64_t> m_commits{0};
   std::mutex m_readersMutex;
   std::condition_variable m_readerReleased;
   std::vector<std::unique_ptr<SqliteConnection>> m_readers;

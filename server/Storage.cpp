@@ -2,6 +2,7 @@
 
 #include "server/PostgresStorage.h"
 #include "server/Settings.h"
+#include "server/SqliteConnection.h"
 #include "server/SqliteStorage.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ std::unique_ptr<Storage> openStorage(const Settings& settings) {
   std::filesystem::create_directories(settings.dataDirectory, error);
   if (error) throw StorageError("cannot create data folder " + settings.dataDirectory + ": " + error.message());
   auto path = std::filesystem::path(settings.dataDirectory) / "verbora.sqlite3";
+  configureSqlite(settings.sqliteMemoryStatistics != 0);
   // I/O threads read directly (see hasLocalReads), so each may need a reader.
   int threads = settings.threads > 0 ? settings.threads : static_cast<int>(std::thread::hardware_concurrency());
   return std::make_unique<SqliteStorage>(path.string(), settings.sqliteSynchronous,

@@ -117,6 +117,77 @@ void BM_SqliteBareLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteBareLoop)->UseRealTime();
 
+// The same two with eight clients at once, as the server's eight workers
+// write: the storage path through its one writer connection (writes that
+// arrive during a commit share the next one), the bare loop on eight
+// connections of its own, each waiting for SQLite's write lock with a busy
+// timeout. Each client adds to its own device with a fresh key per add.
+constexpr int kClients = 8;
+
+void BM_SqliteStoragePathConcurrent(benchmark::State& state) {
+  static std::unique_ptr<SqliteStorage> storage;
+  const std::string device = "bench-" + std::to_string(state.thread_index());
+  if (state.thread_index() == 0) storage = std::make_unique<SqliteStorage>(freshSqlitePath(), "full", 2);
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    WriteRequest request{device, "key-" + std::to_string(n++), "fp", 1000};
+    storage->write(request, addOne(device));
+  }
+  state.SetItemsProcessed(n);
+}
+BENCHMARK(BM_SqliteStoragePathConcurrent)->Threads(kClients)->UseRealTime();
+
+void BM_SqliteBareLoopConcurrent(benchmark::State& state) {
+  static std::string path;
+  if (state.thread_index() == 0) {
+    path = freshSqlitePath();
+    SqliteStorage schema(path, "full", 1);
+  }
+  // Each thread opens its connection inside its first iteration, after
+  // thread 0 has made the schema.
+  sqlite3* db = nullptr;
+  sqlite3_stmt* update = nullptr;
+  sqlite3_stmt* insert = nullptr;
+  const std::string device = "bench-" + std::to_string(state.thread_index());
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    if (!db) {
+      sqlite3_open(path.c_str(), &db);
+      sqlite3_busy_timeout(db, 10000);
+      sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+      std::string row =
+          "INSERT INTO accounts (revision, device_id, public_id, game_id, cust_id, game_title, current_league,"
+          " league_1, league_2, league_3, league_4, total_stars, league_level, sticker_ids, avatar_name,"
+          " current_avatar, avatar_ids, bombs, rockets, hints, diamonds, wins, losses, created_at, updated_at)"
+          " VALUES (" + std::to_string(state.thread_index() + 1) + ",'" + device + "','p" + device +
+          "','','','',1,0,0,0,0,1000,1,'','User','avatar_1','avatar_1',2,2,2,1,0,0,0,0)";
+      sqlite3_exec(db, row.c_str(), nullptr, nullptr, nullptr);
+      sqlite3_prepare_v2(db, ("UPDATE accounts SET total_stars = total_stars + 1 WHERE device_id = '" + device + "'").c_str(),
+                         -1, &update, nullptr);
+      sqlite3_prepare_v2(db,
+                         ("INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, body, created_at)"
+                          " VALUES ('" + device + "', ?1, 'fp', 200, '{}', 0)").c_str(),
+                         -1, &insert, nullptr);
+    }
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    std::string key = "key-" + std::to_string(n++);
+    sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+    sqlite3_step(update);
+    sqlite3_reset(update);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      state.SkipWithError("commit failed");
+      break;
+    }
+  }
+  sqlite3_finalize(update);
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  state.SetItemsProcessed(n);
+}
+BENCHMARK(BM_SqliteBareLoopConcurrent)->Threads(kClients)->UseRealTime();
+
 // PostgreSQL: one database per benchmark on the server VERBORA_TEST_PG_URL names.
 struct PostgresFixture {
   std::string admin, name, url;

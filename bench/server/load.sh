@@ -72,7 +72,10 @@ mkdir -p "$work/nginx-tmp"
 nginx_pid=$!
 
 start_server() {
-  "$server_bin" --port 0 --host 127.0.0.1 --threads "$threads" --access-log 0 --content "$work/content" "$@" \
+  # wrk is one address sending far more than any player; the per-address
+  # limits are lifted so the benchmark measures the server, not the limiter.
+  "$server_bin" --port 0 --host 127.0.0.1 --threads "$threads" --access-log 0 --content "$work/content" \
+    --registrations-per-minute 0 --writes-per-second 0 "$@" \
     > "$work/server.out" 2> "$work/server.err" &
   server_pid=$!
   for _ in $(seq 1 600); do

@@ -8,6 +8,7 @@
 #include "tests/server/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <thread>
@@ -146,6 +147,72 @@ TEST_P(StorageTest, ReopeningKeepsDataAndScansByRevision) {
   EXPECT_EQ(m_storage->findAccount("a")->totalStars, 1004);
   EXPECT_LT(m_storage->findAccount("a")->id, m_storage->findAccount("b")->id);
   EXPECT_NE(m_storage->findAccount("a")->publicId, m_storage->findAccount("b")->publicId);
+}
+
+// Writes that arrive while another is being applied share its successor's
+// commit (one sync for all); a write that fails in the group fails alone,
+// and everything answered is in the file after reopening.
+TEST(SqliteStorageTest, ConcurrentWritesShareCommitsAndFailAlone) {
+  TempFolder folder;
+  const std::string path = folder.path() + "/db.sqlite3";
+  constexpr int kWriters = 8;
+  std::atomic<int> ok{0}, failed{0};
+  std::uint64_t commits = 0;
+  {
+    SqliteStorage storage(path, "full", 2);
+    std::atomic<bool> first{true};
+    std::atomic<int> started{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w) {
+      threads.emplace_back([&, w] {
+        started++;
+        while (started < kWriters) std::this_thread::yield();
+        for (int i = 0; i < 20; ++i) {
+          const std::string device = "device-" + std::to_string(w);
+          WriteRequest request{device, "key-" + std::to_string(i), "fp", 1000};
+          try {
+            storage.write(request, [&, w, i](std::optional<Account>& account) -> WriteDecision {
+              // Hold the first write so the others queue up behind it.
+              if (first.exchange(false)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              if (w == 3 && i == 5) throw StorageError("this write fails");
+              if (!account) {
+                AccountUpdate update;
+                update.deviceId = request.deviceId;
+                account = registerAccount(update, 1000);
+              }
+              account->totalStars += 1;
+              return {{200, "{}"}, true};
+            });
+            ok++;
+          } catch (const StorageError&) {
+            failed++;
+          }
+        }
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    commits = storage.commits();
+  }
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(ok, kWriters * 20 - 1);
+  // At least the writes queued behind the held one shared a commit.
+  EXPECT_LE(commits, static_cast<std::uint64_t>(kWriters * 20 - kWriters + 2)) << "no write shared a commit";
+  SqliteStorage reopened(path, "full", 1);
+  for (int w = 0; w < kWriters; ++w) {
+    auto account = reopened.findAccount("device-" + std::to_string(w));
+    ASSERT_TRUE(account) << w;
+    EXPECT_EQ(account->totalStars, 1000 + 20 - (w == 3 ? 1 : 0)) << w;
+  }
+}
+
+// Every allocation would otherwise take SQLite's global statistics mutex.
+TEST(SqliteStorageTest, MemoryStatisticsAreOff) {
+  TempFolder folder;
+  SqliteStorage storage(folder.path() + "/db.sqlite3", "normal", 2);
+  EXPECT_FALSE(storage.findAccount("nobody").has_value());
+  sqlite3_int64 current = -1, highest = -1;
+  ASSERT_EQ(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highest, 0), SQLITE_OK);
+  EXPECT_EQ(current, 0) << "SQLite counts its memory, so it takes its statistics lock on every allocation";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, ::testing::Values("sqlite", "postgresql"),

@@ -1,12 +1,15 @@
 #include "tests/server/TestSupport.h"
 
 #include "tests/support/ListeningPort.h"
+#include "tests/support/RunProgram.h"
 
 #include <gtest/gtest.h>
 #include <pqxx/pqxx>
 
 #include <arpa/inet.h>
+#include <pwd.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -128,10 +131,23 @@ HttpResponse HttpClient::raw(const std::string& bytes) {
   return response;
 }
 
-ServerProcess::ServerProcess(std::vector<std::string> arguments) {
+ServerProcess::ServerProcess(std::vector<std::string> arguments, const ServerOptions& options) {
   std::string binary = std::string(VERBORA_BIN_DIR) + "/verbora-server";
   arguments.insert(arguments.begin(), {binary, "--port", "0", "--host", "127.0.0.1", "--access-log", "0"});
-  if (!m_child.start(arguments, testsupport::Redirect::pipe())) {
+  testsupport::Redirect err =
+      options.stderrFile.empty() ? testsupport::Redirect::inherit() : testsupport::Redirect::truncate(options.stderrFile);
+  // The child inherits the soft descriptor limit; lowering ours only for
+  // the fork keeps the test's own limit (and the hard one) as it was.
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  if (options.descriptorLimit != 0) {
+    rlimit lowered = saved;
+    lowered.rlim_cur = options.descriptorLimit;
+    setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  const bool started = m_child.start(arguments, testsupport::Redirect::pipe(), err);
+  if (options.descriptorLimit != 0) setrlimit(RLIMIT_NOFILE, &saved);
+  if (!started) {
     ADD_FAILURE() << m_child.error();
     return;
   }
@@ -176,6 +192,90 @@ PostgresDatabase::~PostgresDatabase() {
   } catch (const std::exception&) {
     // A database left behind is named by pid and is harmless.
   }
+}
+
+namespace {
+
+// A loopback port nothing listens on at the moment of asking.
+int freePort() {
+  int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  ::close(descriptor);
+  return port;
+}
+
+}  // namespace
+
+std::vector<std::string> DurablePostgres::asOwner(std::vector<std::string> command) const {
+  if (m_asPostgres) command.insert(command.begin(), {"/usr/sbin/runuser", "-u", "postgres", "--"});
+  return command;
+}
+
+DurablePostgres::DurablePostgres() {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", ignored)) {
+    std::string bin = (entry.path() / "bin").string();
+    if (std::filesystem::exists(bin + "/initdb") && bin > m_bin) m_bin = bin;
+  }
+  if (m_bin.empty()) {
+    m_error = "PostgreSQL is not installed";
+    return;
+  }
+  static std::atomic<int> counter{0};
+  m_folder = (std::filesystem::temp_directory_path() /
+              ("verbora-pg-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
+                 .string();
+  std::filesystem::remove_all(m_folder, ignored);
+  std::filesystem::create_directories(m_folder);
+  std::string user = "postgres";
+  if (getuid() == 0) {
+    // PostgreSQL refuses to run as root; its files belong to the postgres user.
+    passwd* owner = getpwnam("postgres");
+    if (!owner || ::chown(m_folder.c_str(), owner->pw_uid, owner->pw_gid) != 0) {
+      m_error = "running as root without a postgres user";
+      return;
+    }
+    m_asPostgres = true;
+  } else if (passwd* self = getpwuid(getuid())) {
+    user = self->pw_name;
+  }
+  const std::string data = m_folder + "/data";
+  // initdb's own syncing only protects the template files; commits made
+  // later are synced by the server's fsync=on.
+  if (testsupport::runProgram(asOwner({m_bin + "/initdb", "-D", data, "-U", user, "-A", "trust", "--no-sync"}), 60,
+                              m_folder + "/initdb.log") != 0) {
+    m_error = "initdb failed; see " + m_folder + "/initdb.log";
+    return;
+  }
+  const int port = freePort();
+  if (testsupport::runProgram(asOwner({m_bin + "/pg_ctl", "-D", data, "-l", m_folder + "/server.log", "-w", "-t",
+                                       "30", "-o",
+                                       "-p " + std::to_string(port) + " -k " + m_folder +
+                                           " -c listen_addresses=127.0.0.1 -c fsync=on -c synchronous_commit=on",
+                                       "start"}),
+                              45, m_folder + "/pg_ctl.log") != 0) {
+    m_error = "PostgreSQL did not start; see " + m_folder + "/server.log";
+    return;
+  }
+  m_started = true;
+  m_url = "postgresql://" + user + "@127.0.0.1:" + std::to_string(port) + "/postgres";
+}
+
+DurablePostgres::~DurablePostgres() {
+  if (m_started) {
+    testsupport::runProgram(asOwner({m_bin + "/pg_ctl", "-D", m_folder + "/data", "-m", "immediate", "-w", "stop"}),
+                            30);
+  }
+  std::error_code ignored;
+  if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ignored);
 }
 
 }  // namespace verbora::server::test

@@ -55,12 +55,18 @@ class HttpClient {
   std::string m_pending;
 };
 
+// How to start the server beyond its flags.
+struct ServerOptions {
+  std::string stderrFile;       // empty: the test's own stderr
+  unsigned descriptorLimit = 0;  // 0: inherit; else the child's RLIMIT_NOFILE
+};
+
 // verbora-server as a child process.
 class ServerProcess {
  public:
   // Starts the binary with `arguments` (port 0 added) and waits for its
   // "listening port=N" line; fails the test if it does not come.
-  explicit ServerProcess(std::vector<std::string> arguments);
+  explicit ServerProcess(std::vector<std::string> arguments, const ServerOptions& options = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -69,6 +75,9 @@ class ServerProcess {
   // Sends SIGTERM and waits for the exit; returns the exit status (-1 when
   // it did not end in time and had to be killed).
   int terminate();
+  // SIGKILL, as a crash would end it, and reap it.
+  void kill() { m_child.kill(); }
+  pid_t pid() const { return m_child.pid(); }
 
  private:
   testsupport::ChildProcess m_child;
@@ -85,6 +94,27 @@ class PostgresDatabase {
 
  private:
   std::string m_adminUrl, m_name, m_url;
+};
+
+// A PostgreSQL cluster of its own, started for one test with fsync=on (the
+// shared test server runs with fsync=off, which a crash test cannot use),
+// in a temporary folder, stopped and removed when the object goes. url() is
+// empty, with the reason in error(), when PostgreSQL is not installed or
+// did not start within its budget.
+class DurablePostgres {
+ public:
+  DurablePostgres();
+  ~DurablePostgres();
+  DurablePostgres(const DurablePostgres&) = delete;
+  DurablePostgres& operator=(const DurablePostgres&) = delete;
+  const std::string& url() const { return m_url; }
+  const std::string& error() const { return m_error; }
+
+ private:
+  std::vector<std::string> asOwner(std::vector<std::string> command) const;
+  std::string m_bin, m_folder, m_url, m_error;
+  bool m_asPostgres = false;
+  bool m_started = false;
 };
 
 }  // namespace verbora::server::test
