@@ -19,6 +19,7 @@ namespace net = boost::asio;
 
 Service::Service(Settings settings)
     : m_settings(std::move(settings)),
+      m_joinLimiter(m_settings.addressJoinRate, m_settings.addressJoinBurst),
       m_lobby(RoomLimits{m_settings.roomCacheLimit, m_settings.roomCacheBytes}, m_settings.maxRooms) {
   setInfoLogging(m_settings.logRooms != 0);
 }
@@ -67,7 +68,7 @@ int Service::run() {
     }
     m_directory = std::move(redis);
   }
-  m_sessionContext = std::make_unique<SessionContext>(SessionContext{m_settings, m_lobby, *m_directory, m_sessions});
+  m_sessionContext = std::make_unique<SessionContext>(SessionContext{m_settings, m_lobby, *m_directory, m_sessions, m_joinLimiter});
 
   // Signals are caught before the port is announced, so that a stop sent as
   // soon as the port is known is still a graceful one.

@@ -45,9 +45,15 @@ void SessionRegistry::closeAll() {
 }
 
 Session::Session(net::ip::tcp::socket socket, SessionContext& context)
-    : m_socket(std::move(socket)), m_context(context), m_helloTimer(m_socket.get_executor()) {
+    : m_socket(std::move(socket)),
+      m_context(context),
+      m_helloTimer(m_socket.get_executor()),
+      m_roomAttempts(context.settings.joinRate, context.settings.joinBurst) {
   m_tokens = context.settings.rateBurst;
   m_tokensAt = std::chrono::steady_clock::now();
+  beast::error_code error;
+  auto peer = beast::get_lowest_layer(m_socket).socket().remote_endpoint(error);
+  if (!error) m_address = peer.address().to_string();
 }
 
 Session::~Session() {
@@ -122,7 +128,18 @@ void Session::send(SharedFrame frame) {
   bool post = false;
   {
     std::lock_guard lock(m_inboxMutex);
-    m_inbox.push_back(std::move(frame));
+    m_inbox.push_back(Outgoing{std::move(frame), nullptr, 0});
+    post = !m_drainPosted;
+    m_drainPosted = true;
+  }
+  if (post) net::post(m_socket.get_executor(), [self = shared_from_this()] { self->drainInbox(); });
+}
+
+void Session::sendReplay(std::shared_ptr<const std::vector<SharedFrame>> frames) {
+  bool post = false;
+  {
+    std::lock_guard lock(m_inboxMutex);
+    m_inbox.push_back(Outgoing{nullptr, std::move(frames), 0});
     post = !m_drainPosted;
     m_drainPosted = true;
   }
@@ -130,34 +147,41 @@ void Session::send(SharedFrame frame) {
 }
 
 void Session::drainInbox() {
-  std::deque<SharedFrame> frames;
+  std::deque<Outgoing> items;
   {
     std::lock_guard lock(m_inboxMutex);
-    frames.swap(m_inbox);
+    items.swap(m_inbox);
     m_drainPosted = false;
   }
-  for (SharedFrame& frame : frames) enqueue(std::move(frame));
+  for (Outgoing& item : items) enqueue(std::move(item));
 }
 
-void Session::close(std::string reason) {
-  net::post(m_socket.get_executor(), [self = shared_from_this(), reason = std::move(reason)]() mutable {
+void Session::close(std::string reason, CloseCode code) {
+  net::post(m_socket.get_executor(), [self = shared_from_this(), reason = std::move(reason), code]() mutable {
     if (self->m_closing || self->m_dropped) return;
     self->m_closing = true;
     self->m_closeReason = std::move(reason);
+    self->m_closeCode = code;
     if (!self->m_writing) self->writeNext();
   });
 }
 
-void Session::enqueue(SharedFrame frame) {
+void Session::enqueue(Outgoing item) {
   if (m_dropped || m_closing) return;
-  const Settings& settings = m_context.settings;
-  if (m_outbound.size() >= settings.maxQueuedFrames || m_outboundBytes + frame->size() > settings.maxQueuedBytes) {
-    logEvent(LogLevel::warning, "slow_peer_dropped", {{"actor", std::to_string(m_actor)},
-                                                      {"queued", std::to_string(m_outbound.size())}});
-    return drop("slow peer");
+  if (item.replay) {
+    if (item.replay->empty()) return;
+  } else {
+    const Settings& settings = m_context.settings;
+    if (m_outboundFrames >= settings.maxQueuedFrames ||
+        m_outboundBytes + item.frame->size() > settings.maxQueuedBytes) {
+      logEvent(LogLevel::warning, "slow_peer_dropped", {{"actor", std::to_string(m_actor)},
+                                                        {"queued", std::to_string(m_outboundFrames)}});
+      return drop("slow peer");
+    }
+    ++m_outboundFrames;
+    m_outboundBytes += item.frame->size();
   }
-  m_outboundBytes += frame->size();
-  m_outbound.push_back(std::move(frame));
+  m_outbound.push_back(std::move(item));
   if (!m_writing) writeNext();
 }
 
@@ -167,22 +191,34 @@ void Session::writeNext() {
     m_writing = false;
     if (m_closing) {
       m_writing = true;  // the close frame is the last write
-      websocket::close_reason reason(websocket::close_code::going_away, m_closeReason);
+      auto code = m_closeCode == CloseCode::policyViolation ? websocket::close_code::policy_error
+                                                            : websocket::close_code::going_away;
+      websocket::close_reason reason(code, m_closeReason);
       m_socket.async_close(reason, [self = shared_from_this()](beast::error_code) { self->drop("closed"); });
     }
     return;
   }
   m_writing = true;
+  Outgoing& front = m_outbound.front();
+  if (front.replay) {
+    // Replays are paced: one frame is taken from the snapshot per write.
+    m_inFlight = (*front.replay)[front.next++];
+    if (front.next == front.replay->size()) m_outbound.pop_front();
+  } else {
+    m_inFlight = std::move(front.frame);
+    --m_outboundFrames;
+    m_outboundBytes -= m_inFlight->size();
+    m_outbound.pop_front();
+  }
   m_socket.text(true);
-  m_socket.async_write(net::buffer(*m_outbound.front()),
+  m_socket.async_write(net::buffer(*m_inFlight),
                        [self = shared_from_this()](beast::error_code error, std::size_t) { self->onWrite(error); });
 }
 
 void Session::onWrite(beast::error_code error) {
+  m_inFlight.reset();
   if (m_dropped) return m_outbound.clear();
   if (error) return drop("write failed");
-  m_outboundBytes -= m_outbound.front()->size();
-  m_outbound.pop_front();
   writeNext();
 }
 
@@ -190,9 +226,11 @@ void Session::drop(const char* why) {
   if (m_dropped) return;
   m_dropped = true;
   m_helloTimer.cancel();
-  // The frame being written stays until its write completes: the socket
-  // still reads from it.
-  while (m_outbound.size() > (m_writing ? 1u : 0u)) m_outbound.pop_back();
+  // The frame being written (m_inFlight) stays until its write completes:
+  // the socket still reads from it.
+  m_outbound.clear();
+  m_outboundFrames = 0;
+  m_outboundBytes = 0;
   // Leave now rather than when the last handler lets go, so the others hear
   // of the departure at once.
   departRoom();
@@ -255,9 +293,17 @@ void Session::onHello(const Frame& frame) {
     sendError("version", "Protocol version " + std::to_string(kProtocolVersion) + " is required");
     return close("wrong protocol version");
   }
-  if (!isPrintableText(hello.user_id, kMaxUserIdBytes)) return sendError("bad_user_id", "user_id is missing or too long");
+  // A refused hello closes the connection at once with the reason, rather
+  // than leaving the peer to wait for the hello timeout.
+  if (!isPrintableText(hello.user_id, kMaxUserIdBytes)) {
+    sendError("bad_user_id", "user_id is missing or too long");
+    return close("user_id is missing or longer than " + std::to_string(kMaxUserIdBytes) + " bytes",
+                 CloseCode::policyViolation);
+  }
   if (!hello.nickname.empty() && !isPrintableText(hello.nickname, kMaxNicknameBytes)) {
-    return sendError("bad_nickname", "nickname is too long or has control characters");
+    sendError("bad_nickname", "nickname is too long or has control characters");
+    return close("nickname is longer than " + std::to_string(kMaxNicknameBytes) + " bytes or has control characters",
+                 CloseCode::policyViolation);
   }
   m_greeted = true;
   m_helloTimer.cancel();
@@ -270,6 +316,8 @@ void Session::onCreateRoom(const Frame& frame) {
   std::string error;
   if (!decodeBody(frame, request, &error)) return reply(CreateFailed{"malformed", error});
   if (m_room || m_pending) return reply(CreateFailed{"already_in_room", "Already in a room"});
+  // "exists" tells whether a code is in use, so creating counts as a guess.
+  if (!takeRoomAttempt(true)) return;
   auto code = RoomCode::parse(request.name);
   if (!code) return reply(CreateFailed{"bad_code", "Room code must be six digits from 100000 to 999998"});
   if (request.options.max_players < 1 || request.options.max_players > kMaxPlayersPerRoom) {
@@ -311,6 +359,7 @@ void Session::onJoinRoom(const Frame& frame) {
   std::string error;
   if (!decodeBody(frame, request, &error)) return reply(JoinFailed{"malformed", error, {}});
   if (m_room || m_pending) return reply(JoinFailed{"already_in_room", "Already in a room", {}});
+  if (!takeRoomAttempt(false)) return;
   auto code = RoomCode::parse(request.name);
   if (!code) return reply(JoinFailed{"not_found", "Room does not exist", {}});
   if (auto room = m_context.lobby.find(*code)) {
@@ -322,7 +371,9 @@ void Session::onJoinRoom(const Frame& frame) {
         logEvent(LogLevel::info, "joined", {{"room", code->text()}, {"actor", std::to_string(actor)}});
         return;
       case Room::JoinStatus::full: return reply(JoinFailed{"full", "Room is full", {}});
-      case Room::JoinStatus::closed: return reply(JoinFailed{"closed", "Game is closed", {}});
+      // To someone outside, a closed room looks like no room: telling the
+      // two apart would confirm a guessed code.
+      case Room::JoinStatus::closed: return reply(JoinFailed{"not_found", "Room does not exist", {}});
       case Room::JoinStatus::gone: return reply(JoinFailed{"not_found", "Room does not exist", {}});
     }
   }
@@ -337,6 +388,21 @@ void Session::onJoinRoom(const Frame& frame) {
       self->reply(JoinFailed{"not_found", "Room does not exist", {}});
     });
   });
+}
+
+bool Session::takeRoomAttempt(bool creating) {
+  // Both buckets are asked, so a connection's refused attempts still spend
+  // its address's tokens and a flood from many connections stays bounded.
+  bool connectionOk = m_roomAttempts.take();
+  bool addressOk = m_context.joinLimiter.tryAttempt(m_address);
+  if (connectionOk && addressOk) return true;
+  static constexpr const char* kText = "Too many attempts, try again later";
+  if (creating) {
+    reply(CreateFailed{"rate_limited", kText});
+  } else {
+    reply(JoinFailed{"rate_limited", kText, {}});
+  }
+  return false;
 }
 
 void Session::onInstantiate(const Frame& frame) {

@@ -57,6 +57,10 @@ const std::vector<Option>& options() {
       number("--rate-burst", "VERBORA_REALTIME_RATE_BURST", "frames one connection may send at once", &Settings::rateBurst, 1.0, 1e6),
       number<std::size_t>("--room-cache-limit", "VERBORA_REALTIME_ROOM_CACHE_LIMIT", "cached remote calls per room", &Settings::roomCacheLimit, 1, 1 << 20),
       number<std::size_t>("--room-cache-bytes", "VERBORA_REALTIME_ROOM_CACHE_BYTES", "cached bytes per room", &Settings::roomCacheBytes, 1024, std::size_t(1) << 30),
+      number("--join-rate", "VERBORA_REALTIME_JOIN_RATE", "room create and join attempts per second, per connection", &Settings::joinRate, 0.01, 1e6),
+      number("--join-burst", "VERBORA_REALTIME_JOIN_BURST", "room attempts one connection may make at once", &Settings::joinBurst, 1.0, 1e6),
+      number("--address-join-rate", "VERBORA_REALTIME_ADDRESS_JOIN_RATE", "room attempts per second from one network address", &Settings::addressJoinRate, 0.01, 1e7),
+      number("--address-join-burst", "VERBORA_REALTIME_ADDRESS_JOIN_BURST", "room attempts one network address may make at once", &Settings::addressJoinBurst, 1.0, 1e7),
       number("--max-connections", "VERBORA_REALTIME_MAX_CONNECTIONS", "connections served at once", &Settings::maxConnections, 1, 10000000),
       number("--max-rooms", "VERBORA_REALTIME_MAX_ROOMS", "rooms on this node", &Settings::maxRooms, 1, 10000000),
       number("--idle-timeout", "VERBORA_REALTIME_IDLE_TIMEOUT", "seconds of silence before a peer is dropped", &Settings::idleTimeoutSeconds, 1, 86400),
@@ -112,6 +116,14 @@ SettingsOutcome parseSettings(int argc, const char* const* argv) {
       outcome.message = "bad value for " + name + ": " + value;
       return outcome;
     }
+  }
+  const Settings& chosen = outcome.settings;
+  // The cache is replayed to every joiner; a cache larger than one peer's
+  // queue could never be handed to it whole.
+  if (chosen.roomCacheBytes > chosen.maxQueuedBytes || chosen.roomCacheLimit > chosen.maxQueuedFrames) {
+    outcome.action = SettingsOutcome::Action::fail;
+    outcome.message = "the room cache (--room-cache-limit, --room-cache-bytes) must fit in one peer's queue "
+                      "(--max-queued-frames, --max-queued-bytes)";
   }
   return outcome;
 }

@@ -24,8 +24,14 @@ struct Settings {
   std::size_t maxQueuedBytes = 4 * 1024 * 1024;
   double ratePerSecond = 100;  // frames a connection may send, sustained
   double rateBurst = 200;
-  std::size_t roomCacheLimit = 4096;  // cached remote calls per room
-  std::size_t roomCacheBytes = 4 * 1024 * 1024;
+  // Kept remote calls per room, a quarter of it per member; never more than
+  // one joiner's queue takes (checked when the settings are read).
+  std::size_t roomCacheLimit = 256;
+  std::size_t roomCacheBytes = 1024 * 1024;
+  double joinRate = 1;  // create and join attempts per second, per connection
+  double joinBurst = 10;
+  double addressJoinRate = 5;  // the same per network address, over all its connections
+  double addressJoinBurst = 60;
   int maxConnections = 20000;
   int maxRooms = 50000;
   int idleTimeoutSeconds = 60;  // no frame and no answer to a keep-alive ping
