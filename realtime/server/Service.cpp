@@ -48,6 +48,7 @@ int Service::run() {
   // The directory needs this node's address, which needs the bound port,
   // so the listener binds before anything else is made.
   std::shared_ptr<Listener> listener;
+  std::chrono::milliseconds renewEvery{0};
   try {
     listener = std::make_shared<Listener>(raw, net::ip::tcp::endpoint(address, m_settings.port));
   } catch (const boost::system::system_error& failure) {
@@ -60,12 +61,20 @@ int Service::run() {
   if (m_settings.redisUrl.empty()) {
     m_directory = std::make_unique<LocalDirectory>(ownUrl);
   } else {
-    auto redis = std::make_unique<RedisDirectory>(m_settings.redisUrl, ownUrl);
+    RedisDirectorySettings redisSettings;
+    redisSettings.claimSeconds = m_settings.claimSeconds;
+    redisSettings.timeoutMilliseconds = m_settings.redisTimeoutMilliseconds;
+    auto redis = std::make_unique<RedisDirectory>(m_settings.redisUrl, ownUrl, redisSettings);
     std::string reason;
     if (!redis->check(&reason)) {
       logEvent(LogLevel::error, "redis_failed", {{"error", reason}});
       return 2;
     }
+    // A node that comes back after a crash under the same address would
+    // otherwise keep answering "exists" for rooms that died with it.
+    int dropped = redis->dropStaleClaims();
+    if (dropped > 0) logEvent(LogLevel::warning, "stale_claims_dropped", {{"count", std::to_string(dropped)}});
+    renewEvery = redis->renewInterval();
     m_directory = std::move(redis);
   }
   m_sessionContext = std::make_unique<SessionContext>(SessionContext{m_settings, m_lobby, *m_directory, m_sessions, m_joinLimiter});
@@ -86,6 +95,19 @@ int Service::run() {
   std::vector<std::thread> workers;
   for (auto* each : raw) workers.emplace_back([each] { each->run(); });
 
+  // Claims in the shared registry expire unless renewed, so a room lives
+  // as long as its node does and no longer.
+  net::steady_timer renewal(control);
+  std::function<void()> renewClaims = [&] {
+    renewal.expires_after(renewEvery);
+    renewal.async_wait([&](boost::system::error_code error) {
+      if (error) return;
+      m_directory->renew(m_lobby.codes());
+      renewClaims();
+    });
+  };
+  if (renewEvery.count() > 0) renewClaims();
+
   net::steady_timer drain(control);
   auto deadline = std::chrono::steady_clock::now();
   std::function<void()> waitForSessions = [&] {
@@ -97,6 +119,7 @@ int Service::run() {
     logEvent(LogLevel::info, "stopping", {{"signal", std::to_string(signal)},
                                           {"connections", std::to_string(m_sessions.count())}});
     listener->stop();
+    renewal.cancel();
     m_sessions.closeAll();
     deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_settings.shutdownGraceMilliseconds);
     waitForSessions();

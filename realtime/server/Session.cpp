@@ -379,11 +379,15 @@ void Session::onJoinRoom(const Frame& frame) {
   }
   m_pending = true;
   auto executor = m_socket.get_executor();
-  m_context.directory.locate(*code, [self = shared_from_this(), executor](std::string ownerUrl) {
-    net::post(executor, [self, ownerUrl = std::move(ownerUrl)] {
+  m_context.directory.locate(*code, [self = shared_from_this(), executor](RoomDirectory::Location where) {
+    net::post(executor, [self, where = std::move(where)] {
       self->m_pending = false;
-      if (!ownerUrl.empty() && ownerUrl != self->m_context.directory.ownUrl()) {
-        return self->reply(JoinFailed{"elsewhere", "Room is on another server", ownerUrl});
+      using Kind = RoomDirectory::Location::Kind;
+      if (where.kind == Kind::unavailable) {
+        return self->reply(JoinFailed{"unavailable", "Service unavailable, try again", {}});
+      }
+      if (where.kind == Kind::owner && where.url != self->m_context.directory.ownUrl()) {
+        return self->reply(JoinFailed{"elsewhere", "Room is on another server", where.url});
       }
       self->reply(JoinFailed{"not_found", "Room does not exist", {}});
     });

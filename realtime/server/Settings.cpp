@@ -50,6 +50,8 @@ const std::vector<Option>& options() {
       number("--threads", "VERBORA_REALTIME_THREADS", "I/O threads; 0 is one per core", &Settings::threads, 0, 256),
       text("--redis", "VERBORA_REALTIME_REDIS", "redis://host:port shared room registry; empty keeps rooms in memory", &Settings::redisUrl),
       text("--public-url", "VERBORA_REALTIME_PUBLIC_URL", "address of this node given to clients of other nodes", &Settings::publicUrl),
+      number("--claim-seconds", "VERBORA_REALTIME_CLAIM_SECONDS", "expiry of a room's claim in Redis, renewed every third of it", &Settings::claimSeconds, 3, 86400),
+      number("--redis-timeout-ms", "VERBORA_REALTIME_REDIS_TIMEOUT_MS", "time-out of one Redis command", &Settings::redisTimeoutMilliseconds, 10, 60000),
       number<std::size_t>("--max-frame-bytes", "VERBORA_REALTIME_MAX_FRAME_BYTES", "largest frame accepted", &Settings::maxFrameBytes, 256, 1 << 20),
       number<std::size_t>("--max-queued-frames", "VERBORA_REALTIME_MAX_QUEUED_FRAMES", "frames queued to one peer before it is dropped", &Settings::maxQueuedFrames, 1, 1 << 20),
       number<std::size_t>("--max-queued-bytes", "VERBORA_REALTIME_MAX_QUEUED_BYTES", "bytes queued to one peer before it is dropped", &Settings::maxQueuedBytes, 1024, std::size_t(1) << 30),

@@ -19,6 +19,8 @@ struct Settings {
   int threads = 0;     // 0: one I/O thread per core
   std::string redisUrl;   // empty: rooms live in this process only
   std::string publicUrl;  // what other nodes tell clients; empty: ws://host:port/
+  int claimSeconds = 60;  // expiry of a room's claim in Redis; renewed every third of it
+  int redisTimeoutMilliseconds = 500;  // per Redis command; a failure opens the breaker
   std::size_t maxFrameBytes = 64 * 1024;
   std::size_t maxQueuedFrames = 1024;  // per connection; a peer that falls further behind is dropped
   std::size_t maxQueuedBytes = 4 * 1024 * 1024;
