@@ -13,9 +13,39 @@
 #include <cstdio>
 #include <thread>
 
+#include <sys/resource.h>
+#include <algorithm>
+
 namespace verbora::realtime {
 
 namespace net = boost::asio;
+
+namespace {
+
+// The most connections to serve at once. Each takes a descriptor, and the
+// node needs some of its own (I/O threads, Redis, logs): a cap at the whole
+// limit would run accept into EMFILE instead of refusing cleanly. The soft
+// limit is raised to the hard one first.
+int connectionCap(int asked) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return asked > 0 ? asked : 1024;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  long descriptors = limit.rlim_cur == RLIM_INFINITY ? 10000000L : static_cast<long>(limit.rlim_cur);
+  long reserve = std::clamp(descriptors / 20, 32L, 1024L);
+  long fits = std::max(1L, descriptors - reserve);
+  if (asked <= 0) return static_cast<int>(std::min(fits, 10000000L));
+  if (asked > fits) {
+    logEvent(LogLevel::warning, "connection_cap_above_descriptors",
+             {{"max_connections", std::to_string(asked)}, {"descriptors", std::to_string(descriptors)}});
+  }
+  return asked;
+}
+
+}  // namespace
 
 Service::Service(Settings settings)
     : m_settings(std::move(settings)),
@@ -91,7 +121,7 @@ int Service::run() {
 
   std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
   for (auto* each : raw) guards.push_back(net::make_work_guard(*each));
-  listener->start(*m_sessionContext);
+  listener->start(*m_sessionContext, connectionCap(m_settings.maxConnections));
   std::vector<std::thread> workers;
   for (auto* each : raw) workers.emplace_back([each] { each->run(); });
 

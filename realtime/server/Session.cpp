@@ -31,6 +31,24 @@ void SessionRegistry::remove(const Session* session) {
   m_count = static_cast<int>(m_sessions.size());
 }
 
+bool SessionRegistry::shedIdlest(std::chrono::steady_clock::duration idleFor) {
+  std::shared_ptr<Session> idlest;  // released after the lock, like closeAll's
+  {
+    std::lock_guard lock(m_mutex);
+    auto latest = std::chrono::steady_clock::now() - idleFor;
+    for (const auto& [key, weak] : m_sessions) {
+      auto session = weak.lock();
+      if (!session || session->isInRoom() || session->lastActive() > latest) continue;
+      if (!idlest || session->lastActive() < idlest->lastActive()) idlest = std::move(session);
+    }
+    if (!idlest) return false;
+    m_sessions.erase(idlest.get());
+    m_count = static_cast<int>(m_sessions.size());
+  }
+  idlest->shed();
+  return true;
+}
+
 void SessionRegistry::closeAll() {
   // Locked sessions are released after the lock: a last reference dropped
   // under it would run the destructor, which takes the lock again.
@@ -51,6 +69,7 @@ Session::Session(net::ip::tcp::socket socket, SessionContext& context)
       m_roomAttempts(context.settings.joinRate, context.settings.joinBurst) {
   m_tokens = context.settings.rateBurst;
   m_tokensAt = std::chrono::steady_clock::now();
+  m_lastActive = m_tokensAt.time_since_epoch().count();
   beast::error_code error;
   auto peer = beast::get_lowest_layer(m_socket).socket().remote_endpoint(error);
   if (!error) m_address = peer.address().to_string();
@@ -102,6 +121,7 @@ void Session::onRead(beast::error_code error, std::size_t) {
     }
     return drop(error == websocket::error::closed ? "closed by peer" : "read failed");
   }
+  m_lastActive = std::chrono::steady_clock::now().time_since_epoch().count();
   std::string text = beast::buffers_to_string(m_buffer.data());
   m_buffer.consume(m_buffer.size());
   if (!m_socket.got_text()) {
@@ -154,6 +174,13 @@ void Session::drainInbox() {
     m_drainPosted = false;
   }
   for (Outgoing& item : items) enqueue(std::move(item));
+}
+
+void Session::shed() {
+  net::post(m_socket.get_executor(), [self = shared_from_this()] {
+    if (self->m_greeted) logEvent(LogLevel::info, "shed_idle", {{"actor", std::to_string(self->m_actor)}});
+    self->drop("shed idle");
+  });
 }
 
 void Session::close(std::string reason, CloseCode code) {
@@ -340,6 +367,7 @@ void Session::onCreateRoom(const Frame& frame) {
       switch (self->m_context.lobby.create(code, options, self, self->m_nickname, &room, &actor)) {
         case Lobby::CreateStatus::created:
           self->m_room = room;
+          self->m_inRoom = true;
           self->m_actor = actor;
           logEvent(LogLevel::info, "room_created", {{"room", code.text()}, {"actor", std::to_string(actor)}});
           return;
@@ -367,6 +395,7 @@ void Session::onJoinRoom(const Frame& frame) {
     switch (room->join(shared_from_this(), m_nickname, &actor)) {
       case Room::JoinStatus::joined:
         m_room = room;
+        m_inRoom = true;
         m_actor = actor;
         logEvent(LogLevel::info, "joined", {{"room", code->text()}, {"actor", std::to_string(actor)}});
         return;
@@ -439,6 +468,7 @@ void Session::departRoom() {
   if (!m_room) return;
   std::shared_ptr<Room> room = std::move(m_room);
   m_room = nullptr;
+  m_inRoom = false;
   bool empty = room->leave(m_actor);
   logEvent(LogLevel::info, "left", {{"room", room->code().text()}, {"actor", std::to_string(m_actor)}});
   m_actor = 0;

@@ -48,6 +48,10 @@ class SessionRegistry {
   // False when the limit is reached (the session is then not added).
   bool add(const std::shared_ptr<Session>& session, int limit);
   void remove(const Session* session);
+  // Drops the session that has been idle longest, if one has been idle for
+  // at least `idleFor`: outside any room and without a frame from its peer.
+  // It leaves the registry at once. True when one was dropped.
+  bool shedIdlest(std::chrono::steady_clock::duration idleFor);
   // Asks every session to close with "going away".
   void closeAll();
   int count() const { return m_count.load(); }
@@ -89,6 +93,17 @@ class Session : public std::enable_shared_from_this<Session> {
   // Any thread. They are written as the socket drains and do not count
   // towards the queue's bounds.
   void sendReplay(std::shared_ptr<const std::vector<SharedFrame>> frames);
+
+  // Drops the connection at once to free its descriptor for a newcomer.
+  // Any thread.
+  void shed();
+
+  // When the peer last sent a frame (or connected), and whether it is in a
+  // room; read by other threads to choose an idle connection to shed.
+  std::chrono::steady_clock::time_point lastActive() const {
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(m_lastActive.load()));
+  }
+  bool isInRoom() const { return m_inRoom.load(); }
 
   // Closes the connection with `reason` after what is already queued: with
   // close code 1001 (going away) by default, 1008 (policy violation) for a
@@ -163,6 +178,8 @@ class Session : public std::enable_shared_from_this<Session> {
   double m_tokens = 0;
   std::chrono::steady_clock::time_point m_tokensAt;
   TokenBucket m_roomAttempts;
+  std::atomic<std::chrono::steady_clock::rep> m_lastActive{0};
+  std::atomic<bool> m_inRoom{false};
 };
 
 }  // namespace verbora::realtime

@@ -34,7 +34,10 @@ struct Settings {
   double joinBurst = 10;
   double addressJoinRate = 5;  // the same per network address, over all its connections
   double addressJoinBurst = 60;
-  int maxConnections = 20000;
+  // 0: below the descriptor limit (raised to its hard limit at start),
+  // leaving room for the node's own descriptors.
+  int maxConnections = 0;
+  int shedIdleSeconds = 10;  // at the cap, a connection outside any room and silent this long gives way
   int maxRooms = 50000;
   int idleTimeoutSeconds = 60;  // no frame and no answer to a keep-alive ping
   int helloTimeoutSeconds = 10;
