@@ -195,13 +195,19 @@ TEST_F(RoomTest, BadFramesGetErrorsAndDoNotHurtTheServer) {
                         {R"({"type":"rpc","view_id":"x"})", "error malformed"},
                         {R"({"type":"instantiate","prefab":"x"})", "error not_in_room"},
                         {R"({"type":"hello","version":1,"user_id":"again"})", "error already_greeted"},
-                        {std::string(5000, '['), "error malformed"}};
+                        {std::string(5000, '['), "error malformed"},
+                        // Never wrapped to a wrong number.
+                        {R"({"type":"ping","seq":1e300})", "error malformed"},
+                        {R"({"type":"ping","seq":9223372036854775808})", "error malformed"}};
   for (const Case& c : cases) {
     probe->client.sendRaw(c.frame);
     EXPECT_EQ(probe->waitFor("error"), c.expected) << c.frame.substr(0, 40);
   }
   probe->client.ping(7);
   EXPECT_EQ(probe->waitFor("pong"), "pong 7");
+  // 4.9 players is not rounded down to 4.
+  probe->client.sendRaw(R"({"type":"create_room","name":"121212","options":{"max_players":4.9}})");
+  EXPECT_EQ(probe->waitFor("create_failed"), "create_failed malformed max_players must be an integer");
 
   // An oversized frame is refused with close code 1009 (message too big).
   probe->client.sendRaw(R"({"type":"ping","seq":1,"pad":")" + std::string(70 * 1024, 'x') + "\"}");
