@@ -48,6 +48,20 @@ std::optional<Address> parseUrl(std::string_view url) {
   return address;
 }
 
+// The nickname as the server takes it: control characters replaced, and at
+// most kMaxNicknameBytes, cut before a UTF-8 continuation byte so that no
+// character is split.
+std::string fitNickname(std::string nickname) {
+  for (char& c : nickname) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  }
+  if (nickname.size() <= kMaxNicknameBytes) return nickname;
+  std::size_t end = kMaxNicknameBytes;
+  while (end > 0 && (static_cast<unsigned char>(nickname[end]) & 0xC0) == 0x80) --end;
+  nickname.resize(end);
+  return nickname;
+}
+
 }  // namespace
 
 struct RealtimeClient::Impl {
@@ -316,7 +330,7 @@ bool RealtimeClient::connect(std::string_view url, std::string userId, std::stri
   if (d.state != State::disconnected) return false;
   if (!parseUrl(url)) return false;
   d.userId = std::move(userId);
-  d.nickname = std::move(nickname);
+  d.nickname = fitNickname(std::move(nickname));
   d.following = d.redirecting = false;
   return d.start(url);
 }
@@ -365,9 +379,9 @@ bool RealtimeClient::instantiate(std::string_view prefab) {
   return true;
 }
 
-bool RealtimeClient::rpc(int viewId, std::string_view method, std::string_view arg) {
+bool RealtimeClient::rpc(int viewId, std::string_view method, std::string_view arg, Caching caching) {
   if (!isIdentifier(method)) return false;
-  std::string frame = encode(Rpc{viewId, std::string(method), std::string(arg), 0});
+  std::string frame = encode(Rpc{viewId, std::string(method), std::string(arg), 0, caching == Caching::keep});
   if (frame.size() > kMaxFrameBytes) return false;
   m_impl->queue(std::move(frame));
   return true;

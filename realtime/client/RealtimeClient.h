@@ -58,8 +58,11 @@ class RealtimeClient {
   ClientHandlers handlers;
 
   // Starts connecting to `url` (ws://host:port/) and says hello with the
-  // player's device id and nickname. False, with nothing started, when the
-  // URL is not ws://host:port or a connection is already open or opening.
+  // player's device id and nickname. A nickname longer than the server
+  // takes (64 bytes) is cut at a character boundary, and control
+  // characters become spaces, so that the hello is never refused for it.
+  // False, with nothing started, when the URL is not ws://host:port or a
+  // connection is already open or opening.
   bool connect(std::string_view url, std::string userId, std::string nickname);
 
   // Sends what is queued, then closes; onDisconnected runs on a later
@@ -83,9 +86,16 @@ class RealtimeClient {
   void leaveRoom();
   // Asks for a networked object; onInstantiated brings its view id.
   bool instantiate(std::string_view prefab);
+  // Whether the room keeps a call for players who enter later.
+  enum class Caching {
+    live,  // delivered to the players present only (progress, finish, play again)
+    keep,  // also kept for later joiners, in place of this player's earlier
+           // kept call with the same view id and method (announcement, puzzle)
+  };
   // A remote call on `viewId`, delivered to everyone in the room, this
-  // player included, and cached for later joiners. `arg` is one JSON text.
-  bool rpc(int viewId, std::string_view method, std::string_view arg);
+  // player included. `arg` is one JSON text. False (nothing sent) when the
+  // method is not a short name or the frame would be too large.
+  bool rpc(int viewId, std::string_view method, std::string_view arg, Caching caching = Caching::live);
   void ping(std::int64_t seq);
   // Sends a frame as given; for tests and tools that probe the server.
   void sendRaw(std::string text);

@@ -84,14 +84,19 @@ VERBORA_RECORD(Instantiate, prefab)
 
 // A remote call on a networked object; the server fills `sender` when it
 // relays the call to every player of the room, the caller included.
+// `cache` is the caller's choice: a call that a player entering later needs
+// (an announcement, the puzzle of the match) is kept for them, in place of
+// the same sender's earlier kept call with the same view id and method;
+// every other call is relayed live only.
 struct Rpc {
   static constexpr const char* kType = "rpc";
   int view_id = 0;
   std::string method;
   std::string arg;  // one JSON text, opaque to the service; may be empty
   int sender = 0;
+  bool cache = false;
 };
-VERBORA_RECORD(Rpc, view_id, method, arg, sender)
+VERBORA_RECORD(Rpc, view_id, method, arg, sender, cache)
 
 struct Ping {
   static constexpr const char* kType = "ping";

@@ -39,7 +39,15 @@ Room::JoinStatus Room::join(const std::shared_ptr<Session>& session, const std::
   for (const Member& each : m_members) joined.players.push_back({each.actor, each.nickname});
   for (const auto& [viewId, object] : m_objects) joined.objects.push_back(object);
   session->send(makeFrame(joined));
-  for (const CachedCall& cached : m_cache) session->send(cached.frame);
+  if (!m_cache.empty()) {
+    // One snapshot of shared frames rather than a frame each: the joiner's
+    // session feeds it to the socket as writes complete, so a full cache is
+    // never a backlog that makes the joiner look slow.
+    auto replay = std::make_shared<std::vector<SharedFrame>>();
+    replay->reserve(m_cache.size());
+    for (const CachedCall& cached : m_cache) replay->push_back(cached.frame);
+    session->sendReplay(std::move(replay));
+  }
 
   SharedFrame entered = makeFrame(PlayerEntered{member.actor, nickname});
   for (const Member& each : m_members) {
@@ -112,12 +120,34 @@ Room::CallStatus Room::call(int actor, Rpc rpc) {
   if (!m_objects.contains(rpc.view_id)) return CallStatus::unknownView;
   rpc.sender = actor;
   SharedFrame frame = makeFrame(rpc);
-  // A call that cannot be cached is refused rather than delivered, so that a
-  // later joiner never sees a different history from the players present.
-  if (m_cache.size() >= m_limits.cacheLimit || m_cacheBytes + frame->size() > m_limits.cacheBytes) {
-    return CallStatus::cacheFull;
+  if (!rpc.cache) {
+    broadcast(frame, holders);
+    return CallStatus::sent;
   }
-  m_cache.push_back({actor, rpc.view_id, frame});
+  // The same sender's kept call with this view id and method is replaced:
+  // the next match's puzzle takes the place of the last one's, so rounds of
+  // Play Again never fill the cache.
+  auto replaces = [&](const CachedCall& cached) {
+    return cached.sender == actor && cached.viewId == rpc.view_id && cached.method == rpc.method;
+  };
+  std::size_t calls = 1, bytes = frame->size();
+  for (const CachedCall& cached : m_cache) {
+    if (cached.sender != actor || replaces(cached)) continue;
+    ++calls;
+    bytes += cached.frame->size();
+  }
+  // A call that cannot be kept is refused rather than delivered, so that a
+  // later joiner never sees a different history from the players present.
+  // Each member has its own share, so a member that fills it silences only
+  // itself.
+  const std::size_t share = static_cast<std::size_t>(kMaxPlayersPerRoom);
+  if (calls > m_limits.cacheLimit / share || bytes > m_limits.cacheBytes / share) return CallStatus::cacheFull;
+  std::erase_if(m_cache, [&](const CachedCall& cached) {
+    if (!replaces(cached)) return false;
+    m_cacheBytes -= cached.frame->size();
+    return true;
+  });
+  m_cache.push_back({actor, rpc.view_id, rpc.method, frame});
   m_cacheBytes += frame->size();
   broadcast(frame, holders);
   return CallStatus::sent;

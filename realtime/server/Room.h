@@ -1,6 +1,6 @@
 #pragma once
 // One room: its players, their networked objects and the ordered cache of
-// remote calls that late joiners receive.
+// the remote calls that late joiners need (those sent with `cache` set).
 //
 // Rooms are shared by the sessions in them, which run on different I/O
 // threads, so every public function takes the room's lock. Sending to a
@@ -25,9 +25,12 @@ namespace verbora::realtime {
 class Session;
 using SharedFrame = std::shared_ptr<const std::string>;
 
+// The room's cache bounds. Each member may fill only its share
+// (limit / kMaxPlayersPerRoom), so that no member can crowd out the calls
+// of the others.
 struct RoomLimits {
-  std::size_t cacheLimit = 4096;
-  std::size_t cacheBytes = 4 * 1024 * 1024;
+  std::size_t cacheLimit = 256;
+  std::size_t cacheBytes = 1024 * 1024;
 };
 
 class Room {
@@ -43,8 +46,9 @@ class Room {
   const RoomOptions& options() const { return m_options; }
 
   // Adds the session as a new actor: it receives "joined", then every cached
-  // call in order; the others receive "player_entered". On success *actor is
-  // its actor number.
+  // call in order (handed over as one snapshot that the session writes as
+  // its socket drains); the others receive "player_entered". On success
+  // *actor is its actor number.
   JoinStatus join(const std::shared_ptr<Session>& session, const std::string& nickname, int* actor,
                   Entry entry = Entry::guest);
 
@@ -57,7 +61,10 @@ class Room {
   // included, receives "instantiated". *viewId is the new id.
   CallStatus instantiate(int actor, const std::string& prefab, int* viewId);
 
-  // Relays a remote call from `actor` to every member and caches it.
+  // Relays a remote call from `actor` to every member; keeps it for later
+  // joiners when `rpc.cache` is set, replacing that actor's earlier kept
+  // call with the same view id and method. A call to keep that does not fit
+  // the actor's share of the cache is refused (cacheFull) and sent to nobody.
   CallStatus call(int actor, Rpc rpc);
 
   // The room as the lobby lists it; `removed` marks a room that went away.
@@ -75,6 +82,7 @@ class Room {
   struct CachedCall {
     int sender = 0;
     int viewId = 0;
+    std::string method;
     SharedFrame frame;
   };
 

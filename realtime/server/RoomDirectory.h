@@ -11,12 +11,21 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace verbora::realtime {
 
 class RoomDirectory {
  public:
   enum class Claim { claimed, taken, unavailable };
+
+  // Where a code lives: nowhere, on the node at `url` (possibly this one),
+  // or unknown because the directory cannot be reached.
+  struct Location {
+    enum class Kind { none, owner, unavailable };
+    Kind kind = Kind::none;
+    std::string url;
+  };
 
   virtual ~RoomDirectory() = default;
 
@@ -26,9 +35,13 @@ class RoomDirectory {
   // Forgets this node's ownership of `code`; a code owned elsewhere stays.
   virtual void release(RoomCode code) = 0;
 
-  // The public address of the node that owns `code`; empty when nobody
-  // does, or the directory cannot tell.
-  virtual void locate(RoomCode code, std::function<void(std::string ownerUrl)> done) = 0;
+  // Where `code` lives.
+  virtual void locate(RoomCode code, std::function<void(Location)> done) = 0;
+
+  // Confirms this node's ownership of the codes of its live rooms, so that
+  // claims of rooms that live on do not expire and claims of a node that
+  // died do. The node calls it periodically.
+  virtual void renew(std::vector<RoomCode> codes) = 0;
 
   // This node's own public address.
   virtual const std::string& ownUrl() const = 0;
@@ -41,7 +54,8 @@ class LocalDirectory final : public RoomDirectory {
   explicit LocalDirectory(std::string ownUrl) : m_ownUrl(std::move(ownUrl)) {}
   void claim(RoomCode, std::function<void(Claim)> done) override { done(Claim::claimed); }
   void release(RoomCode) override {}
-  void locate(RoomCode, std::function<void(std::string)> done) override { done(m_ownUrl); }
+  void locate(RoomCode, std::function<void(Location)> done) override { done(Location{Location::Kind::none, {}}); }
+  void renew(std::vector<RoomCode>) override {}
   const std::string& ownUrl() const override { return m_ownUrl; }
 
  private:

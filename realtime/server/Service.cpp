@@ -13,12 +13,43 @@
 #include <cstdio>
 #include <thread>
 
+#include <sys/resource.h>
+#include <algorithm>
+
 namespace verbora::realtime {
 
 namespace net = boost::asio;
 
+namespace {
+
+// The most connections to serve at once. Each takes a descriptor, and the
+// node needs some of its own (I/O threads, Redis, logs): a cap at the whole
+// limit would run accept into EMFILE instead of refusing cleanly. The soft
+// limit is raised to the hard one first.
+int connectionCap(int asked) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return asked > 0 ? asked : 1024;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  long descriptors = limit.rlim_cur == RLIM_INFINITY ? 10000000L : static_cast<long>(limit.rlim_cur);
+  long reserve = std::clamp(descriptors / 20, 32L, 1024L);
+  long fits = std::max(1L, descriptors - reserve);
+  if (asked <= 0) return static_cast<int>(std::min(fits, 10000000L));
+  if (asked > fits) {
+    logEvent(LogLevel::warning, "connection_cap_above_descriptors",
+             {{"max_connections", std::to_string(asked)}, {"descriptors", std::to_string(descriptors)}});
+  }
+  return asked;
+}
+
+}  // namespace
+
 Service::Service(Settings settings)
     : m_settings(std::move(settings)),
+      m_joinLimiter(m_settings.addressJoinRate, m_settings.addressJoinBurst),
       m_lobby(RoomLimits{m_settings.roomCacheLimit, m_settings.roomCacheBytes}, m_settings.maxRooms) {
   setInfoLogging(m_settings.logRooms != 0);
 }
@@ -47,6 +78,7 @@ int Service::run() {
   // The directory needs this node's address, which needs the bound port,
   // so the listener binds before anything else is made.
   std::shared_ptr<Listener> listener;
+  std::chrono::milliseconds renewEvery{0};
   try {
     listener = std::make_shared<Listener>(raw, net::ip::tcp::endpoint(address, m_settings.port));
   } catch (const boost::system::system_error& failure) {
@@ -59,15 +91,23 @@ int Service::run() {
   if (m_settings.redisUrl.empty()) {
     m_directory = std::make_unique<LocalDirectory>(ownUrl);
   } else {
-    auto redis = std::make_unique<RedisDirectory>(m_settings.redisUrl, ownUrl);
+    RedisDirectorySettings redisSettings;
+    redisSettings.claimSeconds = m_settings.claimSeconds;
+    redisSettings.timeoutMilliseconds = m_settings.redisTimeoutMilliseconds;
+    auto redis = std::make_unique<RedisDirectory>(m_settings.redisUrl, ownUrl, redisSettings);
     std::string reason;
     if (!redis->check(&reason)) {
       logEvent(LogLevel::error, "redis_failed", {{"error", reason}});
       return 2;
     }
+    // A node that comes back after a crash under the same address would
+    // otherwise keep answering "exists" for rooms that died with it.
+    int dropped = redis->dropStaleClaims();
+    if (dropped > 0) logEvent(LogLevel::warning, "stale_claims_dropped", {{"count", std::to_string(dropped)}});
+    renewEvery = redis->renewInterval();
     m_directory = std::move(redis);
   }
-  m_sessionContext = std::make_unique<SessionContext>(SessionContext{m_settings, m_lobby, *m_directory, m_sessions});
+  m_sessionContext = std::make_unique<SessionContext>(SessionContext{m_settings, m_lobby, *m_directory, m_sessions, m_joinLimiter});
 
   // Signals are caught before the port is announced, so that a stop sent as
   // soon as the port is known is still a graceful one.
@@ -81,9 +121,22 @@ int Service::run() {
 
   std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
   for (auto* each : raw) guards.push_back(net::make_work_guard(*each));
-  listener->start(*m_sessionContext);
+  listener->start(*m_sessionContext, connectionCap(m_settings.maxConnections));
   std::vector<std::thread> workers;
   for (auto* each : raw) workers.emplace_back([each] { each->run(); });
+
+  // Claims in the shared registry expire unless renewed, so a room lives
+  // as long as its node does and no longer.
+  net::steady_timer renewal(control);
+  std::function<void()> renewClaims = [&] {
+    renewal.expires_after(renewEvery);
+    renewal.async_wait([&](boost::system::error_code error) {
+      if (error) return;
+      m_directory->renew(m_lobby.codes());
+      renewClaims();
+    });
+  };
+  if (renewEvery.count() > 0) renewClaims();
 
   net::steady_timer drain(control);
   auto deadline = std::chrono::steady_clock::now();
@@ -96,6 +149,7 @@ int Service::run() {
     logEvent(LogLevel::info, "stopping", {{"signal", std::to_string(signal)},
                                           {"connections", std::to_string(m_sessions.count())}});
     listener->stop();
+    renewal.cancel();
     m_sessions.closeAll();
     deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_settings.shutdownGraceMilliseconds);
     waitForSessions();

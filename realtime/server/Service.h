@@ -7,6 +7,7 @@
 // stops accepting, asks every connection to close, waits up to the grace
 // period and returns the exit status. Made and run on the main thread.
 
+#include "realtime/server/JoinLimiter.h"
 #include "realtime/server/Lobby.h"
 #include "realtime/server/RoomDirectory.h"
 #include "realtime/server/Session.h"
@@ -34,6 +35,7 @@ class Service {
   // session) go before the lobby and directory they use.
   Settings m_settings;
   SessionRegistry m_sessions;
+  JoinLimiter m_joinLimiter;
   Lobby m_lobby;
   std::unique_ptr<RoomDirectory> m_directory;
   std::unique_ptr<SessionContext> m_sessionContext;

@@ -31,6 +31,24 @@ void SessionRegistry::remove(const Session* session) {
   m_count = static_cast<int>(m_sessions.size());
 }
 
+bool SessionRegistry::shedIdlest(std::chrono::steady_clock::duration idleFor) {
+  std::shared_ptr<Session> idlest;  // released after the lock, like closeAll's
+  {
+    std::lock_guard lock(m_mutex);
+    auto latest = std::chrono::steady_clock::now() - idleFor;
+    for (const auto& [key, weak] : m_sessions) {
+      auto session = weak.lock();
+      if (!session || session->isInRoom() || session->lastActive() > latest) continue;
+      if (!idlest || session->lastActive() < idlest->lastActive()) idlest = std::move(session);
+    }
+    if (!idlest) return false;
+    m_sessions.erase(idlest.get());
+    m_count = static_cast<int>(m_sessions.size());
+  }
+  idlest->shed();
+  return true;
+}
+
 void SessionRegistry::closeAll() {
   // Locked sessions are released after the lock: a last reference dropped
   // under it would run the destructor, which takes the lock again.
@@ -45,9 +63,16 @@ void SessionRegistry::closeAll() {
 }
 
 Session::Session(net::ip::tcp::socket socket, SessionContext& context)
-    : m_socket(std::move(socket)), m_context(context), m_helloTimer(m_socket.get_executor()) {
+    : m_socket(std::move(socket)),
+      m_context(context),
+      m_helloTimer(m_socket.get_executor()),
+      m_roomAttempts(context.settings.joinRate, context.settings.joinBurst) {
   m_tokens = context.settings.rateBurst;
   m_tokensAt = std::chrono::steady_clock::now();
+  m_lastActive = m_tokensAt.time_since_epoch().count();
+  beast::error_code error;
+  auto peer = beast::get_lowest_layer(m_socket).socket().remote_endpoint(error);
+  if (!error) m_address = peer.address().to_string();
 }
 
 Session::~Session() {
@@ -96,6 +121,7 @@ void Session::onRead(beast::error_code error, std::size_t) {
     }
     return drop(error == websocket::error::closed ? "closed by peer" : "read failed");
   }
+  m_lastActive = std::chrono::steady_clock::now().time_since_epoch().count();
   std::string text = beast::buffers_to_string(m_buffer.data());
   m_buffer.consume(m_buffer.size());
   if (!m_socket.got_text()) {
@@ -122,7 +148,18 @@ void Session::send(SharedFrame frame) {
   bool post = false;
   {
     std::lock_guard lock(m_inboxMutex);
-    m_inbox.push_back(std::move(frame));
+    m_inbox.push_back(Outgoing{std::move(frame), nullptr, 0});
+    post = !m_drainPosted;
+    m_drainPosted = true;
+  }
+  if (post) net::post(m_socket.get_executor(), [self = shared_from_this()] { self->drainInbox(); });
+}
+
+void Session::sendReplay(std::shared_ptr<const std::vector<SharedFrame>> frames) {
+  bool post = false;
+  {
+    std::lock_guard lock(m_inboxMutex);
+    m_inbox.push_back(Outgoing{nullptr, std::move(frames), 0});
     post = !m_drainPosted;
     m_drainPosted = true;
   }
@@ -130,34 +167,48 @@ void Session::send(SharedFrame frame) {
 }
 
 void Session::drainInbox() {
-  std::deque<SharedFrame> frames;
+  std::deque<Outgoing> items;
   {
     std::lock_guard lock(m_inboxMutex);
-    frames.swap(m_inbox);
+    items.swap(m_inbox);
     m_drainPosted = false;
   }
-  for (SharedFrame& frame : frames) enqueue(std::move(frame));
+  for (Outgoing& item : items) enqueue(std::move(item));
 }
 
-void Session::close(std::string reason) {
-  net::post(m_socket.get_executor(), [self = shared_from_this(), reason = std::move(reason)]() mutable {
+void Session::shed() {
+  net::post(m_socket.get_executor(), [self = shared_from_this()] {
+    if (self->m_greeted) logEvent(LogLevel::info, "shed_idle", {{"actor", std::to_string(self->m_actor)}});
+    self->drop("shed idle");
+  });
+}
+
+void Session::close(std::string reason, CloseCode code) {
+  net::post(m_socket.get_executor(), [self = shared_from_this(), reason = std::move(reason), code]() mutable {
     if (self->m_closing || self->m_dropped) return;
     self->m_closing = true;
     self->m_closeReason = std::move(reason);
+    self->m_closeCode = code;
     if (!self->m_writing) self->writeNext();
   });
 }
 
-void Session::enqueue(SharedFrame frame) {
+void Session::enqueue(Outgoing item) {
   if (m_dropped || m_closing) return;
-  const Settings& settings = m_context.settings;
-  if (m_outbound.size() >= settings.maxQueuedFrames || m_outboundBytes + frame->size() > settings.maxQueuedBytes) {
-    logEvent(LogLevel::warning, "slow_peer_dropped", {{"actor", std::to_string(m_actor)},
-                                                      {"queued", std::to_string(m_outbound.size())}});
-    return drop("slow peer");
+  if (item.replay) {
+    if (item.replay->empty()) return;
+  } else {
+    const Settings& settings = m_context.settings;
+    if (m_outboundFrames >= settings.maxQueuedFrames ||
+        m_outboundBytes + item.frame->size() > settings.maxQueuedBytes) {
+      logEvent(LogLevel::warning, "slow_peer_dropped", {{"actor", std::to_string(m_actor)},
+                                                        {"queued", std::to_string(m_outboundFrames)}});
+      return drop("slow peer");
+    }
+    ++m_outboundFrames;
+    m_outboundBytes += item.frame->size();
   }
-  m_outboundBytes += frame->size();
-  m_outbound.push_back(std::move(frame));
+  m_outbound.push_back(std::move(item));
   if (!m_writing) writeNext();
 }
 
@@ -167,22 +218,34 @@ void Session::writeNext() {
     m_writing = false;
     if (m_closing) {
       m_writing = true;  // the close frame is the last write
-      websocket::close_reason reason(websocket::close_code::going_away, m_closeReason);
+      auto code = m_closeCode == CloseCode::policyViolation ? websocket::close_code::policy_error
+                                                            : websocket::close_code::going_away;
+      websocket::close_reason reason(code, m_closeReason);
       m_socket.async_close(reason, [self = shared_from_this()](beast::error_code) { self->drop("closed"); });
     }
     return;
   }
   m_writing = true;
+  Outgoing& front = m_outbound.front();
+  if (front.replay) {
+    // Replays are paced: one frame is taken from the snapshot per write.
+    m_inFlight = (*front.replay)[front.next++];
+    if (front.next == front.replay->size()) m_outbound.pop_front();
+  } else {
+    m_inFlight = std::move(front.frame);
+    --m_outboundFrames;
+    m_outboundBytes -= m_inFlight->size();
+    m_outbound.pop_front();
+  }
   m_socket.text(true);
-  m_socket.async_write(net::buffer(*m_outbound.front()),
+  m_socket.async_write(net::buffer(*m_inFlight),
                        [self = shared_from_this()](beast::error_code error, std::size_t) { self->onWrite(error); });
 }
 
 void Session::onWrite(beast::error_code error) {
+  m_inFlight.reset();
   if (m_dropped) return m_outbound.clear();
   if (error) return drop("write failed");
-  m_outboundBytes -= m_outbound.front()->size();
-  m_outbound.pop_front();
   writeNext();
 }
 
@@ -190,9 +253,11 @@ void Session::drop(const char* why) {
   if (m_dropped) return;
   m_dropped = true;
   m_helloTimer.cancel();
-  // The frame being written stays until its write completes: the socket
-  // still reads from it.
-  while (m_outbound.size() > (m_writing ? 1u : 0u)) m_outbound.pop_back();
+  // The frame being written (m_inFlight) stays until its write completes:
+  // the socket still reads from it.
+  m_outbound.clear();
+  m_outboundFrames = 0;
+  m_outboundBytes = 0;
   // Leave now rather than when the last handler lets go, so the others hear
   // of the departure at once.
   departRoom();
@@ -255,9 +320,17 @@ void Session::onHello(const Frame& frame) {
     sendError("version", "Protocol version " + std::to_string(kProtocolVersion) + " is required");
     return close("wrong protocol version");
   }
-  if (!isPrintableText(hello.user_id, kMaxUserIdBytes)) return sendError("bad_user_id", "user_id is missing or too long");
+  // A refused hello closes the connection at once with the reason, rather
+  // than leaving the peer to wait for the hello timeout.
+  if (!isPrintableText(hello.user_id, kMaxUserIdBytes)) {
+    sendError("bad_user_id", "user_id is missing or too long");
+    return close("user_id is missing or longer than " + std::to_string(kMaxUserIdBytes) + " bytes",
+                 CloseCode::policyViolation);
+  }
   if (!hello.nickname.empty() && !isPrintableText(hello.nickname, kMaxNicknameBytes)) {
-    return sendError("bad_nickname", "nickname is too long or has control characters");
+    sendError("bad_nickname", "nickname is too long or has control characters");
+    return close("nickname is longer than " + std::to_string(kMaxNicknameBytes) + " bytes or has control characters",
+                 CloseCode::policyViolation);
   }
   m_greeted = true;
   m_helloTimer.cancel();
@@ -270,6 +343,8 @@ void Session::onCreateRoom(const Frame& frame) {
   std::string error;
   if (!decodeBody(frame, request, &error)) return reply(CreateFailed{"malformed", error});
   if (m_room || m_pending) return reply(CreateFailed{"already_in_room", "Already in a room"});
+  // "exists" tells whether a code is in use, so creating counts as a guess.
+  if (!takeRoomAttempt(true)) return;
   auto code = RoomCode::parse(request.name);
   if (!code) return reply(CreateFailed{"bad_code", "Room code must be six digits from 100000 to 999998"});
   if (request.options.max_players < 1 || request.options.max_players > kMaxPlayersPerRoom) {
@@ -292,6 +367,7 @@ void Session::onCreateRoom(const Frame& frame) {
       switch (self->m_context.lobby.create(code, options, self, self->m_nickname, &room, &actor)) {
         case Lobby::CreateStatus::created:
           self->m_room = room;
+          self->m_inRoom = true;
           self->m_actor = actor;
           logEvent(LogLevel::info, "room_created", {{"room", code.text()}, {"actor", std::to_string(actor)}});
           return;
@@ -311,6 +387,7 @@ void Session::onJoinRoom(const Frame& frame) {
   std::string error;
   if (!decodeBody(frame, request, &error)) return reply(JoinFailed{"malformed", error, {}});
   if (m_room || m_pending) return reply(JoinFailed{"already_in_room", "Already in a room", {}});
+  if (!takeRoomAttempt(false)) return;
   auto code = RoomCode::parse(request.name);
   if (!code) return reply(JoinFailed{"not_found", "Room does not exist", {}});
   if (auto room = m_context.lobby.find(*code)) {
@@ -318,25 +395,47 @@ void Session::onJoinRoom(const Frame& frame) {
     switch (room->join(shared_from_this(), m_nickname, &actor)) {
       case Room::JoinStatus::joined:
         m_room = room;
+        m_inRoom = true;
         m_actor = actor;
         logEvent(LogLevel::info, "joined", {{"room", code->text()}, {"actor", std::to_string(actor)}});
         return;
       case Room::JoinStatus::full: return reply(JoinFailed{"full", "Room is full", {}});
-      case Room::JoinStatus::closed: return reply(JoinFailed{"closed", "Game is closed", {}});
+      // To someone outside, a closed room looks like no room: telling the
+      // two apart would confirm a guessed code.
+      case Room::JoinStatus::closed: return reply(JoinFailed{"not_found", "Room does not exist", {}});
       case Room::JoinStatus::gone: return reply(JoinFailed{"not_found", "Room does not exist", {}});
     }
   }
   m_pending = true;
   auto executor = m_socket.get_executor();
-  m_context.directory.locate(*code, [self = shared_from_this(), executor](std::string ownerUrl) {
-    net::post(executor, [self, ownerUrl = std::move(ownerUrl)] {
+  m_context.directory.locate(*code, [self = shared_from_this(), executor](RoomDirectory::Location where) {
+    net::post(executor, [self, where = std::move(where)] {
       self->m_pending = false;
-      if (!ownerUrl.empty() && ownerUrl != self->m_context.directory.ownUrl()) {
-        return self->reply(JoinFailed{"elsewhere", "Room is on another server", ownerUrl});
+      using Kind = RoomDirectory::Location::Kind;
+      if (where.kind == Kind::unavailable) {
+        return self->reply(JoinFailed{"unavailable", "Service unavailable, try again", {}});
+      }
+      if (where.kind == Kind::owner && where.url != self->m_context.directory.ownUrl()) {
+        return self->reply(JoinFailed{"elsewhere", "Room is on another server", where.url});
       }
       self->reply(JoinFailed{"not_found", "Room does not exist", {}});
     });
   });
+}
+
+bool Session::takeRoomAttempt(bool creating) {
+  // Both buckets are asked, so a connection's refused attempts still spend
+  // its address's tokens and a flood from many connections stays bounded.
+  bool connectionOk = m_roomAttempts.take();
+  bool addressOk = m_context.joinLimiter.tryAttempt(m_address);
+  if (connectionOk && addressOk) return true;
+  static constexpr const char* kText = "Too many attempts, try again later";
+  if (creating) {
+    reply(CreateFailed{"rate_limited", kText});
+  } else {
+    reply(JoinFailed{"rate_limited", kText, {}});
+  }
+  return false;
 }
 
 void Session::onInstantiate(const Frame& frame) {
@@ -369,6 +468,7 @@ void Session::departRoom() {
   if (!m_room) return;
   std::shared_ptr<Room> room = std::move(m_room);
   m_room = nullptr;
+  m_inRoom = false;
   bool empty = room->leave(m_actor);
   logEvent(LogLevel::info, "left", {{"room", room->code().text()}, {"actor", std::to_string(m_actor)}});
   m_actor = 0;

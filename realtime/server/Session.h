@@ -9,12 +9,17 @@
 //
 // Writes go through one queue with one write in flight. The queue is
 // bounded in frames and bytes: a peer that does not read is dropped rather
-// than buffered without end. Incoming frames are bounded in size and
-// rate-limited with a token bucket.
+// than buffered without end. A room's cached calls enter the queue as one
+// snapshot that is written as the socket drains, outside those bounds (the
+// cache is bounded on its own). Incoming frames are bounded in size and
+// rate-limited with a token bucket; room create and join attempts have a
+// bucket of their own and share one per network address.
 
 #include "realtime/protocol/Codec.h"
+#include "realtime/server/JoinLimiter.h"
 #include "realtime/server/Room.h"
 #include "realtime/server/Settings.h"
+#include "realtime/server/TokenBucket.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -43,6 +48,10 @@ class SessionRegistry {
   // False when the limit is reached (the session is then not added).
   bool add(const std::shared_ptr<Session>& session, int limit);
   void remove(const Session* session);
+  // Drops the session that has been idle longest, if one has been idle for
+  // at least `idleFor`: outside any room and without a frame from its peer.
+  // It leaves the registry at once. True when one was dropped.
+  bool shedIdlest(std::chrono::steady_clock::duration idleFor);
   // Asks every session to close with "going away".
   void closeAll();
   int count() const { return m_count.load(); }
@@ -59,6 +68,7 @@ struct SessionContext {
   Lobby& lobby;
   RoomDirectory& directory;
   SessionRegistry& sessions;
+  JoinLimiter& joinLimiter;
 };
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -79,15 +89,43 @@ class Session : public std::enable_shared_from_this<Session> {
   // copied, so a room broadcast costs one buffer.
   void send(SharedFrame frame);
 
-  // Closes the connection with `reason` after what is already queued. Any
-  // thread.
-  void close(std::string reason);
+  // Queues a room's cached calls, in order, after what is queued already.
+  // Any thread. They are written as the socket drains and do not count
+  // towards the queue's bounds.
+  void sendReplay(std::shared_ptr<const std::vector<SharedFrame>> frames);
+
+  // Drops the connection at once to free its descriptor for a newcomer.
+  // Any thread.
+  void shed();
+
+  // When the peer last sent a frame (or connected), and whether it is in a
+  // room; read by other threads to choose an idle connection to shed.
+  std::chrono::steady_clock::time_point lastActive() const {
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(m_lastActive.load()));
+  }
+  bool isInRoom() const { return m_inRoom.load(); }
+
+  // Closes the connection with `reason` after what is already queued: with
+  // close code 1001 (going away) by default, 1008 (policy violation) for a
+  // peer that is refused. Any thread.
+  enum class CloseCode { goingAway, policyViolation };
+  void close(std::string reason, CloseCode code = CloseCode::goingAway);
 
  private:
   void onAccept(boost::beast::error_code error);
   void readNext();
   void onRead(boost::beast::error_code error, std::size_t bytes);
-  void enqueue(SharedFrame frame);
+  // One entry of the outbound queue: a live frame, or a replay snapshot
+  // with the position of the next frame to write from it.
+  struct Outgoing {
+    SharedFrame frame;
+    std::shared_ptr<const std::vector<SharedFrame>> replay;
+    std::size_t next = 0;
+  };
+  void enqueue(Outgoing item);
+  // False (with an answer sent) when this connection or its address has no
+  // room attempt left.
+  bool takeRoomAttempt(bool creating);
   void drainInbox();
   void writeNext();
   void onWrite(boost::beast::error_code error);
@@ -112,19 +150,23 @@ class Session : public std::enable_shared_from_this<Session> {
   // frame on its own would not keep that order: Asio runs a post made from
   // the session's own thread after posts made meanwhile from other threads.
   std::mutex m_inboxMutex;
-  std::deque<SharedFrame> m_inbox;
+  std::deque<Outgoing> m_inbox;
   bool m_drainPosted = false;
 
   boost::beast::websocket::stream<boost::beast::tcp_stream> m_socket;
   SessionContext& m_context;
   boost::beast::flat_buffer m_buffer;
   boost::asio::steady_timer m_helloTimer;
-  std::deque<SharedFrame> m_outbound;
+  std::deque<Outgoing> m_outbound;
+  std::size_t m_outboundFrames = 0;  // live frames only; replays are bounded by the cache
   std::size_t m_outboundBytes = 0;
+  SharedFrame m_inFlight;  // the frame the socket is writing; kept alive until it completes
   bool m_writing = false;
   bool m_closing = false;
   bool m_dropped = false;
   std::string m_closeReason;
+  CloseCode m_closeCode = CloseCode::goingAway;
+  std::string m_address;  // the peer's IP address, for the per-address join bucket
 
   bool m_greeted = false;
   bool m_pending = false;  // a create or join waits for the directory
@@ -135,6 +177,9 @@ class Session : public std::enable_shared_from_this<Session> {
 
   double m_tokens = 0;
   std::chrono::steady_clock::time_point m_tokensAt;
+  TokenBucket m_roomAttempts;
+  std::atomic<std::chrono::steady_clock::rep> m_lastActive{0};
+  std::atomic<bool> m_inRoom{false};
 };
 
 }  // namespace verbora::realtime

@@ -19,14 +19,25 @@ struct Settings {
   int threads = 0;     // 0: one I/O thread per core
   std::string redisUrl;   // empty: rooms live in this process only
   std::string publicUrl;  // what other nodes tell clients; empty: ws://host:port/
+  int claimSeconds = 60;  // expiry of a room's claim in Redis; renewed every third of it
+  int redisTimeoutMilliseconds = 500;  // per Redis command; a failure opens the breaker
   std::size_t maxFrameBytes = 64 * 1024;
   std::size_t maxQueuedFrames = 1024;  // per connection; a peer that falls further behind is dropped
   std::size_t maxQueuedBytes = 4 * 1024 * 1024;
   double ratePerSecond = 100;  // frames a connection may send, sustained
   double rateBurst = 200;
-  std::size_t roomCacheLimit = 4096;  // cached remote calls per room
-  std::size_t roomCacheBytes = 4 * 1024 * 1024;
-  int maxConnections = 20000;
+  // Kept remote calls per room, a quarter of it per member; never more than
+  // one joiner's queue takes (checked when the settings are read).
+  std::size_t roomCacheLimit = 256;
+  std::size_t roomCacheBytes = 1024 * 1024;
+  double joinRate = 1;  // create and join attempts per second, per connection
+  double joinBurst = 10;
+  double addressJoinRate = 5;  // the same per network address, over all its connections
+  double addressJoinBurst = 60;
+  // 0: below the descriptor limit (raised to its hard limit at start),
+  // leaving room for the node's own descriptors.
+  int maxConnections = 0;
+  int shedIdleSeconds = 10;  // at the cap, a connection outside any room and silent this long gives way
   int maxRooms = 50000;
   int idleTimeoutSeconds = 60;  // no frame and no answer to a keep-alive ping
   int helloTimeoutSeconds = 10;

@@ -23,7 +23,7 @@ TEST(LimitsTest, AFloodBeyondTheBurstIsRefusedFrameByFrame) {
 
 TEST(LimitsTest, APeerThatStopsReadingIsDropped) {
   RealtimeProcess server({"--rate", "100000", "--rate-burst", "100000", "--max-queued-bytes", "1048576",
-                          "--room-cache-bytes", "1073741824"});
+                          "--room-cache-bytes", "1048576"});
   Player host(server.url(), "Ann");
   createRoom(host, "246802");
   int view = makeObject(host);

@@ -51,5 +51,56 @@ TEST(CodecTest, RejectsFramesThatAreNotTypedObjects) {
   EXPECT_FALSE(decodeBody(*frame, call, &error));  // a text where a number belongs
 }
 
+TEST(CodecTest, IntegerFieldsTakeOnlyIntegersInRange) {
+  struct Case {
+    const char* text;
+    const char* error;  // "" when the frame decodes
+  };
+  const Case cases[] = {
+      {R"({"type":"ping","seq":7})", ""},
+      {R"({"type":"ping","seq":-9223372036854775808})", ""},
+      {R"({"type":"ping","seq":9223372036854775807})", ""},
+      {R"({"type":"ping","seq":1e300})", "seq must be an integer"},
+      {R"({"type":"ping","seq":7.0})", "seq must be an integer"},
+      {R"({"type":"ping","seq":9223372036854775808})", "seq must be an integer in range"},
+      {R"({"type":"ping","seq":18446744073709551615})", "seq must be an integer in range"},
+      {R"({"type":"ping","seq":-1e19})", "seq must be an integer"},
+      {R"({"type":"create_room","name":"123456","options":{"max_players":4.9}})", "max_players must be an integer"},
+      {R"({"type":"create_room","name":"123456","options":{"max_players":4294967300}})",
+       "max_players must be an integer in range"},
+      {R"({"type":"create_room","name":"123456","options":{"max_players":3}})", ""},
+      {R"({"type":"hello","version":3.3e42,"user_id":"d"})", "version must be an integer"},
+      {R"({"type":"hello","version":2147483648,"user_id":"d"})", "version must be an integer in range"},
+      {R"({"type":"rpc","view_id":1e3,"method":"m"})", "view_id must be an integer"},
+      {R"({"type":"rpc","view_id":-2147483648,"method":"m","extra":0.5})", ""},  // unknown keys are ignored
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto frame = decodeFrame(c.text, &error);
+    ASSERT_TRUE(frame) << c.text;
+    bool decoded = false;
+    if (frame->type == "ping") {
+      Ping ping;
+      decoded = decodeBody(*frame, ping, &error);
+    } else if (frame->type == "create_room") {
+      CreateRoom create;
+      decoded = decodeBody(*frame, create, &error);
+      if (decoded) {
+        EXPECT_EQ(create.options.max_players, 3);
+      }
+    } else if (frame->type == "hello") {
+      Hello hello;
+      decoded = decodeBody(*frame, hello, &error);
+    } else {
+      Rpc call;
+      decoded = decodeBody(*frame, call, &error);
+    }
+    EXPECT_EQ(decoded, std::string(c.error).empty()) << c.text;
+    if (!decoded) {
+      EXPECT_EQ(error, c.error) << c.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace verbora::realtime

@@ -64,7 +64,9 @@ TEST_F(RoomTest, JoinFailuresCarryAText) {
   const Case cases[] = {{"444444", "join_failed not_found Room does not exist"},
                         {"12ab56", "join_failed not_found Room does not exist"},
                         {"222222", "join_failed full Room is full"},
-                        {"333333", "join_failed closed Game is closed"}};
+                        // A closed room answers as if it did not exist, so that a guessed
+                        // code is not confirmed.
+                        {"333333", "join_failed not_found Room does not exist"}};
   auto late = player("Dee");
   for (const Case& c : cases) {
     late->client.joinRoom(c.code);
@@ -102,11 +104,12 @@ TEST_F(RoomTest, CallsReachEveryoneInOneOrderAndLateJoinersReplayThem) {
   EXPECT_EQ(guestView, 2001);
 
   std::size_t hostFrom = host->events.size(), guestFrom = guest->events.size();
-  host->client.rpc(hostView, "sendData", R"({"playerID":1001})");
-  guest->client.rpc(guestView, "sendData", R"({"playerID":2001})");
-  host->client.rpc(guestView, "sendQueDatas", R"({"level":16})");
-  host->client.rpc(hostView, "sendQueDatas", R"({"level":16})");
-  guest->client.rpc(guestView, "sendPlayAgain", "");
+  constexpr auto kKeep = RealtimeClient::Caching::keep;
+  host->client.rpc(hostView, "sendData", R"({"playerID":1001})", kKeep);
+  guest->client.rpc(guestView, "sendData", R"({"playerID":2001})", kKeep);
+  host->client.rpc(guestView, "sendQueDatas", R"({"level":16})", kKeep);
+  host->client.rpc(hostView, "sendQueDatas", R"({"level":16})", kKeep);
+  guest->client.rpc(guestView, "sendPlayAgain", "");  // live only: a later joiner does not need it
   auto fiveCalls = [](Player& p, std::size_t from) { return [&p, from] { return p.eventsFrom(from, "rpc").size() >= 5; }; };
   auto hostDone = fiveCalls(*host, hostFrom), guestDone = fiveCalls(*guest, guestFrom);
   ASSERT_TRUE(waitAll({host.get(), guest.get()}, [&] { return hostDone() && guestDone(); }, "both get five calls"));
@@ -125,8 +128,14 @@ TEST_F(RoomTest, CallsReachEveryoneInOneOrderAndLateJoinersReplayThem) {
   std::size_t lateFrom = late->events.size();
   EXPECT_EQ(joinRoom(*late, "654321"), "joined 654321 actor=3 master=1 players=3 objects=2");
   EXPECT_EQ(late->events[lateFrom], "joined 654321 actor=3 master=1 players=3 objects=2");  // nothing before it
-  ASSERT_TRUE(late->waitUntil(fiveCalls(*late, lateFrom), "late joiner gets the cache"));
-  EXPECT_EQ(late->eventsFrom(lateFrom, "rpc"), seen);
+  std::vector<std::string> kept;
+  for (const std::string& call : seen) {
+    if (call.find("sendPlayAgain") == std::string::npos) kept.push_back(call);
+  }
+  ASSERT_EQ(kept.size(), 4u);
+  ASSERT_TRUE(late->waitUntil([&] { return late->eventsFrom(lateFrom, "rpc").size() >= 4; }, "late joiner gets the cache"));
+  late->settle();
+  EXPECT_EQ(late->eventsFrom(lateFrom, "rpc"), kept);
 
   // A leaver's objects and its calls leave the room and its cache.
   guest->client.leaveRoom();
@@ -186,13 +195,19 @@ TEST_F(RoomTest, BadFramesGetErrorsAndDoNotHurtTheServer) {
                         {R"({"type":"rpc","view_id":"x"})", "error malformed"},
                         {R"({"type":"instantiate","prefab":"x"})", "error not_in_room"},
                         {R"({"type":"hello","version":1,"user_id":"again"})", "error already_greeted"},
-                        {std::string(5000, '['), "error malformed"}};
+                        {std::string(5000, '['), "error malformed"},
+                        // Never wrapped to a wrong number.
+                        {R"({"type":"ping","seq":1e300})", "error malformed"},
+                        {R"({"type":"ping","seq":9223372036854775808})", "error malformed"}};
   for (const Case& c : cases) {
     probe->client.sendRaw(c.frame);
     EXPECT_EQ(probe->waitFor("error"), c.expected) << c.frame.substr(0, 40);
   }
   probe->client.ping(7);
   EXPECT_EQ(probe->waitFor("pong"), "pong 7");
+  // 4.9 players is not rounded down to 4.
+  probe->client.sendRaw(R"({"type":"create_room","name":"121212","options":{"max_players":4.9}})");
+  EXPECT_EQ(probe->waitFor("create_failed"), "create_failed malformed max_players must be an integer");
 
   // An oversized frame is refused with close code 1009 (message too big).
   probe->client.sendRaw(R"({"type":"ping","seq":1,"pad":")" + std::string(70 * 1024, 'x') + "\"}");

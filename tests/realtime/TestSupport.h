@@ -31,6 +31,8 @@ class RealtimeProcess {
   // Sends SIGTERM and waits for the exit; the exit status, -1 when it did
   // not end in time and had to be killed.
   int terminate();
+  // Kills the process at once (SIGKILL), as a crash would.
+  void kill() { m_child.kill(); }
 
  private:
   testsupport::ChildProcess m_child;
