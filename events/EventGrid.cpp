@@ -1,7 +1,7 @@
 #include "events/EventGrid.h"
 
 #include "backend/EventManager.h"
-#include "backend/EventSchedule.h"
+#include "core/records/EventSchedule.h"
 #include "core/AudioManager.h"
 #include "core/DataController.h"
 #include "engine/core/Node.h"
