@@ -15,8 +15,8 @@
 
 #include "app/scenes/AppServices.h"
 #include "app/scenes/SceneRegistry.h"
-#include "app/scenes/ScriptedPlayer.h"
-#include "app/scenes/Targets.h"
+#include "app/review/ScriptedPlayer.h"
+#include "app/review/Targets.h"
 #include "app/theme/ArtKit.h"
 #include "app/theme/Fonts.h"
 #include "engine/audio/AudioSource.h"
@@ -57,7 +57,7 @@ int usage() {
                "       verbora snapshot TARGET OUT.png [--after SECONDS] [--size WxH]\n"
                "       verbora autoplay --levels N [--server URL] [--data DIR] [--device ID]\n"
                "targets:");
-  for (const auto& name : scenes::targetNames()) std::fprintf(stderr, " %s", name.c_str());
+  for (const auto& name : review::targetNames()) std::fprintf(stderr, " %s", name.c_str());
   std::fprintf(stderr, "\n");
   return 2;
 }
@@ -104,9 +104,9 @@ int snapshot(int argc, char** argv) {
   scenes::AppServices base;
   base.audio = &sound;
   base.pictures = &pictures;
-  scenes::TargetWorld world(base);
+  review::TargetWorld world(base);
   engine::Engine engine;
-  if (!scenes::buildTarget(target, engine, world)) {
+  if (!review::buildTarget(target, engine, world)) {
     std::fprintf(stderr, "verbora: unknown target %s\n", target.c_str());
     return usage();
   }
@@ -120,7 +120,7 @@ int snapshot(int argc, char** argv) {
     engine.frame(1.0 / 60.0);
     sound.tick(1.0 / 60.0);
   };
-  while (!scenes::isTargetReady(engine, &failure) && frames++ < kMaxFrames) frame();
+  while (!review::isTargetReady(engine, &failure) && frames++ < kMaxFrames) frame();
   if (!failure.empty() || frames >= kMaxFrames) {
     std::fprintf(stderr, "verbora: target %s never got ready: %s\n", target.c_str(),
                  failure.empty() ? "time ran out" : failure.c_str());
@@ -269,8 +269,8 @@ int autoplay(int argc, char** argv) {
   engine::Engine engine;
   scenes::registerGameScenes(engine, services);
   engine.scenes().loadScene(Scenes::kStartupIndex);
-  scenes::ScriptedPlayer player(engine, services.settings(), scenes::ScriptedPlayer::Goal::Levels, levels);
-  player.onLevel = [](const scenes::LevelReport& line) {
+  review::ScriptedPlayer player(engine, services.settings(), review::ScriptedPlayer::Goal::Levels, levels);
+  player.onLevel = [](const review::LevelReport& line) {
     if (line.skipped) {
       std::printf("level %d: bonus level (crossword) skipped: the scripted player plays word searches only, so the run stops here\n",
                   line.level);

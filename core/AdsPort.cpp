@@ -43,4 +43,6 @@ void AdsPort::showRewarded(Completion action) {
   }
 }
 
+bool AdsPort::isOn() { return g_adsPort != nullptr && g_adsPort->isAdvertisingOn(); }
+
 }  // namespace verbora

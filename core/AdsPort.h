@@ -26,6 +26,8 @@ class AdsPort {
   // Shows a rewarded advertisement; `action(true)` when the reward is earned,
   // `action(false)` when none could be shown.
   virtual void OnShowRewardedAds(Completion action) = 0;
+  // Whether advertising is switched on (the remote configuration's switch).
+  virtual bool isAdvertisingOn() const = 0;
 
   // The registered port, or null.
   static AdsPort* instance();
@@ -38,6 +40,9 @@ class AdsPort {
   static void showAppOpen(Completion action);
   static void showFull(Completion action);
   static void showRewarded(Completion action);
+  // Whether the registered port has advertising on; false with no port, so
+  // offers that pay through an advertisement (x2 buttons) stay hidden.
+  static bool isOn();
 };
 
 }  // namespace verbora

@@ -1,5 +1,5 @@
 #pragma once
-// buildCrosswordPanel: the crossword panel with plain default visuals —
+// buildCrosswordPanel: the crossword panel, built in its CrosswordLook —
 // the board (grid and list views on one area), the selected-letters strip,
 // the letter wheel with its line, the four buttons (hint, multi-hint,
 // targeted hint, scramble), the coin label, the extra-word counter and the
@@ -12,6 +12,7 @@
 // Main thread only.
 
 #include "crossword/CrosswordHost.h"
+#include "crossword/CrosswordLook.h"
 #include "engine/core/Handle.h"
 
 #include <filesystem>
@@ -36,6 +37,7 @@ struct CrosswordPanelOptions {
   // Stored settings for "IsWrongWord"; the process-wide ones when null.
   io::Prefs* prefs = nullptr;
   CrosswordHost host;
+  CrosswordLook look;
 };
 
 struct CrosswordPanel {

@@ -6,9 +6,11 @@
 
 namespace verbora::Tessarel {
 
-engine::Node& WordBoardCell::createDefault(engine::Node& parent) {
+engine::Node& WordBoardCell::createDefault(engine::Node& parent) { return createDefault(parent, Look{}); }
+
+engine::Node& WordBoardCell::createDefault(engine::Node& parent, const Look& look) {
   engine::Node& node = parent.createChild("WordBoardCell");
-  node.setSize({kDefaultSize, kDefaultSize});
+  node.setSize({look.size, look.size});
   // The blank tile behind every cell, so that empty word cells show.
   auto& tile = node.addComponent<ui::Image>();
   tile.setColor(ui::Color{1, 1, 1, 0.9f});
@@ -23,13 +25,13 @@ engine::Node& WordBoardCell::createDefault(engine::Node& parent) {
   engine::Node& letter = node.createChild("Letter");
   letter.stretchToParent();
   auto& label = letter.addComponent<ui::Label>();
-  label.setFontSize(kDefaultSize * 0.6);
+  label.setFontSize(look.letterSize);
   label.setBold(true);
   label.setRaycastTarget(false);
 
   engine::Node& coin = node.createChild("Coin");
   coin.setAnchors({1, 1});
-  coin.setSize({60, 60});
+  coin.setSize({look.coinSize, look.coinSize});
   coin.setAnchoredPosition({-20, -20});
   auto& coinImage = coin.addComponent<ui::Image>();
   coinImage.setColor(ui::Color::fromHex(0xF5C542));

@@ -28,7 +28,14 @@ class WordBoardCell : public engine::Component, public engine::PointerClickHandl
 
   // Side of the default cell, in canvas units.
   static constexpr double kDefaultSize = 200.0;
+  // The default cell's sizes: its side, its letter and its coin badge.
+  struct Look {
+    double size = kDefaultSize;
+    double letterSize = kDefaultSize * 0.6;
+    double coinSize = 60;
+  };
   // Makes a cell node with the default look under `parent`.
+  static engine::Node& createDefault(engine::Node& parent, const Look& look);
   static engine::Node& createDefault(engine::Node& parent);
 
   // Applies the state's look: background only when Found, letter coloured

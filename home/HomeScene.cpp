@@ -12,7 +12,7 @@
 #include "home/HomePanel.h"
 #include "home/Level.h"
 #include "home/NavigationBar.h"
-#include "leagues/ClickAction.h"
+#include "engine/ui/SceneKit.h"
 #include "leagues/LeaderboardManager.h"
 #include "leagues/LeaderboardSceneParts.h"
 
@@ -29,55 +29,49 @@ constexpr double kNodeSize = 200;
 // the current node 450 units above the bottom of the map's view.
 constexpr double kMapStartY = 1470;
 
-void place(engine::Node& node, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size) {
-  node.setAnchors(anchor);
-  node.setAnchoredPosition(position);
-  node.setSize(size);
+// A picture stretched over a placed child (the map's art keeps its rect).
+ui::PanelLook art(std::string picture) { return {.picture = std::move(picture)}; }
+
+ui::TextLook sized(const ui::TextLook& look, double size) {
+  ui::TextLook copy = look;
+  copy.size = size;
+  return copy;
 }
 
-ui::Image& addImage(engine::Node& parent, const char* name, const std::string& picture, bool raycast = false) {
-  auto& image = parent.createChild(name).addComponent<ui::Image>();
-  image.setPicture(picture);
-  image.setRaycastTarget(raycast);
-  return image;
-}
-
+// A label in `look` at `fontSize`, placed like ui::place.
 engine::ComponentHandle<ui::Label> labelAt(engine::Node& parent, const char* name, engine::Vec2 anchor,
-                                           engine::Vec2 position, engine::Vec2 size, double fontSize) {
-  engine::Node& node = addPlainLabel(parent, name, fontSize);
-  place(node, anchor, position, size);
-  return node.getComponent<ui::Label>()->handleAs<ui::Label>();
+                                           engine::Vec2 position, engine::Vec2 size, double fontSize,
+                                           const ui::TextLook& look, const std::string& text = {}) {
+  return ui::addLabel(ui::place(parent, name, anchor, position, size), text, sized(look, fontSize))
+      .handleAs<ui::Label>();
 }
+
+// The plain labels of the carousel's screens that have nothing to show yet.
+const ui::TextLook kPlainText{.color = ui::Color::white(), .bold = false};
 
 engine::Node& buildPlaceholder(engine::Node& parent, const char* name) {
   engine::Node& panel = parent.createChild(name);
-  engine::Node& text = addPlainLabel(panel, "Placeholder", 56);
-  text.setAnchors({0.5, 0.5});
-  text.setSize({800, 200});
-  text.getComponent<ui::Label>()->setText("Coming soon");
+  labelAt(panel, "Placeholder", {0.5, 0.5}, {}, {800, 200}, 56, kPlainText, "Coming soon");
   return panel;
 }
 
-engine::Node& buildPopup(engine::Node& parent, const char* name, const char* text) {
-  engine::Node& popup = parent.createChild(name);
-  popup.stretchToParent();
+engine::Node& buildPopup(engine::Node& parent, const char* name, const char* text, const HomeLook& look) {
+  engine::Node& popup = ui::stretch(parent, name);
   auto& dim = popup.addComponent<ui::Image>();
   dim.setColor({0, 0, 0, 0.5f});
-  engine::Node& box = popup.createChild("Box");
-  place(box, {0.5, 0.5}, {0, 0}, {860, 600});
-  ui::ShapeStyle shape;
-  shape.cornerRadius = 40;
-  box.addComponent<ui::Image>().setShape(shape);
-  engine::Node& message = addPlainLabel(box, "Message", 52);
-  place(message, {0.5, 0.5}, {0, 80}, {760, 300});
-  message.getComponent<ui::Label>()->setText(text);
-  engine::Node& close = box.createChild("CloseBtn");
-  place(close, {0.5, 0}, {0, 110}, {360, 120});
-  close.addComponent<ui::Image>().setColor(ui::Color::fromHex(0x4caf50));
+  engine::Node& box = ui::place(popup, "Box", {0.5, 0.5}, {0, 0}, {860, 600});
+  ui::addPanel(box, look.popupBox);
+  labelAt(box, "Message", {0.5, 0.5}, {0, 80}, {760, 300}, 52, look.popupText, text);
+  engine::Node& close = ui::place(box, "CloseBtn", {0.5, 0}, {0, 110}, {360, 120});
+  ui::addPanel(close, look.closeButton);
   engine::NodeHandle target = popup.handle();
-  bindClick(close, [target] {
-    if (engine::Node* shown = target.get()) shown->setActive(false);
-  });
+  ui::addButton(
+      close,
+      [target] {
+        if (engine::Node* shown = target.get()) shown->setActive(false);
+      },
+      1.0);
+  if (look.closeText) ui::addLabel(ui::stretch(close, "Text"), "Close", *look.closeText);
   popup.setActive(false);
   return popup;
 }
@@ -88,19 +82,14 @@ engine::Template levelNodeTemplate(io::Prefs& prefs) {
   return engine::Template("Level", [&prefs](engine::Node& root) {
     root.setSize({kNodeSize, kNodeSize});
     root.addComponent<ui::Button>().setPressedScale(0.95);
-    auto& connector = addImage(root, "Connector", "");
+    auto& connector = ui::addPanel(ui::place(root, "Connector", {0.5, 1}, {0, 50}, {24, HomePanel::kNodeSpacing - kNodeSize}),
+                                   {.color = ui::Color::fromHex(0xffc107)});
     connector.setFillMethod(ui::FillMethod::Vertical);
     connector.setFillOrigin(ui::FillOrigin::Bottom);
-    connector.setColor(ui::Color::fromHex(0xffc107));
-    place(connector.node(), {0.5, 1}, {0, 50}, {24, HomePanel::kNodeSpacing - kNodeSize});
-    auto& face = addImage(root, "LevelImg", "level_locked");
-    face.node().stretchToParent();
-    engine::Node& number = addPlainLabel(root, "LevelTxt", 64);
-    number.stretchToParent();
-    number.getComponent<ui::Label>()->setBold(true);
-    place(addImage(root, "Stars", "stars_0").node(), {0.5, 0}, {0, -10}, {180, 60});
-    engine::Node& arrow = addImage(root, "Arrow", "arrow_down").node();
-    place(arrow, {0.5, 1}, {0, 70}, {90, 90});
+    ui::addPanel(ui::stretch(root, "LevelImg"), art("level_locked"));
+    ui::addLabel(ui::stretch(root, "LevelTxt"), "", sized(kPlainText, 64)).setBold(true);
+    ui::addPanel(ui::place(root, "Stars", {0.5, 0}, {0, -10}, {180, 60}), art("stars_0"));
+    ui::addPanel(ui::place(root, "Arrow", {0.5, 1}, {0, 70}, {90, 90}), art("arrow_down"));
     auto& particle = root.createChild("Particle").addComponent<ui::ParticleEmitter>();
     ui::ParticleSettings burst;
     burst.looping = false;
@@ -112,7 +101,7 @@ engine::Template levelNodeTemplate(io::Prefs& prefs) {
   });
 }
 
-HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs) {
+HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs, const HomeLook& look) {
   engine::Node& panelNode = parent.createChild("HomePanel");
   panelNode.stretchToParent();
   auto& panel = panelNode.addComponent<HomePanel>(prefs);
@@ -121,41 +110,60 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs) {
   header.setAnchors({0, 1}, {1, 1});
   header.setPivot({0.5, 1});
   header.setSizeDelta({0, kHeaderHeight});
-  auto& avatar = addImage(header, "Avatar", "avatar_1");
-  place(avatar.node(), {0, 1}, {110, -110}, {160, 160});
+  if (look.headerPanel) ui::addPanel(ui::stretch(header, "ThemePanel"), *look.headerPanel);
+  const ui::TextLook& text = look.headerText;
+  auto& avatar = ui::addPanel(ui::place(header, "Avatar", {0, 1}, {110, -110}, {160, 160}), art("avatar_1"));
   panel.HomeAvatarImg = avatar.handleAs<ui::Image>();
-  panel.userName = labelAt(header, "UserName", {0, 1}, {400, -80}, {400, 70}, 48);
-  panel.coinTxt = labelAt(header, "Coins", {1, 1}, {-300, -70}, {200, 60}, 44);
-  panel.diamondTxt = labelAt(header, "Diamonds", {1, 1}, {-100, -70}, {160, 60}, 44);
+  panel.userName = labelAt(header, "UserName", {0, 1}, {400, -80}, {400, 70}, 48, text);
+  panel.coinTxt = labelAt(header, "Coins", {1, 1}, {-300, -70}, {200, 60}, 44, text);
+  panel.diamondTxt = labelAt(header, "Diamonds", {1, 1}, {-100, -70}, {160, 60}, 44, text);
   const char* powers[] = {"Lens", "Bullseye", "Compass"};
   engine::ComponentHandle<ui::Label>* powerLabels[] = {&panel.bombTxt, &panel.rocketTxt, &panel.hintTxt};
   for (int i = 0; i < 3; ++i) {
-    *powerLabels[i] = labelAt(header, powers[i], {0, 1}, {300.0 + i * 200, -190}, {160, 60}, 40);
+    *powerLabels[i] = labelAt(header, powers[i], {0, 1}, {300.0 + i * 200, -190}, {160, 60}, 40, text);
   }
-  panel.league_text = labelAt(header, "LeagueText", {0.5, 1}, {0, -290}, {600, 70}, 52);
-  panel.leagueDuration_text = labelAt(header, "LeagueDuration", {0.5, 1}, {300, -360}, {200, 50}, 38);
-  auto& bar = addImage(header, "LevelFillBar", "");
+  panel.league_text = labelAt(header, "LeagueText", {0.5, 1}, {0, -290}, {600, 70}, 52, text);
+  panel.leagueDuration_text = labelAt(header, "LeagueDuration", {0.5, 1}, {300, -360}, {200, 50}, 38, text);
+  if (look.levelBarTrack) ui::addPanel(ui::place(header, "BarTrack", {0.5, 1}, {-80, -360}, {616, 50}), *look.levelBarTrack);
+  auto& bar = ui::addPanel(ui::place(header, "LevelFillBar", {0.5, 1}, {-80, -360}, {600, 34}), look.levelBar);
   bar.setFillMethod(ui::FillMethod::Horizontal);
   bar.setFillAmount(0);
-  bar.setColor(ui::Color::fromHex(0x4caf50));
-  place(bar.node(), {0.5, 1}, {-80, -360}, {600, 34});
   panel.levelFillBar = bar.handleAs<ui::Image>();
 
   // The wheel buttons (coins, Lens, Bullseye, Compass) and the policy link.
   for (int i = 0; i < 4; ++i) {
-    engine::Node& wheel = header.createChild("Wheel" + std::to_string(i));
-    place(wheel, {0, 1}, {140.0 + i * 130, -430}, {110, 70});
-    wheel.addComponent<ui::Image>().setPicture("wheel_small");
+    engine::Node& wheel = ui::place(header, "Wheel" + std::to_string(i), {0, 1}, {140.0 + i * 130, -430}, {110, 70});
+    ui::addPanel(wheel, {.picture = "wheel_small", .raycastTarget = true});
     auto target = panel.handleAs<HomePanel>();
-    bindClick(wheel, [target, i] {
-      if (HomePanel* home = target.get()) home->onOpenWheel(i);
-    });
+    ui::addButton(
+        wheel,
+        [target, i] {
+          if (HomePanel* home = target.get()) home->onOpenWheel(i);
+        },
+        1.0);
   }
-  engine::Node& policy = header.createChild("PolicyBtn");
-  place(policy, {1, 1}, {-120, -430}, {200, 70});
-  addPlainLabel(policy, "Text", 30).stretchToParent();
-  policy.findChild("Text")->getComponent<ui::Label>()->setText("Privacy");
-  bindClick(policy, panel.handleAs<HomePanel>(), &HomePanel::policyBtn);
+  engine::Node& policy = ui::place(header, "PolicyBtn", {1, 1}, {-120, -430}, {200, 70});
+  ui::addLabel(ui::stretch(policy, "Text"), "Privacy", sized(text, 30));
+  ui::addButton(policy, panel.handleAs<HomePanel>(), &HomePanel::policyBtn, 1.0);
+
+  // The pictures beside the counters, just left of each label.
+  struct Beside {
+    const char* name;
+    const std::string& picture;
+    engine::Vec2 anchor;
+    engine::Vec2 position;  // the label's centre
+    double labelWidth;
+    double size;
+  };
+  for (const Beside& b : {Beside{"CoinsIcon", look.coinPicture, {1, 1}, {-300, -70}, 200, 56},
+                          Beside{"DiamondsIcon", look.diamondPicture, {1, 1}, {-100, -70}, 160, 56},
+                          Beside{"LensIcon", look.lensPicture, {0, 1}, {300, -190}, 160, 52},
+                          Beside{"BullseyeIcon", look.bullseyePicture, {0, 1}, {500, -190}, 160, 52},
+                          Beside{"CompassIcon", look.compassPicture, {0, 1}, {700, -190}, 160, 52}}) {
+    if (b.picture.empty()) continue;
+    engine::Vec2 at = b.position - engine::Vec2{b.labelWidth / 2 + b.size / 2 - 10, 0};
+    ui::addPicture(ui::place(header, b.name, b.anchor, at, {b.size, b.size}), b.picture);
+  }
 
   // The map: a clipping scroll view whose container holds the nodes bottom-up.
   engine::Node& viewport = panelNode.createChild("LevelScroll");
@@ -163,7 +171,7 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs) {
   viewport.setOffsetMax({0, -kHeaderHeight});
   viewport.setPivot({0.5, 0});
   viewport.setClipsChildren(true);
-  viewport.addComponent<ui::Image>().setColor(ui::Color::fromHex(0xe3f2fd));
+  viewport.addComponent<ui::Image>().setColor(look.map);
   engine::Node& container = viewport.createChild("LevelParent");
   container.setAnchors({0.5, 0});
   container.setPivot({0.5, 0});
@@ -177,14 +185,13 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs) {
 
   engine::Node& complete = panelNode.createChild("TournamentComplete");
   complete.stretchToParent({0, 0, kHeaderHeight, 0});
-  engine::Node& completeText = addPlainLabel(complete, "Message", 60);
-  place(completeText, {0.5, 0.5}, {0, 0}, {900, 300});
-  completeText.getComponent<ui::Label>()->setText("You have finished every level!");
+  labelAt(complete, "Message", {0.5, 0.5}, {0, 0}, {900, 300}, 60, look.completeText,
+          "You have finished every level!");
   complete.setActive(false);
   panel.tournamentCompleteObj = complete.handle();
 
-  panel.rate_usPanel = buildPopup(panelNode, "RatingPanel", "Enjoying Verbora?").handle();
-  panel.profilePanel = buildPopup(panelNode, "ProfilePanel", "Profile").handle();
+  panel.rate_usPanel = buildPopup(panelNode, "RatingPanel", "Enjoying Verbora?", look).handle();
+  panel.profilePanel = buildPopup(panelNode, "ProfilePanel", "Profile", look).handle();
 
   engine::Node& blocker = panelNode.createChild("TouchBlocker");
   blocker.stretchToParent();
@@ -194,7 +201,7 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs) {
   return panel;
 }
 
-HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs) {
+HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs, const HomeLook& look) {
   HomeScene scene;
   engine::Node& frame = root.createChild("HomeFrame");
   frame.stretchToParent();
@@ -202,7 +209,7 @@ HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs) {
   engine::Node& viewport = frame.createChild("Panels");
   viewport.stretchToParent({0, 0, 0, kBarHeight});
   viewport.setClipsChildren(true);
-  viewport.addComponent<ui::Image>().setColor(ui::Color::fromHex(0xfafafa));
+  ui::addPanel(viewport, look.panels);
   engine::Node& row = viewport.createChild("PanelRow");
   row.setAnchors({0, 0}, {0, 1});
   row.setPivot({0, 0.5});
@@ -213,11 +220,11 @@ HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs) {
     engine::Node* panel = nullptr;
     if (name == "Home") {
       engine::Node& holder = row.createChild("HomeTabPanel");
-      scene.home = buildHomePanel(holder, prefs).handleAs<HomePanel>();
+      scene.home = buildHomePanel(holder, prefs, look).handleAs<HomePanel>();
       panel = &holder;
     } else if (name == "Ranking") {
       engine::Node& holder = row.createChild("RankingTabPanel");
-      scene.ranking = buildRankingPanel(holder).handleAs<LeaderboardManager>();
+      scene.ranking = buildRankingPanel(holder, look.ranking).handleAs<LeaderboardManager>();
       panel = &holder;
     } else {
       panel = &buildPlaceholder(row, (name + "TabPanel").c_str());
@@ -234,37 +241,41 @@ HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs) {
   bar.setAnchors({0, 0}, {1, 0});
   bar.setPivot({0.5, 0});
   bar.setSizeDelta({0, kBarHeight});
-  bar.addComponent<ui::Image>().setColor(ui::Color::fromHex(0x3f51b5));
+  bar.addComponent<ui::Image>().setColor(look.navigationBar);
   auto& navigation = bar.addComponent<NavigationBar>();
   const double tabWidth = width / std::size(kHomeTabs);
   for (std::size_t i = 0; i < std::size(kHomeTabs); ++i) {
     const std::string name = kHomeTabs[i];
-    engine::Node& tab = bar.createChild(name);
-    place(tab, {0, 0.5}, {tabWidth * (static_cast<double>(i) + 0.5), 0}, {tabWidth, kBarHeight});
-    tab.addComponent<ui::Image>().setPicture("tab_" + name);
-    engine::Node& label = addPlainLabel(tab, name.c_str(), 34);
-    place(label, {0.5, 0}, {0, 30}, {tabWidth, 50});
-    label.getComponent<ui::Label>()->setText(name == "VsFriend" ? "Friends" : name);
+    engine::Node& tab = ui::place(bar, name, {0, 0.5}, {tabWidth * (static_cast<double>(i) + 0.5), 0}, {tabWidth, kBarHeight});
+    ui::addPanel(tab, {.picture = "tab_" + name, .raycastTarget = true});
+    labelAt(tab, name.c_str(), {0.5, 0}, {0, 30}, {tabWidth, 50}, 34, look.tabText,
+            name == "VsFriend" ? "Friends" : name);
     auto target = navigation.handleAs<NavigationBar>();
-    bindClick(tab, [target, name] {
-      if (NavigationBar* nav = target.get()) nav->setNaviBg(name);
-    });
+    ui::addButton(
+        tab,
+        [target, name] {
+          if (NavigationBar* nav = target.get()) nav->setNaviBg(name);
+        },
+        1.0);
   }
   // The highlight sits beside the bar, not in it: the bar's children are the
   // tabs, whose child index is their panel's index.
   engine::Node& highlight = frame.createChild("NaviBgImage");
   highlight.setAnchors({0, 0});
   highlight.setPivot({0.5, 0});
-  place(highlight, {0, 0}, {tabWidth * 2.5, 0}, {tabWidth, kBarHeight});
-  auto& glow = highlight.addComponent<ui::Image>();
-  glow.setColor({1, 1, 1, 0.25f});
-  glow.setRaycastTarget(false);
+  highlight.setAnchoredPosition({tabWidth * 2.5, 0});
+  highlight.setSize({tabWidth, kBarHeight});
+  ui::addPanel(highlight, look.tabHighlight);
   navigation.NaviBgImage = highlight.handle();
   navigation.scrollSnap = snap.handleAs<ui::ScrollSnap>();
   scene.navigation = navigation.handleAs<NavigationBar>();
   return scene;
 }
 
+HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs) { return buildHomeScene(root, prefs, HomeLook{}); }
+
 HomeScene buildHomeScene(engine::Node& root) { return buildHomeScene(root, io::Prefs::instance()); }
+
+HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs) { return buildHomePanel(parent, prefs, HomeLook{}); }
 
 }  // namespace verbora

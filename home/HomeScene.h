@@ -1,13 +1,14 @@
 #pragma once
-// The home scene with plain, unthemed visuals: the row of full-screen panels
+// The home scene, built in a HomeLook: the row of full-screen panels
 // in a snapping carousel (Events, Ranking, Home, VsFriend, Rewards; the tabs
 // without a screen yet show a calm placeholder), the bottom tab bar, the
 // level map panel and the ranking panel. The app registers it as scene 1
-// ("Home") and may theme what it builds. Main thread only; everything built
-// belongs to `root`.
+// ("Home") with its themed look. Main thread only; everything built belongs
+// to `root`.
 
 #include "engine/core/Handle.h"
 #include "engine/core/Template.h"
+#include "home/HomeLook.h"
 
 namespace verbora::engine {
 class Node;
@@ -34,13 +35,15 @@ inline constexpr const char* kHomeTabs[] = {"Events", "Ranking", "Home", "VsFrie
 
 // Builds the whole home scene under `root` (normally the engine's canvas),
 // reading stored flags from `prefs`, which must outlive the scene.
-HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs);
+HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs, const HomeLook& look);
+HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs);  // the plain look
 HomeScene buildHomeScene(engine::Node& root);  // the process-wide settings
 
 // A level-map node with the parts Level binds (see Level.h).
 engine::Template levelNodeTemplate(io::Prefs& prefs);
 
 // Builds the level-map panel stretched over `parent`.
-HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs);
+HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs, const HomeLook& look);
+HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs);  // the plain look
 
 }  // namespace verbora

@@ -5,7 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
-#include "leagues/ClickAction.h"
+#include "engine/ui/SceneKit.h"
 #include "leagues/LeaderboardManager.h"
 #include "leagues/LeaderboardPlayer.h"
 #include "leagues/RankEffect.h"
@@ -20,49 +20,50 @@ constexpr double kPanelWidth = 1000;
 constexpr double kPodiumHeight = 420;
 constexpr double kHeaderHeight = 260;
 
-void placeAt(engine::Node& node, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size) {
-  node.setAnchors(anchor);
-  node.setAnchoredPosition(position);
-  node.setSize(size);
+ui::TextLook sized(const ui::TextLook& look, double size) {
+  ui::TextLook copy = look;
+  copy.size = size;
+  return copy;
 }
 
-ui::Label& labelOf(engine::Node& node) { return *node.getComponent<ui::Label>(); }
+// Where one part of a row goes: anchor, position, size.
+struct Spot {
+  engine::Vec2 anchor, position, size;
+};
 
-void buildRowParts(engine::Node& row, double height) {
+// A row's parts on one line; `stacked` stacks them for a narrow podium card
+// (medal and avatar above name and points).
+void buildRowParts(engine::Node& row, double height, const RankRowLook& look, bool stacked = false) {
   row.setSize({kPanelWidth - 40, height - 10});
-  auto& tint = row.addComponent<ui::Image>();
-  ui::ShapeStyle shape;
-  shape.cornerRadius = 24;
-  tint.setShape(shape);
-  placeAt(addPlainLabel(row, LeaderboardPlayer::kRankIndexName, 44), {0, 0.5}, {70, 0}, {100, height - 20});
-  auto& medal = row.createChild(LeaderboardPlayer::kRankImageName).addComponent<ui::Image>();
-  medal.setRaycastTarget(false);
-  placeAt(medal.node(), {0, 0.5}, {70, 0}, {80, 80});
-  auto& avatar = row.createChild(LeaderboardPlayer::kProfileName).addComponent<ui::Image>();
-  avatar.setRaycastTarget(false);
-  placeAt(avatar.node(), {0, 0.5}, {190, 0}, {90, 90});
-  engine::Node& name = addPlainLabel(row, LeaderboardPlayer::kUsernameName, 40);
-  placeAt(name, {0, 0.5}, {460, 0}, {420, height - 20});
-  labelOf(name).setAlignment(ui::Alignment::middleLeft());
-  placeAt(addPlainLabel(row, LeaderboardPlayer::kPointsName, 40), {1, 0.5}, {-110, 0}, {180, height - 20});
+  ui::addPanel(row, {.shape = look.tint, .raycastTarget = true});
+  const double line = height - 20;
+  auto at = [stacked](Spot flat, Spot card) { return stacked ? card : flat; };
+  const Spot rank = at({{0, 0.5}, {70, 0}, {100, line}}, {{0.5, 1}, {-90, -50}, {80, 80}});
+  const Spot medal = at({{0, 0.5}, {70, 0}, {80, 80}}, {{0.5, 1}, {-90, -50}, {80, 80}});
+  const Spot avatar = at({{0, 0.5}, {190, 0}, {90, 90}}, {{0.5, 1}, {40, -60}, {110, 110}});
+  const Spot name = at({{0, 0.5}, {460, 0}, {420, line}}, {{0.5, 0}, {0, 85}, {300, 56}});
+  const Spot points = at({{1, 0.5}, {-110, 0}, {180, line}}, {{0.5, 0}, {0, 35}, {300, 50}});
+  auto part = [&row](const char* partName, const Spot& spot) -> engine::Node& {
+    return ui::place(row, partName, spot.anchor, spot.position, spot.size);
+  };
+  ui::addLabel(part(LeaderboardPlayer::kRankIndexName, rank), "", sized(look.text, 44));
+  ui::addPanel(part(LeaderboardPlayer::kRankImageName, medal), {});
+  ui::addPanel(part(LeaderboardPlayer::kProfileName, avatar), {});
+  ui::TextLook nameText = sized(look.text, 40);
+  // On a line the name reads from the left; on a card it is centred.
+  if (!stacked) nameText.alignment = ui::Alignment::middleLeft();
+  ui::addLabel(part(LeaderboardPlayer::kUsernameName, name), "", nameText);
+  ui::addLabel(part(LeaderboardPlayer::kPointsName, points), "", sized(look.text, 40));
   row.addComponent<LeaderboardPlayer>();
 }
 
 }  // namespace
 
-engine::Node& addPlainLabel(engine::Node& parent, const char* name, double fontSize) {
-  engine::Node& node = parent.createChild(name);
-  auto& label = node.addComponent<ui::Label>();
-  label.setFontSize(fontSize);
-  label.setRaycastTarget(false);
-  return node;
+engine::Template leaderboardRowTemplate(double height, const RankRowLook& look) {
+  return engine::Template("LeaderboardRow", [height, look](engine::Node& row) { buildRowParts(row, height, look); });
 }
 
-engine::Template leaderboardRowTemplate(double height) {
-  return engine::Template("LeaderboardRow", [height](engine::Node& row) { buildRowParts(row, height); });
-}
-
-LeaderboardManager& buildRankingPanel(engine::Node& parent) {
+LeaderboardManager& buildRankingPanel(engine::Node& parent, const RankingLook& look) {
   engine::Node& panel = parent.createChild("RankingPanel");
   panel.stretchToParent();
   auto& manager = panel.addComponent<LeaderboardManager>();
@@ -72,26 +73,24 @@ LeaderboardManager& buildRankingPanel(engine::Node& parent) {
   header.setAnchors({0.5, 1});
   header.setPivot({0.5, 1});
   header.setSize({kPanelWidth, kHeaderHeight});
-  engine::Node& leagueText = addPlainLabel(header, "LeagueText", 56);
-  placeAt(leagueText, {0.5, 1}, {0, -50}, {600, 80});
-  engine::Node& duration = addPlainLabel(header, "LeagueDuration", 40);
-  placeAt(duration, {0.5, 1}, {0, -120}, {600, 60});
-  auto& bar = header.createChild("LevelFillBar").addComponent<ui::Image>();
+  ui::Label& leagueText =
+      ui::addLabel(ui::place(header, "LeagueText", {0.5, 1}, {0, -50}, {600, 80}), "", sized(look.headerText, 56));
+  ui::Label& duration =
+      ui::addLabel(ui::place(header, "LeagueDuration", {0.5, 1}, {0, -120}, {600, 60}), "", sized(look.headerText, 40));
+  if (look.levelBarTrack) {
+    ui::addPanel(ui::place(header, "BarTrack", {0.5, 1}, {0, -190}, {816, 52}), *look.levelBarTrack);
+  }
+  auto& bar = ui::addPanel(ui::place(header, "LevelFillBar", {0.5, 1}, {0, -190}, {800, 36}), look.levelBar);
   bar.setFillMethod(ui::FillMethod::Horizontal);
   bar.setFillAmount(0);
-  bar.setColor(ui::Color::fromHex(0x4caf50));
-  placeAt(bar.node(), {0.5, 1}, {0, -190}, {800, 36});
-  engine::Node& caption = header.createChild("LeagueTxtObj");
-  placeAt(caption, {0.5, 1}, {0, -240}, {600, 60});
-  engine::Node& title = addPlainLabel(caption, "LeagueTitle", 36);
-  title.stretchToParent();
+  engine::Node& caption = ui::place(header, "LeagueTxtObj", {0.5, 1}, {0, -240}, {600, 60});
+  ui::Label& title = ui::addLabel(ui::stretch(caption, "LeagueTitle"), "", sized(look.headerText, 36));
 
-  engine::Node& toggle = header.createChild("ToggleButton");
-  placeAt(toggle, {1, 1}, {-90, -60}, {140, 80});
+  engine::Node& toggle = ui::place(header, "ToggleButton", {1, 1}, {-90, -60}, {140, 80});
   auto& toggleImage = toggle.addComponent<ui::Image>();
   toggleImage.setPicture(manager.current);
   auto& toggleButton =
-      bindClick(toggle, manager.handleAs<LeaderboardManager>(), &LeaderboardManager::onToggleButton);
+      ui::addButton(toggle, manager.handleAs<LeaderboardManager>(), &LeaderboardManager::onToggleButton, 1.0);
 
   // Podium: ranks 2, 1, 3 from left to right.
   engine::Node& podium = panel.createChild("Podium");
@@ -103,8 +102,10 @@ LeaderboardManager& buildRankingPanel(engine::Node& parent) {
   const double podiumY[3] = {-60, -140, -160};
   for (int i = 0; i < 3; ++i) {
     engine::Node& spot = podium.createChild("Podium" + std::to_string(i + 1));
-    buildRowParts(spot, 130);
-    placeAt(spot, {0.5, 1}, {podiumX[i], podiumY[i]}, {320, 240});
+    buildRowParts(spot, 130, look.row, look.stackedPodium);
+    spot.setAnchors({0.5, 1});
+    spot.setAnchoredPosition({podiumX[i], podiumY[i]});
+    spot.setSize({320, 240});
     manager.rankingPlayers[i] = spot.getComponent<LeaderboardPlayer>()->handleAs<LeaderboardPlayer>();
     spot.setActive(false);
   }
@@ -132,15 +133,15 @@ LeaderboardManager& buildRankingPanel(engine::Node& parent) {
 
   manager.scrollEffect = effect.handleAs<LeaderboardEffect>();
   manager.leaderboardScrollParent = content.handle();
-  manager.rowTemplate = leaderboardRowTemplate(effect.rowPitch());
-  manager.leagueTitle = labelOf(title).handleAs<ui::Label>();
+  manager.rowTemplate = leaderboardRowTemplate(effect.rowPitch(), look.row);
+  manager.leagueTitle = title.handleAs<ui::Label>();
   manager.toggleBtn = toggleButton.handleAs<ui::Button>();
   manager.toggleImage = toggleImage.handleAs<ui::Image>();
   manager.toggleButton = toggle.handle();
   manager.leagueTxtObj = caption.handle();
   manager.levelFillBar = bar.handleAs<ui::Image>();
-  manager.league_text = labelOf(leagueText).handleAs<ui::Label>();
-  manager.leagueDuration_text = labelOf(duration).handleAs<ui::Label>();
+  manager.league_text = leagueText.handleAs<ui::Label>();
+  manager.leagueDuration_text = duration.handleAs<ui::Label>();
   return manager;
 }
 

@@ -8,8 +8,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "services/AdPanel.h"  // AdsManager.h needs the complete type
-#include "services/AdsManager.h"
 
 namespace verbora {
 
@@ -51,8 +49,7 @@ void LeagueFinish::start() {
     if (DataController* data = DataController::Instance(); data && coin) coin->setText(std::to_string(data->totalCoin));
   });
   if (winStarParticle) winStarParticle->setActive(false);
-  AdsManager* ads = AdsManager::Instance();
-  if (x2Btn && !(ads && ads->isAdsActive)) x2Btn->node().setActive(false);
+  if (x2Btn && !AdsPort::isOn()) x2Btn->node().setActive(false);
 }
 
 void LeagueFinish::onDisable() { m_coins.reset(); }

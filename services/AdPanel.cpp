@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SceneKit.h"
 
 #include <cmath>
 
@@ -15,17 +16,16 @@ ui::Color colorOr(std::string_view text, ui::Color fallback) {
   return ui::Color::parse(text, color) ? color : fallback;
 }
 
-engine::Node& placedChild(engine::Node& parent, std::string_view name, engine::Vec2 anchor,
-                          engine::Vec2 size) {
-  engine::Node& node = parent.createChild(std::string(name));
-  node.setAnchors(anchor);
-  node.setSizeDelta(size);
-  return node;
+// `look` in `color`.
+ui::TextLook colored(ui::TextLook look, ui::Color color) {
+  look.color = color;
+  return look;
 }
 
 }  // namespace
 
-AdPanel& AdPanel::show(engine::Engine& engine, const HouseAdCreative& creative, Finished finished) {
+AdPanel& AdPanel::show(engine::Engine& engine, const HouseAdCreative& creative, Finished finished,
+                       const AdPanelLook& look) {
   engine::Node& node = engine.createNode(std::string(kPanelName));
   engine.keepAcrossScenes(node);
   node.stretchToParent();
@@ -33,37 +33,30 @@ AdPanel& AdPanel::show(engine::Engine& engine, const HouseAdCreative& creative, 
   AdPanel& panel = node.addComponent<AdPanel>();
   panel.m_onFinished = std::move(finished);
   panel.m_remaining = creative.duration_seconds;
-  panel.build(creative);
+  panel.build(creative, look);
   return panel;
 }
 
-void AdPanel::build(const HouseAdCreative& creative) {
+void AdPanel::build(const HouseAdCreative& creative, const AdPanelLook& look) {
+  using engine::Vec2;
   const ui::Color foreground = colorOr(creative.foreground, ui::Color::white());
   auto& background = node().addComponent<ui::Image>();
   background.setColor(colorOr(creative.background, ui::Color::fromHex(0x3D5AFE)));
   if (!creative.image.empty()) background.setPicture(creative.image);
 
-  auto& title = placedChild(node(), kTitleName, {0.5, 0.62}, {960, 160}).addComponent<ui::Label>(creative.title);
-  title.setFontSize(84);
-  title.setBold(true);
-  title.setColor(foreground);
-
-  auto& text = placedChild(node(), kTextName, {0.5, 0.5}, {900, 200}).addComponent<ui::Label>(creative.text);
-  text.setFontSize(52);
-  text.setColor(foreground);
-
-  auto& countdown = placedChild(node(), kCountdownName, {0.5, 0.35}, {400, 120}).addComponent<ui::Label>();
-  countdown.setFontSize(64);
-  countdown.setColor(colorOr(creative.accent, foreground));
+  ui::addLabel(ui::place(node(), std::string(kTitleName), {0.5, 0.62}, {}, {960, 160}), creative.title,
+               colored(look.title, foreground));
+  ui::addLabel(ui::place(node(), std::string(kTextName), {0.5, 0.5}, {}, {900, 200}), creative.text,
+               colored(look.text, foreground));
+  auto& countdown = ui::addLabel(ui::place(node(), std::string(kCountdownName), {0.5, 0.35}, {}, {400, 120}), "",
+                                 colored(look.countdown, colorOr(creative.accent, foreground)));
   m_countdown = countdown.handleAs<ui::Label>();
   showCountdown();
 
-  engine::Node& closeNode = placedChild(node(), kCloseName, {0.92, 0.95}, {120, 120});
-  closeNode.addComponent<ui::Image>().setColor(ui::Color::black().withAlpha(0.4f));
-  m_closeClick = closeNode.addComponent<ui::Button>().onClick().subscribe([this] { close(); });
-  auto& cross = closeNode.createChild("AdCloseLabel").addComponent<ui::Label>("X");
-  cross.node().stretchToParent();
-  cross.setColor(ui::Color::white());
+  engine::Node& closeNode = ui::place(node(), std::string(kCloseName), {0.92, 0.95}, {}, {120, 120});
+  ui::addPanel(closeNode, look.close);
+  ui::addButton(closeNode, handleAs<AdPanel>(), &AdPanel::close, 1.0);
+  ui::addLabel(ui::stretch(closeNode, "AdCloseLabel"), "X", look.closeMark);
 }
 
 int AdPanel::secondsLeft() const { return static_cast<int>(std::ceil(std::max(0.0, m_remaining))); }
@@ -94,7 +87,6 @@ void AdPanel::finish(Outcome outcome) {
 void AdPanel::onDestroy() {
   // Torn down without an ending (the engine itself going away): nobody is
   // left to hear, and the callback's owner may already be gone.
-  m_closeClick.reset();
   m_onFinished = nullptr;
 }
 

@@ -8,11 +8,13 @@
 //
 // AdsManager creates the panel under the canvas, keeps it across scene
 // loads while it shows, and the panel destroys its own node when it ends.
-// The app layer themes the nodes later; they are found by the names below.
+// The panel is built in an AdPanelLook (sizes and weights; the colours are
+// the creative's own). The names below are the nodes' names.
 // Main thread only.
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/ui/SceneKit.h"
 #include "services/HouseAdAdapter.h"
 
 #include <functional>
@@ -27,6 +29,16 @@ class Label;
 
 namespace verbora {
 
+// How the panel's words and close button look; each label takes its colour
+// from the creative.
+struct AdPanelLook {
+  ui::TextLook title{.size = 84};
+  ui::TextLook text{.size = 52, .bold = false};
+  ui::TextLook countdown{.size = 64, .bold = false};
+  ui::PanelLook close{.color = ui::Color::black().withAlpha(0.4f), .raycastTarget = true};
+  ui::TextLook closeMark{.color = ui::Color::white(), .bold = false};
+};
+
 class AdPanel : public engine::Component {
  public:
   enum class Outcome { WatchedToEnd, ClosedEarly };
@@ -40,7 +52,8 @@ class AdPanel : public engine::Component {
 
   // Builds and shows a panel for `creative` on top of everything; `finished`
   // runs once, when the panel ends. The panel lives until then.
-  static AdPanel& show(engine::Engine& engine, const HouseAdCreative& creative, Finished finished);
+  static AdPanel& show(engine::Engine& engine, const HouseAdCreative& creative, Finished finished,
+                       const AdPanelLook& look = {});
 
   // Ends the panel as if its close button was pressed.
   void close();
@@ -53,7 +66,7 @@ class AdPanel : public engine::Component {
   void onDestroy() override;
 
  private:
-  void build(const HouseAdCreative& creative);
+  void build(const HouseAdCreative& creative, const AdPanelLook& look);
   void finish(Outcome outcome);
   void showCountdown();
 
@@ -61,7 +74,6 @@ class AdPanel : public engine::Component {
   double m_remaining = 0;
   bool m_finished = false;
   engine::ComponentHandle<ui::Label> m_countdown;
-  engine::Subscription m_closeClick;
 };
 
 }  // namespace verbora

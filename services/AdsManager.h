@@ -57,6 +57,7 @@ class AdsManager : public engine::Component, public AdsPort {
   void OnShowAppOpenFullAds(Completion action) override;
   void OnShowFullAds(Completion action) override;
   void OnShowRewardedAds(Completion action) override;
+  bool isAdvertisingOn() const override { return isAdsActive; }
 
   void OnLoadAds(Ads AdsType);
   void OnLoadFullAds() { OnLoadAds(Ads::FullScreen); }

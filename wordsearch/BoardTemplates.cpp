@@ -15,109 +15,66 @@ using engine::Insets;
 using engine::Node;
 using engine::Vec2;
 
-namespace {
-
-ui::Image& addPanel(Node& node, ui::Color color, double radius, bool raycast) {
-  auto& image = node.addComponent<ui::Image>();
-  image.setColor(color);
-  ui::ShapeStyle shape;
-  shape.cornerRadius = radius;
-  image.setShape(shape);
-  image.setRaycastTarget(raycast);
-  return image;
-}
-
-ui::Label& addText(Node& node, const std::string& text, double size, ui::Color color) {
-  auto& label = node.addComponent<ui::Label>(text);
-  label.setFontSize(size);
-  label.setColor(color);
-  label.setBold(true);
-  label.setRaycastTarget(false);
-  return label;
-}
-
-Node& stretchedChild(Node& parent, const char* name, Insets insets = {}) {
-  Node& child = parent.createChild(name);
-  child.stretchToParent(insets);
-  return child;
-}
-
-}  // namespace
-
-engine::Template cellTemplate() {
-  return engine::Template("Cell", [](Node& root) {
+engine::Template cellTemplate(const CellLook& look) {
+  return engine::Template("Cell", [look](Node& root) {
     root.addComponent<MouseDetect>();
-    const Insets inset{MouseDetect::kPieceInset, MouseDetect::kPieceInset, MouseDetect::kPieceInset,
-                       MouseDetect::kPieceInset};
-    for (const char* name : {MouseDetect::kVerticalPieceName, MouseDetect::kHorizontalPieceName}) {
-      Node& piece = stretchedChild(root, name, inset);
-      addPanel(piece, ui::Color::white().withAlpha(0.0f), 18, false);
-    }
-    Node& letter = stretchedChild(root, MouseDetect::kSpellingName);
-    ui::Label& label = addText(letter, "", 64, ui::Color::black().withAlpha(0.0f));
-    label.setWrap(false);
+    const double inset = MouseDetect::kPieceInset;
+    ui::addPanel(ui::stretch(root, MouseDetect::kVerticalPieceName, {inset, inset, inset, inset}), look.verticalPiece);
+    ui::addPanel(ui::stretch(root, MouseDetect::kHorizontalPieceName, {inset, inset, inset, inset}),
+                 look.horizontalPiece);
+    ui::TextLook letter = look.letter;
+    letter.wrap = false;
+    ui::addLabel(ui::stretch(root, MouseDetect::kSpellingName), "", letter);
   });
 }
 
-engine::Template hintRowTemplate(Vec2 size) {
-  return engine::Template("HintRow", [size](Node& root) {
+engine::Template hintRowTemplate(Vec2 size, const HintRowLook& look) {
+  return engine::Template("HintRow", [size, look](Node& root) {
     root.setSize(size);
     root.addComponent<HintScript>();
-    addPanel(root, ui::Color::fromHex(0xF4F1EA), 28, false);
-    Node& text = stretchedChild(root, "HintText", {30, 120, 20, 20});
-    addText(text, "", 40, ui::Color::fromHex(0x333333)).setShrinkToFit(true, 20);
+    ui::addPanel(ui::stretch(root, "Card", look.cardInsets), look.card);
+    ui::addLabel(ui::stretch(root, "HintText", {60, 150, 30, 30}), "", look.clue)
+        .setShrinkToFit(true, look.clueMinimumSize);
 
-    Node& change = root.createChild("HintChangeBtn");
-    change.setAnchors({1, 0.5});
-    change.setSize({90, 90});
-    change.setAnchoredPosition({-60, 0});
-    addPanel(change, ui::Color::fromHex(0x56B4E9), 45, true);
-    change.addComponent<ui::Button>().setPressedScale(0.95);
-    addText(stretchedChild(change, "Label"), "?", 44, ui::Color::white());
+    Node& change = ui::place(root, "HintChangeBtn", {1, 0.5}, {-80, 2}, {96, 96});
+    ui::addPanel(change, look.changeButton);
+    change.addComponent<ui::Button>().setPressedScale(0.92);
+    ui::addLabel(ui::stretch(change, "Label"), "?", look.changeMark);
 
-    Node& found = stretchedChild(root, "WordComplateImg", {8, 8, 8, 8});
-    addPanel(found, ui::Color::white().withAlpha(0.0f), 24, false);
-    addText(stretchedChild(found, "WordComplateText"), "", 56, ui::Color::white().withAlpha(0.0f));
+    Node& found = ui::stretch(root, "WordComplateImg", {24, 24, 22, 30});
+    ui::addPanel(found, look.found);
+    ui::TextLook word = look.foundWord;
+    word.wrap = false;
+    ui::addLabel(ui::stretch(found, "WordComplateText"), "", word);
 
-    Node& box = root.createChild("hiddenObj");
-    box.setAnchors({0, 1});
-    box.setSize({150, 70});
-    box.setAnchoredPosition({90, 10});
-    addPanel(box, ui::Color::fromHex(0xFFF3C4), 20, false);
-    Node& amount = box.createChild("rewardAmtTxt");
-    amount.setSize({70, 60});
-    amount.setAnchoredPosition({30, 0});
-    addText(amount, "", 36, ui::Color::fromHex(0x7A4E00));
-    Node& icon = box.createChild("rewardIcon");
-    icon.setSize({50, 50});
-    icon.setAnchoredPosition({-40, 0});
-    addPanel(icon, ui::Color::white(), 0, false).setDrawMode(ui::DrawMode::PreserveAspect);
-    Node& fill = box.createChild("progressFill");
-    fill.setAnchors({0, 0}, {1, 0});
-    fill.setSizeDelta({-20, 8});
-    fill.setAnchoredPosition({0, 8});
-    ui::Image& bar = addPanel(fill, ui::Color::fromHex(0xE69F00), 4, false);
-    bar.setFillMethod(ui::FillMethod::Horizontal);
+    Node& box = ui::place(root, "hiddenObj", {0, 1}, {110, 0}, {170, 74});
+    ui::addPanel(box, look.rewardBox);
+    ui::addLabel(ui::place(box, "rewardAmtTxt", {0.5, 0.5}, {30, 4}, {80, 60}), "", look.rewardAmount);
+    ui::addPicture(ui::place(box, "rewardIcon", {0.5, 0.5}, {-44, 4}, {54, 54}), look.rewardPicture);
+    Node& progress = box.createChild("progressFill");
+    progress.setAnchors({0, 0}, {1, 0});
+    progress.setSizeDelta({-24, 8});
+    progress.setAnchoredPosition({0, 9});
+    ui::addPanel(progress, look.rewardCountdown).setFillMethod(ui::FillMethod::Horizontal);
     box.setActive(false);
 
-    Node& bubble = root.createChild("msgBoxObj");
-    bubble.setAnchors({0, 1});
-    bubble.setSize({420, 90});
-    bubble.setAnchoredPosition({300, 90});
-    addPanel(bubble, ui::Color::fromHex(0x333333), 20, false);
-    addText(stretchedChild(bubble, "Text", {12, 12, 8, 8}), "Find this word before the time runs out!", 28,
-            ui::Color::white())
+    Node& bubble = ui::place(root, "msgBoxObj", {0, 1}, {320, 96}, {460, 96});
+    ui::addPanel(bubble, look.bubble);
+    ui::addLabel(ui::stretch(bubble, "Text", {16, 16, 10, 10}), "Find this word before the time runs out!",
+                 look.bubbleText)
         .setShrinkToFit(true, 16);
     bubble.setActive(false);
   });
 }
 
-engine::Template tileTemplate(Vec2 size) {
-  return engine::Template("Tile", [size](Node& root) {
+engine::Template tileTemplate(Vec2 size, const TileLook& look) {
+  return engine::Template("Tile", [size, look](Node& root) {
     root.setSize(size);
-    addPanel(root, ui::Color::fromHex(0xFFFFFF), 16, false);
+    ui::addPanel(root, look.face);
     root.addComponent<SetSelectSpelling>();
-    addText(stretchedChild(root, "Spelling"), "", size.y * 0.55, ui::Color::fromHex(0x333333));
+    ui::TextLook letter = look.letter;
+    letter.size = size.y * look.letterHeight;
+    ui::addLabel(ui::stretch(root, "Spelling"), "", letter);
     auto& animator = root.addComponent<ui::Animator>();
     ui::AnimatorState remove;
     remove.duration = 0.2;

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ParticleEmitter.h"
+#include "engine/ui/SceneKit.h"
 #include "engine/ui/ScrollSnap.h"
 #include "engine/ui/StackLayout.h"
 #include "wordsearch/BoardTemplates.h"
@@ -27,14 +28,8 @@ namespace {
 
 constexpr Vec2 kGridSize{1000, 1000};
 constexpr Vec2 kRowSize{1000, 200};
-constexpr Vec2 kTileSize{90, 100};
+constexpr double kStripHeight = 120;  // a 100-unit tile with room to spare
 constexpr double kStopBand = 160;
-
-// Keeps the board's button subscriptions for as long as the board lives.
-class BoardWiring : public engine::Component {
- public:
-  engine::SubscriptionSet subscriptions;
-};
 
 // Found-word colours that stay apart for colour-blind players, each with a
 // letter colour that reads on it.
@@ -48,34 +43,9 @@ constexpr Swatch kPalette[] = {
     {0x44AA99, 0xFFFFFF}, {0x332288, 0xFFFFFF}, {0x999933, 0xFFFFFF}, {0x117733, 0xFFFFFF},
 };
 
-Node& place(Node& parent, const char* name, Vec2 anchor, Vec2 size, Vec2 offset = {}) {
-  Node& node = parent.createChild(name);
-  node.setAnchors(anchor);
-  node.setSize(size);
-  node.setAnchoredPosition(offset);
-  return node;
-}
-
-ui::Label& addLabel(Node& node, const std::string& text, double size) {
-  auto& label = node.addComponent<ui::Label>(text);
-  label.setFontSize(size);
-  label.setBold(true);
-  label.setColor(ui::Color::fromHex(0x333333));
-  label.setRaycastTarget(false);
-  return label;
-}
-
-ui::Button& addButton(Node& node, ui::Color color, BoardWiring& wiring, std::function<void()> action) {
-  auto& image = node.addComponent<ui::Image>();
-  image.setColor(color);
-  ui::ShapeStyle shape;
-  shape.cornerRadius = 30;
-  shape.shadow = true;
-  image.setShape(shape);
-  auto& button = node.addComponent<ui::Button>();
-  button.setPressedScale(0.95);
-  wiring.subscriptions += button.onClick().subscribe(std::move(action));
-  return button;
+ui::Button& addButton(Node& node, ui::Color color, const ui::ShapeStyle& shape, std::function<void()> action) {
+  ui::addPanel(node, {.color = color, .shape = shape, .raycastTarget = true});
+  return ui::addButton(node, std::move(action));
 }
 
 void addFadeState(ui::Animator& animator, const char* name, double to, bool deactivateAtEnd) {
@@ -91,15 +61,26 @@ void addFadeState(ui::Animator& animator, const char* name, double to, bool deac
 
 }  // namespace
 
-DefaultBoard buildDefaultBoard(Node& parent, io::Prefs* prefs) {
+BoardLook::BoardLook() {
+  for (const Swatch& swatch : kPalette) {
+    wordColors.push_back(ui::Color::fromHex(swatch.background));
+    wordTextColors.push_back(ui::Color::fromHex(swatch.text));
+  }
+}
+
+DefaultBoard buildDefaultBoard(Node& parent, io::Prefs* prefs) { return buildDefaultBoard(parent, BoardLook{}, prefs); }
+
+DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* prefs) {
   DefaultBoard board;
-  Node& root = parent.createChild("WordSearchBoard");
-  root.stretchToParent();
+  Node& root = ui::stretch(parent, "WordSearchBoard");
   board.root = root.handle();
-  auto& wiring = root.addComponent<BoardWiring>();
+
+  // Behind everything: the panel under the grid and the strip's base.
+  if (look.gridPanel) ui::addPanel(ui::place(root, "BoardPanel", {0.5, 0.42}, {}, look.gridPanelSize), *look.gridPanel);
+  if (look.stripBase) ui::addPanel(ui::place(root, "StripBase", {0.5, 0.74}, {}, {1000, 128}), *look.stripBase);
 
   // The grid with the stop area around it (never under it).
-  Node& gridNode = place(root, "Grid", {0.5, 0.42}, kGridSize);
+  Node& gridNode = ui::place(root, "Grid", {0.5, 0.42}, {}, kGridSize);
   auto& grid = gridNode.addComponent<ui::GridLayout>();
   grid.setChildAlignment(ui::Alignment::middleCenter());
   grid.setSpacing({6, 6});
@@ -114,17 +95,17 @@ DefaultBoard buildDefaultBoard(Node& parent, io::Prefs* prefs) {
                            Band{"StopBottom", {0, -(h + kStopBand) / 2}, {w + 2 * kStopBand, kStopBand}},
                            Band{"StopLeft", {-(w + kStopBand) / 2, 0}, {kStopBand, h}},
                            Band{"StopRight", {(w + kStopBand) / 2, 0}, {kStopBand, h}}}) {
-    Node& stop = place(root, band.name, {0.5, 0.42}, band.size, band.offset);
+    Node& stop = ui::place(root, band.name, {0.5, 0.42}, band.offset, band.size);
     stop.addComponent<DissableMousrBtn>();
   }
 
   // The strip above the grid, and the carousel above the strip.
-  Node& stripNode = place(root, "Strip", {0.5, 0.74}, {kGridSize.x, kTileSize.y + 20});
+  Node& stripNode = ui::place(root, "Strip", {0.5, 0.74}, {}, {kGridSize.x, kStripHeight});
   auto& stack = stripNode.addComponent<ui::HorizontalStack>();
   stack.setSpacing(8);
   stack.setChildAlignment(ui::Alignment::middleCenter());
 
-  Node& carousel = place(root, "Carousel", {0.5, 0.84}, kRowSize);
+  Node& carousel = ui::place(root, "Carousel", {0.5, 0.84}, {}, kRowSize);
   carousel.setClipsChildren(true);
   Node& content = carousel.createChild("HintParent");
   content.setAnchors({0, 0.5});
@@ -139,7 +120,7 @@ DefaultBoard buildDefaultBoard(Node& parent, io::Prefs* prefs) {
   auto& game = prefs ? root.addComponent<GameManager>(*prefs) : root.addComponent<GameManager>();
   board.game = game.handleAs<GameManager>();
   auto& strip = stripNode.addComponent<UpperSpelling>();
-  strip.SpellingPre = BoardTemplates::tileTemplate(kTileSize);
+  strip.SpellingPre = BoardTemplates::tileTemplate(look.tileSize, look.tile);
   strip.GetSpelingGrid = content.handle();
   strip.HintParent = content.handle();
   strip.EffectBoxPosition = carousel.worldPosition();
@@ -147,71 +128,82 @@ DefaultBoard buildDefaultBoard(Node& parent, io::Prefs* prefs) {
   board.strip = strip.handleAs<UpperSpelling>();
 
   game.gridLayoutGroup = grid.handleAs<ui::GridLayout>();
-  game.WordTemplate = BoardTemplates::cellTemplate();
-  game.HintTemplate = BoardTemplates::hintRowTemplate(kRowSize);
+  game.WordTemplate = BoardTemplates::cellTemplate(look.cell);
+  game.HintTemplate = BoardTemplates::hintRowTemplate(kRowSize, look.hintRow);
   game.HintParent = content.handle();
   game.SimpleScroll = snap.handleAs<ui::ScrollSnap>();
   game.upperSpelling = board.strip;
-  for (const Swatch& swatch : kPalette) {
-    game.WordColor.push_back(ui::Color::fromHex(swatch.background));
-    game.TextColor.push_back(ui::Color::fromHex(swatch.text));
-  }
-  game.cellTextColor = ui::Color::fromHex(0x333333);
+  game.WordColor = look.wordColors;
+  game.TextColor = look.wordTextColors;
+  game.cellTextColor = look.cellText;
 
-  // Header: words left, coins, the progress bar.
-  Node& header = place(root, "Header", {0.5, 0.95}, {1000, 110});
-  game.RemainingWord = addLabel(place(header, "RemainingWord", {0.15, 0.5}, {200, 100}), "0", 56)
+  // Header: words left, coins, the progress bar, each on its optional pill.
+  Node& header = ui::place(root, "Header", {0.5, 0.95}, {}, {1000, 110});
+  if (look.headerPill) ui::addPanel(ui::place(header, "WordsPill", {0.15, 0.5}, {}, {200, 96}), *look.headerPill);
+  game.RemainingWord = ui::addLabel(ui::place(header, "RemainingWord", {0.15, 0.5}, {}, {200, 100}), "0", look.headerText)
                            .handleAs<ui::Label>();
-  game.Coins = addLabel(place(header, "Coins", {0.85, 0.5}, {240, 100}), "0", 56).handleAs<ui::Label>();
-  Node& barNode = place(header, "ProgressBar", {0.5, 0.5}, {420, 24});
-  auto& bar = barNode.addComponent<ui::Image>();
-  bar.setColor(ui::Color::fromHex(0x009E73));
+  Vec2 coinsOffset{};
+  if (look.headerPill) {
+    Node& pill = ui::place(header, "CoinPill", {0.85, 0.5}, {}, {260, 96});
+    ui::addPanel(pill, *look.headerPill);
+    if (!look.coinPicture.empty()) ui::addPicture(ui::place(pill, "CoinIcon", {0, 0}, {48, 48}, {76, 76}), look.coinPicture);
+    coinsOffset = {30, 0};
+  }
+  game.Coins = ui::addLabel(ui::place(header, "Coins", {0.85, 0.5}, coinsOffset, {240, 100}), "0", look.headerText)
+                   .handleAs<ui::Label>();
+  if (look.progressTrack) ui::addPanel(ui::place(header, "ProgressTrack", {0.5, 0.5}, {}, {440, 36}), *look.progressTrack);
+  auto& bar = ui::addPanel(ui::place(header, "ProgressBar", {0.5, 0.5}, {}, look.progressBarSize), look.progressBar);
   bar.setFillMethod(ui::FillMethod::Horizontal);
   bar.setFillAmount(0);
-  bar.setRaycastTarget(false);
   game.ProgressBar = bar.handleAs<ui::Image>();
 
-  // Power-ups: a button each, its free count and its price tag.
+  // Power-ups: a button each (its picture, or its title), its free count and
+  // its price tag.
   GameManager* self = &game;
-  auto powerUp = [&](const char* name, double x, ui::Color color, std::function<void()> action,
+  auto powerUp = [&](const char* name, double x, const PowerUpLook& face, std::function<void()> action,
                      engine::ComponentHandle<ui::Label>* count, engine::NodeHandle* price, const char* cost) {
-    Node& button = place(root, name, {x, 0.07}, {200, 150});
-    addButton(button, color, wiring, std::move(action));
-    addLabel(place(button, "Title", {0.5, 0.6}, {190, 60}), name, 34).setColor(ui::Color::white());
-    if (count) *count = addLabel(place(button, "Count", {0.9, 0.9}, {70, 60}), "0", 34).handleAs<ui::Label>();
-    Node& tag = place(button, "Price", {0.5, 0.2}, {150, 50});
-    addLabel(tag, cost, 32).setColor(ui::Color::white());
+    Node& button = ui::place(root, name, {x, 0.07}, {}, {200, 150});
+    ui::Button& clicks = addButton(button, face.color, look.powerUpShape, std::move(action));
+    if (face.picture.empty()) {
+      ui::addLabel(ui::place(button, "Title", {0.5, 0.6}, {}, {190, 60}), name, look.powerUpTitle);
+    } else {
+      ui::addPicture(ui::place(button, "Icon", {0.5, 0.58}, {}, {84, 84}), face.picture);
+    }
+    if (count) {
+      if (look.countBadge) ui::addPanel(ui::place(button, "CountBadge", {0.9, 0.9}, {}, {64, 64}), *look.countBadge);
+      *count = ui::addLabel(ui::place(button, "Count", {0.9, 0.9}, {}, {70, 60}), "0", look.powerUpCount).handleAs<ui::Label>();
+    }
+    Node& tag = ui::place(button, "Price", {0.5, look.priceHeight}, {}, {150, 50});
+    ui::addLabel(tag, cost, look.powerUpPrice);
     tag.setActive(false);
     *price = tag.handle();
-    return button.getComponent<ui::Button>();
+    return &clicks;
   };
-  powerUp("Compass", 0.14, ui::Color::fromHex(0x0072B2), [self] { self->CompassOption(); },
-          &game.CompassFreePower, &game.CompassCoins, "50");
-  powerUp("Lens", 0.38, ui::Color::fromHex(0xCC79A7), [self] { self->Lens(); }, &game.LenceFreePower,
-          &game.LenceCoins, "100");
-  powerUp("Bullseye", 0.62, ui::Color::fromHex(0xD55E00), [self] { self->BullEye(); },
-          &game.BulleyeFreePower, &game.BulleyeCoins, "200");
-  ui::Button* skip = powerUp("Skip", 0.86, ui::Color::fromHex(0x999999), [self] { self->SkipLevelObj(); },
-                             nullptr, &game.SkipCoins, "300");
-  if (skip) {
-    skip->setInteractable(false);
-    game.SkipLevel = skip->handleAs<ui::Button>();
-  }
+  powerUp("Compass", 0.14, look.compass, [self] { self->CompassOption(); }, &game.CompassFreePower,
+          &game.CompassCoins, "50");
+  powerUp("Lens", 0.38, look.lens, [self] { self->Lens(); }, &game.LenceFreePower, &game.LenceCoins, "100");
+  powerUp("Bullseye", 0.62, look.bullseye, [self] { self->BullEye(); }, &game.BulleyeFreePower,
+          &game.BulleyeCoins, "200");
+  ui::Button* skip = powerUp("Skip", 0.86, look.skip, [self] { self->SkipLevelObj(); }, nullptr, &game.SkipCoins,
+                             "300");
+  skip->setInteractable(false);
+  game.SkipLevel = skip->handleAs<ui::Button>();
 
   // The coins-short prompt.
-  Node& prompt = place(root, "NotEnoughCoins", {0.5, 0.5}, {800, 500});
+  const ui::ShapeStyle buttonShape{.cornerRadius = 30, .shadow = true};
+  Node& prompt = ui::place(root, "NotEnoughCoins", {0.5, 0.5}, {}, {800, 500});
   auto& promptPanel = prompt.addComponent<ui::Image>();
   promptPanel.setColor(ui::Color::white());
-  ui::ShapeStyle promptShape;
-  promptShape.cornerRadius = 40;
-  promptShape.shadow = true;
-  promptPanel.setShape(promptShape);
-  addLabel(place(prompt, "Title", {0.5, 0.75}, {700, 120}), "Not enough coins", 56);
-  Node& watch = place(prompt, "WatchAds", {0.5, 0.4}, {500, 120});
-  addButton(watch, ui::Color::fromHex(0x009E73), wiring, [self] { self->WatchAdsCoinsAdd(kDefaultWatchAdsCoins); });
-  addLabel(place(watch, "Label", {0.5, 0.5}, {480, 100}), "Watch for 100 coins", 36).setColor(ui::Color::white());
-  Node& close = place(prompt, "Close", {0.92, 0.9}, {90, 90});
-  addButton(close, ui::Color::fromHex(0xD55E00), wiring, [self] { self->NotEnoughCoisObjClose(); });
+  promptPanel.setShape({.cornerRadius = 40, .shadow = true});
+  const ui::TextLook promptText = detail::boldText(56, ui::Color::fromHex(0x333333));
+  ui::addLabel(ui::place(prompt, "Title", {0.5, 0.75}, {}, {700, 120}), "Not enough coins", promptText);
+  Node& watch = ui::place(prompt, "WatchAds", {0.5, 0.4}, {}, {500, 120});
+  addButton(watch, ui::Color::fromHex(0x009E73), buttonShape,
+            [self] { self->WatchAdsCoinsAdd(kDefaultWatchAdsCoins); });
+  ui::addLabel(ui::place(watch, "Label", {0.5, 0.5}, {}, {480, 100}), "Watch for 100 coins",
+               detail::boldText(36, ui::Color::white()));
+  Node& close = ui::place(prompt, "Close", {0.92, 0.9}, {}, {90, 90});
+  addButton(close, ui::Color::fromHex(0xD55E00), buttonShape, [self] { self->NotEnoughCoisObjClose(); });
   auto& promptAnimator = prompt.addComponent<ui::Animator>();
   addFadeState(promptAnimator, "NotEnoughCoinFadeIn", 1.0, false);
   addFadeState(promptAnimator, "NotEnoughCoinFadeOut", 0.0, true);
@@ -220,7 +212,7 @@ DefaultBoard buildDefaultBoard(Node& parent, io::Prefs* prefs) {
   board.prompt = prompt.handle();
 
   // Touch trail and finish particles.
-  Node& follower = place(root, "TouchFollower", {0, 0}, {10, 10});
+  Node& follower = ui::place(root, "TouchFollower", {0, 0}, {}, {10, 10});
   auto& touch = follower.addComponent<ui::ParticleEmitter>();
   ui::ParticleSettings touchSettings;
   touchSettings.emissionRate = 40;
@@ -232,7 +224,7 @@ DefaultBoard buildDefaultBoard(Node& parent, io::Prefs* prefs) {
   game.TouchParticleSystem.push_back(touch.handleAs<ui::ParticleEmitter>());
   game.TouchFollower = follower.handle();
 
-  Node& finish = place(root, "FinishParticles", {0.5, 0.5}, {100, 100});
+  Node& finish = ui::place(root, "FinishParticles", {0.5, 0.5}, {}, {100, 100});
   auto& burst = finish.addComponent<ui::ParticleEmitter>();
   ui::ParticleSettings burstSettings;
   burstSettings.burstCount = 120;

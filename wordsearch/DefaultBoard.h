@@ -1,15 +1,16 @@
 #pragma once
-// A plain, complete word-search board: the grid, the hint carousel, the
+// A complete word-search board: the grid, the hint carousel, the
 // strip, the power-up buttons with their counts and price tags, the
 // coins-short prompt, the stop area, touch and finish particles, and the
 // found-word palette, all wired to one GameManager and one UpperSpelling.
 //
-// The app layer builds its themed board the same way (or starts from this
-// one and restyles it); tests and the scripted player use it as it is. The
-// board lives under `parent` and is owned by the tree like any other nodes.
+// Every node gets its look as it is built, from a BoardLook: tests and
+// tools use the plain default, the app passes its themed one. The board
+// lives under `parent` and is owned by the tree like any other nodes.
 // Main thread only.
 
 #include "engine/core/Handle.h"
+#include "wordsearch/BoardLook.h"
 
 namespace verbora::io {
 class Prefs;
@@ -37,6 +38,8 @@ inline constexpr int kDefaultWatchAdsCoins = 100;
 
 // Builds the board under `parent`; the board keeps its settings in `prefs`
 // (the process-wide settings when null), which must outlive it.
+DefaultBoard buildDefaultBoard(engine::Node& parent, const BoardLook& look, io::Prefs* prefs = nullptr);
+// The same in the plain look.
 DefaultBoard buildDefaultBoard(engine::Node& parent, io::Prefs* prefs = nullptr);
 
 }  // namespace verbora

@@ -11,7 +11,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/ScrollView.h"
-#include "leagues/ClickAction.h"
+#include "engine/ui/SceneKit.h"
 #include "leagues/LeaderboardPlayer.h"
 #include "leagues/LeaderboardSceneParts.h"
 #include "leagues/LeagueFinish.h"
@@ -44,42 +44,32 @@ std::filesystem::path contentFolder() {
 }
 constexpr double kRowHeight = 100;
 
-Node& placed(Node& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size) {
-  Node& node = parent.createChild(name);
-  node.setAnchors(anchor);
-  node.setAnchoredPosition(position);
-  node.setSize(size);
-  return node;
-}
-
 engine::ComponentHandle<ui::Label> textAt(Node& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
-                                          double fontSize, const std::string& text = {}) {
-  Node& node = addPlainLabel(parent, name, fontSize);
-  node.setAnchors(anchor);
-  node.setAnchoredPosition(position);
-  node.setSize(size);
-  auto* label = node.getComponent<ui::Label>();
-  label->setText(text);
-  return label->handleAs<ui::Label>();
+                                          double fontSize, const ui::TextLook& look, const std::string& text = {}) {
+  ui::TextLook sized = look;
+  sized.size = fontSize;
+  return ui::addLabel(ui::place(parent, name, anchor, position, size), text, sized).handleAs<ui::Label>();
 }
 
+// A button showing `text` in `textLook`, or `picture` when one is given.
 Node& button(Node& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size, const std::string& text,
-             std::function<void()> action) {
-  Node& node = placed(parent, name, anchor, position, size);
-  ui::ShapeStyle shape;
-  shape.cornerRadius = 30;
-  auto& image = node.addComponent<ui::Image>();
-  image.setShape(shape);
-  image.setColor(ui::Color::fromHex(0x4caf50));
-  addPlainLabel(node, "Text", 40).stretchToParent();
-  node.findChild("Text")->getComponent<ui::Label>()->setText(text);
-  bindClick(node, std::move(action)).setPressedScale(0.95);
+             const ui::PanelLook& face, const ui::TextLook& textLook, std::function<void()> action,
+             const std::string& picture = {}) {
+  Node& node = ui::place(parent, name, anchor, position, size);
+  ui::addPanel(node, face);
+  if (picture.empty()) {
+    ui::TextLook label = textLook;
+    label.size = 40;
+    ui::addLabel(ui::stretch(node, "Text"), text, label);
+  } else {
+    ui::addPicture(ui::place(node, "Icon", {0.5, 0.5}, {}, {84, 84}), picture);
+  }
+  ui::addButton(node, std::move(action));
   return node;
 }
 
 Node& panel(Node& parent, const char* name, ui::Color dim = {0, 0, 0, 0.55f}) {
-  Node& node = parent.createChild(name);
-  node.stretchToParent();
+  Node& node = ui::stretch(parent, name);
   node.addComponent<ui::Image>().setColor(dim);
   node.setActive(false);
   return node;
@@ -102,7 +92,7 @@ std::function<void()> call(engine::ComponentHandle<T> target, void (T::*method)(
 }
 
 void buildTutorialHand(Node& parent, TutorialAnimation& tutorial) {
-  Node& hand = placed(parent, "TutorialHand", {0.5, 0.42}, {0, 0}, {140, 140});
+  Node& hand = ui::place(parent, "TutorialHand", {0.5, 0.42}, {0, 0}, {140, 140});
   auto& image = hand.addComponent<ui::Image>();
   image.setPicture("tutorial_hand");
   image.setRaycastTarget(false);
@@ -125,19 +115,18 @@ void buildTutorialHand(Node& parent, TutorialAnimation& tutorial) {
   hand.setActive(false);
 }
 
-void buildLevelComplete(Node& screen, GameActivityManager& activity, LevelComplete& result) {
+void buildLevelComplete(Node& screen, GameActivityManager& activity, LevelComplete& result,
+                        const GameSceneLook& look) {
   Node& container = panel(screen, "LevelCompletePanel");
-  Node& bg = placed(container, "Card", {0.5, 0.5}, {0, 0}, {980, 1700});
-  ui::ShapeStyle shape;
-  shape.cornerRadius = 50;
-  bg.addComponent<ui::Image>().setShape(shape);
-  textAt(bg, "Title", {0.5, 1}, {0, -80}, {800, 100}, 72, "Level Complete!");
-  result.mainCoinTxt = textAt(bg, "Balance", {0.5, 1}, {0, -180}, {400, 70}, 48);
-  result.winCoinTxt = textAt(bg, "WinCoins", {0.5, 1}, {-150, -270}, {250, 70}, 52);
-  result.bonusCoinTxt = textAt(bg, "BonusCoins", {0.5, 1}, {150, -270}, {250, 70}, 52);
+  Node& bg = ui::place(container, "Card", {0.5, 0.5}, {0, 0}, {980, 1700});
+  ui::addPanel(bg, look.resultCard);
+  textAt(bg, "Title", {0.5, 1}, {0, -80}, {800, 100}, 72, look.text, "Level Complete!");
+  result.mainCoinTxt = textAt(bg, "Balance", {0.5, 1}, {0, -180}, {400, 70}, 48, look.text);
+  result.winCoinTxt = textAt(bg, "WinCoins", {0.5, 1}, {-150, -270}, {250, 70}, 52, look.text);
+  result.bonusCoinTxt = textAt(bg, "BonusCoins", {0.5, 1}, {150, -270}, {250, 70}, 52, look.text);
 
   // The all-league ranking: three podium rows, then the list of rank 4 on.
-  engine::Template row = leaderboardRowTemplate(kRowHeight);
+  engine::Template row = leaderboardRowTemplate(kRowHeight, look.rankRow);
   for (int i = 0; i < 3; ++i) {
     Node& podium = row.instantiate(bg, "Podium" + std::to_string(i + 1));
     podium.setAnchors({0.5, 1});
@@ -146,7 +135,7 @@ void buildLevelComplete(Node& screen, GameActivityManager& activity, LevelComple
         podium.getComponent<LeaderboardPlayer>()->handleAs<LeaderboardPlayer>();
     podium.setActive(false);
   }
-  Node& viewport = placed(bg, "RankList", {0.5, 1}, {0, -1030}, {940, 6 * kRowHeight});
+  Node& viewport = ui::place(bg, "RankList", {0.5, 1}, {0, -1030}, {940, 6 * kRowHeight});
   viewport.setClipsChildren(true);
   viewport.addComponent<ui::Image>().setColor(ui::Color::clear());
   Node& content = viewport.createChild("Content");
@@ -162,10 +151,10 @@ void buildLevelComplete(Node& screen, GameActivityManager& activity, LevelComple
   result.levelTemplates = row;
 
   auto activityHandle = activity.handleAs<GameActivityManager>();
-  Node& next = button(bg, "NextButton", {0.5, 0}, {-220, 120}, {380, 130}, "Next",
-                      call(activityHandle, &GameActivityManager::NextLevel));
-  Node& x2 = button(bg, "X2Button", {0.5, 0}, {220, 120}, {380, 130}, "x2 Coins",
-                    call(result.handleAs<LevelComplete>(), &LevelComplete::onX2Btn));
+  Node& next = button(bg, "NextButton", {0.5, 0}, {-220, 120}, {380, 130}, "Next", look.nextButton,
+                      look.text, call(activityHandle, &GameActivityManager::NextLevel));
+  Node& x2 = button(bg, "X2Button", {0.5, 0}, {220, 120}, {380, 130}, "x2 Coins", look.x2Button,
+                    look.text, call(result.handleAs<LevelComplete>(), &LevelComplete::onX2Btn));
   result.nextButton = next.getComponent<ui::Button>()->handleAs<ui::Button>();
   result.x2Btn = x2.getComponent<ui::Button>()->handleAs<ui::Button>();
   // Usable only once the payout and the ranking are done (LevelRankEffect).
@@ -180,23 +169,23 @@ void buildLevelComplete(Node& screen, GameActivityManager& activity, LevelComple
   activity.levelComplete = container.handle();
 }
 
-void buildLeagueFinish(Node& screen, GameActivityManager& activity, LeagueFinish& finish, LevelRankEffect& effect) {
+void buildLeagueFinish(Node& screen, GameActivityManager& activity, LeagueFinish& finish, LevelRankEffect& effect,
+                       const GameSceneLook& look) {
   Node& container = panel(screen, "LeagueCompletePanel");
-  Node& card = placed(container, "Card", {0.5, 0.5}, {0, 0}, {900, 1100});
-  ui::ShapeStyle shape;
-  shape.cornerRadius = 50;
-  card.addComponent<ui::Image>().setShape(shape);
-  finish.leagueTxt = textAt(card, "League", {0.5, 1}, {0, -120}, {800, 100}, 64);
-  auto& badge = placed(card, "LeagueIcon", {0.5, 1}, {0, -330}, {240, 240}).addComponent<ui::Image>();
+  Node& card = ui::place(container, "Card", {0.5, 0.5}, {0, 0}, {900, 1100});
+  ui::addPanel(card, look.leagueCard);
+  const ui::TextLook& text = look.leagueText;
+  finish.leagueTxt = textAt(card, "League", {0.5, 1}, {0, -120}, {800, 100}, 64, text);
+  auto& badge = ui::place(card, "LeagueIcon", {0.5, 1}, {0, -330}, {240, 240}).addComponent<ui::Image>();
   finish.leagueIcon = badge.handleAs<ui::Image>();
-  auto& avatar = placed(card, "Profile", {0.5, 1}, {-200, -560}, {160, 160}).addComponent<ui::Image>();
+  auto& avatar = ui::place(card, "Profile", {0.5, 1}, {-200, -560}, {160, 160}).addComponent<ui::Image>();
   finish.profileIcon = avatar.handleAs<ui::Image>();
-  finish.rank = textAt(card, "Rank", {0.5, 1}, {150, -560}, {300, 100}, 60);
-  finish.coin = textAt(card, "Coins", {0.5, 1}, {0, -720}, {400, 80}, 48);
+  finish.rank = textAt(card, "Rank", {0.5, 1}, {150, -560}, {300, 100}, 60, text);
+  finish.coin = textAt(card, "Coins", {0.5, 1}, {0, -720}, {400, 80}, 48, text);
   auto finishHandle = finish.handleAs<LeagueFinish>();
-  Node& claim = button(card, "ClaimBtn", {0.5, 0}, {-200, 120}, {340, 130}, "Claim",
+  Node& claim = button(card, "ClaimBtn", {0.5, 0}, {-200, 120}, {340, 130}, "Claim", look.claimButton, text,
                        call(finishHandle, &LeagueFinish::onClaimBtn));
-  Node& doubled = button(card, "X2Btn", {0.5, 0}, {200, 120}, {340, 130}, "x2",
+  Node& doubled = button(card, "X2Btn", {0.5, 0}, {200, 120}, {340, 130}, "x2", look.leagueX2Button, text,
                          call(finishHandle, &LeagueFinish::onX2Btn));
   finish.claimBtn = claim.getComponent<ui::Button>()->handleAs<ui::Button>();
   finish.x2Btn = doubled.getComponent<ui::Button>()->handleAs<ui::Button>();
@@ -213,7 +202,7 @@ void buildLeagueFinish(Node& screen, GameActivityManager& activity, LeagueFinish
 
 }  // namespace
 
-GameScene buildGameScene(Node& root, io::Prefs& prefs) {
+GameScene buildGameScene(Node& root, io::Prefs& prefs, const GameSceneLook& look) {
   GameScene scene;
   Node& screen = root.createChild("GameScreen");
   screen.stretchToParent();
@@ -221,15 +210,12 @@ GameScene buildGameScene(Node& root, io::Prefs& prefs) {
   auto activityHandle = activity.handleAs<GameActivityManager>();
   scene.activity = activityHandle;
 
-  auto& background = screen.createChild("Background").addComponent<ui::Image>();
-  background.node().stretchToParent();
-  background.setColor(ui::Color::fromHex(0xe8eaf6));
-  background.setRaycastTarget(false);
+  auto& background = ui::addPanel(ui::stretch(screen, "Background"), look.background);
   activity.BgImage = background.handleAs<ui::Image>();
 
   Node& wordSearch = screen.createChild("WordSearch");
   wordSearch.stretchToParent({0, 0, kTopBarHeight, 0});
-  scene.board = buildDefaultBoard(wordSearch, &prefs);
+  scene.board = buildDefaultBoard(wordSearch, look.board, &prefs);
   activity.board = scene.board.game;
   // The finish animation's word groups live above the board but inside the
   // word-search container, so they go when the result panels come.
@@ -263,19 +249,19 @@ GameScene buildGameScene(Node& root, io::Prefs& prefs) {
   topBar.setAnchors({0, 1}, {1, 1});
   topBar.setPivot({0.5, 1});
   topBar.setSizeDelta({0, kTopBarHeight});
-  topBar.addComponent<ui::Image>().setColor(ui::Color::fromHex(0x3f51b5));
-  button(topBar, "BackBtn", {0, 0.5}, {110, 0}, {170, 110}, "Back",
-         call(activityHandle, &GameActivityManager::onBackBtn));
-  activity.coins = textAt(topBar, "Coins", {0.5, 0.5}, {0, 0}, {300, 90}, 52);
-  button(topBar, "DictionaryBtn", {1, 0.5}, {-300, 0}, {170, 110}, "Dict",
-         [activityHandle] {
+  topBar.addComponent<ui::Image>().setColor(look.topBar);
+  button(topBar, "BackBtn", {0, 0.5}, {110, 0}, {170, 110}, "Back", look.topBarButton, look.text,
+         call(activityHandle, &GameActivityManager::onBackBtn), look.backPicture);
+  activity.coins = textAt(topBar, "Coins", {0.5, 0.5}, {0, 0}, {300, 90}, 52, look.text);
+  button(topBar, "DictionaryBtn", {1, 0.5}, {-300, 0}, {170, 110}, "Dict", look.topBarButton,
+         look.text, [activityHandle] {
            if (GameActivityManager* screen = activityHandle.get()) screen->showDictionary(true);
          });
-  button(topBar, "WheelBtn", {1, 0.5}, {-110, 0}, {170, 110}, "Wheel",
-         call(activityHandle, &GameActivityManager::onOpenLuckyWheel));
+  button(topBar, "WheelBtn", {1, 0.5}, {-110, 0}, {170, 110}, "Wheel", look.topBarButton, look.text,
+         call(activityHandle, &GameActivityManager::onOpenLuckyWheel), look.wheelPicture);
 
   auto progressPanel = [&screen](const char* name) {
-    Node& progress = placed(screen, name, {0.5, 1}, {0, -kTopBarHeight - 60}, {900, 100});
+    Node& progress = ui::place(screen, name, {0.5, 1}, {0, -kTopBarHeight - 60}, {900, 100});
     progress.setActive(false);
     return progress.handle();
   };
@@ -284,18 +270,18 @@ GameScene buildGameScene(Node& root, io::Prefs& prefs) {
   activity.offlineProgress = progressPanel("OfflineProgress");
 
   Node& retry = panel(screen, "BackgroundRetry", {1, 1, 1, 0.9f});
-  textAt(retry, "Message", {0.5, 0.5}, {0, 120}, {900, 200}, 52, GameActivityManager::kRetryMessage);
-  button(retry, "RetryBtn", {0.5, 0.5}, {0, -120}, {360, 130}, "Retry",
+  textAt(retry, "Message", {0.5, 0.5}, {0, 120}, {900, 200}, 52, look.text, GameActivityManager::kRetryMessage);
+  button(retry, "RetryBtn", {0.5, 0.5}, {0, -120}, {360, 130}, "Retry", look.button, look.text,
          call(activityHandle, &GameActivityManager::retryBackground));
   activity.bgRetryObj = retry.handle();
 
   Node& bonusIntro = panel(screen, "BonusLevelStart");
-  textAt(bonusIntro, "Message", {0.5, 0.5}, {0, 0}, {900, 200}, 64, "Bonus Level");
+  textAt(bonusIntro, "Message", {0.5, 0.5}, {0, 0}, {900, 200}, 64, look.text, "Bonus Level");
   activity.bonusLevelStartPanel = bonusIntro.handle();
 
   Node& dictionary = panel(screen, "Dictionary");
-  textAt(dictionary, "Message", {0.5, 0.5}, {0, 100}, {900, 200}, 52, "The dictionary arrives soon");
-  button(dictionary, "CloseBtn", {0.5, 0.5}, {0, -150}, {360, 130}, "Close", [activityHandle] {
+  textAt(dictionary, "Message", {0.5, 0.5}, {0, 100}, {900, 200}, 52, look.text, "The dictionary arrives soon");
+  button(dictionary, "CloseBtn", {0.5, 0.5}, {0, -150}, {360, 130}, "Close", look.button, look.text, [activityHandle] {
     if (GameActivityManager* screen = activityHandle.get()) screen->showDictionary(false);
   });
   activity.dictionary = dictionary.handle();
@@ -308,20 +294,22 @@ GameScene buildGameScene(Node& root, io::Prefs& prefs) {
   scene.leagueFinish = finish.handleAs<LeagueFinish>();
   scene.tutorial = tutorial.handleAs<TutorialAnimation>();
   buildTutorialHand(screen, tutorial);
-  buildLevelComplete(screen, activity, result);
-  buildLeagueFinish(screen, activity, finish, *result.scrollEffect);
+  buildLevelComplete(screen, activity, result, look);
+  buildLeagueFinish(screen, activity, finish, *result.scrollEffect, look);
 
   Node& confirm = panel(screen, "LeaveConfirm");
-  textAt(confirm, "Message", {0.5, 0.5}, {0, 150}, {900, 200}, 56, "Leave this level?");
-  button(confirm, "YesBtn", {0.5, 0.5}, {-200, -100}, {320, 130}, "Yes", [activityHandle] {
+  textAt(confirm, "Message", {0.5, 0.5}, {0, 150}, {900, 200}, 56, look.text, "Leave this level?");
+  button(confirm, "YesBtn", {0.5, 0.5}, {-200, -100}, {320, 130}, "Yes", look.button, look.text, [activityHandle] {
     if (GameActivityManager* screen = activityHandle.get()) screen->onConfirmation(true);
   });
-  button(confirm, "NoBtn", {0.5, 0.5}, {200, -100}, {320, 130}, "No", [activityHandle] {
+  button(confirm, "NoBtn", {0.5, 0.5}, {200, -100}, {320, 130}, "No", look.button, look.text, [activityHandle] {
     if (GameActivityManager* screen = activityHandle.get()) screen->onConfirmation(false);
   });
   activity.leaveRoomConfirmObj = confirm.handle();
   return scene;
 }
+
+GameScene buildGameScene(Node& root, io::Prefs& prefs) { return buildGameScene(root, prefs, GameSceneLook{}); }
 
 GameScene buildGameScene(Node& root) { return buildGameScene(root, io::Prefs::instance()); }
 

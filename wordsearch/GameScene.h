@@ -1,15 +1,16 @@
 #pragma once
-// The game scene with plain, unthemed visuals: the scrolling background, the
+// The game scene, built in a GameSceneLook: the scrolling background, the
 // word-search board (DefaultBoard), the crossword's container (the
 // crossword panel, for a bonus level), the top bar (leave, coins,
 // dictionary, fortune wheel), the background retry message, the leave
 // confirmation, the level-complete panel with its ranking, the league-finish
-// panel and the tutorial hand. The app registers it as scene 2 and may theme
-// what it builds. Main thread only; everything built belongs to `root`.
+// panel and the tutorial hand. The app registers it as scene 2 with its
+// themed look. Main thread only; everything built belongs to `root`.
 
 #include "crossword/CrosswordPanel.h"
 #include "engine/core/Handle.h"
 #include "wordsearch/DefaultBoard.h"
+#include "wordsearch/GameSceneLook.h"
 
 namespace verbora::engine {
 class Node;
@@ -38,7 +39,8 @@ struct GameScene {
 
 // Builds the whole game scene under `root` (normally the engine's canvas),
 // keeping stored settings in `prefs`, which must outlive the scene.
-GameScene buildGameScene(engine::Node& root, io::Prefs& prefs);
+GameScene buildGameScene(engine::Node& root, io::Prefs& prefs, const GameSceneLook& look);
+GameScene buildGameScene(engine::Node& root, io::Prefs& prefs);  // the plain look
 GameScene buildGameScene(engine::Node& root);  // the process-wide settings
 
 }  // namespace verbora

@@ -15,8 +15,6 @@
 #include "leagues/LeagueFinish.h"
 #include "leagues/RankEffect.h"
 #include "leagues/RankingRefresh.h"
-#include "services/AdPanel.h"  // AdsManager.h needs the complete type
-#include "services/AdsManager.h"
 
 namespace verbora {
 
@@ -66,8 +64,7 @@ void LevelComplete::start() {
   m_started = true;
   onEnable();
   coinUpdate();
-  AdsManager* ads = AdsManager::Instance();
-  if (x2Btn && !(ads && ads->isAdsActive)) x2Btn->node().setActive(false);
+  if (x2Btn && !AdsPort::isOn()) x2Btn->node().setActive(false);
 }
 
 void LevelComplete::onEnable() {

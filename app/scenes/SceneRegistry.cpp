@@ -1,15 +1,16 @@
 #include "app/scenes/SceneRegistry.h"
 
 #include "app/scenes/AppServices.h"
-#include "app/scenes/BoardTheme.h"
-#include "app/scenes/SceneTheme.h"
+#include "app/scenes/BoardSound.h"
 #include "app/scenes/StartupScene.h"
+#include "app/theme/Looks.h"
 #include "core/DataController.h"
 #include "core/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/PictureLibrary.h"
 #include "home/HomeScene.h"
 #include "wordsearch/GameActivityManager.h"
+#include "wordsearch/GameManager.h"
 #include "wordsearch/GameScene.h"
 
 #include <memory>
@@ -39,15 +40,15 @@ class LevelPictures {
 
 void buildGame(engine::Engine& engine, const AppServices& services,
                const std::shared_ptr<LevelPictures>& pictures) {
-  GameScene scene = buildGameScene(engine.canvas(), services.settings());
   DataController* data = DataController::Instance();
-  themeBoard(scene.board, data ? data->questionBank : LevelData{}, services);
+  GameScene scene =
+      buildGameScene(engine.canvas(), services.settings(), theme::gameSceneLook(data ? data->questionBank : LevelData{}));
+  if (GameManager* game = scene.board.game.get()) routeBoardSound(*game, services);
   if (GameActivityManager* activity = scene.activity.get(); activity && pictures) {
     activity->registerPicture = [pictures](const std::string& name, const std::string& bytes) {
       return pictures->add(name, bytes);
     };
   }
-  themeGameScene(scene);
 }
 
 }  // namespace
@@ -59,8 +60,7 @@ void registerGameScenes(engine::Engine& engine, const AppServices& services) {
   registry.registerScene(Scenes::kStartupIndex, std::string(Scenes::kStartupName),
                          [services](engine::Engine& e) { buildStartupScene(e, services); });
   registry.registerScene(Scenes::kHomeIndex, std::string(Scenes::kHomeName), [services](engine::Engine& e) {
-    HomeScene scene = buildHomeScene(e.canvas(), services.settings());
-    themeHomeScene(e, scene);
+    buildHomeScene(e.canvas(), services.settings(), theme::homeLook());
   });
   registry.registerScene(Scenes::kGameIndex, std::string(Scenes::kGameName),
                          [services, pictures](engine::Engine& e) { buildGame(e, services, pictures); });

@@ -2,7 +2,8 @@
 
 #include "app/scenes/AppServices.h"
 #include "app/scenes/Overlays.h"
-#include "app/scenes/SceneKit.h"
+#include "app/theme/Looks.h"
+#include "engine/ui/SceneKit.h"
 #include "app/theme/Emoji.h"
 #include "app/theme/Palette.h"
 #include "backend/APIManager.h"
@@ -109,39 +110,38 @@ void buildLogo(Node& parent) {
   const auto& letters = theme::foundWordTextColors();
   constexpr double kTile = 128, kGap = 14;
   double width = name.size() * kTile + (name.size() - 1) * kGap;
-  Node& row = child(parent, "Logo", {540, 1180}, {width, kTile + 40});
+  Node& row = ui::place(parent, "Logo", {0, 0}, {540, 1180}, {width, kTile + 40});
   for (std::size_t i = 0; i < name.size(); ++i) {
     double x = kTile / 2 + i * (kTile + kGap);
     // A gentle wave, so the word reads as hand-placed tiles.
     double y = (kTile + 40) / 2 + ((i % 2) ? -10 : 10);
-    Node& tile = child(row, std::string("Tile") + name[i], {x, y}, {kTile, kTile});
-    addPanel(tile, fills[i % fills.size()], 30);
-    addLabel(fill(tile, "Letter"), std::string(1, name[i]), 88, letters[i % letters.size()]);
+    Node& tile = ui::place(row, std::string("Tile") + name[i], {0, 0}, {x, y}, {kTile, kTile});
+    ui::addPanel(tile, theme::softPanel(fills[i % fills.size()], 30));
+    ui::addLabel(ui::stretch(tile, "Letter"), std::string(1, name[i]), theme::text(88, letters[i % letters.size()]));
   }
 }
 
 void buildSplash(engine::Engine& engine, const AppServices& services) {
   const theme::Palette& colors = theme::palette();
-  Node& root = fill(engine.canvas(), "Splash");
-  addBackground(root);
+  Node& root = ui::stretch(engine.canvas(), "Splash");
+  ui::addPanel(root, theme::background());
   buildLogo(root);
-  addLabel(child(root, "Title", {540, 1010}, {1000, 120}), "Verbora", 96, colors.text);
-  addLabel(child(root, "Tagline", {540, 920}, {1000, 60}), "Find the hidden words", 40, colors.text.withAlpha(0.85f),
-           Font::Text);
+  ui::addLabel(ui::place(root, "Title", {0, 0}, {540, 1010}, {1000, 120}), "Verbora", theme::text(96, colors.text));
+  ui::addLabel(ui::place(root, "Tagline", {0, 0}, {540, 920}, {1000, 60}), "Find the hidden words", theme::text(40, colors.text.withAlpha(0.85f), theme::Font::Text));
 
-  Node& track = child(root, "ProgressTrack", {540, 420}, {720, 44});
-  addPanel(track, colors.coinBar, 22, false);
-  Node& barNode = child(track, "ProgressBar", {360, 22}, {704, 28});
-  auto& bar = addPanel(barNode, colors.accent, 14, false);
+  Node& track = ui::place(root, "ProgressTrack", {0, 0}, {540, 420}, {720, 44});
+  ui::addPanel(track, theme::softPanel(colors.coinBar, 22, false));
+  Node& barNode = ui::place(track, "ProgressBar", {0, 0}, {360, 22}, {704, 28});
+  auto& bar = ui::addPanel(barNode, theme::softPanel(colors.accent, 14, false));
   bar.setFillMethod(ui::FillMethod::Horizontal);
   bar.setFillAmount(0);
 
-  Node& spinner = child(root, "Spinner", {540, 560}, {96, 96});
-  addPicture(spinner, "icon:compass");
+  Node& spinner = ui::place(root, "Spinner", {0, 0}, {540, 560}, {96, 96});
+  ui::addPicture(spinner, "icon:compass");
   spinner.addComponent<LoadingSpinner>().spped = 120;
 
-  Node& message = child(root, "Message", {540, 330}, {960, 80});
-  addLabel(message, "Still connecting. Check your internet connection.", 36, colors.text, Font::Text);
+  Node& message = ui::place(root, "Message", {0, 0}, {540, 330}, {960, 80});
+  ui::addLabel(message, "Still connecting. Check your internet connection.", theme::text(36, colors.text, theme::Font::Text));
 
   auto& splash = root.addComponent<SplashScreen>(services.settings());
   splash.progressBar = bar.handleAs<ui::Image>();

@@ -2,7 +2,7 @@
 // the window loop does while the player looks), a frame in which every cell
 // tweens (scale and tint), and a full software draw for comparison.
 
-#include "app/scenes/Targets.h"
+#include "app/review/Targets.h"
 #include "app/theme/ArtKit.h"
 #include "app/theme/Fonts.h"
 #include "engine/audio/AudioSystem.h"
@@ -25,8 +25,8 @@ struct BoardBench {
     scenes::AppServices base;
     base.audio = &sound;
     base.pictures = &pictures;
-    world = std::make_unique<scenes::TargetWorld>(base);
-    scenes::buildTarget("board", engine, *world);
+    world = std::make_unique<review::TargetWorld>(base);
+    review::buildTarget("board", engine, *world);
     gfx::runVirtualTime(engine, 2.0);
     target = gfx::OffscreenTarget::create(1080, 1920, pictures, nullptr);
     theme::registerFontKeys(target->renderer());
@@ -34,7 +34,7 @@ struct BoardBench {
   }
   audio::AudioSystem sound{std::make_unique<audio::NullAudioBackend>()};
   gfx::PictureLibrary pictures;
-  std::unique_ptr<scenes::TargetWorld> world;
+  std::unique_ptr<review::TargetWorld> world;
   engine::Engine engine;
   std::unique_ptr<gfx::OffscreenTarget> target;
 };

@@ -69,6 +69,7 @@ Image& addPicture(Node& node, std::string picture, const Color& tint) {
 
 Image& addPanel(Node& node, const PanelLook& look) {
   auto& image = node.addComponent<Image>();
+  if (!look.picture.empty()) image.setPicture(look.picture);
   image.setColor(look.color);
   image.setShape(look.shape);
   image.setRaycastTarget(look.raycastTarget);

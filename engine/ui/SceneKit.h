@@ -10,23 +10,22 @@
 // it goes (anchor, position, size), then what it shows.
 // Main thread only (they build into the engine's tree).
 
+// The header brings in what a builder works with (Node, Image, Label,
+// Button), so a screen can be written from the kit and its look alone.
+
 #include "engine/core/Geometry.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Node.h"
 #include "engine/ui/Alignment.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Color.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 
 #include <functional>
 #include <string>
 
-namespace verbora::engine {
-class Node;
-}
-
 namespace verbora::ui {
-
-class Button;
-class Label;
 
 // How a label reads. The defaults are the engine's plain bold text.
 struct TextLook {
@@ -38,11 +37,12 @@ struct TextLook {
   bool wrap = true;
 };
 
-// How a code-drawn panel looks: its fill colour and shape (corner radius,
-// border, gradient, shadow).
+// How a panel looks: its fill colour and shape (corner radius, border,
+// gradient, shadow), or a picture stretched over its rect tinted by the colour.
 struct PanelLook {
   Color color = Color::white();
   ShapeStyle shape;
+  std::string picture;  // empty: a code-drawn shape
   // Whether pointer hits stop on the panel (a button's face does not need
   // it: the Button itself is the target).
   bool raycastTarget = false;
@@ -60,7 +60,7 @@ Label& addLabel(engine::Node& node, std::string text, const TextLook& look);
 // A picture (e.g. "icon:coin") on `node`, aspect preserved, tinted by
 // `tint`; not a pointer target.
 Image& addPicture(engine::Node& node, std::string picture, const Color& tint = Color::white());
-// A code-drawn panel on `node` in `look`.
+// A panel on `node` in `look`.
 Image& addPanel(engine::Node& node, const PanelLook& look);
 
 // The Button on `node` (added unless it has one) with `onClick` bound to its

@@ -1,7 +1,7 @@
 // Runs the real program's snapshot verb on every target and checks the
 // pictures it writes.
 
-#include "app/scenes/Targets.h"
+#include "app/review/Targets.h"
 #include "tests/app/ServerProcess.h"
 
 #include <SDL.h>
@@ -92,7 +92,7 @@ class SnapshotTest : public ::testing::Test {
 TEST_F(SnapshotTest, EveryTargetWritesANonBlankPictureOfTheRequestedSize) {
   ASSERT_TRUE(std::filesystem::exists(program));
   std::map<std::string, Picture> pictures;
-  for (const std::string& target : verbora::scenes::targetNames()) {
+  for (const std::string& target : verbora::review::targetNames()) {
     std::string out = (folder / (target + ".png")).string();
     if (snapshot(target, "540x960", out) != 0) continue;
     Picture picture = load(out);

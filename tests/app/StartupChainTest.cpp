@@ -6,7 +6,7 @@
 #include "app/scenes/AppServices.h"
 #include "app/scenes/SceneRegistry.h"
 #include "app/scenes/StartupScene.h"
-#include "app/scenes/Targets.h"
+#include "app/review/Targets.h"
 #include "app/theme/SoundKit.h"
 #include "backend/APIManager.h"
 #include "core/AudioManager.h"
@@ -90,10 +90,10 @@ TEST(Sound, EveryNamedEffectAndBoardClipIsAClipOfTheSoundKit) {
   audio::AudioSystem sound(std::make_unique<audio::NullAudioBackend>());
   scenes::AppServices base;
   base.audio = &sound;
-  scenes::TargetWorld world(base);
+  review::TargetWorld world(base);
   engine::Engine engine;
-  ASSERT_TRUE(scenes::buildTarget("game", engine, world));
-  ASSERT_TRUE(runUntil(engine, [&] { return scenes::isTargetReady(engine, nullptr); }, 120));
+  ASSERT_TRUE(review::buildTarget("game", engine, world));
+  ASSERT_TRUE(runUntil(engine, [&] { return review::isTargetReady(engine, nullptr); }, 120));
 
   AudioManager* audio = AudioManager::Instance();
   ASSERT_NE(audio, nullptr);

@@ -87,7 +87,9 @@ class FakeAds : public AdsPort {
   void OnShowAppOpenFullAds(Completion action) override { appOpen.push_back(std::move(action)); }
   void OnShowFullAds(Completion action) override { full.push_back(std::move(action)); }
   void OnShowRewardedAds(Completion action) override { rewarded.push_back(std::move(action)); }
+  bool isAdvertisingOn() const override { return on; }
 
+  bool on = true;
   std::vector<Completion> appOpen;
   std::vector<Completion> full;
   std::vector<Completion> rewarded;

@@ -7,6 +7,7 @@
 #include "crossword/GameController.h"
 #include "engine/ui/Button.h"
 #include "leagues/LeaderboardPlayer.h"
+#include "leagues/LeagueFinish.h"
 #include "leagues/RankEffect.h"
 #include "tests/leagues/LoopFixture.h"
 #include "wordsearch/Autoplayer.h"
@@ -70,6 +71,19 @@ class GameScreenTest : public LoopTest {
   LevelData level;
   GameScene scene;
 };
+
+// The x2 offers pay through a rewarded advertisement, so they show only
+// while advertising is on; the screens ask the advertising port.
+TEST_F(GameScreenTest, TheX2OffersShowOnlyWhileAdvertisingIsOn) {
+  for (bool on : {true, false}) {
+    ads.on = on;
+    GameScene& built = open();
+    EXPECT_EQ(built.levelComplete->x2Btn->node().activeSelf(), on) << on;
+    EXPECT_EQ(built.leagueFinish->x2Btn->node().activeSelf(), on) << on;
+    if (engine::Node* screen = built.activity ? &built.activity->node() : nullptr) screen->destroy();
+    run(0.1);
+  }
+}
 
 TEST_F(GameScreenTest, StarsAndCoinsFollowTheWrongAttempts) {
   struct Case {

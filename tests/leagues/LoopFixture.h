@@ -81,6 +81,8 @@ class HeldAds : public AdsPort {
   void OnShowAppOpenFullAds(Completion action) override { action(true); }
   void OnShowFullAds(Completion action) override { full.push_back(std::move(action)); }
   void OnShowRewardedAds(Completion action) override { rewarded.push_back(std::move(action)); }
+  bool isAdvertisingOn() const override { return on; }
+  bool on = true;
   std::vector<Completion> full;
   std::vector<Completion> rewarded;
 };

@@ -6,9 +6,9 @@ namespace verbora::engine {
 class Engine;
 }
 
-namespace verbora::scenes {
+namespace verbora::review {
 
 // Builds the sheet under the engine's canvas.
 void buildThemeSheet(engine::Engine& engine);
 
-}  // namespace verbora::scenes
+}  // namespace verbora::review

@@ -33,7 +33,9 @@ class DataFolder;
 class Prefs;
 }  // namespace verbora::io
 
-namespace verbora::scenes {
+namespace verbora::review {
+
+using scenes::AppServices;
 
 class TargetWorld {
  public:
@@ -69,4 +71,4 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
 // `failure` names the reason when its script gave up (then also true).
 bool isTargetReady(engine::Engine& engine, std::string* failure);
 
-}  // namespace verbora::scenes
+}  // namespace verbora::review

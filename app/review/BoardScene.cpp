@@ -1,9 +1,11 @@
-#include "app/scenes/BoardScene.h"
+#include "app/review/BoardScene.h"
 
-#include "app/scenes/SceneKit.h"
+#include "app/theme/Looks.h"
+#include "engine/ui/SceneKit.h"
 #include "app/scenes/AppServices.h"
-#include "app/scenes/BoardTheme.h"
+#include "app/scenes/BoardSound.h"
 #include "app/theme/ArtKit.h"
+#include "app/theme/Looks.h"
 #include "app/theme/Palette.h"
 #include "core/DataController.h"
 #include "engine/core/Engine.h"
@@ -24,7 +26,7 @@
 #include <iterator>
 #include <memory>
 
-namespace verbora::scenes {
+namespace verbora::review {
 namespace {
 
 using engine::Node;
@@ -74,9 +76,9 @@ LevelData loadFixtureLevel() {
 }  // namespace
 
 void buildBoardScene(engine::Engine& engine, const AppServices& services) {
-  Node& scene = fill(engine.canvas(), "BoardScene");
+  Node& scene = ui::stretch(engine.canvas(), "BoardScene");
   auto& settings = scene.addComponent<FixtureSettings>();
-  addBackground(fill(scene, "Background"));
+  ui::addPanel(ui::stretch(scene, "Background"), theme::background());
 
   Node& state = scene.createChild("GameState");
   auto& data = state.addComponent<DataController>(settings.prefs());
@@ -84,10 +86,10 @@ void buildBoardScene(engine::Engine& engine, const AppServices& services) {
   data.totalCoin = 1250;
   data.currentPlayLevel = data.questionBank.level;
 
-  DefaultBoard board = buildDefaultBoard(scene, &settings.prefs());
+  DefaultBoard board = buildDefaultBoard(scene, theme::boardLook(data.questionBank), &settings.prefs());
   GameManager& game = *board.game;
-  themeBoard(board, data.questionBank, services);
+  scenes::routeBoardSound(game, services);
   game.GameStart();
 }
 
-}  // namespace verbora::scenes
+}  // namespace verbora::review

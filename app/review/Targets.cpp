@@ -1,11 +1,11 @@
-#include "app/scenes/Targets.h"
+#include "app/review/Targets.h"
 
-#include "app/scenes/BoardScene.h"
-#include "app/scenes/FakeBackend.h"
+#include "app/review/BoardScene.h"
+#include "app/review/FakeBackend.h"
 #include "app/scenes/SceneRegistry.h"
-#include "app/scenes/ScriptedPlayer.h"
+#include "app/review/ScriptedPlayer.h"
 #include "app/scenes/StartupScene.h"
-#include "app/scenes/ThemeSheet.h"
+#include "app/review/ThemeSheet.h"
 #include "app/theme/ArtKit.h"
 #include "backend/WebTransport.h"
 #include "core/Scenes.h"
@@ -25,7 +25,7 @@
 #include <functional>
 #include <iterator>
 
-namespace verbora::scenes {
+namespace verbora::review {
 namespace {
 
 // What a target does over time and when it is ready, on a node kept across
@@ -165,7 +165,7 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
   }
   if (name == "splash") {
     world.silenceBackend();
-    registerGameScenes(engine, services);
+    scenes::registerGameScenes(engine, services);
     engine.scenes().loadScene(Scenes::kStartupIndex);
     addScript(engine).step = [](engine::Engine& e) {
       auto* node = e.findNode("Splash");
@@ -180,7 +180,7 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
   else if (name == "game") goal = ScriptedPlayer::Goal::Board;
   else if (name == "levelcomplete") goal = ScriptedPlayer::Goal::LevelComplete;
   else return false;
-  registerGameScenes(engine, services);
+  scenes::registerGameScenes(engine, services);
   engine.scenes().loadScene(Scenes::kStartupIndex);
   addScript(engine).player = std::make_unique<ScriptedPlayer>(engine, world.prefs(), goal);
   return true;
@@ -194,4 +194,4 @@ bool isTargetReady(engine::Engine& engine, std::string* failure) {
   return script->isReady();
 }
 
-}  // namespace verbora::scenes
+}  // namespace verbora::review

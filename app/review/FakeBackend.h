@@ -15,7 +15,7 @@
 
 #include <string>
 
-namespace verbora::scenes {
+namespace verbora::review {
 
 class FakeBackend : public WebTransport {
  public:
@@ -40,4 +40,4 @@ class FakeBackend : public WebTransport {
   std::string m_content;
 };
 
-}  // namespace verbora::scenes
+}  // namespace verbora::review

@@ -36,7 +36,7 @@ namespace verbora {
 class Autoplayer;
 }
 
-namespace verbora::scenes {
+namespace verbora::review {
 
 struct LevelReport {
   int level = 0;
@@ -98,4 +98,4 @@ class ScriptedPlayer {
   std::string m_failure;
 };
 
-}  // namespace verbora::scenes
+}  // namespace verbora::review

@@ -1,10 +1,10 @@
-#include "app/scenes/FakeBackend.h"
+#include "app/review/FakeBackend.h"
 
 #include "core/StaticData.h"
 #include "core/records/AccountRecords.h"
 #include "engine/io/JsonRecord.h"
 
-namespace verbora::scenes {
+namespace verbora::review {
 namespace {
 
 struct Player {
@@ -108,4 +108,4 @@ void FakeBackend::send(std::shared_ptr<WebCall> call) {
   }
 }
 
-}  // namespace verbora::scenes
+}  // namespace verbora::review

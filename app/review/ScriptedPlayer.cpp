@@ -1,4 +1,4 @@
-#include "app/scenes/ScriptedPlayer.h"
+#include "app/review/ScriptedPlayer.h"
 
 #include "core/DataController.h"
 #include "core/Scenes.h"
@@ -13,7 +13,7 @@
 #include "wordsearch/LevelComplete.h"
 
 
-namespace verbora::scenes {
+namespace verbora::review {
 namespace {
 
 // The map's carousel and the board's entry motion settle within this time;
@@ -208,4 +208,4 @@ void ScriptedPlayer::tick() {
   }
 }
 
-}  // namespace verbora::scenes
+}  // namespace verbora::review

@@ -1,0 +1,217 @@
+#include "app/theme/Looks.h"
+
+#include "app/theme/Palette.h"
+#include "core/records/ContentRecords.h"
+#include "core/records/GridFormat.h"
+#include "wordsearch/GameManager.h"
+
+#include <algorithm>
+
+namespace verbora::theme {
+
+using engine::Vec2;
+
+namespace {
+
+// The board's tiles: a tighter, lighter shadow than the screens' panels.
+ui::ShapeStyle softTile(double radius, bool shadow) {
+  ui::ShapeStyle style;
+  style.cornerRadius = radius;
+  style.shadow = shadow;
+  style.shadowColor = palette().tileShadow;
+  style.shadowOffset = {0, -6};
+  style.shadowBlur = 10;
+  return style;
+}
+
+ui::PanelLook tilePanel(const ui::Color& color, double radius, bool shadow, bool raycastTarget = false) {
+  return {.color = color, .shape = softTile(radius, shadow), .raycastTarget = raycastTarget};
+}
+
+}  // namespace
+
+ui::PanelLook softPanel(const ui::Color& color, double radius, bool shadow) {
+  ui::PanelLook look;
+  look.color = color;
+  look.shape.cornerRadius = radius;
+  look.shape.shadow = shadow;
+  look.shape.shadowColor = palette().tileShadow;
+  look.shape.shadowOffset = {0, -8};
+  look.shape.shadowBlur = 16;
+  return look;
+}
+
+ui::TextLook text(double size, const ui::Color& color, Font font) {
+  ui::TextLook look;
+  look.size = size;
+  look.color = color;
+  look.font = font == Font::Display ? "display" : "text";
+  look.bold = font == Font::Display;
+  return look;
+}
+
+ui::PanelLook background() {
+  ui::PanelLook look;
+  look.shape.gradient = true;
+  look.shape.gradientTop = palette().backgroundTop;
+  look.shape.gradientBottom = palette().backgroundBottom;
+  return look;
+}
+
+BoardLook boardLook(const LevelData& level) {
+  const Palette& colors = palette();
+  BoardLook look;
+
+  look.cell.verticalPiece = tilePanel(ui::Color::white().withAlpha(0.0f), 26, true);
+  // Only the vertical piece casts the shadow: the horizontal one lies on top
+  // of it, and a second shadow would darken the tile's own face.
+  look.cell.horizontalPiece = tilePanel(ui::Color::white().withAlpha(0.0f), 26, false);
+  look.cell.letter = text(78, colors.tileText.withAlpha(0.0f));
+
+  HintRowLook& row = look.hintRow;
+  row.card = tilePanel(colors.hintRow, 36, true);
+  row.cardInsets = {16, 16, 14, 22};
+  row.clue = text(44, colors.textDark);
+  row.clueMinimumSize = 22;
+  row.changeButton = tilePanel(colors.accent, 48, true, true);
+  row.changeMark = text(56, colors.text);
+  row.found = tilePanel(ui::Color::white().withAlpha(0.0f), 30, false);
+  row.foundWord = text(64, ui::Color::white().withAlpha(0.0f));
+  row.rewardBox = softPanel(ui::Color::fromHex(0xFFF3C4), 24);
+  row.rewardAmount = text(38, ui::Color::fromHex(0x7A4E00));
+  row.rewardPicture = "icon:coin";
+  row.rewardCountdown = softPanel(colors.accent, 4, false);
+  row.bubble = softPanel(colors.textDark, 24);
+  row.bubbleText = text(30, colors.text, Font::Text);
+
+  look.tile.face = tilePanel(colors.tile, 22, true);
+  look.tile.letter = text(0, colors.tileText);
+  look.tile.letter.wrap = false;
+  look.tile.letterHeight = 0.58;
+  look.tileSize = {96, 108};
+
+  look.wordColors = foundWordColors();
+  look.wordTextColors = foundWordTextColors();
+  look.cellText = colors.tileText;
+
+  // The translucent panel behind the grid, sized to the level's grid: cells
+  // of the board's size, 6 units apart, with a margin.
+  GridSize size = parseGridType(level.grid_type).value_or(GridSize{1, 1});
+  int columns = std::max(1, size.columns), rows = std::max(1, size.rows);
+  double cell = GameManager::CalculateCellSize(columns * rows);
+  look.gridPanelSize = {std::clamp(columns * (cell + 6) + 44, 300.0, 1040.0),
+                        std::clamp(rows * (cell + 6) + 44, 300.0, 1040.0)};
+  ui::PanelLook gridPanel = softPanel(colors.panel, 56, false);
+  gridPanel.shape = {.cornerRadius = 56, .borderColor = colors.panelBorder, .borderWidth = 4};
+  look.gridPanel = gridPanel;
+  look.stripBase = softPanel(colors.coinBar, 40, false);
+
+  look.headerText = text(56, colors.text);
+  look.headerPill = softPanel(colors.coinBar, 48, false);
+  look.coinPicture = "icon:coin";
+  look.progressBar = {.color = colors.positive, .shape = {.cornerRadius = 10}};
+  look.progressBarSize = {420, 20};
+  look.progressTrack = softPanel(colors.coinBar, 18, false);
+
+  // The icon says what each power-up does; a title would crowd the price.
+  look.compass = {ui::Color::fromHex(0x3D7BFF), "icon:compass"};
+  look.lens = {ui::Color::fromHex(0xA35BFF), "icon:lens"};
+  look.bullseye = {colors.accent, "icon:bullseye"};
+  look.skip = {colors.positive, "icon:skip"};
+  look.powerUpShape = {.cornerRadius = 44, .shadow = true, .shadowColor = colors.tileShadow};
+  look.powerUpCount = {.size = 34, .color = colors.text};
+  look.countBadge = softPanel(colors.negative, 32, false);
+  look.powerUpPrice = {.size = 34, .color = ui::Color::white()};
+  look.priceHeight = 0.17;
+  return look;
+}
+
+namespace {
+
+ui::TextLook plainWeight(ui::TextLook look) {
+  look.bold = false;
+  return look;
+}
+
+ui::PanelLook button(const ui::Color& color, double radius) {
+  return {.color = color, .shape = {.cornerRadius = radius}, .raycastTarget = true};
+}
+
+ui::PanelLook gradient(double radius = 0) {
+  ui::PanelLook look = background();
+  look.shape.cornerRadius = radius;
+  return look;
+}
+
+}  // namespace
+
+RankRowLook rankRowLook() {
+  RankRowLook look;
+  look.text = text(40, palette().textDark);
+  return look;
+}
+
+GameSceneLook gameSceneLook(const LevelData& level) {
+  const Palette& colors = palette();
+  GameSceneLook look;
+  look.board = boardLook(level);
+  look.background = gradient();
+  look.topBar = colors.textDark.withAlpha(0.55f);
+  // The screen's own labels keep their regular weight in the display font.
+  look.text = plainWeight(text(40, colors.text));
+  look.topBarButton = button(colors.accent, 40);
+  // Back and the wheel read better as their icons than as words.
+  look.backPicture = "icon:back";
+  look.wheelPicture = "icon:wheel";
+
+  look.resultCard = gradient(64);
+  look.resultCard.shape.shadow = true;
+  look.resultCard.shape.shadowColor = colors.tileShadow;
+  look.resultCard.raycastTarget = true;
+  look.nextButton = button(colors.positive, 65);
+  look.x2Button = button(colors.accent, 65);
+  look.rankRow = rankRowLook();
+
+  look.leagueCard = button(colors.tile, 64);
+  look.leagueText = plainWeight(text(40, colors.textDark));
+  look.claimButton = button(colors.positive, 65);
+  look.leagueX2Button = button(colors.accent, 65);
+  return look;
+}
+
+HomeLook homeLook() {
+  const Palette& colors = palette();
+  HomeLook look;
+  look.ranking.row = rankRowLook();
+  look.ranking.headerText = plainWeight(text(40, colors.text));
+  look.ranking.levelBar = {.color = colors.positive, .shape = {.cornerRadius = 18}, .raycastTarget = true};
+  look.ranking.levelBarTrack = softPanel(colors.coinBar, 26, false);
+  look.ranking.stackedPodium = true;
+
+  look.panels = gradient();
+  look.panels.raycastTarget = true;
+  look.map = ui::Color::clear();
+  look.headerPanel = softPanel(colors.coinBar, 0, false);
+  look.headerText = plainWeight(text(40, colors.text));
+  look.coinPicture = "icon:coin";
+  look.diamondPicture = "icon:diamond";
+  look.lensPicture = "icon:lens";
+  look.bullseyePicture = "icon:bullseye";
+  look.compassPicture = "icon:compass";
+  look.levelBar = {.color = colors.positive, .shape = {.cornerRadius = 17}};
+  look.levelBarTrack = softPanel(colors.textDark.withAlpha(0.6f), 25, false);
+  look.completeText = plainWeight(text(40, colors.text));
+
+  look.navigationBar = colors.textDark;
+  look.tabText = plainWeight(text(40, colors.text));
+  look.tabHighlight = {.color = colors.text.withAlpha(0.18f), .shape = {.cornerRadius = 40}};
+
+  look.popupBox = {.shape = {.cornerRadius = 56, .shadow = true, .shadowColor = colors.tileShadow},
+                   .raycastTarget = true};
+  look.popupText = plainWeight(text(40, colors.textDark));
+  look.closeButton = button(colors.accent, 60);
+  look.closeText = text(46, colors.text);
+  return look;
+}
+
+}  // namespace verbora::theme

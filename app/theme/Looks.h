@@ -1,0 +1,38 @@
+#pragma once
+// The game's looks for its screens, made from the palette and the art kit:
+// what the app hands each screen builder so that every node is built in the
+// game's look (nothing is restyled afterwards). Main thread or any thread;
+// values only.
+
+#include "engine/ui/SceneKit.h"
+#include "home/HomeLook.h"
+#include "leagues/RankingLook.h"
+#include "wordsearch/BoardLook.h"
+#include "wordsearch/GameSceneLook.h"
+
+namespace verbora {
+struct LevelData;
+}
+
+namespace verbora::theme {
+
+// A soft-shadowed rounded panel in `color` (the art kit's tile shadow).
+ui::PanelLook softPanel(const ui::Color& color, double radius, bool shadow = true);
+// Text in the display font (bold) or the text font, centred.
+enum class Font { Display, Text };
+ui::TextLook text(double size, const ui::Color& color, Font font = Font::Display);
+
+// The vertical gradient behind every screen.
+ui::PanelLook background();
+
+// The board in the game's look for `level` (its grid sizes the panel behind
+// the grid).
+BoardLook boardLook(const LevelData& level);
+// The game scene around that board.
+GameSceneLook gameSceneLook(const LevelData& level);
+// The ranking rows: dark names and points on their light tints.
+RankRowLook rankRowLook();
+// The home scene with its ranking tab.
+HomeLook homeLook();
+
+}  // namespace verbora::theme

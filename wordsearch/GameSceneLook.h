@@ -1,0 +1,39 @@
+#pragma once
+// How the game scene looks (buildGameScene): the board, the screen's
+// background and top bar, the labels and buttons of its bars and panels, the
+// level-complete card with its ranking and the league-finish card. The
+// defaults are the plain look; the app passes its themed one. Values only.
+
+#include "engine/ui/SceneKit.h"
+#include "leagues/RankingLook.h"
+#include "wordsearch/BoardLook.h"
+
+#include <string>
+
+namespace verbora {
+
+struct GameSceneLook {
+  BoardLook board;
+  ui::PanelLook background{.color = ui::Color::fromHex(0xe8eaf6)};
+  ui::Color topBar = ui::Color::fromHex(0x3f51b5);
+  // Every label of the bars and panels (each sets its own size).
+  ui::TextLook text{.color = ui::Color::white(), .bold = false};
+  ui::PanelLook button{.color = ui::Color::fromHex(0x4caf50), .shape = {.cornerRadius = 30}, .raycastTarget = true};
+  ui::PanelLook topBarButton = button;
+  // When set, the leave and fortune-wheel buttons show these pictures
+  // instead of their words.
+  std::string backPicture;
+  std::string wheelPicture;
+
+  ui::PanelLook resultCard{.shape = {.cornerRadius = 50}, .raycastTarget = true};
+  ui::PanelLook nextButton = button;
+  ui::PanelLook x2Button = button;
+  RankRowLook rankRow;
+
+  ui::PanelLook leagueCard{.shape = {.cornerRadius = 50}, .raycastTarget = true};
+  ui::TextLook leagueText = text;
+  ui::PanelLook claimButton = button;
+  ui::PanelLook leagueX2Button = button;
+};
+
+}  // namespace verbora
