@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/io/DateTime.h"
+#include "engine/ui/Color.h"
 #include "events/EventClock.h"
 
 #include <string>
@@ -46,8 +47,9 @@ class DailyChallenge : public engine::Component {
   // The challenge shown: today's, with its limit and reward set as above.
   GameDailyChallenge challenge;
 
-  std::string normal = "ribbon_normal";
-  std::string complete = "ribbon_complete";
+  // The ribbon's colour for an open and for a won challenge.
+  ui::Color normal = ui::Color::fromHex(0xff8a3d);
+  ui::Color complete = ui::Color::fromHex(0x2bb673);
   engine::ComponentHandle<ui::Image> ribbon;
   engine::ComponentHandle<ui::Label> resetTxt;
   engine::ComponentHandle<ui::Label> timer;

@@ -6,6 +6,7 @@
 #include "core/AudioManager.h"
 #include "core/DataController.h"
 #include "engine/core/Node.h"
+#include "engine/core/NodeTweens.h"
 #include "engine/io/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -115,7 +116,7 @@ void EventComplete::onEventComplete(bool isWin) {
   if (data && kind && m_rewardAmount > 0) data->addReward(*kind, m_rewardAmount);
   recordWin(daily);
   if (bonus > 0) {
-    show(bonusParticle, true);
+    fly(bonusParticle, coinTarget, events::rewardPicture(RewardEnum::Coin));
     playCoin();
     invoke("rewardPayout", kBonusToRewardSeconds, &EventComplete::rewardPayout);
   } else {
@@ -140,10 +141,25 @@ void EventComplete::recordWin(bool dailyChallenge) {
 }
 
 void EventComplete::rewardPayout() {
-  show(rewardParticle, true);
+  fly(rewardParticle, m_powerUp ? HeaderReward : coinTarget, events::rewardPicture(myReward));
   playCoin();
   if (m_powerUp) setText(HeaderRewardTxt, std::to_string(m_headerCount + m_rewardAmount));
   invoke("enableHome", kRewardToHomeSeconds, &EventComplete::enableHome);
+}
+
+void EventComplete::fly(const engine::NodeHandle& particle, const engine::NodeHandle& target,
+                        const std::string& picture) {
+  engine::Node* node = particle.get();
+  const engine::Node* to = target.get();
+  const engine::Node* from = RewardEarnIcon ? &RewardEarnIcon->node() : nullptr;
+  if (!node || !to || !from) return;
+  if (auto* image = node->getComponent<ui::Image>()) image->setPicture(picture);
+  node->setActive(true);
+  node->setWorldPosition(from->worldCenter());
+  engine::NodeHandle flying = particle;
+  engine::tween::move(*node, to->worldCenter(), 0.8).setEase(engine::Ease::InOutQuad).onComplete([flying] {
+    if (engine::Node* n = flying.get()) n->setActive(false);
+  });
 }
 
 void EventComplete::enableHome() {

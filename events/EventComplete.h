@@ -53,8 +53,12 @@ class EventComplete : public engine::Component {
   engine::ComponentHandle<ui::Image> RewardEarnIcon;
   engine::ComponentHandle<ui::Label> RewardEarnCoinTxt;
   engine::ComponentHandle<ui::Label> RewardEarnTxt;
+  // The two effects that fly from what was earned to the header: the bonus
+  // coins to the coin counter, the reward to its own counter (coins to the
+  // coin counter too).
   engine::NodeHandle bonusParticle;
   engine::NodeHandle rewardParticle;
+  engine::NodeHandle coinTarget;
 
   // Shows the result; on a win pays and records at once. A second call in
   // the same game does nothing.
@@ -81,6 +85,7 @@ class EventComplete : public engine::Component {
   void bonusPayout();
   void rewardPayout();
   void enableHome();
+  void fly(const engine::NodeHandle& particle, const engine::NodeHandle& target, const std::string& picture);
   void coinUpdate();
 
   io::Prefs& m_prefs;

@@ -30,6 +30,7 @@ void EventGrid::onSetEventData(const StoreGameEvents& record, const GameEvents* 
   time_given_to_complete_event = record.time_given_minutes;
   if (ui::Label* title = titleTxt.get()) title->setText(record.gameplay_theme);
   show(eventCompleteIcon, false);
+  show(eventIcon, true);
   eventQueData = LevelData{};
   eventQueData.image_url = record.image_url;
   eventQueData.words = record.gameplay_words;
@@ -71,6 +72,7 @@ void EventGrid::onSetEventData(const StoreGameEvents& record, const GameEvents* 
   show(eventUpcoming, upcoming);
   show(eventComplete, !upcoming);
   show(eventCompleteIcon, !upcoming);
+  show(eventIcon, upcoming);
   if (ui::Button* play = plyButton.get()) play->setInteractable(false);
 }
 

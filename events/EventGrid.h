@@ -44,6 +44,7 @@ class EventGrid : public engine::Component {
   engine::NodeHandle eventStatus;
   engine::NodeHandle blockerObj;
   engine::NodeHandle eventCompleteIcon;
+  engine::NodeHandle eventIcon;  // hidden while eventCompleteIcon shows
   engine::NodeHandle eventComplete;
   engine::NodeHandle eventUpcoming;
   engine::ComponentHandle<ui::Button> plyButton;

@@ -49,7 +49,9 @@ struct EventLook {
   ui::TextLook winTitle{.size = 80, .color = ui::Color::fromHex(0x2bb673)};
   ui::TextLook lossTitle{.size = 80, .color = ui::Color::fromHex(0xef476f)};
 
-  // The clock of a timed level: its text, bar and track.
+  // The clock of a timed level: the plate it sits on (it covers the level's
+  // league row, which a timed level does not use), its text, bar and track.
+  ui::PanelLook clockPlate{.color = ui::Color::fromHex(0x4b3fb0), .shape = {.cornerRadius = 55}, .raycastTarget = true};
   ui::TextLook clock{.size = 48, .color = ui::Color::white()};
   ui::PanelLook clockBar{.color = ui::Color::fromHex(0xffd23f), .shape = {.cornerRadius = 18}};
   ui::PanelLook clockTrack{.color = ui::Color::fromHex(0x2e2a5a).withAlpha(0.5f), .shape = {.cornerRadius = 18}};

@@ -48,7 +48,7 @@ ui::Button& playButton(Node& parent, Vec2 anchor, Vec2 position, Vec2 size, cons
 
 Node& badge(Node& parent, std::string name, const ui::PanelLook& face, const std::string& text,
             const EventLook& look) {
-  Node& node = ui::place(parent, std::move(name), {1, 0.5}, {-170, 0}, {260, 90});
+  Node& node = ui::place(parent, std::move(name), {1, 0.5}, {-170, 0}, {270, 124});
   ui::addPanel(node, face);
   ui::addLabel(ui::stretch(node, "Text"), text, look.badgeText);
   return node;
@@ -76,16 +76,18 @@ void buildEventsView(Node& view, EventPanel& panel, const EventLook& look) {
 }
 
 void buildChallengeCard(Node& view, DailyChallenge& challenge, EventPanel& panel, const EventLook& look) {
-  Node& card = ui::place(view, "DailyChallengeCard", {0.5, 1}, {0, -kHeaderHeight - 430}, {960, 820});
+  Node& card = ui::place(view, "DailyChallengeCard", {0.5, 1}, {0, -kHeaderHeight - 510}, {960, 900});
   ui::addPanel(card, look.card);
-  Node& ribbonNode = ui::place(card, "Ribbon", {0.5, 1}, {0, -20}, {720, 130});
+  Node& ribbonNode = ui::place(card, "Ribbon", {0.5, 1}, {0, -100}, {720, 130});
   auto& ribbon = ui::addPanel(ribbonNode, {.color = look.ribbonOpen, .shape = {.cornerRadius = 65}});
   challenge.ribbon = ribbon.handleAs<ui::Image>();
+  challenge.normal = look.ribbonOpen;
+  challenge.complete = look.ribbonWon;
   ui::addLabel(ui::stretch(ribbonNode, "Text"), "Daily Challenge", look.playText);
-  ui::addPicture(ui::place(card, "Calendar", {0.5, 1}, {0, -260}, {190, 190}), "icon:calendar");
+  ui::addPicture(ui::place(card, "Calendar", {0.5, 1}, {0, -285}, {190, 190}), "icon:calendar");
   challenge.titleTxt =
-      ui::addLabel(ui::place(card, "Title", {0.5, 1}, {0, -420}, {860, 90}), "", look.cardTitle).handleAs<ui::Label>();
-  Node& reward = ui::place(card, "Reward", {0.5, 1}, {0, -510}, {600, 80});
+      ui::addLabel(ui::place(card, "Title", {0.5, 1}, {0, -445}, {860, 90}), "", look.cardTitle).handleAs<ui::Label>();
+  Node& reward = ui::place(card, "Reward", {0.5, 1}, {0, -535}, {520, 80});
   challenge.rewardIcon = ui::addPicture(ui::place(reward, "Icon", {0, 0.5}, {60, 0}, {80, 80}), "icon:coin")
                              .handleAs<ui::Image>();
   challenge.rewardTxt =
@@ -93,12 +95,12 @@ void buildChallengeCard(Node& view, DailyChallenge& challenge, EventPanel& panel
                    "", aligned(look.reward, ui::Alignment::middleLeft()))
           .handleAs<ui::Label>();
   challenge.resetTxt =
-      ui::addLabel(ui::place(card, "ResetText", {0.5, 1}, {0, -590}, {860, 60}), "Resets In", look.body)
+      ui::addLabel(ui::place(card, "ResetText", {0.5, 1}, {0, -625}, {860, 60}), "Resets In", look.body)
           .handleAs<ui::Label>();
   challenge.timer =
-      ui::addLabel(ui::place(card, "Timer", {0.5, 1}, {0, -650}, {860, 60}), "", look.timer).handleAs<ui::Label>();
+      ui::addLabel(ui::place(card, "Timer", {0.5, 1}, {0, -690}, {860, 60}), "", look.timer).handleAs<ui::Label>();
   auto target = challenge.handleAs<DailyChallenge>();
-  challenge.plyButton = playButton(card, {0.5, 0}, {0, 90}, {420, 120}, look, [target] {
+  challenge.plyButton = playButton(card, {0.5, 0}, {0, 100}, {420, 120}, look, [target] {
                           if (DailyChallenge* c = target.get()) c->onPlayBtn();
                         }).handleAs<ui::Button>();
   panel.dailyChallengeSection = card.handle();
@@ -149,14 +151,14 @@ engine::Template eventCardTemplate(const EventLook& look) {
     auto& grid = root.addComponent<EventGrid>();
     const ui::TextLook left = aligned(look.cardTitle, ui::Alignment::middleLeft());
     grid.titleTxt =
-        ui::addLabel(ui::place(root, "Title", {0, 1}, {330, -70}, {600, 80}), "", left).handleAs<ui::Label>();
-    Node& reward = ui::place(root, "Reward", {0, 0.5}, {330, -5}, {600, 70});
+        ui::addLabel(ui::place(root, "Title", {0, 1}, {545, -75}, {530, 80}), "", left).handleAs<ui::Label>();
+    Node& reward = ui::place(root, "Reward", {0, 0.5}, {545, -5}, {530, 70});
     grid.rewardIcon =
         ui::addPicture(ui::place(reward, "Icon", {0, 0.5}, {35, 0}, {70, 70}), "icon:coin").handleAs<ui::Image>();
-    grid.rewardTxt = ui::addLabel(ui::place(reward, "Amount", {0, 0.5}, {320, 0}, {500, 70}), "",
+    grid.rewardTxt = ui::addLabel(ui::place(reward, "Amount", {0, 0.5}, {300, 0}, {440, 70}), "",
                                   aligned(look.reward, ui::Alignment::middleLeft()))
                          .handleAs<ui::Label>();
-    Node& timerSection = ui::place(root, "TimerSection", {0, 0}, {330, 70}, {600, 70});
+    Node& timerSection = ui::place(root, "TimerSection", {0, 0}, {545, 75}, {530, 70});
     grid.timer = ui::addLabel(timerSection, "", aligned(look.timer, ui::Alignment::middleLeft())).handleAs<ui::Label>();
     grid.timerSection = timerSection.handle();
     auto target = grid.handleAs<EventGrid>();
@@ -170,12 +172,13 @@ engine::Template eventCardTemplate(const EventLook& look) {
     grid.eventUpcoming = badge(status, "Upcoming", look.upcomingBadge, "Upcoming", look).handle();
     grid.eventComplete = badge(status, "Complete", look.completeBadge, "Completed", look).handle();
     grid.eventStatus = status.handle();
-    grid.eventCompleteIcon =
-        ui::addPicture(ui::place(root, "CompleteIcon", {0, 0.5}, {110, 0}, {150, 150}), "icon:trophy").node().handle();
-    // The calendar stands where the trophy of a won event goes.
-    Node& calendar = ui::place(root, "EventIcon", {0, 0.5}, {110, 0}, {150, 150});
+    // The calendar of an open event; a won one shows its trophy instead.
+    Node& calendar = ui::place(root, "EventIcon", {0, 0.5}, {140, 0}, {170, 170});
     ui::addPicture(calendar, "icon:calendar");
     calendar.setSiblingIndex(0);
+    grid.eventIcon = calendar.handle();
+    grid.eventCompleteIcon =
+        ui::addPicture(ui::place(root, "CompleteIcon", {0, 0.5}, {140, 0}, {170, 170}), "icon:trophy").node().handle();
     blocker.setActive(false);
     status.setActive(false);
   });
@@ -227,9 +230,13 @@ EventTab buildEventTab(Node& parent, io::Prefs& prefs, const EventLook& look) {
   return tab;
 }
 
-EventGameProgress& buildEventClock(Node& panel, const EventLook& look) {
-  auto& progress = panel.addComponent<EventGameProgress>();
-  Node& track = ui::place(panel, "ClockTrack", {0.5, 0.5}, {90, 0}, {660, 36});
+EventGameProgress& buildEventClock(Node& eventPanel, const EventLook& look) {
+  auto& progress = eventPanel.addComponent<EventGameProgress>();
+  // Level with the league row it covers, a little below the panel's centre.
+  Node& panel = ui::place(eventPanel, "Clock", {0.5, 0.5}, {0, -32}, {960, 120});
+  ui::addPanel(ui::stretch(panel, "ClockPlate"), look.clockPlate);
+  ui::addPicture(ui::place(panel, "ClockIcon", {0, 0.5}, {20, 0}, {70, 70}), "icon:calendar");
+  Node& track = ui::place(panel, "ClockTrack", {0.5, 0.5}, {130, 0}, {600, 36});
   ui::addPanel(track, look.clockTrack);
   Node& barNode = ui::stretch(track, "ClockBar");
   auto& bar = ui::addPanel(barNode, look.clockBar);
@@ -237,7 +244,7 @@ EventGameProgress& buildEventClock(Node& panel, const EventLook& look) {
   bar.setFillAmount(1.0);
   progress.progressBar = bar.handleAs<ui::Image>();
   progress.progressTimer =
-      ui::addLabel(ui::place(panel, "ClockText", {0, 0.5}, {110, 0}, {200, 90}), "00:00", look.clock)
+      ui::addLabel(ui::place(panel, "ClockText", {0, 0.5}, {170, 0}, {200, 90}), "00:00", look.clock)
           .handleAs<ui::Label>();
   return progress;
 }
@@ -246,11 +253,13 @@ EventComplete& buildEventCompletePanel(Node& screen, io::Prefs& prefs, const Eve
   Node& bg = ui::stretch(screen, "EventComplete");
   ui::addPanel(bg, look.dim);
   auto& result = bg.addComponent<EventComplete>(prefs);
-  Node& box = ui::place(bg, "Box", {0.5, 0.5}, {0, 0}, {920, 1240});
+  Node& box = ui::place(bg, "Box", {0.5, 0.5}, {0, 0}, {920, 1120});
   ui::addPanel(box, look.box);
 
   Node& header = ui::place(box, "Header", {0.5, 1}, {0, -80}, {800, 100});
-  ui::addPicture(ui::place(header, "CoinIcon", {0, 0.5}, {60, 0}, {80, 80}), "icon:coin");
+  Node& coinIcon = ui::place(header, "CoinIcon", {0, 0.5}, {60, 0}, {80, 80});
+  ui::addPicture(coinIcon, "icon:coin");
+  result.coinTarget = coinIcon.handle();
   result.HeaderCoinTxt = ui::addLabel(ui::place(header, "Coins", {0, 0.5}, {230, 0}, {220, 80}), "0",
                                       aligned(look.reward, ui::Alignment::middleLeft()))
                              .handleAs<ui::Label>();
@@ -284,7 +293,7 @@ EventComplete& buildEventCompletePanel(Node& screen, io::Prefs& prefs, const Eve
                              .handleAs<ui::Label>();
 
   auto particles = [&box](const char* name, Vec2 position) {
-    Node& node = ui::place(box, name, {0.5, 1}, position, {120, 120});
+    Node& node = ui::place(box, name, {0.5, 1}, position, {110, 110});
     ui::addPicture(node, "icon:coin");
     node.setActive(false);
     return node.handle();
