@@ -12,7 +12,7 @@
 // One per run, kept across scenes; the first one created is Instance() until
 // it is destroyed. Main thread only.
 
-#include "backend/EventSchedule.h"
+#include "core/records/EventSchedule.h"
 #include "backend/PlayerStoreData.h"
 #include "core/records/ContentRecords.h"
 #include "engine/core/Component.h"

@@ -5,6 +5,7 @@
 // are the plain look; the app passes its themed one. Values only.
 
 #include "engine/ui/SceneKit.h"
+#include "events/EventLook.h"
 #include "leagues/RankingLook.h"
 
 #include <optional>
@@ -14,6 +15,7 @@ namespace verbora {
 
 struct HomeLook {
   RankingLook ranking;
+  EventLook events;
   ui::PanelLook panels{.color = ui::Color::fromHex(0xfafafa), .raycastTarget = true};
   ui::Color map = ui::Color::fromHex(0xe3f2fd);
 

@@ -222,6 +222,10 @@ HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs, const HomeLook& l
       engine::Node& holder = row.createChild("HomeTabPanel");
       scene.home = buildHomePanel(holder, prefs, look).handleAs<HomePanel>();
       panel = &holder;
+    } else if (name == "Events") {
+      engine::Node& holder = row.createChild("EventsTabPanel");
+      scene.events = buildEventTab(holder, prefs, look.events);
+      panel = &holder;
     } else if (name == "Ranking") {
       engine::Node& holder = row.createChild("RankingTabPanel");
       scene.ranking = buildRankingPanel(holder, look.ranking).handleAs<LeaderboardManager>();

@@ -8,6 +8,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Template.h"
+#include "events/EventScreens.h"
 #include "home/HomeLook.h"
 
 namespace verbora::engine {
@@ -28,6 +29,7 @@ struct HomeScene {
   engine::ComponentHandle<HomePanel> home;
   engine::ComponentHandle<LeaderboardManager> ranking;
   engine::ComponentHandle<NavigationBar> navigation;
+  EventTab events;
 };
 
 // Tab and panel order of the carousel; the friends panel is index 3.

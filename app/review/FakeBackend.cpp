@@ -2,6 +2,8 @@
 
 #include "core/StaticData.h"
 #include "core/records/AccountRecords.h"
+#include "engine/io/Clock.h"
+#include "engine/io/DateFormat.h"
 #include "engine/io/JsonRecord.h"
 
 namespace verbora::review {
@@ -36,6 +38,38 @@ FakeBackend::FakeBackend(const LevelData& level, int levelCount) {
     copy.level = i;
     copy.image_url.clear();
     content.levels_info.push_back(copy);
+  }
+  // Events around today: one running, one about to start, one long over
+  // (so not listed); the daily challenges use the same fixture puzzle.
+  const io::DateTime today = io::Clock::instance().now();
+  auto event = [&level](int id, const char* theme, io::DateTime start, io::DateTime end, const char* reward,
+                        int value) {
+    GameEvents e;
+    e.event_id = id;
+    e.grid_type = level.grid_type;
+    e.event_reward_type = reward;
+    e.event_reward_value = value;
+    e.time_given_minutes = 5;
+    e.start_date = io::formatDate(start, "ddMMyyyy");
+    e.end_date = io::formatDate(end, "ddMMyyyy");
+    e.start_time = "0000";
+    e.end_time = "2300";
+    e.gameplay_theme = theme;
+    e.words = level.words;
+    return e;
+  };
+  content.events = {event(kWonEventId, "Ocean Week", today.addDays(-2), today.addDays(4), "coins", 200),
+                    event(2, "Sea Life", today.addDays(-1), today.addDays(3), "lens", 3),
+                    event(3, "Winter Words", today.addDays(2), today.addDays(9), "bullseye", 2),
+                    event(4, "Autumn Leaves", today.addDays(-20), today.addDays(-12), "coins", 100)};
+  for (int i = 0; i < 3; ++i) {
+    GameDailyChallenge challenge;
+    challenge.event_id = 100 + i;
+    challenge.grid_type = level.grid_type;
+    challenge.event_reward_type = i == 1 ? "compass" : "coins";
+    challenge.gameplay_theme = i == 1 ? "Deep Blue" : "Ocean Life";
+    challenge.words = level.words;
+    content.dailychallenge.push_back(challenge);
   }
   m_content = io::toJson(content);
 }

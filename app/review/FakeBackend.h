@@ -29,6 +29,9 @@ class FakeBackend : public WebTransport {
 
   void send(std::shared_ptr<WebCall> call) override;
 
+  // The event the snapshot player has already won (the targets store it).
+  static constexpr int kWonEventId = 1;
+
   // Coins the account starts with and the map level it is on.
   int coins = 1250;
   int mapLevel = 4;

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/Button.h"
+#include "events/EventComplete.h"
 #include "home/HomePanel.h"
 #include "home/Level.h"
 #include "wordsearch/Autoplayer.h"
@@ -120,9 +121,9 @@ void ScriptedPlayer::tick() {
   if (isFinished()) return;
   double elapsed = m_engine.clock().time() - m_stageStart;
   if (elapsed > kStageTimeout) {
-    static const char* const kStageNames[] = {"reaching Home", "settling on Home", "opening the ranking",
-                                              "opening level",  "playing level",    "finishing level",
-                                              "returning to the map"};
+    static const char* const kStageNames[] = {"reaching Home",        "settling on Home", "opening the ranking",
+                                              "opening level",        "playing level",    "finishing level",
+                                              "returning to the map", "opening the events", "starting the event"};
     std::string what = kStageNames[static_cast<int>(m_stage)];
     if (m_level > 0 && m_stage >= Stage::OpeningLevel) what += " " + std::to_string(m_level);
     std::string why = "stuck " + what + " for " + std::to_string(static_cast<int>(kStageTimeout)) + " s (scene " +
@@ -139,6 +140,9 @@ void ScriptedPlayer::tick() {
       if (elapsed < kSettleSeconds) break;
       if (m_goal == Goal::Home) {
         enter(Stage::Done);
+      } else if (isEventGoal()) {
+        if (!m_engine.pointer().clickOn("Events")) fail("the events tab cannot be tapped");
+        enter(Stage::OpeningEvents);
       } else if (m_goal == Goal::Ranking) {
         if (!m_engine.pointer().clickOn("Ranking")) fail("the ranking tab cannot be tapped");
         enter(Stage::OpeningRanking);
@@ -152,7 +156,7 @@ void ScriptedPlayer::tick() {
     case Stage::OpeningLevel:
       if (!isOnBoard()) break;
       if (elapsed < kSettleSeconds) break;
-      if (m_goal == Goal::Board) {
+      if (m_goal == Goal::Board || m_goal == Goal::EventBoard) {
         enter(Stage::Done);
         break;
       }
@@ -172,6 +176,13 @@ void ScriptedPlayer::tick() {
       }
       break;
     case Stage::Finishing: {
+      if (isEventGoal()) {
+        EventComplete* panel = EventComplete::Instance();
+        if (!panel || !panel->isShown() || !panel->homeBtn || !panel->homeBtn->interactable()) break;
+        report(false);
+        enter(Stage::Done);
+        break;
+      }
       LevelComplete* result = LevelComplete::Instance();
       if (!result || !result->nextButton || !result->nextButton->interactable()) break;
       report(false);
@@ -203,9 +214,49 @@ void ScriptedPlayer::tick() {
         enter(Stage::Settling);
       }
       break;
+    case Stage::OpeningEvents:
+      if (elapsed < kSettleSeconds) break;
+      if (playsDaily() && !m_engine.pointer().clickOn("DailyTab")) {
+        fail("the daily challenge view cannot be opened");
+        break;
+      }
+      if (m_goal == Goal::Events || m_goal == Goal::Daily) {
+        enter(Stage::OpeningRanking);  // settles, then done
+        break;
+      }
+      enter(Stage::StartingEvent);
+      break;
+    case Stage::StartingEvent:
+      if (elapsed < kSettleSeconds) break;
+      if (tapIfReachable("StartBtn")) {
+        m_level = 0;
+        enter(Stage::OpeningLevel);
+      } else if (!tapEventPlay()) {
+        fail(playsDaily() ? "today's challenge cannot be played" : "no event can be played");
+      }
+      break;
     case Stage::Done:
       break;
   }
+}
+
+bool ScriptedPlayer::tapEventPlay() {
+  std::vector<engine::Node*> cards;
+  if (playsDaily()) {
+    cards.push_back(m_engine.findNode("DailyChallengeCard"));
+  } else if (engine::Node* list = m_engine.findNode("EventParent")) {
+    for (std::size_t i = 0; i < list->childCount(); ++i) cards.push_back(&list->child(i));
+  }
+  for (engine::Node* card : cards) {
+    engine::Node* play = card ? card->findChild("PlayBtn") : nullptr;
+    auto* button = play ? play->getComponent<ui::Button>() : nullptr;
+    if (!button || !button->interactable()) continue;
+    engine::Node* hit = m_engine.pointer().hitTest(play->worldCenter());
+    if (!hit || !hit->isChildOf(*play)) continue;
+    m_engine.pointer().clickAt(play->worldCenter());
+    return true;
+  }
+  return false;
 }
 
 }  // namespace verbora::review

@@ -49,7 +49,10 @@ struct LevelReport {
 
 class ScriptedPlayer {
  public:
-  enum class Goal { Home, Ranking, Board, LevelComplete, Levels };
+  // Event goals go through the Events tab: the list, the daily-challenge
+  // view, the board of the first playable event (or today's challenge), and
+  // its result panel once won.
+  enum class Goal { Home, Ranking, Board, LevelComplete, Levels, Events, Daily, EventBoard, EventResult, DailyResult };
   // Seconds (engine clock) a stage may take before the script gives up.
   static constexpr double kStageTimeout = 90.0;
 
@@ -70,7 +73,23 @@ class ScriptedPlayer {
   std::function<void(const LevelReport&)> onLevel;
 
  private:
-  enum class Stage { StartingUp, Settling, OpeningRanking, OpeningLevel, Playing, Finishing, Returning, Done };
+  enum class Stage {
+    StartingUp,
+    Settling,
+    OpeningRanking,
+    OpeningLevel,
+    Playing,
+    Finishing,
+    Returning,
+    OpeningEvents,
+    StartingEvent,
+    Done
+  };
+  bool isEventGoal() const { return m_goal >= Goal::Events; }
+  bool playsDaily() const { return m_goal == Goal::Daily || m_goal == Goal::DailyResult; }
+  // Taps the play button of the first playable event card or of the
+  // challenge card; true if it tapped.
+  bool tapEventPlay();
   void enter(Stage stage);
   void fail(const std::string& why);
   bool isOnHome() const;

@@ -7,7 +7,9 @@
 #include "app/scenes/StartupScene.h"
 #include "app/review/ThemeSheet.h"
 #include "app/theme/ArtKit.h"
+#include "backend/PlayerStoreData.h"
 #include "backend/WebTransport.h"
+#include "core/GameEnums.h"
 #include "core/Scenes.h"
 #include "core/SettingsKeys.h"
 #include "core/SplashScreen.h"
@@ -130,6 +132,19 @@ TargetWorld::~TargetWorld() {
   std::filesystem::remove_all(m_root, ec);
 }
 
+void TargetWorld::storeWonEvent() {
+  PlayerStoreData store;
+  StoreGameEvents won;
+  won.id = FakeBackend::kWonEventId;
+  won.status = static_cast<int>(GameEventsStatus::Complete);
+  won.event_reward_type = "coins";
+  won.event_reward_value = 200;
+  won.time_given_minutes = 5;
+  won.gameplay_theme = "Ocean Week";
+  store.storeCompletedEvents.push_back(won);
+  m_folder->writeText("playerData.json", io::toJson(store));
+}
+
 void TargetWorld::silenceBackend() {
   if (!m_silent) m_silent = std::make_unique<SilentTransport>();
   WebTransport::setInstance(m_silent.get());
@@ -137,7 +152,8 @@ void TargetWorld::silenceBackend() {
 
 const std::vector<std::string>& targetNames() {
   static const std::vector<std::string> kNames{"board", "board-trace", "board-lens", "board-found", "theme", "splash",
-                                               "home",  "ranking",     "game",       "levelcomplete"};
+                                               "home",  "ranking",     "game",       "levelcomplete",
+                                               "events", "daily",      "event-game", "event-complete"};
   return kNames;
 }
 
@@ -179,7 +195,12 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
   else if (name == "ranking") goal = ScriptedPlayer::Goal::Ranking;
   else if (name == "game") goal = ScriptedPlayer::Goal::Board;
   else if (name == "levelcomplete") goal = ScriptedPlayer::Goal::LevelComplete;
+  else if (name == "events") goal = ScriptedPlayer::Goal::Events;
+  else if (name == "daily") goal = ScriptedPlayer::Goal::Daily;
+  else if (name == "event-game") goal = ScriptedPlayer::Goal::EventBoard;
+  else if (name == "event-complete") goal = ScriptedPlayer::Goal::EventResult;
   else return false;
+  if (goal >= ScriptedPlayer::Goal::Events) world.storeWonEvent();
   scenes::registerGameScenes(engine, services);
   engine.scenes().loadScene(Scenes::kStartupIndex);
   addScript(engine).player = std::make_unique<ScriptedPlayer>(engine, world.prefs(), goal);

@@ -53,6 +53,9 @@ class TargetWorld {
   // Swaps the fake backend for one that never answers, as on a network
   // that is not there yet.
   void silenceBackend();
+  // Stores the fake content's first event as already won, so the event
+  // list shows a won card.
+  void storeWonEvent();
 
  private:
   std::filesystem::path m_root;

@@ -8,6 +8,8 @@
 #include "core/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/PictureLibrary.h"
+#include "events/EventComplete.h"
+#include "events/EventScreens.h"
 #include "home/HomeScene.h"
 #include "wordsearch/GameActivityManager.h"
 #include "wordsearch/GameManager.h"
@@ -44,6 +46,13 @@ void buildGame(engine::Engine& engine, const AppServices& services,
   GameScene scene =
       buildGameScene(engine.canvas(), services.settings(), theme::gameSceneLook(data ? data->questionBank : LevelData{}));
   if (GameManager* game = scene.board.game.get()) routeBoardSound(*game, services);
+  if (GameActivityManager* activity = scene.activity.get()) {
+    // A timed level's clock sits on the screen's event panel; its result
+    // panel covers the screen and shows a win when the screen reports one.
+    const EventLook eventLook = theme::eventLook();
+    if (engine::Node* progress = activity->eventProgress.get()) buildEventClock(*progress, eventLook);
+    buildEventCompletePanel(engine.canvas(), services.settings(), eventLook).listenForWin(activity->onEventFinished());
+  }
   if (GameActivityManager* activity = scene.activity.get(); activity && pictures) {
     activity->registerPicture = [pictures](const std::string& name, const std::string& bytes) {
       return pictures->add(name, bytes);

@@ -179,6 +179,41 @@ GameSceneLook gameSceneLook(const LevelData& level) {
   return look;
 }
 
+EventLook eventLook() {
+  const Palette& colors = palette();
+  EventLook look;
+  look.background = gradient();
+  look.background.raycastTarget = true;
+  look.title = text(72, colors.text);
+  look.body = plainWeight(text(40, colors.textDark));
+  look.lightBody = plainWeight(text(44, colors.text));
+  look.tabOn = button(colors.accent, 50);
+  look.tabOff = {.color = colors.coinBar, .shape = {.cornerRadius = 50}, .raycastTarget = true};
+  look.tabText = text(40, colors.text);
+  look.card = softPanel(colors.tile, 40);
+  look.cardTitle = text(50, colors.textDark);
+  look.timer = text(40, colors.backgroundTop);
+  look.reward = text(40, colors.textDark);
+  look.playButton = button(colors.positive, 40);
+  look.playText = text(44, colors.text);
+  look.blocker = {.color = colors.tile.withAlpha(0.6f), .shape = {.cornerRadius = 40}};
+  look.upcomingBadge = {.color = colors.backgroundBottom, .shape = {.cornerRadius = 30}};
+  look.completeBadge = {.color = colors.positive, .shape = {.cornerRadius = 30}};
+  look.badgeText = text(34, colors.text);
+  look.ribbonOpen = colors.accent;
+  look.ribbonWon = colors.positive;
+  look.box = {.shape = {.cornerRadius = 56, .shadow = true, .shadowColor = colors.tileShadow}, .raycastTarget = true};
+  look.secondaryButton = button(colors.backgroundTop, 40);
+  look.winTitle = text(80, colors.positive);
+  look.lossTitle = text(80, colors.negative);
+  look.clockPlate = softPanel(colors.textDark, 55, false);
+  look.clockPlate.raycastTarget = true;
+  look.clock = text(48, colors.text);
+  look.clockBar = {.color = colors.accent, .shape = {.cornerRadius = 18}};
+  look.clockTrack = softPanel(colors.coinBar, 18, false);
+  return look;
+}
+
 HomeLook homeLook() {
   const Palette& colors = palette();
   HomeLook look;
@@ -187,6 +222,7 @@ HomeLook homeLook() {
   look.ranking.levelBar = {.color = colors.positive, .shape = {.cornerRadius = 18}, .raycastTarget = true};
   look.ranking.levelBarTrack = softPanel(colors.coinBar, 26, false);
   look.ranking.stackedPodium = true;
+  look.events = eventLook();
 
   look.panels = gradient();
   look.panels.raycastTarget = true;

@@ -32,7 +32,9 @@ BoardLook boardLook(const LevelData& level);
 GameSceneLook gameSceneLook(const LevelData& level);
 // The ranking rows: dark names and points on their light tints.
 RankRowLook rankRowLook();
-// The home scene with its ranking tab.
+// The event screens: the Events tab, a timed level's clock and result.
+EventLook eventLook();
+// The home scene with its ranking and events tabs.
 HomeLook homeLook();
 
 }  // namespace verbora::theme

@@ -1,4 +1,4 @@
-#include "backend/EventSchedule.h"
+#include "core/records/EventSchedule.h"
 
 #include <algorithm>
 #include <charconv>

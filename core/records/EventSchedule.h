@@ -10,6 +10,8 @@
 // minute is not looked at: an event has always closed when its end hour
 // begins (with end time 1830 it is over from 18:00), and players know it so.
 //
+// The game's event list and the content generator (which checks that the
+// schedules it writes read as intended) classify with this one rule.
 // Plain functions of their arguments; any thread may call them.
 
 #include "core/records/ContentRecords.h"
