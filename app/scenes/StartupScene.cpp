@@ -54,8 +54,10 @@ void buildAudio(Node& node, const AppServices& services) {
   audio.commonSound = std::make_shared<AudioSourcePlayer>(*services.audio, "");
 }
 
-// The four named leagues (Bronze, Silver, Gold, Diamond) of ten levels
-// each, with their badges, and the avatar and flag pictures of the art kit.
+// The four named leagues (Bronze, Silver, Gold, Diamond) with placeholder
+// ranges of ten levels until the content arrives (DataController then sets
+// ranges over the whole content, core/LeagueRanges.h), with their badges,
+// and the avatar and flag pictures of the art kit.
 void setLeaguesAndPictures(DataController& data) {
   static const char* const kBadges[] = {"icon:medal_bronze", "icon:medal_silver", "icon:medal_gold",
                                         "icon:medal_diamond"};

@@ -195,6 +195,63 @@ TEST_F(ReturnAnimationTest, WinningTheLastLevelShowsTheTournamentComplete) {
   EXPECT_FALSE(home.levelScroll->node().activeSelf());
 }
 
+// The leagues are set from the loaded content: four named leagues whose
+// ranges cover every level, a short first one, and the league of an account
+// follows its level whatever league it had stored.
+TEST_F(HomePanelTest, TheNamedLeaguesCoverTheWholeContent) {
+  struct Case {
+    int levels;
+    int level;
+    std::vector<std::pair<int, int>> ranges;
+    int league;
+  };
+  const Case cases[] = {
+      {1100, 600, {{1, 20}, {21, 50}, {51, 200}, {201, 1100}}, 4},
+      {1100, 41, {{1, 20}, {21, 50}, {51, 200}, {201, 1100}}, 2},
+      {1100, 20, {{1, 20}, {21, 50}, {51, 200}, {201, 1100}}, 1},
+      {1100, 1101, {{1, 20}, {21, 50}, {51, 200}, {201, 1100}}, 5},  // every level won
+      {250, 201, {{1, 20}, {21, 50}, {51, 200}, {201, 250}}, 4},
+      {40, 33, {{1, 3}, {4, 8}, {9, 32}, {33, 40}}, 4},
+      {3, 2, {{1, 1}, {2, 2}, {3, 3}}, 2},
+  };
+  data->LeagueList = {{1, "icon:medal_bronze", 1, 10, ""}, {2, "icon:medal_silver", 11, 20, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.levels) + " levels, level " + std::to_string(c.level));
+    setLevels(c.levels);
+    content.user.data.league_level = std::to_string(c.level);
+    content.user.data.current_league = "4";
+    data->onInitSetup();
+    ASSERT_EQ(data->LeagueList.size(), c.ranges.size());
+    for (std::size_t i = 0; i < c.ranges.size(); ++i) {
+      EXPECT_EQ(data->LeagueList[i].id, static_cast<int>(i) + 1);
+      EXPECT_EQ(data->LeagueList[i].startLevel, c.ranges[i].first);
+      EXPECT_EQ(data->LeagueList[i].endLevel, c.ranges[i].second);
+    }
+    EXPECT_EQ(data->LeagueList[0].leagueIcon, "icon:medal_bronze");
+    EXPECT_EQ(data->currentLeague, c.league);
+  }
+}
+
+// Winning level 40 of a long content used to leave no node to tap: the
+// league ended at 40 and the return animation stopped before the unlock.
+TEST_F(ReturnAnimationTest, TheMapGoesOnPastTheFortiethLevel) {
+  setLevels(1100, {44});
+  content.user.data.league_level = "40";
+  content.user.data.current_league = "4";
+  data->onInitSetup();
+  HomePanel& home = returnFrom(40, data->currentLeague);
+  run(8);
+  EXPECT_EQ(data->currentLeagueLevel, 41);
+  EXPECT_EQ(data->currentLeague, 2);
+  ASSERT_EQ(tappable().size(), 1u);
+  EXPECT_EQ(tappable()[0]->id, 41);
+  EXPECT_EQ(home.league_text->text(), "LEAGUE 2");
+  EXPECT_EQ(home.leagueDuration_text->text(), "41/50");
+  auto updates = profileUpdates();
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_EQ(updates[0].league_level, "41");
+}
+
 TEST_F(HomePanelTest, EveryLevelFinishedShowsTheTournamentCompleteInsteadOfTheMap) {
   setLevels(8);
   HomePanel& home = open(9);
