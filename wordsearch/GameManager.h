@@ -249,6 +249,7 @@ class GameManager : public engine::Component {
   void onDestroy() override;
 
  private:
+  void connectCarousel();
   HintScript* beginPowerUp(int& count, int price);
   void setLenceData(HintScript& row);
   void finishLevelAfterWord();
@@ -264,6 +265,7 @@ class GameManager : public engine::Component {
   engine::Subscription m_powersChanged;
   engine::Subscription m_coinsChanged;
   engine::Subscription m_settle;
+  const ui::ScrollSnap* m_settledCarousel = nullptr;  // the carousel m_settle listens to
   int m_lastFoundPalette = 0;
   // Set while SpawnGridObjs runs: the carousel's first settle is not a visit.
   bool m_building = false;

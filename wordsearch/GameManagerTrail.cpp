@@ -152,7 +152,7 @@ void GameManager::checkExtraHiddenRewards() {
   HintScript* row = currentHintRow();
   if (!data || !row) return;
   if (data->gamemode == GameMode::Tournament && data->currentPlayLevel >= 4 &&
-      data->currentPlayLevel % 2 == 0 && row->isHighestLetters) {
+      data->currentPlayLevel % 2 == 0 && row->isHighestLetters && !row->wordCorrectHint) {
     row->showHiddenReward();
   }
 }
