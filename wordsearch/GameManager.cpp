@@ -234,9 +234,9 @@ void GameManager::SpawnGridObjs(int col, int row) {
       HintScript& hintRow = createRow(word.word, clues, word.word_gridposition);
       hintRow.cloneHintNumber = TotalWord - 1;
       hintRow.wordColor = paletteAt(WordColor, TotalWord - 1);
-      if (ui::Label* remaining = RemainingWord.get()) remaining->setText(std::to_string(TotalWord));
     }
   }
+  showRemainingWords();
 
   // The longest word (the first of equally long ones) carries the hidden reward.
   std::size_t longest = 0;

@@ -146,6 +146,8 @@ class GameManager : public engine::Component {
   void PlayGame();
   // Appends a found row to "SaveData" (tournament only).
   void appendSaveData(int row);
+  // Shows the words still missing (rows minus found words) on RemainingWord.
+  void showRemainingWords();
   // Writes "Remainingword" and "Progress" after a found word (tournament only).
   void saveProgressCounters();
   // Deletes every saved key of this board (the level is finished).

@@ -182,6 +182,7 @@ void GameManager::SkipLevelObj() {
     m_prefs.deleteKey(ProgressKeys::kProgress);
   }
   completeWord = TotalWord;
+  showRemainingWords();
   clickable = false;
   CurrentWordObj.clear();
   if (UpperSpelling* strip = upperSpelling.get()) strip->clearAllChild();

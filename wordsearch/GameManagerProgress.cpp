@@ -58,6 +58,12 @@ void GameManager::saveProgressCounters() {
   m_prefs.save();
 }
 
+void GameManager::showRemainingWords() {
+  if (ui::Label* remaining = RemainingWord.get()) {
+    remaining->setText(std::to_string(std::max(TotalWord - completeWord, 0)));
+  }
+}
+
 void GameManager::clearSavedProgress() {
   // Only a tournament level owns the record; finishing an event or an online
   // game must not wipe the progress of the level waiting on the map.
@@ -94,13 +100,13 @@ void GameManager::PlayGame() {
     }
     CurrentColorNumber = palette + 1;
     completeWord = palette + 1;
-    if (ui::Label* remaining = RemainingWord.get()) {
-      remaining->setText(std::to_string(m_prefs.getInt(ProgressKeys::kRemainingword, 0)));
-    }
     tutorialnumberword = completeWord;
     checkSkipAllowed();
     ++restored;
   }
+  // Counted from the board rather than read from "Remainingword": a record
+  // written by another build may hold a count that no longer matches.
+  showRemainingWords();
   if (restored > 0) AutoScroll(kAutoScrollDelay);
   // A record that lists every word (the finish was interrupted) would leave
   // a board with nothing to find and no way out; finish it instead.

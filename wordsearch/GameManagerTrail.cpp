@@ -84,6 +84,7 @@ void GameManager::CurrectWord(const ui::Color& colour) {
     CurrentColorNumber += 1;
     if (CurrentColorNumber == static_cast<int>(WordColor.size())) CurrentColorNumber = 0;
     completeWord += 1;
+    showRemainingWords();
     playClip(kClipWordFound);
     saveProgressCounters();
     AutoScroll(kAutoScrollDelay);

@@ -4,6 +4,7 @@
 #include "BoardFixture.h"
 
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/ScrollSnap.h"
 #include "wordsearch/ProgressKeys.h"
 
@@ -53,6 +54,23 @@ TEST_F(Progress, RestoresFoundWordsInFoundOrderColours) {
   EXPECT_EQ(game().SimpleScroll->currentPanel(), 1) << "the carousel moves past the found row 0";
   trace(kOrbit);
   EXPECT_EQ(cell(6).BgImgVertical->color(), game().WordColor[2]);
+}
+
+// The remaining-words label counts the words still missing: on a new board,
+// after every find and after a restore (whatever count the record holds).
+TEST_F(Progress, TheRemainingWordsLabelCountsTheWordsStillMissing) {
+  const LevelData level = loadFixture("level_5x6.json");
+  startLevel(level);
+  EXPECT_EQ(game().RemainingWord->text(), "6");
+  trace(kComet);
+  EXPECT_EQ(game().RemainingWord->text(), "5");
+  trace(kPlanet);
+  EXPECT_EQ(game().RemainingWord->text(), "4");
+  prefs().setInt(ProgressKeys::kRemainingword, 9);  // a count that no longer matches
+  reopen(level, GameMode::Tournament, 3);
+  EXPECT_EQ(game().RemainingWord->text(), "4");
+  trace(kOrbit);
+  EXPECT_EQ(game().RemainingWord->text(), "3");
 }
 
 TEST_F(Progress, AFinishedLevelLeavesNothingBehind) {
