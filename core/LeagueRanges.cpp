@@ -25,6 +25,15 @@ LeaderboardData leagueAt(int league, int first, int last, const std::vector<Lead
 std::vector<LeaderboardData> namedLeagues(std::size_t levelCount, const std::vector<LeaderboardData>& scene) {
   if (levelCount == 0) return scene;
   const int levels = static_cast<int>(std::min<std::size_t>(levelCount, 1 << 30));
+  if (hasRanges(scene)) {
+    std::vector<LeaderboardData> list;
+    for (const LeaderboardData& league : scene) {
+      if (league.startLevel > levels) break;
+      list.push_back(league);
+    }
+    list.back().endLevel = levels;
+    return list;
+  }
   const int leagues = std::min(kNamedLeagueCount, levels);
   std::vector<LeaderboardData> list;
   int first = 1;
@@ -42,6 +51,16 @@ std::vector<LeaderboardData> namedLeagues(std::size_t levelCount, const std::vec
     first = last + 1;
   }
   return list;
+}
+
+bool hasRanges(const std::vector<LeaderboardData>& leagues) {
+  int next = 1;
+  int number = 1;
+  for (const LeaderboardData& league : leagues) {
+    if (league.id != number++ || league.startLevel != next || league.endLevel < league.startLevel) return false;
+    next = league.endLevel + 1;
+  }
+  return !leagues.empty();
 }
 
 std::vector<LeaderboardData> endlessLeagues(std::size_t levelCount, int blockSize,

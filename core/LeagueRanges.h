@@ -21,11 +21,19 @@ inline constexpr int kNamedLeagueEnds[] = {20, 50, 200};
 // Diamond keeps at least a fifth of the levels.
 inline constexpr int kFullLeagueContent = 250;
 
-// The four named leagues over `levelCount` levels (fewer leagues, one level
-// each, when the content has fewer than four levels). Pictures come from
-// `scene` by position, so badges the scene set are kept. Empty content keeps
+// The named leagues over `levelCount` levels. When `scene` gives ranges
+// (numbered 1.. in order, running from level 1 without gap), they are kept,
+// leagues that start after the last level are dropped and the last one is
+// made to end at the last level. Otherwise (a scene that names the leagues
+// and their badges but leaves the ranges at 0) four leagues get the default
+// ends above, fewer (one level each) when the content has fewer than four
+// levels, with the pictures of `scene` by position. Empty content keeps
 // `scene` unchanged: there is nothing to cover yet.
 std::vector<LeaderboardData> namedLeagues(std::size_t levelCount, const std::vector<LeaderboardData>& scene);
+
+// True when `leagues` are numbered 1.. in order and their ranges run from
+// level 1 on without gap or overlap.
+bool hasRanges(const std::vector<LeaderboardData>& leagues);
 
 // Blocks of `blockSize` levels, league n covering blockSize (n-1)+1 ..
 // blockSize n, until the block holding the last level; at least one block.

@@ -146,6 +146,14 @@ class GameManager : public engine::Component {
   void PlayGame();
   // Appends a found row to "SaveData" (tournament only).
   void appendSaveData(int row);
+  // Paid reveals as kept in ProgressKeys::kRevealData.
+  static constexpr char kRevealCompass = 'C';
+  static constexpr char kRevealBullseye = 'B';
+  static constexpr char kRevealLens = 'L';
+  // Appends a paid reveal of `row` to the saved progress (tournament only).
+  void recordReveal(char kind, const HintScript& row);
+  // Stores the wrong-trace count with the saved progress (tournament only).
+  void saveWrongAttempts();
   // Shows the words still missing (rows minus found words) on RemainingWord.
   void showRemainingWords();
   // Writes "Remainingword" and "Progress" after a found word (tournament only).
@@ -252,6 +260,12 @@ class GameManager : public engine::Component {
 
  private:
   void connectCarousel();
+  // The effect of a paid power-up on `row`, without the payment; also used
+  // to replay saved reveals.
+  void revealCompass(HintScript& row);
+  void revealBullseye(HintScript& row);
+  void revealLens(HintScript& row);
+  void restoreReveals();
   HintScript* beginPowerUp(int& count, int price);
   void setLenceData(HintScript& row);
   void finishLevelAfterWord();

@@ -73,7 +73,10 @@ void GameManager::CurrectWord(const ui::Color& colour) {
       cell->Reset();
     }
   }
-  if (!match && data) data->WrongWord += 1;
+  if (!match && data) {
+    data->WrongWord += 1;
+    saveWrongAttempts();
+  }
   LastCell.reset();
   CountCell = 0;
   CurrentWordObj.clear();

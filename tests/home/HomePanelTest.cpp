@@ -18,6 +18,11 @@ namespace {
 
 class HomePanelTest : public LoopTest {
  protected:
+  // The leagues as the app sets them before the content arrives.
+  static std::vector<LeaderboardData> namedOnly() {
+    return {{1, "icon:medal_bronze", 0, 0, ""}, {2, "icon:medal_silver", 0, 0, ""},
+            {3, "icon:medal_gold", 0, 0, ""}, {4, "icon:medal_diamond", 0, 0, ""}};
+  }
   // Builds the home scene with the player at `current` in `league` and runs
   // its first frame.
   HomePanel& open(int current, int league = 1) {
@@ -214,9 +219,9 @@ TEST_F(HomePanelTest, TheNamedLeaguesCoverTheWholeContent) {
       {40, 33, {{1, 3}, {4, 8}, {9, 32}, {33, 40}}, 4},
       {3, 2, {{1, 1}, {2, 2}, {3, 3}}, 2},
   };
-  data->LeagueList = {{1, "icon:medal_bronze", 1, 10, ""}, {2, "icon:medal_silver", 11, 20, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.levels) + " levels, level " + std::to_string(c.level));
+    data->LeagueList = namedOnly();
     setLevels(c.levels);
     content.user.data.league_level = std::to_string(c.level);
     content.user.data.current_league = "4";
@@ -230,12 +235,29 @@ TEST_F(HomePanelTest, TheNamedLeaguesCoverTheWholeContent) {
     EXPECT_EQ(data->LeagueList[0].leagueIcon, "icon:medal_bronze");
     EXPECT_EQ(data->currentLeague, c.league);
   }
+  // Ranges a scene gives are kept; the last league ends at the last level.
+  struct Given {
+    int levels;
+    std::vector<std::pair<int, int>> ranges;
+  };
+  for (const Given& c : {Given{13, {{1, 3}, {4, 6}, {7, 9}, {10, 13}}}, Given{8, {{1, 3}, {4, 6}, {7, 8}}}}) {
+    SCOPED_TRACE(c.levels);
+    data->LeagueList = {{1, "", 1, 3, ""}, {2, "", 4, 6, ""}, {3, "", 7, 9, ""}, {4, "", 10, 12, ""}};
+    setLevels(c.levels);
+    data->onInitSetup();
+    ASSERT_EQ(data->LeagueList.size(), c.ranges.size());
+    for (std::size_t i = 0; i < c.ranges.size(); ++i) {
+      EXPECT_EQ(data->LeagueList[i].startLevel, c.ranges[i].first);
+      EXPECT_EQ(data->LeagueList[i].endLevel, c.ranges[i].second);
+    }
+  }
 }
 
 // Winning level 40 of a long content used to leave no node to tap: the
 // league ended at 40 and the return animation stopped before the unlock.
 TEST_F(ReturnAnimationTest, TheMapGoesOnPastTheFortiethLevel) {
   setLevels(1100, {44});
+  data->LeagueList = namedOnly();  // as the app sets them: names and badges, no ranges
   content.user.data.league_level = "40";
   content.user.data.current_league = "4";
   data->onInitSetup();
