@@ -6,13 +6,17 @@
 //   verbora snapshot TARGET OUT.png [--after SECONDS] [--size WxH]
 //                                                    renders TARGET headless to a PNG, once it
 //                                                    shows what it is for (plus SECONDS)
-//   verbora autoplay --levels N [--server URL] [--data DIR] [--device ID]
-//                                                    plays N levels headless against the server
+//   verbora autoplay --levels N [--server URL] [--data DIR] [--device ID] [--from-level L]
+//                                                    plays N levels headless against the server,
+//                                                    bonus crosswords included; --data and
+//                                                    --device continue an account, --from-level
+//                                                    first places a fresh account at level L
 //
 // The server is --server, else $VERBORA_SERVER_URL, else the loopback default.
 // Assets (sound clips, fixtures) are found in <executable dir>/../assets, or
 // in $VERBORA_ASSETS_DIR when set.
 
+#include "app/scenes/AccountPlacement.h"
 #include "app/scenes/AppServices.h"
 #include "app/scenes/SceneRegistry.h"
 #include "app/review/ScriptedPlayer.h"
@@ -27,6 +31,7 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/Prefs.h"
 #include "engine/io/WebClient.h"
+#include "backend/ServerAddress.h"
 #include "core/Scenes.h"
 
 #include <SDL.h>
@@ -55,7 +60,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: verbora [play] [--measure SECONDS]\n"
                "       verbora snapshot TARGET OUT.png [--after SECONDS] [--size WxH]\n"
-               "       verbora autoplay --levels N [--server URL] [--data DIR] [--device ID]\n"
+               "       verbora autoplay --levels N [--server URL] [--data DIR] [--device ID] [--from-level L]\n"
                "targets:");
   for (const auto& name : review::targetNames()) std::fprintf(stderr, " %s", name.c_str());
   std::fprintf(stderr, "\n");
@@ -232,6 +237,7 @@ bool parseCount(std::string_view text, int& count) {
 // against the server, then level after level through pointer events only.
 int autoplay(int argc, char** argv) {
   int levels = 0;
+  int fromLevel = 0;
   scenes::AppServices services;
   std::string dataDir;
   for (int i = 2; i < argc; ++i) {
@@ -245,6 +251,8 @@ int autoplay(int argc, char** argv) {
       dataDir = argv[++i];
     } else if (arg == "--device" && hasValue) {
       services.deviceId = argv[++i];
+    } else if (arg == "--from-level" && hasValue && parseCount(argv[i + 1], fromLevel)) {
+      ++i;
     } else {
       std::fprintf(stderr, "verbora: bad argument %s\n", argv[i]);
       return usage();
@@ -253,6 +261,30 @@ int autoplay(int argc, char** argv) {
   if (levels == 0) {
     std::fprintf(stderr, "verbora: autoplay needs --levels N\n");
     return usage();
+  }
+  if (fromLevel > 0) {
+    // A fresh account: a new device (unless named) and, unless named, a
+    // private data folder, so that the player's own game is left alone. The
+    // line printed says how to continue the same account later.
+    if (services.deviceId.empty()) {
+      const auto now = std::chrono::system_clock::now().time_since_epoch();
+      services.deviceId = "autoplay-" +
+                          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + "-" +
+                          std::to_string(::getpid());
+    }
+    if (dataDir.empty()) {
+      dataDir = (std::filesystem::temp_directory_path() / ("verbora-" + services.deviceId)).string();
+    }
+    std::string server = services.serverUrl.empty() ? ServerAddress::serverUrl() : services.serverUrl;
+    if (server.back() != '/') server += '/';
+    const std::string refused = scenes::placeNewAccount(server, services.deviceId, fromLevel);
+    if (!refused.empty()) {
+      std::fprintf(stderr, "verbora: autoplay: %s\n", refused.c_str());
+      return 1;
+    }
+    std::printf("placed device %s at level %d (continue with --device %s --data %s)\n", services.deviceId.c_str(),
+                fromLevel, services.deviceId.c_str(), dataDir.c_str());
+    std::fflush(stdout);
   }
   // A private data folder keeps the run's settings and player file apart
   // from the player's own; without one the run continues the player's game.
@@ -272,8 +304,11 @@ int autoplay(int argc, char** argv) {
   review::ScriptedPlayer player(engine, services.settings(), review::ScriptedPlayer::Goal::Levels, levels);
   player.onLevel = [](const review::LevelReport& line) {
     if (line.skipped) {
-      std::printf("level %d: bonus level (crossword) skipped: the scripted player plays word searches only, so the run stops here\n",
+      std::printf("level %d: bonus level (crossword) skipped: no crossword could be opened, so the run stops here\n",
                   line.level);
+    } else if (line.bonus) {
+      std::printf("level %d: bonus level (crossword), words %d, wrong attempts %d, coins after %d\n", line.level,
+                  line.words, line.wrongAttempts, line.coinsAfter);
     } else {
       std::printf("level %d: words %d, wrong attempts %d, stars %d, coins after %d\n", line.level, line.words,
                   line.wrongAttempts, line.stars, line.coinsAfter);

@@ -3,6 +3,7 @@
 #include "core/ActionsContainer.h"
 #include "core/AudioManager.h"
 #include "core/BackendPort.h"
+#include "core/LeagueRanges.h"
 #include "core/Scenes.h"
 #include "core/SettingsKeys.h"
 #include "core/StaticData.h"
@@ -225,31 +226,18 @@ void DataController::onInitSetup() {
   totalOnlineWin = io::parseDecimal(account.wins);
   totalOnlineLoss = io::parseDecimal(account.losses);
 
+  // The leagues cover the content that was loaded, and the league follows
+  // the level: an account's stored league may come from another league list
+  // (an older build, another content size), while its level is what it played.
+  const std::size_t levelCount = backend->gameJson().levels_info.size();
   if (isInfiteLeague) {
-    rebuildInfiniteLeagues(backend->gameJson().levels_info.size());
+    LeagueList = endlessLeagues(levelCount, kLevelsPerLeague, LeagueList);
     currentLeague = leagueOfLevel(currentLeagueLevel);
+  } else if (levelCount > 0) {
+    LeagueList = namedLeagues(levelCount, LeagueList);
+    currentLeague = leagueHolding(LeagueList, currentLeagueLevel);
   }
   ActionsContainer::OnReadyToJumpHome.raise();
-}
-
-void DataController::rebuildInfiniteLeagues(std::size_t levelCount) {
-  // Generated leagues keep the pictures the scene gave the same position, so
-  // a scene that lists badges for the first leagues still shows them.
-  std::vector<LeaderboardData> leagues;
-  int league = 1;
-  do {
-    LeaderboardData entry;
-    if (static_cast<std::size_t>(league - 1) < LeagueList.size()) {
-      entry.leagueIcon = LeagueList[static_cast<std::size_t>(league - 1)].leagueIcon;
-      entry.leagueLevelImgs = LeagueList[static_cast<std::size_t>(league - 1)].leagueLevelImgs;
-    }
-    entry.id = league;
-    entry.startLevel = kLevelsPerLeague * (league - 1) + 1;
-    entry.endLevel = kLevelsPerLeague * league;
-    leagues.push_back(std::move(entry));
-    ++league;
-  } while (static_cast<std::size_t>(leagues.back().endLevel) < levelCount);
-  LeagueList = std::move(leagues);
 }
 
 // ---- Overlays --------------------------------------------------------------

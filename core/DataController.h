@@ -152,7 +152,6 @@ class DataController : public engine::Component {
  private:
   void checkLeaderboardThenPlay();
   void loadGameScene();
-  void rebuildInfiniteLeagues(std::size_t levelCount);
   void moveOverlay(const engine::NodeHandle& overlay, engine::Tween& move, double y);
 
   io::Prefs& m_prefs;

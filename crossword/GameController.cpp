@@ -178,10 +178,25 @@ GameController::Verdict GameController::OnWordSelected(const std::string& word) 
     playSound("ExtraWord");
     return Verdict::ExtraWord;
   }
+  if (isShorterThanEveryWord(word)) {
+    // A tap or a short slip is not a guess: judging it wrong would take the
+    // flawless bonus for touching the wheel.
+    if (strip) strip->FadeOutContainer();
+    return Verdict::NoAttempt;
+  }
   if (strip) strip->Shake();
   m_prefs.setInt(kIsWrongWordKey, m_prefs.getInt(kIsWrongWordKey, 0) + 1);
   playSound("WrongWord");
   return Verdict::Wrong;
+}
+
+bool GameController::isShorterThanEveryWord(const std::string& word) const {
+  std::size_t shortest = 0;
+  for (const WordData& target : m_active->levelData->Words()) {
+    const std::size_t length = static_cast<std::size_t>(target.length());
+    if (shortest == 0 || length < shortest) shortest = length;
+  }
+  return word.size() < shortest;
 }
 
 void GameController::FoundWord(const WordData& target) {

@@ -56,7 +56,9 @@ class GameController : public engine::Component {
   static constexpr double kCounterShakeOffset = 10.0;
   static constexpr double kCounterShakeStep = 0.05;
 
-  enum class Verdict { AlreadyFound, BoardWord, ExtraWord, Wrong };
+  // NoAttempt: a selection shorter than the level's shortest word that is not
+  // an extra word either (a tap on one letter): it costs nothing.
+  enum class Verdict { AlreadyFound, BoardWord, ExtraWord, Wrong, NoAttempt };
 
   // Keeps "IsWrongWord" in `prefs`, which must outlive this.
   explicit GameController(io::Prefs& prefs);
@@ -124,6 +126,7 @@ class GameController : public engine::Component {
   void openLevel(const LevelPosition& position);
   WordBoard* activeBoard() const;
   bool isGrid() const;
+  bool isShorterThanEveryWord(const std::string& word) const;
   void FoundWord(const WordData& target);
   void FoundExtraWord(const std::string& word);
   std::vector<const WordData*> CheckForFoundWords(const WordData& word);

@@ -1,5 +1,7 @@
 #include "crossword/LevelSaveData.h"
 
+#include "crossword/LevelData.h"
+
 #include <algorithm>
 
 namespace verbora::Tessarel {
@@ -17,7 +19,9 @@ LevelSaveData::LevelSaveData(LevelData& levelData) {
 }
 
 bool LevelSaveData::isFound(std::string_view word) const {
-  return std::find(foundWords.begin(), foundWords.end(), word) != foundWords.end();
+  const std::string wanted = toLowerAscii(word);
+  return std::any_of(foundWords.begin(), foundWords.end(),
+                     [&](const std::string& found) { return toLowerAscii(found) == wanted; });
 }
 
 char LevelSaveData::cellAt(int row, int col) const {

@@ -1,6 +1,7 @@
 #pragma once
 // LevelSaveData: the progress of the crossword level being played — the
-// words found (board words as written in the level, extra words as typed),
+// words found (board words as written in the level, extra words as typed;
+// a word counts as found in any letter case),
 // which letters hints revealed, and on a Grid level the letters already on
 // the board. ActiveLevel ties it to the level and its place in the catalogue.
 //
@@ -25,7 +26,8 @@ struct LevelSaveData {
   // outside the level's grid are ignored rather than written out of bounds.
   explicit LevelSaveData(LevelData& levelData);
 
-  // True when `word` is in foundWords (exact spelling).
+  // True when `word` is in foundWords, compared without letter case: "act"
+  // and "ACT" are one word to the player.
   bool isFound(std::string_view word) const;
   // The cell's character, or kNoCell outside the grid.
   char cellAt(int row, int col) const;

@@ -158,7 +158,7 @@ void LeaderboardManager::onToggleButton() {
   isOverAll = !isOverAll;
   if (toggleImage) toggleImage->setPicture(isOverAll ? overAll : current);
   if (APIManager::Instance()) {
-    refreshRanking(*this);
+    refreshRankingAfterProbe(*this);
   } else {
     // Without a backend there is nothing to wait for: show the other view now.
     onSetLeaderBoard();

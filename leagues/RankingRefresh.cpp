@@ -21,4 +21,21 @@ void refreshRanking(engine::Component& owner) {
   });
 }
 
+void refreshRankingAfterProbe(engine::Component& owner) {
+  APIManager* api = APIManager::Instance();
+  if (!api) return;
+  auto handle = owner.handleAs<engine::Component>();
+  api->CheckInternetConnection([handle](bool connected) {
+    engine::Component* again = handle.get();
+    if (!again) return;
+    if (connected) {
+      refreshRanking(*again);
+    } else {
+      again->invoke("refreshRankingAfterProbe", kRankingRetrySeconds, [handle] {
+        if (engine::Component* retry = handle.get()) refreshRankingAfterProbe(*retry);
+      });
+    }
+  });
+}
+
 }  // namespace verbora

@@ -20,4 +20,11 @@ inline constexpr double kRankingRetrySeconds = 2.0;
 // Refreshes the ranking; does nothing without an APIManager.
 void refreshRanking(engine::Component& owner);
 
+// The ranking tab's view switch: probes the connection first (as every
+// backend read behind the probe), tries the probe again after 2 s while it
+// fails, then refreshRanking. Only OnLeaderboardInitialized is raised, never
+// OnTemplateDataReceived, so toggling the view neither restores the start-up
+// account nor adds the per-template piggy-bank coins again and again.
+void refreshRankingAfterProbe(engine::Component& owner);
+
 }  // namespace verbora

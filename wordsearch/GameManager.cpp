@@ -48,20 +48,30 @@ void GameManager::onEnable() {
   m_powersChanged = ActionsContainer::onUpdatePowers.subscribe([this] { LifelineCoins(); });
   // The balance label follows every change, not only the one at start.
   m_coinsChanged = ActionsContainer::onUpdateCoin.subscribe([this] { applyCoinsLabel(); });
-  if (ui::ScrollSnap* carousel = SimpleScroll.get()) {
-    m_settle = carousel->onSettle().subscribe([this](int) {
-      if (!m_building) checkLenceMethod();
-    });
-  }
+  connectCarousel();
+}
+
+void GameManager::connectCarousel() {
+  // The board builder sets SimpleScroll after adding this component (so after
+  // onEnable), and a rebuilt board may bring another carousel: connect to
+  // whichever carousel is set now, once.
+  ui::ScrollSnap* carousel = SimpleScroll.get();
+  if (!carousel || (m_settle.isActive() && m_settledCarousel == carousel)) return;
+  m_settledCarousel = carousel;
+  m_settle = carousel->onSettle().subscribe([this](int) {
+    if (!m_building) checkLenceMethod();
+  });
 }
 
 void GameManager::onDisable() {
   m_powersChanged.reset();
   m_coinsChanged.reset();
   m_settle.reset();
+  m_settledCarousel = nullptr;
 }
 
 void GameManager::start() {
+  connectCarousel();
   stopTouchParticles();
   applyCoinsLabel();
   LifelineCoins();
@@ -83,6 +93,7 @@ void GameManager::applyCoinsLabel() {
 // ---- Construction -------------------------------------------------------------
 
 void GameManager::GameStart() {
+  connectCarousel();
   OnPanelCenterLock = false;
   if (DataController* data = DataController::Instance()) data->WrongWord = 0;
   completeWord = 0;
@@ -223,9 +234,9 @@ void GameManager::SpawnGridObjs(int col, int row) {
       HintScript& hintRow = createRow(word.word, clues, word.word_gridposition);
       hintRow.cloneHintNumber = TotalWord - 1;
       hintRow.wordColor = paletteAt(WordColor, TotalWord - 1);
-      if (ui::Label* remaining = RemainingWord.get()) remaining->setText(std::to_string(TotalWord));
     }
   }
+  showRemainingWords();
 
   // The longest word (the first of equally long ones) carries the hidden reward.
   std::size_t longest = 0;

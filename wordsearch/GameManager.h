@@ -146,6 +146,16 @@ class GameManager : public engine::Component {
   void PlayGame();
   // Appends a found row to "SaveData" (tournament only).
   void appendSaveData(int row);
+  // Paid reveals as kept in ProgressKeys::kRevealData.
+  static constexpr char kRevealCompass = 'C';
+  static constexpr char kRevealBullseye = 'B';
+  static constexpr char kRevealLens = 'L';
+  // Appends a paid reveal of `row` to the saved progress (tournament only).
+  void recordReveal(char kind, const HintScript& row);
+  // Stores the wrong-trace count with the saved progress (tournament only).
+  void saveWrongAttempts();
+  // Shows the words still missing (rows minus found words) on RemainingWord.
+  void showRemainingWords();
   // Writes "Remainingword" and "Progress" after a found word (tournament only).
   void saveProgressCounters();
   // Deletes every saved key of this board (the level is finished).
@@ -249,6 +259,13 @@ class GameManager : public engine::Component {
   void onDestroy() override;
 
  private:
+  void connectCarousel();
+  // The effect of a paid power-up on `row`, without the payment; also used
+  // to replay saved reveals.
+  void revealCompass(HintScript& row);
+  void revealBullseye(HintScript& row);
+  void revealLens(HintScript& row);
+  void restoreReveals();
   HintScript* beginPowerUp(int& count, int price);
   void setLenceData(HintScript& row);
   void finishLevelAfterWord();
@@ -264,6 +281,7 @@ class GameManager : public engine::Component {
   engine::Subscription m_powersChanged;
   engine::Subscription m_coinsChanged;
   engine::Subscription m_settle;
+  const ui::ScrollSnap* m_settledCarousel = nullptr;  // the carousel m_settle listens to
   int m_lastFoundPalette = 0;
   // Set while SpawnGridObjs runs: the carousel's first settle is not a visit.
   bool m_building = false;

@@ -85,7 +85,12 @@ void GameManager::CompassOption() {
   if (!data) return;
   HintScript* row = beginPowerUp(data->PowerHint, kCompassPrice);
   if (!row) return;
-  int cell = row->ReturnCurrentHintSingleWord();
+  revealCompass(*row);
+  recordReveal(kRevealCompass, *row);
+}
+
+void GameManager::revealCompass(HintScript& row) {
+  int cell = row.ReturnCurrentHintSingleWord();
   const std::string number = std::to_string(cell);
   for (MouseDetect* c : cells()) {
     if (c->AllOverNumber == number) {
@@ -101,7 +106,12 @@ void GameManager::BullEye() {
   HintScript* row = beginPowerUp(data->PowerRocket, kBullseyePrice);
   if (!row) return;
   if (row->wordCorrectHint) return;
-  auto [front, back] = row->AddWord();
+  revealBullseye(*row);
+  recordReveal(kRevealBullseye, *row);
+}
+
+void GameManager::revealBullseye(HintScript& row) {
+  auto [front, back] = row.AddWord();
   const std::string frontNumber = std::to_string(front);
   const std::string backNumber = std::to_string(back);
   for (MouseDetect* c : cells()) {
@@ -114,12 +124,17 @@ void GameManager::Lens() {
   if (!data) return;
   HintScript* row = beginPowerUp(data->PowerBomb, kLensPrice);
   if (!row) return;
-  if (!row->clone) {
-    setLenceData(*row);
+  revealLens(*row);
+  recordReveal(kRevealLens, *row);
+}
+
+void GameManager::revealLens(HintScript& row) {
+  if (!row.clone) {
+    setLenceData(row);
     return;
   }
   // The word's row and its copy reveal together; the strip shows it once.
-  const int word = row->cloneHintNumber;
+  const int word = row.cloneHintNumber;
   for (int i = 0; i < hintRowCount(); ++i) {
     HintScript* other = hintRow(i);
     if (other && other->cloneHintNumber == word) setLenceData(*other);
@@ -180,8 +195,11 @@ void GameManager::SkipLevelObj() {
   if (tournament) {
     m_prefs.deleteKey(ProgressKeys::kRemainingword);
     m_prefs.deleteKey(ProgressKeys::kProgress);
+    m_prefs.deleteKey(ProgressKeys::kRevealData);
+    m_prefs.deleteKey(ProgressKeys::kWrongAttempts);
   }
   completeWord = TotalWord;
+  showRemainingWords();
   clickable = false;
   CurrentWordObj.clear();
   if (UpperSpelling* strip = upperSpelling.get()) strip->clearAllChild();

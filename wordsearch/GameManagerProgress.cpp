@@ -58,6 +58,51 @@ void GameManager::saveProgressCounters() {
   m_prefs.save();
 }
 
+void GameManager::recordReveal(char kind, const HintScript& row) {
+  const int index = indexOfRow(row);
+  if (!isTournament() || index < 0) return;
+  std::string saved = m_prefs.getString(ProgressKeys::kRevealData);
+  saved += kind;
+  saved += std::to_string(index) + ",";
+  m_prefs.setString(ProgressKeys::kRevealData, saved);
+  m_prefs.save();
+}
+
+void GameManager::saveWrongAttempts() {
+  DataController* data = DataController::Instance();
+  if (!isTournament() || !data) return;
+  m_prefs.setInt(ProgressKeys::kWrongAttempts, data->WrongWord);
+  m_prefs.save();
+}
+
+void GameManager::restoreReveals() {
+  const std::string saved = m_prefs.getString(ProgressKeys::kRevealData);
+  std::size_t at = 0;
+  while (at < saved.size()) {
+    const std::size_t comma = std::min(saved.find(',', at), saved.size());
+    const std::string entry = saved.substr(at, comma - at);
+    at = comma + 1;
+    if (entry.size() < 2) continue;
+    const std::vector<int> index = savedRows(entry.substr(1));
+    HintScript* row = index.size() == 1 ? hintRow(index[0]) : nullptr;
+    // A found row needs no reveal; an unknown kind or row is skipped, not fatal.
+    if (!row || row->wordCorrectHint) continue;
+    if (entry[0] == kRevealCompass) {
+      revealCompass(*row);
+    } else if (entry[0] == kRevealBullseye) {
+      revealBullseye(*row);
+    } else if (entry[0] == kRevealLens) {
+      revealLens(*row);
+    }
+  }
+}
+
+void GameManager::showRemainingWords() {
+  if (ui::Label* remaining = RemainingWord.get()) {
+    remaining->setText(std::to_string(std::max(TotalWord - completeWord, 0)));
+  }
+}
+
 void GameManager::clearSavedProgress() {
   // Only a tournament level owns the record; finishing an event or an online
   // game must not wipe the progress of the level waiting on the map.
@@ -67,6 +112,8 @@ void GameManager::clearSavedProgress() {
   m_prefs.deleteKey(ProgressKeys::kSaveData);
   m_prefs.deleteKey(ProgressKeys::kRemainingword);
   m_prefs.deleteKey(ProgressKeys::kProgress);
+  m_prefs.deleteKey(ProgressKeys::kRevealData);
+  m_prefs.deleteKey(ProgressKeys::kWrongAttempts);
   m_prefs.save();
 }
 
@@ -94,13 +141,19 @@ void GameManager::PlayGame() {
     }
     CurrentColorNumber = palette + 1;
     completeWord = palette + 1;
-    if (ui::Label* remaining = RemainingWord.get()) {
-      remaining->setText(std::to_string(m_prefs.getInt(ProgressKeys::kRemainingword, 0)));
-    }
     tutorialnumberword = completeWord;
     checkSkipAllowed();
     ++restored;
   }
+  if (isTournament()) {
+    restoreReveals();
+    if (DataController* data = DataController::Instance()) {
+      data->WrongWord = std::max(0, m_prefs.getInt(ProgressKeys::kWrongAttempts, 0));
+    }
+  }
+  // Counted from the board rather than read from "Remainingword": a record
+  // written by another build may hold a count that no longer matches.
+  showRemainingWords();
   if (restored > 0) AutoScroll(kAutoScrollDelay);
   // A record that lists every word (the finish was interrupted) would leave
   // a board with nothing to find and no way out; finish it instead.

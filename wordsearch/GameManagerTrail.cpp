@@ -73,7 +73,10 @@ void GameManager::CurrectWord(const ui::Color& colour) {
       cell->Reset();
     }
   }
-  if (!match && data) data->WrongWord += 1;
+  if (!match && data) {
+    data->WrongWord += 1;
+    saveWrongAttempts();
+  }
   LastCell.reset();
   CountCell = 0;
   CurrentWordObj.clear();
@@ -84,6 +87,7 @@ void GameManager::CurrectWord(const ui::Color& colour) {
     CurrentColorNumber += 1;
     if (CurrentColorNumber == static_cast<int>(WordColor.size())) CurrentColorNumber = 0;
     completeWord += 1;
+    showRemainingWords();
     playClip(kClipWordFound);
     saveProgressCounters();
     AutoScroll(kAutoScrollDelay);
@@ -152,7 +156,7 @@ void GameManager::checkExtraHiddenRewards() {
   HintScript* row = currentHintRow();
   if (!data || !row) return;
   if (data->gamemode == GameMode::Tournament && data->currentPlayLevel >= 4 &&
-      data->currentPlayLevel % 2 == 0 && row->isHighestLetters) {
+      data->currentPlayLevel % 2 == 0 && row->isHighestLetters && !row->wordCorrectHint) {
     row->showHiddenReward();
   }
 }

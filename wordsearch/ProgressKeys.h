@@ -18,6 +18,14 @@ inline constexpr std::string_view kSaveData = "SaveData";
 inline constexpr std::string_view kRemainingword = "Remainingword";
 // Float: the level progress bar (share of words found); deleted on finish.
 inline constexpr std::string_view kProgress = "Progress";
+// Text (optional): the paid reveals of the open rows, in the order they were
+// bought, each a kind letter (C Compass, B Bullseye, L Lens), the row index
+// and a comma ("C1,L3,L3,"). Replayed on restore, so a reveal paid for stays
+// on the board; records written without it restore no reveals.
+inline constexpr std::string_view kRevealData = "RevealData";
+// Int (optional, default 0): wrong traces made on the level so far, so that
+// leaving and reopening does not restore three stars; deleted on finish.
+inline constexpr std::string_view kWrongAttempts = "WrongAttempts";
 // Int (default 1): the kind of the next hidden reward, 1 Lens, 2 Bullseye,
 // 3 Compass; a stored 4 starts again at Lens.
 inline constexpr std::string_view kHiddenRewardType = "HiddenRewardType";

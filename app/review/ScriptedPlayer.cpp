@@ -3,6 +3,9 @@
 #include "core/DataController.h"
 #include "core/Scenes.h"
 #include "core/SettingsKeys.h"
+#include "crossword/GameController.h"
+#include "crossword/LetterWheel.h"
+#include "engine/ui/Label.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/Button.h"
@@ -13,6 +16,7 @@
 #include "wordsearch/GameManager.h"
 #include "wordsearch/LevelComplete.h"
 
+#include <algorithm>
 
 namespace verbora::review {
 namespace {
@@ -20,6 +24,13 @@ namespace {
 // The map's carousel and the board's entry motion settle within this time;
 // acting earlier would tap a node still sliding into place.
 constexpr double kSettleSeconds = 0.8;
+// Frames between two traced answers, as a player lifts the finger and looks.
+constexpr int kFramesBetweenAnswers = 20;
+// Seconds on the game scene after which a bonus level without an open
+// crossword counts as one that cannot be played.
+constexpr double kCrosswordOpenSeconds = 5.0;
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -72,15 +83,70 @@ bool ScriptedPlayer::isOnBoard() const {
          board->hintRowCount() > 0 && GameManager::AlldataGet;
 }
 
+bool ScriptedPlayer::isOnCrossword() const {
+  using Tessarel::GameController;
+  GameController* controller = GameController::Instance();
+  if (!controller || m_engine.scenes().activeSceneIndex() != Scenes::kGameIndex || m_engine.scenes().pendingScene()) {
+    return false;
+  }
+  Tessarel::LetterWheel* wheel = controller->letterWheel.get();
+  if (!controller->CurrentActiveLevel() || !wheel || wheel->letterUIs().empty()) return false;
+  // The "Bonus Level" intro covers the wheel for a moment; a finger waits
+  // until the letters can be touched.
+  engine::Node* letter = wheel->letterUIs().front().view.get();
+  engine::Node* hit = letter ? m_engine.pointer().hitTest(letter->worldCenter()) : nullptr;
+  return hit && hit->isChildOf(wheel->node());
+}
+
+bool ScriptedPlayer::crosswordStep() {
+  using Tessarel::GameController;
+  GameController* controller = GameController::Instance();
+  Tessarel::LetterWheel* wheel = controller ? controller->letterWheel.get() : nullptr;
+  Tessarel::ActiveLevel* level = controller ? controller->CurrentActiveLevel() : nullptr;
+  if (!wheel || !level || controller->isLevelComplete()) return false;
+  if (m_pauseFrames > 0) {
+    --m_pauseFrames;
+    return true;
+  }
+  if (m_letter == 0) {
+    // Answers a crossing word completed on its own are not traced again.
+    while (m_answer < m_answers.size() && level->levelSaveData.isFound(m_answers[m_answer])) ++m_answer;
+    if (m_answer >= m_answers.size()) return false;
+  }
+  const std::string& word = m_answers[m_answer];
+  const char wanted = upper(word[m_letter]);
+  const std::vector<Tessarel::LetterUI>& letters = wheel->letterUIs();
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    ui::Label* text = letters[i].letterText.get();
+    engine::Node* view = letters[i].view.get();
+    if (!text || !view || text->text().size() != 1 || upper(text->text()[0]) != wanted) continue;
+    if (std::find(m_usedLetters.begin(), m_usedLetters.end(), i) != m_usedLetters.end()) continue;
+    if (m_letter == 0) {
+      m_engine.pointer().pressAt(view->worldCenter());
+    } else {
+      m_engine.pointer().moveTo(view->worldCenter());
+    }
+    m_usedLetters.push_back(i);
+    ++m_letter;
+    if (m_letter == word.size()) {
+      m_engine.pointer().release();
+      m_letter = 0;
+      m_usedLetters.clear();
+      ++m_answer;
+      m_pauseFrames = kFramesBetweenAnswers;
+    }
+    return true;
+  }
+  fail("the wheel of level " + std::to_string(m_level) + " has no free letter " + std::string(1, wanted) + " for " +
+       word);
+  return false;
+}
+
 void ScriptedPlayer::openLevel() {
   DataController* data = DataController::Instance();
   Level* node = HomePanel::Instance()->levelNode(data->currentLeagueLevel);
   m_level = data->currentLeagueLevel;
-  if (node->isBonusLevel) {
-    report(true);
-    enter(Stage::Done);
-    return;
-  }
+  m_bonus = node->isBonusLevel;
   // The node becomes tappable once the map's unlock motion has run; the
   // stage's watchdog ends a wait that never ends.
   if (!node->isTappable()) return;
@@ -107,12 +173,13 @@ void ScriptedPlayer::report(bool skipped) {
   LevelReport line;
   line.level = m_level;
   line.skipped = skipped;
+  line.bonus = m_bonus;
   if (DataController* data = DataController::Instance()) {
-    line.wrongAttempts = data->WrongWord;
+    line.wrongAttempts = m_bonus ? m_prefs.getInt(Tessarel::GameController::kIsWrongWordKey, 0) : data->WrongWord;
     line.coinsAfter = data->totalCoin;
   }
-  line.words = skipped ? 0 : static_cast<int>(m_playing.words.size());
-  line.stars = skipped ? 0 : m_prefs.getInt(SettingsKeys::levelStarKey(m_level), 0);
+  line.words = skipped ? 0 : static_cast<int>(m_bonus ? m_answers.size() : m_playing.words.size());
+  line.stars = skipped || m_bonus ? 0 : m_prefs.getInt(SettingsKeys::levelStarKey(m_level), 0);
   m_reports.push_back(line);
   if (onLevel) onLevel(line);
 }
@@ -154,6 +221,27 @@ void ScriptedPlayer::tick() {
       if (elapsed >= kSettleSeconds) enter(Stage::Done);
       break;
     case Stage::OpeningLevel:
+      if (m_bonus) {
+        if (!isOnCrossword()) {
+          Tessarel::GameController* controller = Tessarel::GameController::Instance();
+          const bool opened = controller && controller->CurrentActiveLevel();
+          if (!opened && m_engine.scenes().activeSceneIndex() == Scenes::kGameIndex && elapsed > kCrosswordOpenSeconds) {
+            report(true);
+            enter(Stage::Done);
+          }
+          break;
+        }
+        if (elapsed < kSettleSeconds) break;
+        m_answers.clear();
+        for (const Tessarel::WordData& word : Tessarel::GameController::Instance()->CurrentActiveLevel()->levelData->Words()) {
+          m_answers.push_back(word.Word);
+        }
+        m_answer = m_letter = 0;
+        m_usedLetters.clear();
+        m_pauseFrames = 0;
+        enter(Stage::Playing);
+        break;
+      }
       if (!isOnBoard()) break;
       if (elapsed < kSettleSeconds) break;
       if (m_goal == Goal::Board || m_goal == Goal::EventBoard) {
@@ -165,6 +253,14 @@ void ScriptedPlayer::tick() {
       enter(Stage::Playing);
       break;
     case Stage::Playing:
+      if (m_bonus) {
+        if (!isOnCrossword()) {
+          fail("the crossword of level " + std::to_string(m_level) + " went away during play");
+        } else if (!crosswordStep() && m_failure.empty()) {
+          enter(Stage::Finishing);
+        }
+        break;
+      }
       // The board may be gone (a scene load); the Autoplayer must not touch it then.
       if (!isOnBoard()) {
         fail("the board of level " + std::to_string(m_level) + " went away during play");

@@ -11,9 +11,12 @@
 // A goal says where it stops: on Home, on the ranking tab, on a ready board,
 // on the level-complete panel, or after a number of levels. Each stage has a
 // watchdog on the engine's clock, so a game that stops moving ends the
-// script with a reason instead of hanging. Bonus (crossword) levels cannot
-// be played without the crossword module: the script reports the level as
-// skipped and stops there, since the map cannot move past it.
+// script with a reason instead of hanging. Bonus (crossword) levels are
+// played on the letter wheel like a tester with the answer sheet: the
+// answers come from the level file the controller opened, and each is
+// traced letter by letter with the pointer (press, one move per letter,
+// release). A bonus level whose crossword cannot be opened is reported as
+// skipped and the script stops there, since the map cannot move past it.
 //
 // The engine must outlive the player. Main thread only.
 
@@ -44,7 +47,8 @@ struct LevelReport {
   int wrongAttempts = 0;
   int stars = 0;
   int coinsAfter = 0;
-  bool skipped = false;  // a bonus level the build cannot play
+  bool bonus = false;    // a bonus (crossword) level
+  bool skipped = false;  // a bonus level whose crossword could not be opened
 };
 
 class ScriptedPlayer {
@@ -94,6 +98,10 @@ class ScriptedPlayer {
   void fail(const std::string& why);
   bool isOnHome() const;
   bool isOnBoard() const;
+  // The crossword of a bonus level is open with its letters on the wheel.
+  bool isOnCrossword() const;
+  // One pointer action on the crossword; false once every answer is found.
+  bool crosswordStep();
   void openLevel();
   void report(bool skipped);
   // Taps the first node called `name` if it is an interactable button that
@@ -113,6 +121,12 @@ class ScriptedPlayer {
   double m_lastTap = -1;  // clock time of the last tap on the level-complete screen
   LevelData m_playing;
   std::unique_ptr<Autoplayer> m_autoplayer;
+  bool m_bonus = false;                // the level being played is a crossword
+  std::vector<std::string> m_answers;  // its words, from the level file
+  std::size_t m_answer = 0;            // the answer being traced
+  std::size_t m_letter = 0;            // letters of it traced so far
+  std::vector<std::size_t> m_usedLetters;  // wheel letters in the selection
+  int m_pauseFrames = 0;               // frames to wait after a release
   std::vector<LevelReport> m_reports;
   std::string m_failure;
 };

@@ -55,8 +55,9 @@ void buildAudio(Node& node, const AppServices& services) {
   audio.commonSound = std::make_shared<AudioSourcePlayer>(*services.audio, "");
 }
 
-// The four named leagues (Bronze, Silver, Gold, Diamond) of ten levels
-// each, with their badges, and the avatar and flag pictures of the art kit.
+// The four named leagues (Bronze, Silver, Gold, Diamond) with their badges,
+// and the avatar and flag pictures of the art kit. The ranges are left at 0:
+// DataController sets them over the content it loads (core/LeagueRanges.h).
 void setLeaguesAndPictures(DataController& data) {
   static const char* const kBadges[] = {"icon:medal_bronze", "icon:medal_silver", "icon:medal_gold",
                                         "icon:medal_diamond"};
@@ -65,8 +66,6 @@ void setLeaguesAndPictures(DataController& data) {
     LeaderboardData entry;
     entry.id = league;
     entry.leagueIcon = kBadges[league - 1];
-    entry.startLevel = DataController::kLevelsPerLeague * (league - 1) + 1;
-    entry.endLevel = DataController::kLevelsPerLeague * league;
     data.LeagueList.push_back(entry);
   }
   data.avatarList.clear();

@@ -53,13 +53,16 @@ TEST_F(ControllerTest, JudgesEachKindOfWord) {
   };
   const Step steps[] = {
       {"cat", Verdict::BoardWord, "CorrectWord", 0},     // any case; stored as in the level file
-      {"CAT", Verdict::AlreadyFound, nullptr, 0},        // exactly as stored: shakes, not wrong
+      {"CAT", Verdict::AlreadyFound, nullptr, 0},        // shakes, not wrong
+      {"Cat", Verdict::AlreadyFound, nullptr, 0},        // in any case
       {"act", Verdict::ExtraWord, "ExtraWord", 0},       // from the list
-      {"act", Verdict::AlreadyFound, nullptr, 0},        // as typed: shakes the counter
-      {"ACT", Verdict::ExtraWord, "ExtraWord", 0},       // another spelling counts again
+      {"act", Verdict::AlreadyFound, nullptr, 0},        // shakes the counter
+      {"ACT", Verdict::AlreadyFound, nullptr, 0},        // another case is the same word
       {"TAC", Verdict::Wrong, "WrongWord", 1},
-      {"ta", Verdict::ExtraWord, "ExtraWord", 1},
-      {"E", Verdict::Wrong, "WrongWord", 2},
+      {"ta", Verdict::ExtraWord, "ExtraWord", 1},        // short, but a word of the list
+      {"E", Verdict::NoAttempt, nullptr, 1},             // a tap on one letter is no attempt
+      {"TA", Verdict::AlreadyFound, nullptr, 1},
+      {"ae", Verdict::NoAttempt, nullptr, 1},            // shorter than CAT and TEA, and no word
   };
   for (const Step& step : steps) {
     sounds.clear();
@@ -67,10 +70,10 @@ TEST_F(ControllerTest, JudgesEachKindOfWord) {
     EXPECT_EQ(sounds, step.sound ? std::vector<std::string>{step.sound} : std::vector<std::string>{}) << step.word;
     EXPECT_EQ(wrongWords(), step.wrongWords) << step.word;
   }
-  EXPECT_EQ(record().foundWords, (std::vector<std::string>{"CAT", "act", "ACT", "ta"}));
-  EXPECT_EQ(record().extraWords, 3);
+  EXPECT_EQ(record().foundWords, (std::vector<std::string>{"CAT", "act", "ta"}));
+  EXPECT_EQ(record().extraWords, 2);
   auto* counter = engine().findNode("ExtraWords")->getComponent<ExtraWords>();
-  EXPECT_EQ(counter->extraWordsText->text(), "3");
+  EXPECT_EQ(counter->extraWordsText->text(), "2");
   // The word's letters are on the board.
   EXPECT_EQ(record().characterGrid[0], (std::vector<char>{'C', 'A', 'T'}));
   for (WordBoardCell* cell : grid().GetWordGridCells(word("CAT"))) {
@@ -236,6 +239,11 @@ TEST_F(ControllerTest, TracingLettersOnTheWheelFillsTheBoard) {
   pointer.pressAt(wheel.node().worldCenter());
   pointer.release();
   EXPECT_EQ(sounds, std::vector<std::string>{});
+  // A tap on one letter keeps the flawless bonus.
+  pointer.pressAt(centreOf('T'));
+  pointer.release();
+  EXPECT_EQ(sounds, std::vector<std::string>{});
+  EXPECT_EQ(wrongWords(), 0);
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 #include "crossword/Catalogue.h"
 #include "crossword/LevelSaveData.h"
 #include "tests/crossword/CrosswordFixture.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <set>
 
 namespace verbora::Tessarel {
@@ -207,11 +211,27 @@ TEST(CatalogueTest, SampleLevelsArePlayable) {
   }
 }
 
-// The whole generated catalogue, when a content folder is named
-// (VERBORA_CROSSWORD_CONTENT=<content>/crossword).
+// The whole generated catalogue: the content folder named by
+// VERBORA_CROSSWORD_CONTENT=<content>/crossword, or else one the set-up
+// generates with verbora-content (600 crosswords, a few word-search levels,
+// no pictures: about a second).
 TEST(CatalogueTest, GeneratedCatalogueIsPlayable) {
-  const char* folder = std::getenv("VERBORA_CROSSWORD_CONTENT");
-  if (!folder) GTEST_SKIP() << "VERBORA_CROSSWORD_CONTENT not set";
+  std::unique_ptr<testsupport::TempFolder> generated;
+  std::string folder;
+  if (const char* named = std::getenv("VERBORA_CROSSWORD_CONTENT")) {
+    folder = named;
+  } else {
+    const std::filesystem::path generator = std::filesystem::path(VERBORA_BIN_DIR) / "verbora-content";
+    if (!std::filesystem::exists(generator)) GTEST_SKIP() << generator << " is not built";
+    generated = std::make_unique<testsupport::TempFolder>("verbora-catalogue");
+    const std::filesystem::path content = generated->path() / "content";
+    ASSERT_EQ(testsupport::runProgram({generator.string(), "--out", content.string(), "--levels", "10",
+                                       "--crosswords", "600", "--no-pictures", "--threads", "2"},
+                                      120.0, generated->path() / "generator.log"),
+              0)
+        << "verbora-content failed; see its log";
+    folder = (content / "crossword").string();
+  }
   std::vector<PackInfo> packs;
   std::string error;
   ASSERT_TRUE(loadCatalogue(folder, packs, &error)) << error;

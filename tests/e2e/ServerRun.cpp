@@ -24,8 +24,8 @@ std::string await(std::shared_ptr<io::WebRequest> request, long* status) {
 
 }  // namespace
 
-ServerRun::ServerRun(int levels)
-    : m_folder(VERBORA_BIN_DIR, "verbora-e2e", levels), m_unavailable(m_folder.unavailable()) {
+ServerRun::ServerRun(int levels, int crosswords)
+    : m_folder(VERBORA_BIN_DIR, "verbora-e2e", levels, crosswords), m_unavailable(m_folder.unavailable()) {
   if (!m_unavailable.empty()) return;
   if (!m_server.start({m_folder.serverBinary().string(), "--port", "0", "--host", "127.0.0.1", "--access-log", "0",
                        "--data", m_folder.data().string(), "--content", m_folder.content().string(), "--ad-show", "0"},

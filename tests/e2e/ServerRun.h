@@ -15,8 +15,9 @@ namespace verbora::testing {
 
 class ServerRun {
  public:
-  // Generates `levels` levels (one crossword pack, no pictures) and starts the server.
-  explicit ServerRun(int levels);
+  // Generates `levels` levels (`crosswords` crossword levels, no pictures)
+  // and starts the server.
+  explicit ServerRun(int levels, int crosswords = 1);
   ~ServerRun();
   ServerRun(const ServerRun&) = delete;
   ServerRun& operator=(const ServerRun&) = delete;

@@ -18,6 +18,11 @@ namespace {
 
 class HomePanelTest : public LoopTest {
  protected:
+  // The leagues as the app sets them before the content arrives.
+  static std::vector<LeaderboardData> namedOnly() {
+    return {{1, "icon:medal_bronze", 0, 0, ""}, {2, "icon:medal_silver", 0, 0, ""},
+            {3, "icon:medal_gold", 0, 0, ""}, {4, "icon:medal_diamond", 0, 0, ""}};
+  }
   // Builds the home scene with the player at `current` in `league` and runs
   // its first frame.
   HomePanel& open(int current, int league = 1) {
@@ -193,6 +198,80 @@ TEST_F(ReturnAnimationTest, WinningTheLastLevelShowsTheTournamentComplete) {
   EXPECT_EQ(data->currentLeagueLevel, 9);
   EXPECT_TRUE(home.tournamentCompleteObj->activeSelf());
   EXPECT_FALSE(home.levelScroll->node().activeSelf());
+}
+
+// The leagues are set from the loaded content: four named leagues whose
+// ranges cover every level, a short first one, and the league of an account
+// follows its level whatever league it had stored.
+TEST_F(HomePanelTest, TheNamedLeaguesCoverTheWholeContent) {
+  struct Case {
+    int levels;
+    int level;
+    std::vector<std::pair<int, int>> ranges;
+    int league;
+  };
+  const Case cases[] = {
+      {1100, 600, {{1, 20}, {21, 50}, {51, 200}, {201, 1100}}, 4},
+      {1100, 41, {{1, 20}, {21, 50}, {51, 200}, {201, 1100}}, 2},
+      {1100, 20, {{1, 20}, {21, 50}, {51, 200}, {201, 1100}}, 1},
+      {1100, 1101, {{1, 20}, {21, 50}, {51, 200}, {201, 1100}}, 5},  // every level won
+      {250, 201, {{1, 20}, {21, 50}, {51, 200}, {201, 250}}, 4},
+      {40, 33, {{1, 3}, {4, 8}, {9, 32}, {33, 40}}, 4},
+      {3, 2, {{1, 1}, {2, 2}, {3, 3}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.levels) + " levels, level " + std::to_string(c.level));
+    data->LeagueList = namedOnly();
+    setLevels(c.levels);
+    content.user.data.league_level = std::to_string(c.level);
+    content.user.data.current_league = "4";
+    data->onInitSetup();
+    ASSERT_EQ(data->LeagueList.size(), c.ranges.size());
+    for (std::size_t i = 0; i < c.ranges.size(); ++i) {
+      EXPECT_EQ(data->LeagueList[i].id, static_cast<int>(i) + 1);
+      EXPECT_EQ(data->LeagueList[i].startLevel, c.ranges[i].first);
+      EXPECT_EQ(data->LeagueList[i].endLevel, c.ranges[i].second);
+    }
+    EXPECT_EQ(data->LeagueList[0].leagueIcon, "icon:medal_bronze");
+    EXPECT_EQ(data->currentLeague, c.league);
+  }
+  // Ranges a scene gives are kept; the last league ends at the last level.
+  struct Given {
+    int levels;
+    std::vector<std::pair<int, int>> ranges;
+  };
+  for (const Given& c : {Given{13, {{1, 3}, {4, 6}, {7, 9}, {10, 13}}}, Given{8, {{1, 3}, {4, 6}, {7, 8}}}}) {
+    SCOPED_TRACE(c.levels);
+    data->LeagueList = {{1, "", 1, 3, ""}, {2, "", 4, 6, ""}, {3, "", 7, 9, ""}, {4, "", 10, 12, ""}};
+    setLevels(c.levels);
+    data->onInitSetup();
+    ASSERT_EQ(data->LeagueList.size(), c.ranges.size());
+    for (std::size_t i = 0; i < c.ranges.size(); ++i) {
+      EXPECT_EQ(data->LeagueList[i].startLevel, c.ranges[i].first);
+      EXPECT_EQ(data->LeagueList[i].endLevel, c.ranges[i].second);
+    }
+  }
+}
+
+// Winning level 40 of a long content used to leave no node to tap: the
+// league ended at 40 and the return animation stopped before the unlock.
+TEST_F(ReturnAnimationTest, TheMapGoesOnPastTheFortiethLevel) {
+  setLevels(1100, {44});
+  data->LeagueList = namedOnly();  // as the app sets them: names and badges, no ranges
+  content.user.data.league_level = "40";
+  content.user.data.current_league = "4";
+  data->onInitSetup();
+  HomePanel& home = returnFrom(40, data->currentLeague);
+  run(8);
+  EXPECT_EQ(data->currentLeagueLevel, 41);
+  EXPECT_EQ(data->currentLeague, 2);
+  ASSERT_EQ(tappable().size(), 1u);
+  EXPECT_EQ(tappable()[0]->id, 41);
+  EXPECT_EQ(home.league_text->text(), "LEAGUE 2");
+  EXPECT_EQ(home.leagueDuration_text->text(), "41/50");
+  auto updates = profileUpdates();
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_EQ(updates[0].league_level, "41");
 }
 
 TEST_F(HomePanelTest, EveryLevelFinishedShowsTheTournamentCompleteInsteadOfTheMap) {

@@ -1,6 +1,7 @@
 #include "leagues/LeaderboardManager.h"
 
 #include "core/ActionsContainer.h"
+#include "core/SettingsKeys.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -137,6 +138,43 @@ TEST_F(LeaderboardTest, TheViewSwitchRebuildsWhenFreshDataArrives) {
   EXPECT_EQ(list(manager).childCount(), 0u);
   EXPECT_EQ(manager.scrollEffect->currentIndex, 2);
   EXPECT_EQ(data->currentLeagueCoin, 30);
+}
+
+// The view switch reads behind the connection probe, and toggling it cannot
+// fill the piggy bank: only a start-up template read does.
+TEST_F(LeaderboardTest, TheViewSwitchProbesFirstAndCannotFarmThePiggyBank) {
+  data->currentLeague = 2;
+  LeaderboardManager& manager = build(ranking({500, 300, 200, 150}, 4));
+  const int piggy = prefs->getInt(SettingsKeys::kPiggyCoin, 0);
+  const int coins = data->totalCoin = 1234;
+  transport.calls.clear();
+  manager.onToggleButton();
+  ASSERT_EQ(transport.calls.size(), 1u);
+  EXPECT_EQ(transport.calls[0]->url, api->probeURL) << "the probe goes first";
+  transport.calls[0]->finish(io::WebResult::ConnectionError, 0, "");
+  frame();
+  EXPECT_EQ(transport.calls.size(), 1u) << "no read without a connection";
+  run(2.5);
+  ASSERT_EQ(transport.calls.size(), 2u) << "the probe is tried again after 2 s";
+  EXPECT_EQ(transport.calls[1]->url, api->probeURL);
+  transport.answerAll();
+  frame();
+  ASSERT_EQ(transport.callsTo("getleaderboarddata.php").size(), 1u) << "then the ranking is read";
+  Leaderboard fresh;
+  fresh.current_league_data = ranking({45, 30, 20}, 2);
+  transport.answerAll(200, io::toJson(fresh));
+  run(0.5);
+  EXPECT_TRUE(manager.isToggleUsable());
+  EXPECT_EQ(manager.leagueTitle->text(), "(Silver League)");
+  for (int toggle = 0; toggle < 5; ++toggle) {
+    manager.onToggleButton();
+    for (int round = 0; round < 3; ++round) {
+      transport.answerAll(200, io::toJson(fresh));
+      frame();
+    }
+  }
+  EXPECT_EQ(prefs->getInt(SettingsKeys::kPiggyCoin, 0), piggy);
+  EXPECT_EQ(data->totalCoin, coins) << "the start-up account is not copied back";
 }
 
 TEST_F(LeaderboardTest, EndlessLeaguesShowOnlyTheOverallView) {

@@ -13,7 +13,7 @@ constexpr double kGeneratorSeconds = 120;
 }  // namespace
 
 ServerFolder::ServerFolder(const std::filesystem::path& binFolder, std::string_view prefix,
-                           int levels)
+                           int levels, int crosswords)
     : m_server(binFolder / "verbora-server") {
   const std::filesystem::path generator = binFolder / "verbora-content";
   if (::access(m_server.c_str(), X_OK) != 0 || ::access(generator.c_str(), X_OK) != 0) {
@@ -24,7 +24,7 @@ ServerFolder::ServerFolder(const std::filesystem::path& binFolder, std::string_v
   m_path = m_folder->path();
   std::filesystem::create_directories(data());
   if (runProgram({generator.string(), "--out", content().string(), "--levels",
-                  std::to_string(levels), "--crosswords", "1", "--no-pictures"},
+                  std::to_string(levels), "--crosswords", std::to_string(crosswords), "--no-pictures"},
                  kGeneratorSeconds) != 0) {
     m_unavailable = "verbora-content failed";
   }

@@ -17,8 +17,9 @@ class ServerFolder {
  public:
   // Checks that verbora-server and verbora-content are in `binFolder`, makes
   // "<temp>/<prefix>-XXXXXX" and generates `levels` levels into content/
-  // (one crossword pack, no pictures).
-  ServerFolder(const std::filesystem::path& binFolder, std::string_view prefix, int levels);
+  // (`crosswords` crossword levels, no pictures; bonus levels can be opened
+  // from 599 on).
+  ServerFolder(const std::filesystem::path& binFolder, std::string_view prefix, int levels, int crosswords = 1);
 
   // Empty when the folder is ready, else why not.
   const std::string& unavailable() const { return m_unavailable; }

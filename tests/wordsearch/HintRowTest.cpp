@@ -6,6 +6,8 @@
 #include "engine/core/Node.h"
 #include "engine/ui/Label.h"
 #include "wordsearch/ProgressKeys.h"
+#include "engine/ui/ScrollSnap.h"
+#include "wordsearch/SetSelectSpelling.h"
 
 namespace verbora::testing {
 namespace {
@@ -91,6 +93,62 @@ TEST_F(HiddenReward, KindsCycleLensBullseyeCompass) {
   }
   EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3, 1}));
   EXPECT_EQ(prefs().getInt(ProgressKeys::kHiddenRewardType), 2);
+}
+
+// The carousel's settled handler: the check for the hidden reward and the
+// Lens tiles of the row in view run whenever the carousel comes to rest.
+class CarouselSettle : public BoardFixture {
+ protected:
+  void view(int index) {
+    game().SimpleScroll->goToPanel(index);
+    run(0.6);
+  }
+  std::vector<std::string> stripLabels() {
+    std::vector<std::string> labels;
+    for (SetSelectSpelling* tile : strip().tiles()) labels.push_back(tile->label());
+    return labels;
+  }
+};
+
+TEST_F(CarouselSettle, OffersTheHiddenRewardWhenTheLongestWordComesIntoView) {
+  startFixture("level_5x6.json", GameMode::Tournament, 4);
+  view(1);  // ORBIT is in view when the first check runs
+  run(2.6);
+  EXPECT_FALSE(row(0).isHiddenRewardShown());
+  view(0);  // PLANET, the longest word
+  run(1.0);  // the box shows half a second after the offer
+  EXPECT_TRUE(row(0).isHiddenRewardShown());
+}
+
+TEST_F(CarouselSettle, LensTilesFollowTheRowInViewAndComeBackWithIt) {
+  startFixture("level_5x6.json");
+  data().PowerBomb = 1;
+  view(3);  // MOON
+  game().Lens();
+  EXPECT_EQ(stripLabels(), (std::vector<std::string>{"M", "", "", "N"}));
+  view(1);  // ORBIT has no Lens reveal
+  EXPECT_EQ(stripLabels(), std::vector<std::string>{});
+  view(3);
+  EXPECT_EQ(stripLabels(), (std::vector<std::string>{"M", "", "", "N"})) << "the paid reveal is kept";
+}
+
+// A level reopened after its longest word was found: the reward is offered
+// only on a row still open.
+TEST_F(CarouselSettle, NoHiddenRewardOnAFoundWord) {
+  const LevelData level = loadFixture("level_5x6.json");
+  startLevel(level, GameMode::Tournament, 4);
+  trace({1, 2, 3, 4, 5, 10});  // PLANET
+  run(3.0);
+  reopen(level, GameMode::Tournament, 4);
+  bool shown = false;
+  for (int step = 0; step < 40; ++step) {
+    run(0.1);
+    shown = shown || row(0).isHiddenRewardShown();
+  }
+  EXPECT_FALSE(shown) << "offered during the first four seconds";
+  view(0);
+  run(1.0);
+  EXPECT_FALSE(row(0).isHiddenRewardShown());
 }
 
 }  // namespace

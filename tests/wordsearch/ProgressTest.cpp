@@ -4,8 +4,10 @@
 #include "BoardFixture.h"
 
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/ScrollSnap.h"
 #include "wordsearch/ProgressKeys.h"
+#include "wordsearch/SetSelectSpelling.h"
 
 namespace verbora::testing {
 namespace {
@@ -53,6 +55,70 @@ TEST_F(Progress, RestoresFoundWordsInFoundOrderColours) {
   EXPECT_EQ(game().SimpleScroll->currentPanel(), 1) << "the carousel moves past the found row 0";
   trace(kOrbit);
   EXPECT_EQ(cell(6).BgImgVertical->color(), game().WordColor[2]);
+}
+
+// The remaining-words label counts the words still missing: on a new board,
+// after every find and after a restore (whatever count the record holds).
+TEST_F(Progress, TheRemainingWordsLabelCountsTheWordsStillMissing) {
+  const LevelData level = loadFixture("level_5x6.json");
+  startLevel(level);
+  EXPECT_EQ(game().RemainingWord->text(), "6");
+  trace(kComet);
+  EXPECT_EQ(game().RemainingWord->text(), "5");
+  trace(kPlanet);
+  EXPECT_EQ(game().RemainingWord->text(), "4");
+  prefs().setInt(ProgressKeys::kRemainingword, 9);  // a count that no longer matches
+  reopen(level, GameMode::Tournament, 3);
+  EXPECT_EQ(game().RemainingWord->text(), "4");
+  trace(kOrbit);
+  EXPECT_EQ(game().RemainingWord->text(), "3");
+}
+
+// Paid reveals and wrong traces are kept with the saved progress: leaving
+// and reopening neither loses what was paid for nor forgives a wrong trace.
+// A record written before these fields existed still loads, without them.
+TEST_F(Progress, PaidRevealsAndWrongTracesSurviveLeavingTheLevel) {
+  const LevelData level = loadFixture("level_5x6.json");
+  auto view = [this](int index) {
+    game().SimpleScroll->goToPanel(index);
+    run(0.6);
+  };
+  auto stripLabels = [this] {
+    std::vector<std::string> labels;
+    for (SetSelectSpelling* tile : strip().tiles()) labels.push_back(tile->label());
+    return labels;
+  };
+  startLevel(level);
+  data().PowerHint = 1;
+  data().PowerBomb = 1;
+  trace({6, 7});
+  trace({11, 12});
+  EXPECT_EQ(data().WrongWord, 2);
+  game().CompassOption();  // PLANET: its first cell
+  view(3);                 // MOON
+  game().Lens();
+  EXPECT_EQ(stripLabels(), (std::vector<std::string>{"M", "", "", "N"}));
+
+  data().WrongWord = 0;  // the map resets it when a level is opened
+  reopen(level, GameMode::Tournament, 3);
+  EXPECT_EQ(data().WrongWord, 2) << "three stars are not won back by leaving";
+  EXPECT_TRUE(cell(1).CompassWordSelect);
+  EXPECT_FALSE(cell(2).CompassWordSelect);
+  EXPECT_EQ(data().PowerHint, 0);
+  EXPECT_EQ(data().PowerBomb, 0);
+  view(3);
+  EXPECT_EQ(stripLabels(), (std::vector<std::string>{"M", "", "", "N"})) << "the paid Lens letters are back";
+  trace({6, 7});
+  EXPECT_EQ(data().WrongWord, 3);
+
+  // The same record without the new fields.
+  prefs().deleteKey(ProgressKeys::kRevealData);
+  prefs().deleteKey(ProgressKeys::kWrongAttempts);
+  reopen(level, GameMode::Tournament, 3);
+  EXPECT_EQ(data().WrongWord, 0);
+  EXPECT_FALSE(cell(1).CompassWordSelect);
+  trace(kPlanet);
+  EXPECT_EQ(game().completeWord, 1);
 }
 
 TEST_F(Progress, AFinishedLevelLeavesNothingBehind) {
