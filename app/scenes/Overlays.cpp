@@ -116,13 +116,14 @@ void buildErrorPanel(Node& parent, ErrorManager& errors) {
   message.setWrap(true);
   Node& close = child(box, "CloseBtn", {440, 110}, {420, 130});
   addPanel(close, colors.accent, 65);
-  addLabel(fill(close, "Text"), "OK", 52, colors.text);
+  auto& buttonText = addLabel(fill(close, "Text"), "OK", 52, colors.text);
   close.getComponent<ui::Image>()->setRaycastTarget(true);
   bindClick(close, errors.handleAs<ErrorManager>(), &ErrorManager::onCloseError).setPressedScale(0.95);
   errors.errorPanel = panel.handle();
   errors.errorBox = box.handle();
   errors.errorTitle = title.handleAs<ui::Label>();
   errors.errorMsgTxt = message.handleAs<ui::Label>();
+  errors.buttonTxt = buttonText.handleAs<ui::Label>();
 }
 
 }  // namespace verbora::scenes
