@@ -221,9 +221,10 @@ TEST_F(APIManagerTest, OfflineProbeBacksOffFromTwoSecondsAndRequestsNothingElse)
   EXPECT_LE(transport.calls.size(), 4u);
   EXPECT_EQ(transport.callsTo("healthz").size(), transport.calls.size());
   engine.runFor(120.0, kFrame);
-  // The wait is capped at 30 s: 127 s hold at most 4 + 5 more probes.
-  EXPECT_LE(transport.calls.size(), 9u);
-  EXPECT_GE(transport.calls.size(), 6u);
+  // The wait is capped at 30 s (drawn from 15 to 30 s): 127 s hold 8 to 12
+  // probes, where a fixed 2 s would make 64.
+  EXPECT_LE(transport.calls.size(), 12u);
+  EXPECT_GE(transport.calls.size(), 8u);
   EXPECT_TRUE(logged("Internet error: Couldn't connect to server"));
 
   server.probeReachable = true;
@@ -378,12 +379,13 @@ TEST_F(APIManagerTest, FailingReadsWaitInsteadOfAskingAgainAtOnce) {
     };
     ActionsContainer::OnRemoteConfigInitialized.raise(kBase);
     engine.runFor(60.0, kFrame);
-    // Waits from 2 s doubling to 30 s (each half to all of its step): at most
-    // six tries in a minute, each one probe and one read, plus the reads
-    // before the failing one.
-    EXPECT_LE(transport.callsTo(c.fragment).size(), 6u);
-    EXPECT_GE(transport.callsTo(c.fragment).size(), 3u);
-    EXPECT_LE(transport.calls.size(), 16u);
+    // Waits from 2 s doubling to 30 s, each half to all of its step: the
+    // shortest draws (1, 2, 4, 8, 15, 15, 15 s) allow eight tries in a
+    // minute, the longest (2, 4, 8, 16, 30 s) still make four; each try is
+    // one probe and one read, plus the reads before the failing one.
+    EXPECT_LE(transport.callsTo(c.fragment).size(), 8u);
+    EXPECT_GE(transport.callsTo(c.fragment).size(), 4u);
+    EXPECT_LE(transport.calls.size(), 20u);
     EXPECT_EQ(templateData, 0);
     api->stopAllTasks();
     api->cancelInvoke();
