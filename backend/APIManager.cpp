@@ -69,6 +69,16 @@ std::string refusalReason(const WebCall& call) {
   return call.error;
 }
 
+// True when a 2xx answer to an update is the server's own success record.
+// Anything else (an empty or garbled body, a page from something between the
+// game and the server) proves nothing was stored, so the update is resent
+// with its key: a repeat is applied once, a loss would be for good.
+bool isAcceptedAnswer(const WebCall& call) {
+  const io::Json tree = io::Json::parse(call.text, nullptr, /*allow_exceptions=*/false);
+  return tree.is_object() && tree.contains("status") && tree["status"].is_string() &&
+         tree["status"].get<std::string>() == "success";
+}
+
 // Applies a pending update to an account copy, as the server will once it
 // takes it.
 void mirrorPending(User_detail& account, const OutboxEntry& entry) {
@@ -452,6 +462,10 @@ engine::Task APIManager::runOutbox() {
     LogManager::show(std::string(texts.beforeSend) + entry.body);
     std::shared_ptr<WebCall> call = sendJsonPost(transport(), baseURL + entry.path, entry.body, headers);
     co_await *call;
+    if (call->result == io::WebResult::Success && !isAcceptedAnswer(*call)) {
+      call->result = io::WebResult::DataProcessingError;
+      call->error = "the answer is not the server's success record";
+    }
     if (call->result == io::WebResult::Success) {
       debugLine(texts.success, call->text);
       m_outbox.remove(entry.key);

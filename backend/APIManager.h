@@ -18,6 +18,8 @@
 // their Idempotency-Key before they are sent, sent one at a time in order,
 // removed when the server has answered, resent with the same key after a
 // failure (back-off from 1 s to 30 s, probe in between) and after a restart.
+// A 2xx answer counts only when it is the server's success record: a garbled
+// one proves nothing was stored, and resending under the same key is safe.
 // The start-up chain sends what is pending before it reads the account, so
 // the account read already includes it. An update the server refuses for
 // good (a 4xx answer other than 408 and 429) is dropped with a log line that

@@ -109,7 +109,7 @@ TEST_F(GameScreenTest, StarsAndCoinsFollowTheWrongAttempts) {
     EXPECT_EQ(data->totalCoin, coinsBefore + total);
     EXPECT_TRUE(content.added.empty());
     EXPECT_EQ(profileUpdates().size(), 1u);
-    transport.answerAll();
+    transport.answerAll(200, R"({"status":"success"})");
     closeAdvertisement();
     EXPECT_TRUE(activity().levelComplete->activeSelf());
     EXPECT_EQ(prefs->getInt(SettingsKeys::kLevelFinishAnimation), 1);
@@ -145,7 +145,7 @@ TEST_F(GameScreenTest, ABonusLevelPaysFiftyIntoTheCurrentLeaguesField) {
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].*c.field, "50");
     EXPECT_EQ(updates[0].total_stars, "50");
-    transport.answerAll();
+    transport.answerAll(200, R"({"status":"success"})");
     holder.destroy();
     frame();
   }
