@@ -18,6 +18,7 @@
 
 #include "app/scenes/AccountPlacement.h"
 #include "app/scenes/AppServices.h"
+#include "backend/APIManager.h"
 #include "app/scenes/SceneRegistry.h"
 #include "app/review/ScriptedPlayer.h"
 #include "app/review/Targets.h"
@@ -217,12 +218,9 @@ int play(double measureSeconds) {
     } else {
       window->run(engine, options);
     }
-    // A change sent just before the window closed (a won level's new map
-    // position) gets a moment to reach the server.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (io::WebClient::instance().activeCount() > 0 && std::chrono::steady_clock::now() < deadline) {
-      io::WebClient::instance().pollFor(std::chrono::milliseconds(10));
-    }
+    // Closing never waits for the network: what the server has not answered
+    // is on disk in the outbox and goes out on the next launch.
+    if (APIManager* api = APIManager::Instance()) api->flushOutbox();
   }
   io::Clipboard::install(nullptr);
   return 0;
@@ -321,19 +319,24 @@ int autoplay(int argc, char** argv) {
     engine.frame(1.0 / 60.0);
     player.tick();
   }
-  // What the last level sent (the new map position, the coins) must reach
-  // the server before the process ends, or the next run would replay it.
+  // The scripted run is checked against the server as soon as it ends, so it
+  // gives what the last level sent a bounded moment to be answered; whatever
+  // is still pending stays in the outbox for the next run either way.
+  auto pending = [] {
+    APIManager* api = APIManager::Instance();
+    return (api && !api->outbox().empty()) || io::WebClient::instance().activeCount() > 0;
+  };
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   double settled = 0;
-  while (std::chrono::steady_clock::now() < deadline &&
-         (settled < 1.0 || io::WebClient::instance().activeCount() > 0)) {
+  while (std::chrono::steady_clock::now() < deadline && (settled < 1.0 || pending())) {
     io::WebClient::instance().pollFor(std::chrono::milliseconds(1));
     engine.frame(1.0 / 60.0);
     settled += 1.0 / 60.0;
   }
-  if (io::WebClient::instance().activeCount() > 0) {
-    std::fprintf(stderr, "verbora: autoplay: requests still unanswered at exit\n");
+  if (pending()) {
+    std::fprintf(stderr, "verbora: autoplay: updates still unanswered at exit (kept in the outbox)\n");
   }
+  if (APIManager* api = APIManager::Instance()) api->flushOutbox();
   if (!player.failure().empty()) {
     std::fprintf(stderr, "verbora: autoplay stopped: %s\n", player.failure().c_str());
     return 1;

@@ -11,10 +11,12 @@
 #include "core/Scenes.h"
 #include "core/StaticData.h"
 #include "engine/core/Engine.h"
+#include "core/DataController.h"
 #include "engine/io/DeviceId.h"
 #include "engine/io/JsonRecord.h"
 #include "engine/io/Log.h"
 
+#include <algorithm>
 #include <random>
 
 namespace verbora {
@@ -25,10 +27,71 @@ APIManager* g_instance = nullptr;
 constexpr std::string_view kConnectionLostMessage = "Please check your internet connection & try again!";
 constexpr std::string_view kConnectionLostTitle = "Connection Lost";
 
+constexpr std::string_view kRefusedTitle = "Not Saved";
+constexpr double kPanelRetryCheckSeconds = 0.25;
+
 void debugLine(std::string_view prefix, std::string_view text) {
   std::string line(prefix);
   line += text;
   LogManager::show(line);
+}
+
+// The log texts of each kind of update: before each attempt (followed by the
+// body), on success and on failure (each followed by the answer or error).
+struct UpdateTexts {
+  std::string_view kind;
+  std::string_view beforeSend;
+  std::string_view success;
+  std::string_view failure;
+};
+
+constexpr UpdateTexts kUpdateTexts[] = {
+    {"registration", "Create UserData is: ", "Create User Success: ", "Failed to createUser: "},
+    {"coins", "UpdateUserCoin: ", "Coin Update success: ", "Failed to UpdateUserCoin: "},
+    {"spend", "BuyData Items: ", "Item Buy success: ", "Failed to BuyData Items: "},
+    {"powerups", "SetPowerUpsData: ", "PowerUps Update success: ", "Failed to Set PowerUpsData: "},
+    {"profile", "Update User data: ", "User profile Update success: ", "Failed to update user data: "},
+    {"level", "Update User data: ", "User profile Update success: ", "Failed to update user data: "},
+};
+
+const UpdateTexts& textsFor(std::string_view kind) {
+  for (const UpdateTexts& texts : kUpdateTexts) {
+    if (texts.kind == kind) return texts;
+  }
+  return kUpdateTexts[4];
+}
+
+// The server's reason from an error answer ({"status":"error","msg":...}),
+// else the transport's error text.
+std::string refusalReason(const WebCall& call) {
+  const io::Json tree = io::Json::parse(call.text, nullptr, /*allow_exceptions=*/false);
+  if (tree.is_object() && tree.contains("msg") && tree["msg"].is_string()) return tree["msg"].get<std::string>();
+  return call.error;
+}
+
+// True when a 2xx answer to an update is the server's own success record.
+// Anything else (an empty or garbled body, a page from something between the
+// game and the server) proves nothing was stored, so the update is resent
+// with its key: a repeat is applied once, a loss would be for good.
+bool isAcceptedAnswer(const WebCall& call) {
+  const io::Json tree = io::Json::parse(call.text, nullptr, /*allow_exceptions=*/false);
+  return tree.is_object() && tree.contains("status") && tree["status"].is_string() &&
+         tree["status"].get<std::string>() == "success";
+}
+
+// Applies a pending update to an account copy, as the server will once it
+// takes it.
+void mirrorPending(User_detail& account, const OutboxEntry& entry) {
+  if (entry.kind == "spend") {
+    BuyDatas spend;
+    if (io::fromJson(entry.body, spend)) mirrorCoinSpend(account, spend);
+  } else if (entry.kind == "powerups") {
+    Set_User_PowerUps counts;
+    if (io::fromJson(entry.body, counts)) mirrorPowerUps(account, counts);
+  } else if (entry.kind != "registration") {
+    User_detail sent;
+    if (io::fromJson(entry.body, sent)) mirrorAccountUpdate(account, sent);
+  }
 }
 
 }  // namespace
@@ -65,19 +128,31 @@ void APIManager::awake() {
 void APIManager::start() {
   if (uuid.empty()) uuid = io::deviceId();
   if (probeURL.empty()) probeURL = ServerAddress::probeUrl();
+  // Reads wait at least the configured gate delay before their first retry.
+  const double first = timeForCallAPIAfterConnectionFail;
+  m_accountBackoff = RetryBackoff(first);
+  m_contentBackoff = RetryBackoff(first);
+  m_leaderboardBackoff = RetryBackoff(first);
+  m_powerUpsBackoff = RetryBackoff(first);
+  m_refreshBackoff = RetryBackoff(first);
 }
 
 void APIManager::onEnable() {
   m_remoteConfigSubscription = ActionsContainer::OnRemoteConfigInitialized.subscribe(
       [this](std::string url) { OnRemoteConfigInitializedSuccess(url); });
+  // Updates queued while disabled (or left by a stopped sender) go on.
+  if (!m_outbox.empty() && !baseURL.empty()) kickOutbox();
 }
 
 void APIManager::onDisable() { m_remoteConfigSubscription.reset(); }
 
 void APIManager::onDestroy() {
+  m_outbox.flush();
   BackendPort::unregisterInstance(this);
   if (g_instance == this) g_instance = nullptr;
 }
+
+void APIManager::setDataFolder(const io::DataFolder* folder) { m_outbox.open(folder); }
 
 WebTransport& APIManager::transport() const {
   return m_transport ? *m_transport : WebTransport::instance();
@@ -85,6 +160,28 @@ WebTransport& APIManager::transport() const {
 
 std::vector<std::pair<std::string, std::string>> APIManager::jsonHeaders() const {
   return {{"Content-Type", "application/json"}};
+}
+
+void APIManager::retryLater(const char* name, RetryBackoff& backoff, Step step) {
+  const std::string key(name);
+  invoke(key, backoff.nextDelay(), [this, key, step] {
+    if (ErrorManager* errors = ErrorManager::Instance()) errors->clearRetry(key);
+    (this->*step)();
+  });
+  // While the connection panel is up, its button tries the step at once.
+  if (ErrorManager* errors = ErrorManager::Instance(); errors && errors->isShown()) {
+    errors->setRetry(key, [this, key, step] {
+      if (!isInvoking(key)) return;
+      cancelInvoke(key);
+      (this->*step)();
+    });
+  }
+}
+
+void APIManager::showConnectionLost() {
+  if (ErrorManager* errors = ErrorManager::Instance()) {
+    errors->onShowError(true, std::string(kConnectionLostMessage), std::string(kConnectionLostTitle));
+  }
 }
 
 // ---- Start-up chain ---------------------------------------------------------
@@ -96,11 +193,13 @@ void APIManager::OnRemoteConfigInitializedSuccess(const std::string& url) {
 
 void APIManager::GetUserData() {
   CheckInternetConnection([this](bool connected) {
-    if (connected) {
-      GetUser();
-    } else {
-      invoke("GetUserData", timeForCallAPIAfterConnectionFail, &APIManager::GetUserData);
+    if (!connected) {
+      retryLater("GetUserData", m_accountBackoff, &APIManager::GetUserData);
+      return;
     }
+    // Updates left unanswered, by this run or an earlier one, reach the
+    // server first, so the account read below already includes them.
+    whenOutboxEmpty([this] { GetUser(); });
   });
 }
 
@@ -114,9 +213,7 @@ engine::Task APIManager::runProbe(std::function<void(bool)> callback) {
   co_await *call;
   if (call->result == io::WebResult::ConnectionError) {
     debugLine("Internet error: ", call->error);
-    if (ErrorManager* errors = ErrorManager::Instance()) {
-      errors->onShowError(true, std::string(kConnectionLostMessage), std::string(kConnectionLostTitle));
-    }
+    showConnectionLost();
     callback(false);
   } else {
     callback(true);
@@ -133,7 +230,7 @@ engine::Task APIManager::runGetUser() {
   co_await *call;
   if (call->result != io::WebResult::Success) {
     debugLine("Failed to load getUserData Error: ", call->error);
-    GetUserData();
+    retryLater("GetUserData", m_accountBackoff, &APIManager::GetUserData);
     co_return;
   }
   debugLine("User data success: ", call->text);
@@ -142,12 +239,11 @@ engine::Task APIManager::runGetUser() {
   std::string error = tree.is_discarded() ? "the answer is not JSON" : "";
   if (error.empty()) io::fromJsonTree(tree, received, &error);
   if (!error.empty()) {
-    // An answer that is not an account record cannot be acted on; asking
-    // again at once would only repeat it, so wait as for a failed gate.
     debugLine("Failed to load getUserData Error: ", error);
-    invoke("GetUserData", timeForCallAPIAfterConnectionFail, &APIManager::GetUserData);
+    retryLater("GetUserData", m_accountBackoff, &APIManager::GetUserData);
     co_return;
   }
+  m_accountBackoff.reset();
   m_myUser = std::move(received);
   if (hasDeviceId(tree)) {
     GetGameData();
@@ -176,9 +272,8 @@ User_detail APIManager::newPlayerRecord() const {
 }
 
 void APIManager::CreateNewUser(User_detail user) {
-  const std::string body = io::toJson(user);
-  sendUpdate({std::string(APISEndPoint::UpdateCoins), body, "Create UserData is: " + body,
-              "Create User Success: ", "Failed to createUser: ", makeIdempotencyKey(), true});
+  m_registering = true;
+  queueUpdate("registration", std::string(APISEndPoint::UpdateCoins), io::toJson(user));
 }
 
 void APIManager::GetGameData() {
@@ -186,7 +281,7 @@ void APIManager::GetGameData() {
     if (connected) {
       callGetGameDataAPI();
     } else {
-      invoke("GetGameData", timeForCallAPIAfterConnectionFail, &APIManager::GetGameData);
+      retryLater("GetGameData", m_contentBackoff, &APIManager::GetGameData);
     }
   });
 }
@@ -199,8 +294,10 @@ engine::Task APIManager::runGetGameData() {
   std::shared_ptr<WebCall> call = sendGet(transport(), url, jsonHeaders());
   co_await *call;
   if (call->result != io::WebResult::Success) {
+    // A server without content answers 503 until someone adds it: waiting
+    // spares it the whole player base asking again at once.
     debugLine("Failed to Get GameData: ", call->error);
-    GetGameData();
+    retryLater("GetGameData", m_contentBackoff, &APIManager::GetGameData);
     co_return;
   }
   debugLine("GameData success: ", call->text);
@@ -208,9 +305,10 @@ engine::Task APIManager::runGetGameData() {
   std::string error;
   if (!io::fromJson(call->text, received, &error)) {
     debugLine("Failed to Get GameData: ", error);
-    invoke("GetGameData", timeForCallAPIAfterConnectionFail, &APIManager::GetGameData);
+    retryLater("GetGameData", m_contentBackoff, &APIManager::GetGameData);
     co_return;
   }
+  m_contentBackoff.reset();
   m_gameJson = std::move(received);
   ActionsContainer::onGameDataReceived.raise();
   GetLeaderboardData();
@@ -221,7 +319,7 @@ void APIManager::GetLeaderboardData() {
     if (connected) {
       callLeaderbordAPI();
     } else {
-      invoke("GetLeaderboardData", timeForCallAPIAfterConnectionFail, &APIManager::GetLeaderboardData);
+      retryLater("GetLeaderboardData", m_leaderboardBackoff, &APIManager::GetLeaderboardData);
     }
   });
 }
@@ -229,9 +327,10 @@ void APIManager::GetLeaderboardData() {
 void APIManager::callLeaderbordAPI() {
   callLeaderboardData([this](bool connected) {
     if (!connected) {
-      invoke("GetLeaderboardData", timeForCallAPIAfterConnectionFail, &APIManager::GetLeaderboardData);
+      retryLater("GetLeaderboardData", m_leaderboardBackoff, &APIManager::GetLeaderboardData);
       return;
     }
+    m_leaderboardBackoff.reset();
     ActionsContainer::OnLeaderboardInitialized.raise();
     if (engine().scenes().activeSceneIndex() != Scenes::kGameIndex) {
       ActionsContainer::OnTemplateDataReceived.raise();
@@ -270,7 +369,7 @@ void APIManager::GetPowerUpsData() {
     if (connected) {
       callGetPowerUpsAPI();
     } else {
-      invoke("GetPowerUpsData", timeForCallAPIAfterConnectionFail, &APIManager::GetPowerUpsData);
+      retryLater("GetPowerUpsData", m_powerUpsBackoff, &APIManager::GetPowerUpsData);
     }
   });
 }
@@ -285,9 +384,10 @@ engine::Task APIManager::runGetPowerUps() {
   co_await *call;
   if (call->result != io::WebResult::Success) {
     debugLine("Failed to Get PowerUpsData: ", call->error);
-    invoke("GetPowerUpsData", timeForCallAPIAfterConnectionFail, &APIManager::GetPowerUpsData);
+    retryLater("GetPowerUpsData", m_powerUpsBackoff, &APIManager::GetPowerUpsData);
     co_return;
   }
+  m_powerUpsBackoff.reset();
   debugLine("PowerUpsData success: ", call->text);
   ActionsContainer::OnTemplateDataReceived.raise();
 }
@@ -306,58 +406,157 @@ void APIManager::addCoin(int amount) {
 
 void APIManager::UpdateUserCoin(const User_detail& record) {
   mirrorAccountUpdate(m_myUser.data, record);
-  const std::string body = io::toJson(record);
-  sendUpdate({std::string(APISEndPoint::UpdateCoins), body, "UpdateUserCoin: " + body,
-              "Coin Update success: ", "Failed to UpdateUserCoin: ", makeIdempotencyKey()});
+  queueUpdate("coins", std::string(APISEndPoint::UpdateCoins), io::toJson(record));
 }
 
 void APIManager::BuyDataItems(const BuyDatas& record) {
   mirrorCoinSpend(m_myUser.data, record);
-  const std::string body = io::toJson(record);
-  sendUpdate({std::string(APISEndPoint::BuySticker), body, "BuyData Items: " + body,
-              "Item Buy success: ", "Failed to BuyData Items: ", makeIdempotencyKey()});
+  queueUpdate("spend", std::string(APISEndPoint::BuySticker), io::toJson(record));
 }
 
 void APIManager::SetPowerUpsData(const Set_User_PowerUps& record) {
   Set_User_PowerUps sent = record;
   sent.device_id = uuid;
   mirrorPowerUps(m_myUser.data, sent);
-  const std::string path(APISEndPoint::SetPowerUps);
-  sendUpdate({path, io::toJson(sent), "SetPowerUpsData: " + baseURL + path,
-              "PowerUps Update success: ", "Failed to Set PowerUpsData: ", makeIdempotencyKey()});
+  queueUpdate("powerups", std::string(APISEndPoint::SetPowerUps), io::toJson(sent));
 }
 
 void APIManager::UpdateUserProfile(const User_detail& record) {
   mirrorAccountUpdate(m_myUser.data, record);
-  const std::string body = io::toJson(record);
-  sendUpdate({std::string(APISEndPoint::UpdateCoins), body, "Update User data: " + body,
-              "User profile Update success: ", "Failed to update user data: ", makeIdempotencyKey()});
+  queueUpdate("profile", std::string(APISEndPoint::UpdateCoins), io::toJson(record));
 }
 
-void APIManager::sendUpdate(Update update) { startTask(runUpdate(std::move(update))); }
+void APIManager::SendLevelResult(const User_detail& record) {
+  User_detail sent = record;
+  if (sent.device_id.empty()) sent.device_id = uuid;
+  mirrorAccountUpdate(m_myUser.data, sent);
+  queueUpdate("level", std::string(APISEndPoint::UpdateCoins), io::toJson(sent));
+}
 
-engine::Task APIManager::runUpdate(Update update) {
-  RetryBackoff backoff;
-  auto headers = jsonHeaders();
-  headers.emplace_back("Idempotency-Key", update.idempotencyKey);
-  for (;;) {
-    LogManager::show(update.beforeSend);
-    std::shared_ptr<WebCall> call =
-        sendJsonPost(transport(), baseURL + update.path, update.body, headers);
-    co_await *call;
-    if (call->result == io::WebResult::Success) {
-      debugLine(update.successText, call->text);
-      if (update.registersDevice) GetUser();
-      co_return;
-    }
-    debugLine(update.failureText, call->error);
-    if (isPermanentRefusal(*call)) {
-      io::logWarning("api", "the server refused an update for good; it is not sent again",
-                     {{"path", update.path}, {"status", call->status}, {"answer", call->text}});
-      co_return;
-    }
-    co_await waitRealtime(backoff.nextDelay());
+void APIManager::queueUpdate(std::string kind, std::string path, std::string body) {
+  // On disk before the first attempt: a crash from here on resends it.
+  m_outbox.add({std::move(kind), std::move(path), std::move(body), makeIdempotencyKey()});
+  kickOutbox();
+}
+
+void APIManager::kickOutbox() {
+  if (m_outbox.empty() || engine().scheduler().isRunning(m_sender)) return;
+  m_sender = startTask(runOutbox());
+}
+
+void APIManager::whenOutboxEmpty(std::function<void()> then) {
+  if (m_outbox.empty()) {
+    then();
+    return;
   }
+  m_afterDrain.push_back(std::move(then));
+  kickOutbox();
+}
+
+engine::Task APIManager::runOutbox() {
+  while (!m_outbox.empty()) {
+    const OutboxEntry entry = m_outbox.front();
+    const UpdateTexts& texts = textsFor(entry.kind);
+    auto headers = jsonHeaders();
+    headers.emplace_back("Idempotency-Key", entry.key);
+    LogManager::show(std::string(texts.beforeSend) + entry.body);
+    std::shared_ptr<WebCall> call = sendJsonPost(transport(), baseURL + entry.path, entry.body, headers);
+    co_await *call;
+    if (call->result == io::WebResult::Success && !isAcceptedAnswer(*call)) {
+      call->result = io::WebResult::DataProcessingError;
+      call->error = "the answer is not the server's success record";
+    }
+    if (call->result == io::WebResult::Success) {
+      debugLine(texts.success, call->text);
+      m_outbox.remove(entry.key);
+      m_updateBackoff.reset();
+      if (entry.kind == "registration" && m_registering) {
+        m_registering = false;
+        GetUser();
+      }
+      continue;
+    }
+    debugLine(texts.failure, call->error);
+    if (isPermanentRefusal(*call)) {
+      m_outbox.remove(entry.key);
+      onUpdateRefused(entry, *call);
+      continue;
+    }
+    // No answer or a server error: the probe shows the connection panel
+    // when the server is gone, and the wait keeps a failing server from
+    // being hammered. The panel's button cuts the wait short.
+    std::shared_ptr<WebCall> probe = sendGet(transport(), probeURL);
+    co_await *probe;
+    if (probe->result == io::WebResult::ConnectionError) {
+      debugLine("Internet error: ", probe->error);
+      showConnectionLost();
+      if (ErrorManager* errors = ErrorManager::Instance()) {
+        errors->setRetry("updates", [this] { m_retryUpdatesNow = true; });
+      }
+    }
+    m_retryUpdatesNow = false;
+    for (double left = m_updateBackoff.nextDelay(); left > 0 && !m_retryUpdatesNow; left -= kPanelRetryCheckSeconds) {
+      co_await waitRealtime(std::min(left, kPanelRetryCheckSeconds));
+    }
+    if (ErrorManager* errors = ErrorManager::Instance()) errors->clearRetry("updates");
+  }
+  // Copied first: a follow-up may queue another wait.
+  std::vector<std::function<void()>> then = std::move(m_afterDrain);
+  m_afterDrain.clear();
+  for (auto& step : then) step();
+}
+
+void APIManager::onUpdateRefused(const OutboxEntry& entry, const WebCall& call) {
+  const std::string reason = refusalReason(call);
+  io::logWarning("api", "the server refused an update for good; it is not sent again",
+                 {{"update", entry.kind}, {"path", entry.path}, {"key", entry.key},
+                  {"status", call.status}, {"reason", reason}});
+  if (entry.kind == "registration") {
+    m_registering = false;
+    if (ErrorManager* errors = ErrorManager::Instance()) {
+      errors->onShowError(true, "The server did not register this device: " + reason, std::string(kRefusedTitle));
+      errors->setRetry("registration", [this] { GetUserData(); });
+    }
+    return;
+  }
+  if (entry.kind == "profile") {
+    if (ErrorManager* errors = ErrorManager::Instance()) {
+      errors->onShowError(true, "The server did not save this change: " + reason, std::string(kRefusedTitle));
+      OutboxEntry again = entry;
+      errors->setRetry("profile", [this, again]() mutable {
+        again.key = makeIdempotencyKey();
+        mirrorPending(m_myUser.data, again);
+        m_outbox.add(std::move(again));
+        kickOutbox();
+      });
+    }
+  }
+  // The local copy assumed the update would be taken: read what the server
+  // holds so that coins and counts show the truth again.
+  refreshAccount();
+}
+
+void APIManager::refreshAccount() {
+  if (isInvoking("refreshAccount")) return;
+  startTask(runRefreshAccount());
+}
+
+engine::Task APIManager::runRefreshAccount() {
+  const std::string url = baseURL + formatPath(APISEndPoint::GetUserData, {StaticData::Game_ID, uuid});
+  std::shared_ptr<WebCall> call = sendGet(transport(), url, jsonHeaders());
+  co_await *call;
+  User_data received;
+  if (call->result != io::WebResult::Success || !io::fromJson(call->text, received) ||
+      received.data.device_id.empty()) {
+    debugLine("Failed to load getUserData Error: ", call->error);
+    invoke("refreshAccount", m_refreshBackoff.nextDelay(), [this] { startTask(runRefreshAccount()); });
+    co_return;
+  }
+  m_refreshBackoff.reset();
+  // What is still queued will be taken later; the copy shows it already.
+  for (const OutboxEntry& entry : m_outbox.entries()) mirrorPending(received.data, entry);
+  m_myUser = std::move(received);
+  if (DataController* data = DataController::Instance()) data->applyAccountBalances(m_myUser.data);
 }
 
 }  // namespace verbora

@@ -7,18 +7,32 @@
 // address arrives with ActionsContainer::OnRemoteConfigInitialized; the
 // paths of APISEndPoint are appended to it as they stand.
 //
-// Reads that fail go back through the connectivity probe (after
-// timeForCallAPIAfterConnectionFail when the probe says offline). Updates
-// are resent with the same record after a back-off that doubles from 0.5 s
-// to 30 s, and each update carries one Idempotency-Key on all its attempts,
-// so the server applies it once however often it is resent. An update the
-// server refuses for good (a 4xx answer other than 408 and 429, such as an
-// overspend) is logged and dropped: sending it again could never succeed.
+// Nothing is retried in a hot loop: every read that fails (no connection,
+// an error status, an answer that is not its record) waits a back-off that
+// starts at timeForCallAPIAfterConnectionFail and doubles, with jitter, up to
+// 30 s, and goes through the connectivity probe again, which shows the
+// "Connection Lost" panel (its button retries at once) whenever the server
+// cannot be reached.
+//
+// Updates go through the durable Outbox: written to the data folder with
+// their Idempotency-Key before they are sent, sent one at a time in order,
+// removed when the server has answered, resent with the same key after a
+// failure (back-off from 1 s to 30 s, probe in between) and after a restart.
+// A 2xx answer counts only when it is the server's success record: a garbled
+// one proves nothing was stored, and resending under the same key is safe.
+// The start-up chain sends what is pending before it reads the account, so
+// the account read already includes it. An update the server refuses for
+// good (a 4xx answer other than 408 and 429) is dropped with a log line that
+// names it and the reason, and the account is read again so that the local
+// copy shows what the server holds; a refused registration or profile change
+// also shows the error panel with a retry.
 //
 // One per run, kept across scenes; the first one created is Instance() and
 // the registered BackendPort until it is destroyed. Requests in flight stop
 // with the component. Main thread only.
 
+#include "backend/Outbox.h"
+#include "backend/RetryBackoff.h"
 #include "backend/WebTransport.h"
 #include "core/BackendPort.h"
 #include "core/records/AccountRecords.h"
@@ -29,6 +43,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+namespace verbora::io {
+class DataFolder;
+}
 
 namespace verbora {
 
@@ -71,6 +90,10 @@ class APIManager : public engine::Component, public BackendPort {
   // ---- Updates ----------------------------------------------------------------
   // Reports `amount` coins added (not the new balance).
   void addCoin(int amount) override;
+  // Reports a won level as one update: coins and league points won, the new
+  // map position (league_level, current_league at a boundary), under one key,
+  // so no crash between steps can leave the server paying a level twice.
+  void SendLevelResult(const User_detail& record);
   void UpdateUserCoin(const User_detail& record);
   void BuyDataItems(const BuyDatas& record) override;
   // Sends `record` with its device_id replaced by uuid.
@@ -87,6 +110,17 @@ class APIManager : public engine::Component, public BackendPort {
   // Valid until the next successful content read.
   const GameJson& gameJson() const override { return m_gameJson; }
   std::string deviceId() const override { return uuid; }
+  void checkConnection(std::function<void(bool)> onDone) override { CheckInternetConnection(std::move(onDone)); }
+
+  // ---- Outbox -------------------------------------------------------------------
+  // Keeps unanswered updates in `folder` (which must outlive this) and sends
+  // what an earlier run left there; null keeps them in memory only.
+  void setDataFolder(const io::DataFolder* folder);
+  // The updates not answered yet, oldest first.
+  const Outbox& outbox() const { return m_outbox; }
+  // Writes the pending updates to disk; the exit path, which never waits for
+  // the network.
+  void flushOutbox() { m_outbox.flush(); }
 
   // The transport requests go through (WebTransport::instance() unless set);
   // `transport` must outlive this component.
@@ -103,22 +137,25 @@ class APIManager : public engine::Component, public BackendPort {
   void onDestroy() override;
 
  private:
-  // One logical update: its route, body, log texts and idempotency key, the
-  // same on every attempt.
-  struct Update {
-    std::string path;
-    std::string body;
-    std::string beforeSend;  // the log line before each attempt
-    std::string successText;
-    std::string failureText;
-    std::string idempotencyKey;
-    bool registersDevice = false;
-  };
+  using Step = void (APIManager::*)();
 
   WebTransport& transport() const;
   std::vector<std::pair<std::string, std::string>> jsonHeaders() const;
-  void sendUpdate(Update update);
-  engine::Task runUpdate(Update update);
+  // Writes `entry` to the outbox (disk first), then makes sure it is sent.
+  void queueUpdate(std::string kind, std::string path, std::string body);
+  void kickOutbox();
+  // Runs `then` once every pending update has been answered.
+  void whenOutboxEmpty(std::function<void()> then);
+  // Runs `step` after the next wait of `backoff`; the connection panel's
+  // button runs it at once instead.
+  void retryLater(const char* name, RetryBackoff& backoff, Step step);
+  void showConnectionLost();
+  void onUpdateRefused(const OutboxEntry& entry, const WebCall& call);
+  // Reads the account again after a refusal and puts the server's balances
+  // (plus what is still pending) back into the game state.
+  void refreshAccount();
+  engine::Task runOutbox();
+  engine::Task runRefreshAccount();
   engine::Task runProbe(std::function<void(bool)> callback);
   engine::Task runGetUser();
   engine::Task runGetGameData();
@@ -129,6 +166,17 @@ class APIManager : public engine::Component, public BackendPort {
   User_data m_myUser;
   GameJson m_gameJson;
   bool m_leaderboardCallRequired = false;
+  bool m_registering = false;   // a registration of this run's start-up chain is pending
+  bool m_retryUpdatesNow = false;  // the panel's button cuts the updates' wait short
+  Outbox m_outbox;
+  engine::TaskHandle m_sender;
+  std::vector<std::function<void()>> m_afterDrain;
+  RetryBackoff m_accountBackoff;
+  RetryBackoff m_contentBackoff;
+  RetryBackoff m_leaderboardBackoff;
+  RetryBackoff m_powerUpsBackoff;
+  RetryBackoff m_refreshBackoff;
+  RetryBackoff m_updateBackoff;
   engine::Subscription m_remoteConfigSubscription;
 };
 

@@ -38,6 +38,10 @@ class BackendPort {
   virtual const GameJson& gameJson() const = 0;
   // The device identifier sent as `device_id`.
   virtual std::string deviceId() const = 0;
+  // Asks whether the server can be reached, showing the "Connection Lost"
+  // panel when it cannot; `onDone(connected)` runs later on the main thread.
+  // A port without a probe reports connected.
+  virtual void checkConnection(std::function<void(bool)> onDone) { onDone(true); }
 
   // The registered port, or null when none is registered.
   static BackendPort* instance();

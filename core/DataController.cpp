@@ -3,6 +3,7 @@
 #include "core/ActionsContainer.h"
 #include "core/AudioManager.h"
 #include "core/BackendPort.h"
+#include "core/ErrorManager.h"
 #include "core/LeagueRanges.h"
 #include "core/Scenes.h"
 #include "core/SettingsKeys.h"
@@ -16,6 +17,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 
+#include <algorithm>
+#include <random>
 #include <string_view>
 
 namespace verbora {
@@ -87,8 +90,8 @@ void DataController::update() {
 
 // ---- Coins and power-ups -------------------------------------------------
 
-void DataController::UpdateCoin(int amount, bool isAdd) {
-  BackendPort* backend = BackendPort::instance();
+void DataController::UpdateCoin(int amount, bool isAdd, CoinReport report) {
+  BackendPort* backend = report == CoinReport::Send ? BackendPort::instance() : nullptr;
   if (isAdd) {
     totalCoin += amount;
     ActionsContainer::onUpdateCoin.raise();
@@ -190,10 +193,47 @@ void DataController::checkLeaderboardThenPlay() {
     DataController* controller = self.get();
     if (!controller) return;
     if (connected) {
+      controller->m_leaderboardFailures = 0;
+      controller->m_leaderboardWait = kLeaderboardRetrySeconds;
       controller->loadGameScene();
     } else {
-      controller->invoke(kRetrySelectionStep, kLeaderboardRetrySeconds, &DataController::onLevelSelected);
+      controller->onLeaderboardRefreshFailed();
     }
+  });
+}
+
+void DataController::onLeaderboardRefreshFailed() {
+  BackendPort* backend = BackendPort::instance();
+  if (!backend) return;
+  engine::ComponentHandle<DataController> self = handleAs<DataController>();
+  // The probe shows "Connection Lost" when the server cannot be reached; the
+  // loading box then gives way to it and the panel's button tries again, so
+  // the level never opens by surprise once the server is back.
+  backend->checkConnection([self](bool connected) {
+    DataController* controller = self.get();
+    if (!controller) return;
+    ErrorManager* errors = ErrorManager::Instance();
+    const bool giveUp = !connected || ++controller->m_leaderboardFailures >= kLeaderboardAttempts;
+    if (giveUp) {
+      controller->m_leaderboardFailures = 0;
+      controller->m_leaderboardWait = kLeaderboardRetrySeconds;
+      controller->onShowLoading(false, "", "");
+      if (errors) {
+        if (connected) {
+          errors->onShowError(true, "Please check your internet connection & try again!", "Connection Lost");
+        }
+        errors->setRetry(kRetrySelectionStep, [self] {
+          if (DataController* again = self.get()) again->onLevelSelected();
+        });
+      }
+      return;
+    }
+    // A reachable server that failed: wait (doubling, with jitter) and ask again.
+    std::uniform_real_distribution<double> share(0.5, 1.0);
+    static std::minstd_rand jitter(std::random_device{}());
+    const double wait = controller->m_leaderboardWait * share(jitter);
+    controller->m_leaderboardWait = std::min(controller->m_leaderboardWait * 2, kLeaderboardRetryMaxSeconds);
+    controller->invoke(kRetrySelectionStep, wait, &DataController::checkLeaderboardThenPlay);
   });
 }
 
@@ -238,6 +278,30 @@ void DataController::onInitSetup() {
     currentLeague = leagueHolding(LeagueList, currentLeagueLevel);
   }
   ActionsContainer::OnReadyToJumpHome.raise();
+}
+
+void DataController::applyAccountBalances(const User_detail& account) {
+  totalCoin = io::parseDecimal(account.total_stars);
+  PowerBomb = io::parseDecimal(account.bombs);
+  PowerRocket = io::parseDecimal(account.rockets);
+  PowerHint = io::parseDecimal(account.hints);
+  Diamond = io::parseDecimal(account.diamonds);
+  totalOnlineWin = io::parseDecimal(account.wins);
+  totalOnlineLoss = io::parseDecimal(account.losses);
+  if (!account.avatar_name.empty()) userName = account.avatar_name;
+  if (!account.current_avatar.empty()) currentFlag = io::parseDecimal(afterFirstUnderscore(account.current_avatar));
+  ActionsContainer::onUpdateCoin.raise();
+  ActionsContainer::onUpdatePowers.raise();
+}
+
+std::pair<std::string, std::string> DataController::positionAfterWin() const {
+  std::string league;
+  const int leagues = static_cast<int>(LeagueList.size());
+  if (currentLeague >= 1 && currentLeague <= leagues &&
+      currentPlayLevel == LeagueList[static_cast<std::size_t>(currentLeague - 1)].endLevel) {
+    league = isInfiteLeague ? "1" : std::to_string(currentLeague + 1);
+  }
+  return {std::to_string(currentLeagueLevel + 1), league};
 }
 
 // ---- Overlays --------------------------------------------------------------

@@ -17,6 +17,7 @@
 
 #include "core/GameEnums.h"
 #include "core/LeaderboardData.h"
+#include "core/records/AccountRecords.h"
 #include "core/records/ContentRecords.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -24,6 +25,7 @@
 #include "engine/tween/Tween.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace verbora::io {
@@ -47,9 +49,12 @@ class DataController : public engine::Component {
   static constexpr double kOverlayShowSeconds = 2.0;
   // Fill per second of the loading overlay's bar: one sweep takes 4 s.
   static constexpr double kLoadingSweepPerSecond = 0.25;
-  // Delay before a level selection is retried when the leaderboard refresh
-  // could not connect.
+  // First wait before a level selection tries the leaderboard refresh again
+  // (doubling, with jitter, up to kLeaderboardRetryMaxSeconds), and how many
+  // tries a reachable but failing server gets before the player is told.
   static constexpr double kLeaderboardRetrySeconds = 2.0;
+  static constexpr double kLeaderboardRetryMaxSeconds = 30.0;
+  static constexpr int kLeaderboardAttempts = 4;
   // Levels per league when leagues are generated.
   static constexpr int kLevelsPerLeague = 10;
 
@@ -60,9 +65,22 @@ class DataController : public engine::Component {
   // The first DataController created, or null; cleared when it is destroyed.
   static DataController* Instance();
 
+  // Whether a coin change still has to be reported to the backend, or was
+  // already part of an update sent for it (a won level's one result).
+  enum class CoinReport { Send, AlreadySent };
+
   // Adds `amount` coins (isAdd) or spends them. A spend larger than the
-  // balance does nothing at all. Raises onUpdateCoin and reports the change.
-  void UpdateCoin(int amount, bool isAdd);
+  // balance does nothing at all. Raises onUpdateCoin and reports the change
+  // unless `report` says it was sent already.
+  void UpdateCoin(int amount, bool isAdd, CoinReport report = CoinReport::Send);
+  // Puts the server's balances (coins, power-up and match counts, name and
+  // flag) into the state after the server refused a change the state had
+  // already shown, and raises onUpdateCoin and onUpdatePowers.
+  void applyAccountBalances(const User_detail& account);
+  // The map position after the level being played is won, as the return
+  // animation on the map will set it: the next league level, and the next
+  // league (or "1" in endless leagues) when the level ends a league, else "".
+  std::pair<std::string, std::string> positionAfterWin() const;
   // Raises onUpdatePowers, then sends every count to the backend. Callers
   // change the counts first.
   void UpdatePowerUps();
@@ -154,7 +172,11 @@ class DataController : public engine::Component {
   void loadGameScene();
   void moveOverlay(const engine::NodeHandle& overlay, engine::Tween& move, double y);
 
+  void onLeaderboardRefreshFailed();
+
   io::Prefs& m_prefs;
+  int m_leaderboardFailures = 0;
+  double m_leaderboardWait = kLeaderboardRetrySeconds;
   engine::Subscription m_templateData;
   engine::Event<RewardEnum> m_wheelRequested;
   engine::Tween m_toastMove;

@@ -33,6 +33,8 @@ void ErrorManager::onShowError(bool show, const std::string& msg, const std::str
   // close a panel that has just been shown again.
   cancelInvoke(kHidePanelStep);
   m_boxMove.kill();
+  m_shown = show;
+  showButtonText();
   if (show) {
     if (errorPanel) errorPanel->setActive(true);
     if (errorBox) m_boxMove = engine::tween::moveLocalY(*errorBox, kBoxShownY, kBoxMoveSeconds);
@@ -49,6 +51,25 @@ void ErrorManager::hidePanel() {
 void ErrorManager::onCloseError() {
   if (AudioManager* audio = AudioManager::Instance()) audio->onBtnClick();
   onShowError(false, "back", "Something went wrong");
+  // Taken first: a retry that fails again may leave a new one.
+  std::map<std::string, std::function<void()>> retries = std::move(m_retries);
+  m_retries.clear();
+  showButtonText();
+  for (auto& [name, retry] : retries) retry();
+}
+
+void ErrorManager::setRetry(const std::string& name, std::function<void()> retry) {
+  m_retries[name] = std::move(retry);
+  showButtonText();
+}
+
+void ErrorManager::clearRetry(const std::string& name) {
+  m_retries.erase(name);
+  showButtonText();
+}
+
+void ErrorManager::showButtonText() {
+  if (buttonTxt) buttonTxt->setText(m_retries.empty() ? "OK" : "Retry");
 }
 
 }  // namespace verbora

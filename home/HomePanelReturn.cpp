@@ -112,7 +112,8 @@ engine::Task HomePanel::setLevelComplete(int index) {
   }
   if (data->currentPlayLevel != -1) {
     ActionsContainer::onLevelComplete.raise();
-    if (APIManager* api = APIManager::Instance()) api->UpdateUserProfile(record);
+    // The new position already went to the server with the level's one
+    // result (LevelComplete); sending it again here would be a second write.
   }
   const GameJson* json = BackendPort::instance() ? &BackendPort::instance()->gameJson() : nullptr;
   if (json && static_cast<int>(json->levels_info.size()) < data->currentLeagueLevel) showTournamentComplete();

@@ -16,6 +16,8 @@
 #include "leagues/RankEffect.h"
 #include "leagues/RankingRefresh.h"
 
+#include <tuple>
+
 namespace verbora {
 
 namespace {
@@ -36,6 +38,12 @@ void setShown(const engine::NodeHandle& node, bool shown) {
 }
 
 bool earnsLeaguePoints(GameMode mode) { return mode == GameMode::Tournament || mode == GameMode::Bonus; }
+
+// The level's coins went to the server with its one result (onSetupData).
+DataController::CoinReport levelCoinReport(const DataController& data) {
+  return earnsLeaguePoints(data.gamemode) && APIManager::Instance() ? DataController::CoinReport::AlreadySent
+                                                                     : DataController::CoinReport::Send;
+}
 
 }  // namespace
 
@@ -94,6 +102,9 @@ void LevelComplete::onSetupData() {
     // wrong total; the next ranking read brings the real value.
     if (data->allLeagueCoin >= 0) data->allLeagueCoin += totalWinAmt;
     if (data->currentLeagueCoin >= 0) data->currentLeagueCoin += totalWinAmt;
+    // One result for the whole level: coins, league points and the next map
+    // position under one key, so a crash between the coin animation and the
+    // map's return can neither lose the level nor pay it twice.
     User_detail record;
     record.game_id = std::string(StaticData::Game_ID);
     record.cust_id = std::string(StaticData::cust_id);
@@ -101,7 +112,9 @@ void LevelComplete::onSetupData() {
     APIManager* api = APIManager::Instance();
     if (api) record.device_id = api->uuid;
     setLeaguePoints(record, data->currentLeague, data->isInfiteLeague, totalWinAmt);
-    if (api) api->UpdateUserProfile(record);
+    record.total_stars = std::to_string(totalWinAmt);
+    std::tie(record.league_level, record.current_league) = data->positionAfterWin();
+    if (api) api->SendLevelResult(record);
   }
   invoke("coinWinEffect", kStepSeconds, &LevelComplete::coinWinEffect);
 }
@@ -115,7 +128,7 @@ void LevelComplete::coinWinEffect() {
 void LevelComplete::callCoinEffects() {
   DataController* data = DataController::Instance();
   if (!data) return;
-  data->UpdateCoin(data->levelWinCoin, true);
+  data->UpdateCoin(data->levelWinCoin, true, levelCoinReport(*data));
   if (data->totalBonus <= 0) {
     invoke("CompleteCoinEffect", kStepSeconds, &LevelComplete::CompleteCoinEffect);
     return;
@@ -126,7 +139,7 @@ void LevelComplete::callCoinEffects() {
 }
 
 void LevelComplete::callBonus() {
-  if (DataController* data = DataController::Instance()) data->UpdateCoin(data->totalBonus, true);
+  if (DataController* data = DataController::Instance()) data->UpdateCoin(data->totalBonus, true, levelCoinReport(*data));
   invoke("CompleteCoinEffect", kStepSeconds, &LevelComplete::CompleteCoinEffect);
 }
 

@@ -115,13 +115,14 @@ void buildErrorPanel(Node& parent, ErrorManager& errors) {
   message.setWrap(true);
   Node& close = ui::place(box, "CloseBtn", {0, 0}, {440, 110}, {420, 130});
   ui::addPanel(close, theme::softPanel(colors.accent, 65));
-  ui::addLabel(ui::stretch(close, "Text"), "OK", theme::text(52, colors.text));
+  auto& buttonText = ui::addLabel(ui::stretch(close, "Text"), "OK", theme::text(52, colors.text));
   close.getComponent<ui::Image>()->setRaycastTarget(true);
   ui::addButton(close, errors.handleAs<ErrorManager>(), &ErrorManager::onCloseError, 0.95);
   errors.errorPanel = panel.handle();
   errors.errorBox = box.handle();
   errors.errorTitle = title.handleAs<ui::Label>();
   errors.errorMsgTxt = message.handleAs<ui::Label>();
+  errors.buttonTxt = buttonText.handleAs<ui::Label>();
 }
 
 }  // namespace verbora::scenes

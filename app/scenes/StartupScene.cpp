@@ -85,6 +85,8 @@ void buildServices(engine::Engine& engine, const AppServices& services) {
 
   auto& api = node.addComponent<APIManager>();
   if (!services.deviceId.empty()) api.uuid = services.deviceId;
+  // Unanswered updates are kept beside the player file, and resent from there.
+  api.setDataFolder(services.folder ? services.folder : &io::DataFolder::instance());
   auto& config = node.addComponent<RemoteConfigManager>();
   std::string server = services.serverUrl;
   if (!server.empty()) {

@@ -4,7 +4,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -29,7 +31,30 @@ bool hasHeader(const std::vector<std::pair<std::string, std::string>>& headers, 
   return false;
 }
 
+// A positive whole number of milliseconds from `variable`, else `fallback`.
+std::chrono::milliseconds millisecondsFromEnvironment(const char* variable, std::chrono::milliseconds fallback) {
+  const char* text = std::getenv(variable);
+  if (!text || !*text) return fallback;
+  char* end = nullptr;
+  const long long value = std::strtoll(text, &end, 10);
+  if (*end != '\0' || value <= 0 || value > 24LL * 3600 * 1000) return fallback;
+  return std::chrono::milliseconds(value);
+}
+
 }  // namespace
+
+WebClient::Timeouts WebClient::timeoutsFromEnvironment() {
+  Timeouts timeouts;
+  timeouts.connect = millisecondsFromEnvironment(kConnectTimeoutVariable, Timeouts::kDefaultConnect);
+  timeouts.total = millisecondsFromEnvironment(kTotalTimeoutVariable, Timeouts::kDefaultTotal);
+  return timeouts;
+}
+
+void WebClient::setDefaultTimeouts(Timeouts timeouts) {
+  if (timeouts.connect.count() <= 0) timeouts.connect = Timeouts::kDefaultConnect;
+  if (timeouts.total.count() <= 0) timeouts.total = Timeouts::kDefaultTotal;
+  m_timeouts = timeouts;
+}
 
 WebClient::WebClient() {
   initialiseCurlOnce();
@@ -45,7 +70,11 @@ WebClient::~WebClient() {
 }
 
 WebClient& WebClient::instance() {
-  static WebClient* client = new WebClient();
+  static WebClient* client = [] {
+    auto* made = new WebClient();
+    made->setDefaultTimeouts(timeoutsFromEnvironment());
+    return made;
+  }();
   return *client;
 }
 
@@ -74,7 +103,10 @@ std::shared_ptr<WebRequest> WebClient::send(std::shared_ptr<WebRequest> request)
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.m_maxResponseBytes));
-  if (r.m_timeout.count() > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.m_timeout.count()));
+  const auto total = r.m_timeout.count() > 0 ? r.m_timeout : m_timeouts.total;
+  const auto connect = r.m_connectTimeout.count() > 0 ? r.m_connectTimeout : m_timeouts.connect;
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(connect, total).count()));
 
   // The body cap is checked here as well, since a server may send more than
   // it announced or announce nothing.

@@ -59,9 +59,13 @@ class WebRequest {
   // Adds a request header before send(). False (and nothing added) when the
   // name is not an HTTP token or the value holds CR, LF or NUL.
   bool setHeader(std::string_view name, std::string_view value);
-  // Gives up with ConnectionError after `timeout`; zero (the default) waits
-  // as long as the transfer lasts.
+  // Gives up with ConnectionError "Request timeout" when the whole exchange
+  // takes longer than `timeout`; zero (the default) uses the client's
+  // default total time-out, so no request can wait for ever.
   void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+  // Gives up with ConnectionError when no connection is made within
+  // `timeout`; zero (the default) uses the client's default.
+  void setConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
   // Caps the response body size.
   void setMaxResponseBytes(std::size_t bytes) { m_maxResponseBytes = bytes; }
   // Runs `callback` once, on the main thread, when the request finishes
@@ -102,6 +106,7 @@ class WebRequest {
   std::string m_contentType;
   std::vector<std::pair<std::string, std::string>> m_headers;
   std::chrono::milliseconds m_timeout{0};
+  std::chrono::milliseconds m_connectTimeout{0};
   std::size_t m_maxResponseBytes = kDefaultMaxResponseBytes;
   std::function<void(WebRequest&)> m_callback;
 

@@ -1,15 +1,23 @@
 #include "backend/APIManager.h"
 
 #include "core/ActionsContainer.h"
+#include "core/DataController.h"
+#include "core/ErrorManager.h"
 #include "core/LogManager.h"
 #include "core/Scenes.h"
 #include "engine/core/Engine.h"
+#include "engine/io/DataFolder.h"
 #include "engine/io/Log.h"
+#include "engine/io/Prefs.h"
+#include "engine/ui/Label.h"
 #include "tests/backend/FakeTransport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <map>
 
 namespace verbora {
@@ -192,7 +200,9 @@ TEST_F(APIManagerTest, EmptyDeviceIdCountsAsKnownAbsentAsNew) {
     transport.respond = [&](WebCall& call) {
       if (call.url.find("getmultiplayerrecord") != std::string::npos) testing::answer(call, 200, c.answer);
       else if (call.url.find("updatecoins") == std::string::npos) server(call);
-      // the registration stays unanswered: only whether it is sent matters
+      // Only whether the registration is sent matters; refusing it leaves
+      // the outbox empty for the next case.
+      else testing::answer(call, 400, R"({"status":"error","msg":"refused"})");
     };
     api->baseURL = kBase;
     api->GetUser();
@@ -201,13 +211,20 @@ TEST_F(APIManagerTest, EmptyDeviceIdCountsAsKnownAbsentAsNew) {
   }
 }
 
-TEST_F(APIManagerTest, OfflineProbeRetriesEveryTwoSecondsAndRequestsNothingElse) {
+TEST_F(APIManagerTest, OfflineProbeBacksOffFromTwoSecondsAndRequestsNothingElse) {
   server.probeReachable = false;
   ActionsContainer::OnRemoteConfigInitialized.raise(kBase);
   engine.runFor(7.0, kFrame);
-  // One probe at once, then one every 2 s: at 0, 2, 4 and 6 s.
-  EXPECT_EQ(transport.calls.size(), 4u);
+  // One probe at once, then waits of 1-2 s, 2-4 s, 4-8 s: three or four
+  // probes in 7 s, never the dozens of a loop without a wait.
+  EXPECT_GE(transport.calls.size(), 3u);
+  EXPECT_LE(transport.calls.size(), 4u);
   EXPECT_EQ(transport.callsTo("healthz").size(), transport.calls.size());
+  engine.runFor(120.0, kFrame);
+  // The wait is capped at 30 s (drawn from 15 to 30 s): 127 s hold 8 to 12
+  // probes, where a fixed 2 s would make 64.
+  EXPECT_LE(transport.calls.size(), 12u);
+  EXPECT_GE(transport.calls.size(), 8u);
   EXPECT_TRUE(logged("Internet error: Couldn't connect to server"));
 
   server.probeReachable = true;
@@ -248,9 +265,14 @@ TEST_F(APIManagerTest, FailedUpdateIsResentWithBackoffAndTheSameKey) {
     EXPECT_EQ(attempt->body, attempts[0]->body);
   }
   EXPECT_THAT(attempts[0]->body, HasSubstr(R"("total_stars":"50")"));
-  // Waits of 0.5, 1, 2 and 4 s between the attempts (to within a frame or two).
-  const double expected[] = {0.5, 1.0, 2.0, 4.0};
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(sentAt[i + 1] - sentAt[i], expected[i], 3 * kFrame) << i;
+  // Waits drawn from half to all of 1, 2, 4 and 8 s between the attempts,
+  // each behind a connectivity probe.
+  const double steps[] = {1.0, 2.0, 4.0, 8.0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_GE(sentAt[i + 1] - sentAt[i], steps[i] / 2 - kFrame) << i;
+    EXPECT_LE(sentAt[i + 1] - sentAt[i], steps[i] + 3 * kFrame) << i;
+  }
+  EXPECT_GE(transport.callsTo("healthz").size(), 4u);
   EXPECT_TRUE(logged("Failed to BuyData Items: HTTP/1.1 503"));
 
   // A second logical update gets a key of its own.
@@ -266,18 +288,26 @@ TEST_F(APIManagerTest, PermanentRefusalStopsButTimeoutsAndThrottlingAreRetried) 
     long status;
     std::size_t attemptsAfterTenSeconds;
   };
-  // 0.5 + 1 + 2 + 4 = 7.5 s: five attempts fit into ten seconds.
-  for (const Case& c : {Case{409, 1}, Case{400, 1}, Case{404, 1}, Case{408, 5}, Case{429, 5}, Case{500, 5}}) {
+  // Waits of at least 0.5 + 1 + 2 = 3.5 s and at most 1 + 2 + 4 = 7 s come
+  // before the fourth attempt, the fifth after at least 7.5 s: four or five
+  // attempts in ten seconds.
+  for (const Case& c : {Case{409, 1}, Case{400, 1}, Case{404, 1}, Case{408, 4}, Case{429, 4}, Case{500, 4}}) {
     transport.calls.clear();
     transport.respond = [&](WebCall& call) { testing::answer(call, c.status, R"({"status":"error"})"); };
     api->baseURL = kBase;
     api->SetPowerUpsData(Set_User_PowerUps{"someone else", "3", "2", "1", "0", "0", "0"});
     engine.runFor(10.0, kFrame);
     const auto attempts = transport.callsTo("postpowers.php");
-    EXPECT_EQ(attempts.size(), c.attemptsAfterTenSeconds) << c.status;
+    EXPECT_GE(attempts.size(), c.attemptsAfterTenSeconds) << c.status;
+    EXPECT_LE(attempts.size(), c.attemptsAfterTenSeconds == 1 ? 1u : 5u) << c.status;
     ASSERT_FALSE(attempts.empty());
     EXPECT_THAT(attempts[0]->body, ::testing::StartsWith(R"({"device_id":"dev 1&x","bombs":"3")"));
+    EXPECT_EQ(api->outbox().empty(), c.attemptsAfterTenSeconds == 1) << "a refused update leaves the outbox";
+    // The server takes it in the end, so the next case starts empty.
+    transport.respond = [&](WebCall& call) { server(call); };
+    ASSERT_TRUE(runUntil([&] { return api->outbox().empty(); }, 40));
     api->stopAllTasks();
+    api->cancelInvoke();
   }
 }
 
@@ -326,6 +356,190 @@ TEST_F(APIManagerTest, PowerUpsReadIsGatedByTheLeaderboard) {
   EXPECT_EQ(read[0]->body, R"({"device_id":"dev 1&x"})");
   EXPECT_TRUE(logged("Failed to get Leaderboard data: Couldn't connect to server"));
   EXPECT_TRUE(logged("PowerUpsData success: "));
+}
+
+
+// An account read that fails with a server error (or garbage) is asked
+// again after a growing wait, never at once: a minute of a 500 stays within
+// a handful of requests.
+TEST_F(APIManagerTest, FailingReadsWaitInsteadOfAskingAgainAtOnce) {
+  struct Case {
+    const char* fragment;
+    long status;
+    const char* text;
+  };
+  for (const Case& c : {Case{"getmultiplayerrecord", 500, "{}"}, Case{"verbora_json2", 503, "{}"},
+                        Case{"getmultiplayerrecord", 200, "<html>garbage"}}) {
+    SCOPED_TRACE(c.fragment);
+    transport.calls.clear();
+    server.registered = true;
+    transport.respond = [&](WebCall& call) {
+      if (call.url.find(c.fragment) != std::string::npos) testing::answer(call, c.status, c.text);
+      else server(call);
+    };
+    ActionsContainer::OnRemoteConfigInitialized.raise(kBase);
+    engine.runFor(60.0, kFrame);
+    // Waits from 2 s doubling to 30 s, each half to all of its step: the
+    // shortest draws (1, 2, 4, 8, 15, 15, 15 s) allow eight tries in a
+    // minute, the longest (2, 4, 8, 16, 30 s) still make four; each try is
+    // one probe and one read, plus the reads before the failing one.
+    EXPECT_LE(transport.callsTo(c.fragment).size(), 8u);
+    EXPECT_GE(transport.callsTo(c.fragment).size(), 4u);
+    EXPECT_LE(transport.calls.size(), 20u);
+    EXPECT_EQ(templateData, 0);
+    api->stopAllTasks();
+    api->cancelInvoke();
+  }
+}
+
+// The outbox is on disk before the first attempt, survives the end of the
+// process, and is sent with the same key before the next start-up reads the
+// account; once answered it is gone from the file.
+TEST(APIManagerOutboxTest, PendingUpdatesSurviveARestartAndGoBeforeTheAccountRead) {
+  const auto root = std::filesystem::path(::testing::TempDir()) / ("verbora-outbox-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  io::DataFolder folder(root);
+  FakeServer server;
+  server.registered = true;
+  server.probeReachable = false;
+  FakeTransport transport;
+  bool serverUp = false;
+  transport.respond = [&](WebCall& call) {
+    if (serverUp) server(call);
+    else testing::refuseConnection(call);
+  };
+  std::string key;
+  {
+    engine::Engine engine;
+    engine::Node& services = engine.createNode("Services");
+    APIManager& api = services.addComponent<APIManager>();
+    api.uuid = "dev 1&x";
+    api.probeURL = "http://backend.test/healthz";
+    api.baseURL = kBase;
+    api.setTransport(&transport);
+    api.setDataFolder(&folder);
+    engine.frame(kFrame);
+    api.addCoin(25);
+    ASSERT_TRUE(folder.exists(Outbox::kFileName));
+    OutboxFile file;
+    ASSERT_TRUE(io::fromJson(*folder.readText(Outbox::kFileName), file));
+    ASSERT_EQ(file.pending.size(), 1u);
+    EXPECT_EQ(file.pending[0].kind, "coins");
+    EXPECT_THAT(file.pending[0].body, HasSubstr(R"("total_stars":"25")"));
+    key = file.pending[0].key;
+    ASSERT_EQ(transport.callsTo("updatecoins.php").at(0)->header("Idempotency-Key"), key);
+    engine.runFor(5.0, kFrame);
+  }  // the process ends with the update unanswered
+
+  transport.calls.clear();
+  serverUp = true;
+  server.probeReachable = true;
+  engine::Engine engine;
+  engine.scenes().registerScene(Scenes::kStartupIndex, "Startup", [](engine::Engine&) {});
+  engine::Node& services = engine.createNode("Services");
+  APIManager& api = services.addComponent<APIManager>();
+  api.uuid = "dev 1&x";
+  api.probeURL = "http://backend.test/healthz";
+  api.setTransport(&transport);
+  api.setDataFolder(&folder);
+  ASSERT_EQ(api.outbox().entries().size(), 1u);
+  engine.frame(kFrame);
+  ActionsContainer::OnRemoteConfigInitialized.raise(kBase);
+  for (int i = 0; i < 600 && transport.callsTo("verbora_json2").empty(); ++i) engine.frame(kFrame);
+  std::vector<std::string> order;
+  for (const auto& call : transport.calls) {
+    if (call->url.find("healthz") == std::string::npos) order.push_back(call->url.substr(std::string(kBase).size(), 14));
+  }
+  ASSERT_GE(order.size(), 2u);
+  EXPECT_EQ(order[0], "updatecoins.ph") << "the pending update goes before the account read";
+  EXPECT_EQ(order[1], "getmultiplayer");
+  EXPECT_EQ(transport.callsTo("updatecoins.php")[0]->header("Idempotency-Key"), key);
+  EXPECT_TRUE(api.outbox().empty());
+  OutboxFile file;
+  ASSERT_TRUE(io::fromJson(*folder.readText(Outbox::kFileName), file));
+  EXPECT_TRUE(file.pending.empty());
+  std::filesystem::remove_all(root);
+}
+
+// A spend the server refuses puts the server's balance back on the screen
+// (the state had already taken the coins off), with what is still queued
+// counted in; a refused registration shows the error panel whose button
+// starts the account read again.
+TEST_F(APIManagerTest, RefusalsAreUndoneAndShown) {
+  const auto root = std::filesystem::path(::testing::TempDir()) / ("verbora-refusal-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root);
+  io::Prefs prefs(root / "prefs.sqlite");
+  engine::Node& holder = engine.createNode("State");
+  DataController& data = holder.addComponent<DataController>(prefs);
+  engine::Node& panel = engine.createNode("ErrorPanel");
+  ErrorManager& errors = panel.addComponent<ErrorManager>();
+  errors.errorPanel = panel.handle();
+  errors.errorTitle = panel.createChild("Title").addComponent<ui::Label>().handleAs<ui::Label>();
+  errors.errorMsgTxt = panel.createChild("Message").addComponent<ui::Label>().handleAs<ui::Label>();
+  engine.frame(kFrame);
+
+  server.registered = true;
+  transport.respond = [&](WebCall& call) {
+    if (call.url.find("buystickers") != std::string::npos) {
+      testing::answer(call, 409, R"({"status":"error","msg":"not enough coins"})");
+    } else if (call.url.find("getmultiplayerrecord") != std::string::npos) {
+      testing::answer(call, 200, R"({"data":{"device_id":"dev 1&x","total_stars":"30","bombs":"1"}})");
+    } else {
+      server(call);
+    }
+  };
+  api->baseURL = kBase;
+  data.totalCoin = 500;  // what the screen believed
+  data.UpdateCoin(200, false);
+  ASSERT_EQ(data.totalCoin, 300);
+  ASSERT_TRUE(runUntil([&] { return data.totalCoin == 30; }, 5));
+  EXPECT_EQ(data.PowerBomb, 1);
+  EXPECT_TRUE(logged("Failed to BuyData Items: HTTP/1.1 409"));
+  EXPECT_TRUE(api->outbox().empty());
+  EXPECT_FALSE(errors.isShown()) << "a refused spend is undone, not announced";
+
+  transport.calls.clear();
+  transport.respond = [&](WebCall& call) {
+    if (call.url.find("updatecoins") != std::string::npos) {
+      testing::answer(call, 400, R"({"status":"error","msg":"avatar_name is too long"})");
+    } else if (call.url.find("getmultiplayerrecord") != std::string::npos) {
+      testing::answer(call, 200, R"({"status":"not_found","data":{}})");
+    } else {
+      server(call);
+    }
+  };
+  ActionsContainer::OnRemoteConfigInitialized.raise(kBase);
+  ASSERT_TRUE(runUntil([&] { return errors.isShown(); }, 5));
+  EXPECT_EQ(errors.errorTitle->text(), "Not Saved");
+  EXPECT_THAT(errors.errorMsgTxt->text(), HasSubstr("avatar_name is too long"));
+  EXPECT_TRUE(errors.hasRetry());
+  engine.runFor(30.0, kFrame);
+  EXPECT_EQ(transport.callsTo("updatecoins.php").size(), 1u) << "a refusal is not resent by itself";
+  const std::size_t reads = transport.callsTo("getmultiplayerrecord").size();
+  errors.onCloseError();
+  ASSERT_TRUE(runUntil([&] { return transport.callsTo("updatecoins.php").size() == 2; }, 5));
+  EXPECT_GT(transport.callsTo("getmultiplayerrecord").size(), reads);
+  EXPECT_EQ(templateData, 0);
+  holder.destroy();
+  engine.frame(kFrame);
+  std::filesystem::remove_all(root);
+}
+
+TEST(RetryBackoffTest, WaitsDoubleWithJitterUpToTheCapAndResetAfterASuccess) {
+  RetryBackoff backoff(1.0, 30.0, 7);
+  const double steps[] = {1, 2, 4, 8, 16, 30, 30, 30};
+  std::vector<double> waits;
+  for (double step : steps) {
+    const double wait = backoff.nextDelay();
+    EXPECT_GE(wait, step / 2) << step;
+    EXPECT_LE(wait, step) << step;
+    waits.push_back(wait);
+  }
+  EXPECT_EQ(backoff.attempts(), 8);
+  // Jitter: the capped waits are not all the same.
+  EXPECT_FALSE(waits[5] == waits[6] && waits[6] == waits[7]);
+  backoff.reset();
+  EXPECT_LE(backoff.nextDelay(), 1.0);
 }
 
 }  // namespace

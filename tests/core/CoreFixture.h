@@ -49,6 +49,11 @@ class FakeBackend : public BackendPort {
   const User_data& myUser() const override { return user; }
   const GameJson& gameJson() const override { return content; }
   std::string deviceId() const override { return "device-1"; }
+  void checkConnection(std::function<void(bool)> onDone) override {
+    calls.push_back("checkConnection");
+    onDone(reachable);
+  }
+  bool reachable = true;  // what checkConnection answers
 
   // Answers the oldest pending leaderboard request.
   void answerLeaderboard(bool connected) {

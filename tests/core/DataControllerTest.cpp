@@ -3,6 +3,7 @@
 #include "CoreFixture.h"
 #include "core/ActionsContainer.h"
 #include "core/AudioManager.h"
+#include "core/ErrorManager.h"
 #include "core/SettingsKeys.h"
 #include "engine/core/Node.h"
 #include "engine/io/Log.h"
@@ -278,8 +279,18 @@ TEST_F(DataControllerTest, EachModeOpensTheGameSceneOrNot) {
   }
 }
 
-TEST_F(DataControllerTest, LeaderboardCheckRetriesEveryTwoSecondsUntilConnected) {
+// A reachable server whose ranking read fails is asked again after a wait
+// that grows (jittered, so only its range is fixed); a server that cannot
+// be reached gives the loading box up for "Connection Lost", whose button
+// tries again, and the level never opens by itself.
+TEST_F(DataControllerTest, LeaderboardCheckBacksOffAndALostServerShowsTheRetryPanel) {
   buildOverlays();
+  engine::Node& panel = engine.createNode("ErrorPanel");
+  engine.keepAcrossScenes(panel);
+  ErrorManager& errors = panel.addComponent<ErrorManager>();
+  errors.errorPanel = panel.handle();
+  errors.errorTitle = panel.createChild("Title").addComponent<ui::Label>().handleAs<ui::Label>();
+  errors.buttonTxt = panel.createChild("Button").addComponent<ui::Label>().handleAs<ui::Label>();
   frame();
   backend.setLevelCount(2);
   backend.leaderboardRequired = true;
@@ -289,16 +300,34 @@ TEST_F(DataControllerTest, LeaderboardCheckRetriesEveryTwoSecondsUntilConnected)
   EXPECT_FALSE(engine.scenes().pendingScene().has_value());
 
   backend.answerLeaderboard(false);
-  run(1.9);
-  EXPECT_TRUE(backend.pendingLeaderboard.empty()) << "no retry before 2 s";
+  run(0.95);
+  EXPECT_TRUE(backend.pendingLeaderboard.empty()) << "no retry before half the first step";
   EXPECT_TRUE(data->isLoading);
-  run(0.15);
-  ASSERT_EQ(backend.pendingLeaderboard.size(), 1u);
+  run(1.1);
+  ASSERT_EQ(backend.pendingLeaderboard.size(), 1u) << "one retry within the first step (2 s)";
   backend.answerLeaderboard(false);
-  run(2.05);
+  run(1.9);
+  EXPECT_TRUE(backend.pendingLeaderboard.empty()) << "the second wait is at least 2 s";
+  run(2.15);
   ASSERT_EQ(backend.pendingLeaderboard.size(), 1u);
   EXPECT_FALSE(engine.scenes().pendingScene().has_value());
+  backend.answerLeaderboard(true);
+  EXPECT_EQ(engine.scenes().pendingScene(), Scenes::kGameIndex);
+  frame();
 
+  backend.reachable = false;
+  data->onLevelSelected();
+  backend.answerLeaderboard(false);
+  EXPECT_FALSE(data->isLoading) << "the loading box gives way to the panel";
+  ASSERT_TRUE(errors.hasRetry());
+  EXPECT_EQ(errors.buttonTxt->text(), "Retry");
+  run(60);
+  EXPECT_TRUE(backend.pendingLeaderboard.empty()) << "nothing is retried behind the player's back";
+  EXPECT_FALSE(engine.scenes().pendingScene().has_value());
+  backend.reachable = true;
+  errors.onCloseError();
+  EXPECT_TRUE(data->isLoading);
+  ASSERT_EQ(backend.pendingLeaderboard.size(), 1u);
   backend.answerLeaderboard(true);
   EXPECT_EQ(engine.scenes().pendingScene(), Scenes::kGameIndex);
 }

@@ -58,5 +58,27 @@ TEST_F(ErrorManagerTest, ShowingAgainWhileClosingKeepsThePanelUp) {
   EXPECT_NEAR(boxY(), ErrorManager::kBoxShownY, 0.01);
 }
 
+// A retry left by a failed step turns the button into "Retry"; closing runs
+// every retry once, a replaced or cleared one not at all.
+TEST_F(ErrorManagerTest, RetriesRunOnceWhenThePanelIsClosed) {
+  errors->buttonTxt = panel().createChild("Button").addComponent<ui::Label>().handleAs<ui::Label>();
+  errors->onShowError(true, "Please check your internet connection & try again!", "Connection Lost");
+  EXPECT_EQ(errors->buttonTxt->text(), "OK");
+  std::vector<std::string> ran;
+  errors->setRetry("account", [&] { ran.push_back("account first"); });
+  errors->setRetry("account", [&] { ran.push_back("account"); });
+  errors->setRetry("ranking", [&] { ran.push_back("ranking"); });
+  errors->setRetry("gone", [&] { ran.push_back("gone"); });
+  errors->clearRetry("gone");
+  EXPECT_EQ(errors->buttonTxt->text(), "Retry");
+  errors->onCloseError();
+  EXPECT_EQ(ran, (std::vector<std::string>{"account", "ranking"}));
+  EXPECT_FALSE(errors->hasRetry());
+  EXPECT_EQ(errors->buttonTxt->text(), "OK");
+  errors->onShowError(true, "again", "Connection Lost");
+  errors->onCloseError();
+  EXPECT_EQ(ran.size(), 2u);
+}
+
 }  // namespace
 }  // namespace verbora

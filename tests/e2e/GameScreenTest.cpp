@@ -104,17 +104,26 @@ TEST_F(GameScreenTest, StarsAndCoinsFollowTheWrongAttempts) {
     ASSERT_TRUE(solveToTheAdvertisement());
     EXPECT_EQ(prefs->getInt(SettingsKeys::levelStarKey(level.level), -1), c.stars);
     EXPECT_TRUE(activity().isGameComplete);
-    // The win, then the bonus, a second apart.
-    run(2.05);
-    EXPECT_EQ(content.added, std::vector<int>{10});
-    run(1.0);
-    EXPECT_EQ(content.added, c.payments);
-    auto updates = profileUpdates();
-    ASSERT_EQ(updates.size(), 1u);
     int total = 0;
     for (int paid : c.payments) total += paid;
+    // The whole level goes to the server as one result at once: coins,
+    // league points and the next map position under one key.
+    auto updates = profileUpdates();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].total_stars, std::to_string(total));
     EXPECT_EQ(updates[0].league_1, std::to_string(total));
-    EXPECT_EQ(updates[0].league_level, "");
+    EXPECT_EQ(updates[0].league_level, std::to_string(level.level + 1));
+    EXPECT_EQ(updates[0].current_league, "");
+    // The win, then the bonus, a second apart, count on the screen only:
+    // nothing more is sent for them.
+    const int coinsBefore = data->totalCoin;
+    run(2.05);
+    EXPECT_EQ(data->totalCoin, coinsBefore + c.payments[0]);
+    run(1.0);
+    EXPECT_EQ(data->totalCoin, coinsBefore + total);
+    EXPECT_TRUE(content.added.empty());
+    EXPECT_EQ(profileUpdates().size(), 1u);
+    transport.answerAll(200, R"({"status":"success"})");
     closeAdvertisement();
     EXPECT_TRUE(activity().levelComplete->activeSelf());
     EXPECT_EQ(prefs->getInt(SettingsKeys::kLevelFinishAnimation), 1);
@@ -149,6 +158,8 @@ TEST_F(GameScreenTest, ABonusLevelPaysFiftyIntoTheCurrentLeaguesField) {
     auto updates = profileUpdates();
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].*c.field, "50");
+    EXPECT_EQ(updates[0].total_stars, "50");
+    transport.answerAll(200, R"({"status":"success"})");
     holder.destroy();
     frame();
   }

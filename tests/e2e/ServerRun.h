@@ -16,8 +16,9 @@ namespace verbora::testing {
 class ServerRun {
  public:
   // Generates `levels` levels (`crosswords` crossword levels, no pictures)
-  // and starts the server.
-  explicit ServerRun(int levels, int crosswords = 1);
+  // and starts the server; a `publicUrl` (such as a FaultProxy in front of
+  // it) is the base address the remote configuration hands the game.
+  explicit ServerRun(int levels, int crosswords = 1, const std::string& publicUrl = {});
   ~ServerRun();
   ServerRun(const ServerRun&) = delete;
   ServerRun& operator=(const ServerRun&) = delete;
@@ -26,6 +27,7 @@ class ServerRun {
   const std::string& unavailable() const { return m_unavailable; }
   // "http://127.0.0.1:PORT/".
   const std::string& baseUrl() const { return m_baseUrl; }
+  int port() const { return m_port; }
   const std::filesystem::path& folder() const { return m_folder.path(); }
 
   // A GET or a JSON POST to baseUrl() + path, waited for (30 s at most);
@@ -38,6 +40,7 @@ class ServerRun {
   testsupport::ServerFolder m_folder;
   std::string m_unavailable;
   std::string m_baseUrl;
+  int m_port = 0;
   testsupport::ChildProcess m_server;
 };
 

@@ -134,6 +134,10 @@ TEST_F(ReturnAnimationTest, AdvancesTheLevelReportsItAndWritesTheStore) {
   prefs->setInt(SettingsKeys::levelStarKey(5), 3);
   int levelCompleteEvents = 0;
   auto counted = ActionsContainer::onLevelComplete.subscribe([&] { ++levelCompleteEvents; });
+  data->currentPlayLevel = 5;
+  data->currentLeagueLevel = 5;
+  // What the won level already sent as its result must be where the map ends.
+  const auto sentPosition = data->positionAfterWin();
   HomePanel& home = returnFrom(5);
   EXPECT_TRUE(home.touchBlocker->activeSelf());
   EXPECT_EQ(prefs->getInt(SettingsKeys::kLevelFinishAnimation), 0);
@@ -148,11 +152,12 @@ TEST_F(ReturnAnimationTest, AdvancesTheLevelReportsItAndWritesTheStore) {
   EXPECT_EQ(won->shownStars(), "stars_3");
   ASSERT_EQ(tappable().size(), 1u);
   EXPECT_EQ(tappable()[0]->id, 6);
-  auto updates = profileUpdates();
-  ASSERT_EQ(updates.size(), 1u);
-  EXPECT_EQ(updates[0].league_level, "6");
-  EXPECT_EQ(updates[0].device_id, kPlayerDevice);
-  EXPECT_EQ(updates[0].current_league, "");
+  // The position went to the server with the level's result; the map sends
+  // no second write for it.
+  EXPECT_TRUE(profileUpdates().empty());
+  EXPECT_EQ(sentPosition.first, "6");
+  EXPECT_EQ(sentPosition.second, "");
+  EXPECT_EQ(std::to_string(data->currentLeagueLevel), sentPosition.first);
   EXPECT_EQ(storage->currentLevelIndexInStorageList, 1);
   EXPECT_TRUE(folder.exists(storage->fileName));
   EXPECT_EQ(home.leagueDuration_text->text(), "6/10");
@@ -176,15 +181,15 @@ TEST_F(ReturnAnimationTest, TheLastLevelOfALeagueMovesToTheNextLeague) {
     data->currentLeague = 1;
     prefs->setInt(SettingsKeys::kLevelFinishAnimation, 1);
     transport.calls.clear();
+    const auto sentPosition = data->positionAfterWin();
     HomeScene built = buildHomeScene(holder, *prefs);
     run(8);
     EXPECT_EQ(finished, std::vector<int>{1});
     EXPECT_EQ(data->currentLeague, 2);
     EXPECT_EQ(data->currentLeagueLevel, 11);
-    auto updates = profileUpdates();
-    ASSERT_EQ(updates.size(), 1u);
-    EXPECT_EQ(updates[0].current_league, c.sentLeague);
-    EXPECT_EQ(updates[0].league_level, "11");
+    EXPECT_TRUE(profileUpdates().empty());
+    EXPECT_EQ(sentPosition.second, c.sentLeague);
+    EXPECT_EQ(sentPosition.first, "11");
     EXPECT_EQ(built.home->levelNode(11)->isTappable(), true);
     holder.destroy();
     frame();

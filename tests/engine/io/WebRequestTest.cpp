@@ -109,6 +109,18 @@ TEST_F(WebRequestTest, TimeoutAndSizeCapFail) {
   EXPECT_EQ(slow->result(), WebResult::ConnectionError);
   EXPECT_EQ(slow->error(), "Request timeout");
 
+  // A request that sets no time-out of its own still ends: the client's
+  // default total time-out applies to every request.
+  WebClient::Timeouts shortDefaults;
+  shortDefaults.total = 200ms;
+  m_client.setDefaultTimeouts(shortDefaults);
+  auto unbounded = m_client.send(WebRequest::get(m_server.baseUrl() + "/slow"));
+  waitFor(unbounded);
+  EXPECT_EQ(unbounded->result(), WebResult::ConnectionError);
+  EXPECT_EQ(unbounded->error(), "Request timeout");
+  m_client.setDefaultTimeouts({});
+  EXPECT_EQ(m_client.defaultTimeouts().total, WebClient::Timeouts::kDefaultTotal);
+
   auto big = WebRequest::get(m_server.baseUrl() + "/big");
   big->setMaxResponseBytes(1000);
   m_client.send(big);
