@@ -49,6 +49,4 @@ echo "first pronunciation of \"letter\" (one espeak-ng run, written to disk): $(
 echo "== cached look-ups, $threads server threads, $connections connections, ${duration}s"
 wrk -t "$wrk_threads" -c "$connections" -d "${duration}s" --latency -s "$here/words.lua" "http://127.0.0.1:$port" |
   sed -n '/Latency Distribution/,/Transfer/p'
-
-
 curl -s "http://127.0.0.1:$port/metrics" | grep "^verbora_dictionary_lookups_total"
