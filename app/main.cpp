@@ -8,6 +8,8 @@
 //                                                    shows what it is for (plus SECONDS)
 //   verbora autoplay --levels N [--server URL] [--data DIR] [--device ID]
 //                                                    plays N levels headless against the server
+//   verbora notify                                   shows the pending daily reminder when it is due
+//                                                    (run by the per-user reminder timer)
 //
 // The server is --server, else $VERBORA_SERVER_URL, else the loopback default.
 // Assets (sound clips, fixtures) are found in <executable dir>/../assets, or
@@ -28,6 +30,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/io/WebClient.h"
 #include "core/Scenes.h"
+#include "services/LocalNotificationStore.h"
 
 #include <SDL.h>
 
@@ -56,6 +59,7 @@ int usage() {
                "usage: verbora [play] [--measure SECONDS]\n"
                "       verbora snapshot TARGET OUT.png [--after SECONDS] [--size WxH]\n"
                "       verbora autoplay --levels N [--server URL] [--data DIR] [--device ID]\n"
+               "       verbora notify\n"
                "targets:");
   for (const auto& name : scenes::targetNames()) std::fprintf(stderr, " %s", name.c_str());
   std::fprintf(stderr, "\n");
@@ -323,5 +327,6 @@ int main(int argc, char** argv) {
   }
   if (verb == "snapshot") return snapshot(argc, argv);
   if (verb == "autoplay") return autoplay(argc, argv);
+  if (verb == "notify" && argc == 2) return notifications::runNotifyCommand();
   return usage();
 }
