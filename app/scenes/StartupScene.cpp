@@ -23,6 +23,7 @@
 #include "engine/io/Prefs.h"
 #include "services/AdPanel.h"  // AdsManager.h needs AdPanel complete
 #include "services/AdsManager.h"
+#include "services/LocalNotificationManager.h"
 
 #include <memory>
 #include <string>
@@ -96,6 +97,13 @@ void buildServices(engine::Engine& engine, const AppServices& services) {
   node.addComponent<StorageManagement>().setDataFolder(services.folder);
   node.addComponent<EventManager>();
   node.addComponent<AdsManager>();
+  // Reminders reach the desktop only from the player's own game; snapshots
+  // and tests run on private folders and keep away from the user's desktop.
+  if (!services.folder) {
+    node.addComponent<LocalNotificationManager>(services.settings(), io::DataFolder::instance(),
+                                                notifications::DesktopNotifier(),
+                                                notifications::LocalNotificationTimer::defaultOptions());
+  }
   node.addComponent<FrameRateManager>();
   buildAudio(node, services);
   buildErrorPanel(node, node.addComponent<ErrorManager>());
