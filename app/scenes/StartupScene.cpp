@@ -23,6 +23,7 @@
 #include "engine/io/Prefs.h"
 #include "services/AdPanel.h"  // AdsManager.h needs AdPanel complete
 #include "services/AdsManager.h"
+#include "services/DictionaryPronunciation.h"
 #include "services/LocalNotificationManager.h"
 
 #include <memory>
@@ -50,6 +51,7 @@ void buildAudio(Node& node, const AppServices& services) {
   auto& audio = node.addComponent<AudioManager>(services.settings());
   audio.audioDatas = namedEffects();
   if (!services.audio) return;
+  setDictionaryAudioSystem(services.audio);
   audio.BGSound = std::make_shared<AudioSourcePlayer>(*services.audio, "music_calm", true);
   audio.btnClick = std::make_shared<AudioSourcePlayer>(*services.audio, "click");
   audio.commonSound = std::make_shared<AudioSourcePlayer>(*services.audio, "");
