@@ -92,6 +92,7 @@ void Dictionary::reset() {
   jsonData = {};
   noData = {};
   mp3Path.clear();
+  setText(phoneticTxt, "");
   if (pronunciation) pronunciation->clear();
   if (engine::Node* box = errorObj.get()) box->setActive(false);
   definiationTxt.clear();
@@ -156,6 +157,12 @@ void Dictionary::showEntry() {
   for (const DictionaryWordAudio& phonetic : entry.phonetics) {
     if (!phonetic.audio.empty()) {
       mp3Path = phonetic.audio;
+      break;
+    }
+  }
+  for (const DictionaryWordAudio& phonetic : entry.phonetics) {
+    if (!phonetic.text.empty()) {
+      setText(phoneticTxt, phonetic.text);
       break;
     }
   }

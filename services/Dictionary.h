@@ -62,6 +62,8 @@ class Dictionary : public engine::Component {
   // Null: the panel's own player on dictionaryAudioSystem(), or no sound.
   DictionaryPronunciation* pronunciation = nullptr;
   engine::ComponentHandle<ui::Label> wordName, indexTxt;
+  // The first phonetic text of the entry (the IPA), under the word.
+  engine::ComponentHandle<ui::Label> phoneticTxt;
   std::array<engine::ComponentHandle<ui::Label>, 4> textDetails;
   engine::ComponentHandle<ui::Button> soundBtn, nextBtn, preBtn;
   engine::ComponentHandle<ui::Image> soundIcon;

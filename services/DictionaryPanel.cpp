@@ -36,7 +36,9 @@ Dictionary& buildDictionaryPanel(Node& panel, const DictionaryLook& look, std::f
   ui::addPanel(card, look.card);
   dictionary.wordName = ui::addLabel(ui::place(card, "WordName", {0.5, 1}, {0, -120}, {700, 130}), "", look.word)
                             .handleAs<ui::Label>();
-  dictionary.indexTxt = ui::addLabel(ui::place(card, "Index", {0.5, 1}, {0, -220}, {500, 60}), "", look.index)
+  dictionary.phoneticTxt =
+      ui::addLabel(ui::place(card, "Phonetic", {0.5, 1}, {0, -205}, {700, 60}), "", look.phonetic).handleAs<ui::Label>();
+  dictionary.indexTxt = ui::addLabel(ui::place(card, "Index", {0.5, 1}, {0, -270}, {500, 50}), "", look.index)
                             .handleAs<ui::Label>();
 
   Node& sound = ui::place(card, "SoundBtn", {1, 1}, {-120, -120}, {130, 130});

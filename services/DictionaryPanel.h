@@ -19,7 +19,8 @@ struct DictionaryLook {
   ui::PanelLook button{ui::Color::fromHex(0xFF8A3D), {30}};
   ui::PanelLook errorBox{ui::Color::fromHex(0xEF476F), {30}};
   ui::TextLook word{96, ui::Color::white()};
-  ui::TextLook index{44, ui::Color::white().withAlpha(0.75f)};
+  ui::TextLook phonetic{48, ui::Color::fromHex(0xFFD166), "ui", false};
+  ui::TextLook index{40, ui::Color::white().withAlpha(0.75f)};
   ui::TextLook definition{44, ui::Color::white().withAlpha(0.9f), "ui", false, ui::Alignment::middleLeft()};
   ui::TextLook buttonText{48, ui::Color::white()};
   ui::TextLook errorText{44, ui::Color::white()};

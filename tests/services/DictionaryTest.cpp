@@ -127,6 +127,7 @@ TEST_F(DictionaryAgainstServerTest, PagesThroughFoundWordsWithNumberedDefinition
   EXPECT_EQ(line(2).rfind(numbered(3, " [noun] "), 0), 0u) << line(2);
   EXPECT_EQ(line(3), "");
   EXPECT_EQ(dictionary->mp3Path, base() + "audio/open.wav");
+  EXPECT_EQ(dictionary->phoneticTxt.get()->text(), "/ˈəʊpən/");
   EXPECT_TRUE(usable(dictionary->soundBtn));
   EXPECT_FALSE(errorShown());
 
