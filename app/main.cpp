@@ -11,6 +11,8 @@
 //                                                    bonus crosswords included; --data and
 //                                                    --device continue an account, --from-level
 //                                                    first places a fresh account at level L
+//   verbora notify                                   shows the pending daily reminder when it is due
+//                                                    (run by the per-user reminder timer)
 //
 // The server is --server, else $VERBORA_SERVER_URL, else the loopback default.
 // Assets (sound clips, fixtures) are found in <executable dir>/../assets, or
@@ -34,6 +36,7 @@
 #include "engine/io/WebClient.h"
 #include "backend/ServerAddress.h"
 #include "core/Scenes.h"
+#include "services/LocalNotificationStore.h"
 
 #include <SDL.h>
 
@@ -62,6 +65,7 @@ int usage() {
                "usage: verbora [play] [--measure SECONDS]\n"
                "       verbora snapshot TARGET OUT.png [--after SECONDS] [--size WxH]\n"
                "       verbora autoplay --levels N [--server URL] [--data DIR] [--device ID] [--from-level L]\n"
+               "       verbora notify\n"
                "targets:");
   for (const auto& name : review::targetNames()) std::fprintf(stderr, " %s", name.c_str());
   std::fprintf(stderr, "\n");
@@ -361,5 +365,6 @@ int main(int argc, char** argv) {
   }
   if (verb == "snapshot") return snapshot(argc, argv);
   if (verb == "autoplay") return autoplay(argc, argv);
+  if (verb == "notify" && argc == 2) return notifications::runNotifyCommand();
   return usage();
 }

@@ -18,6 +18,8 @@ std::string_view routeName(Route route) {
     case Route::houseAd: return "house_ad";
     case Route::health: return "healthz";
     case Route::metrics: return "metrics";
+    case Route::dictionary: return "dictionary";
+    case Route::dictionaryAudio: return "dictionary_audio";
     case Route::unknown: return "unknown";
   }
   return "unknown";

@@ -31,6 +31,8 @@ enum class Route {
   houseAd,
   health,
   metrics,
+  dictionary,
+  dictionaryAudio,
   unknown,
 };
 inline constexpr int kRouteCount = static_cast<int>(Route::unknown) + 1;

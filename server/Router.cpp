@@ -113,6 +113,8 @@ Router::Router(const Settings& settings, const std::string& publicUrl, AccountAp
   config["banner_android_mobile"] = settings.bannerUnit;
   m_remoteConfig = io::dumpJson(config);
   prepareContentHeads();
+  m_dictionary = std::make_unique<dictionary::DictionaryService>(dictionary::DictionaryOptions{
+      settings.dictionaryDirectory, settings.dataDirectory + "/dictionary-audio", publicUrl + "dictionary/audio/"});
 }
 
 void Router::runOnWorker(Route route, std::function<Reply()> work, Done done) {
@@ -242,13 +244,47 @@ void Router::route(const HttpRequest& request, std::string_view peerAddress, Don
     health["storage"] = m_storage.kind();
     health["content"] = m_content.isLoaded() ? "loaded" : "missing";
     done(jsonReply(Route::health, 200, io::dumpJson(health)));
+  } else if (path.rfind("/dictionary/", 0) == 0) {
+    routeDictionary(path.substr(12), std::move(done));
   } else if (path == "/metrics") {
-    Reply reply = jsonReply(Route::metrics, 200, m_metrics.render());
+    Reply reply = jsonReply(Route::metrics, 200, m_metrics.render() + m_dictionary->renderMetrics());
     reply.contentType = "text/plain; version=0.0.4";
     done(std::move(reply));
   } else {
     done(errorReply(Route::unknown, 404, "no such route"));
   }
+}
+
+// Look-ups answered from memory stay on the I/O thread; a first look-up
+// or a sound may run the speech program, so they go to a worker.
+void Router::routeDictionary(std::string rest, Done done) {
+  auto lookUpReply = [](std::shared_ptr<const dictionary::Answer> answer) {
+    Reply reply;
+    reply.route = Route::dictionary;
+    reply.status = answer->status;
+    reply.sharedBody = std::shared_ptr<const std::string>(answer, &answer->body);
+    return reply;
+  };
+  if (rest.rfind("audio/", 0) == 0) {
+    dictionary::DictionaryService& service = *m_dictionary;
+    runOnWorker(Route::dictionaryAudio, [&service, name = rest.substr(6)] {
+      dictionary::AudioAnswer answer = service.audio(name);
+      Reply reply;
+      reply.status = answer.status;
+      reply.contentType = answer.contentType;
+      reply.sharedBody = answer.body;
+      if (answer.status == 200) reply.headers.emplace_back("Cache-Control", "public, max-age=86400");
+      return reply;
+    }, std::move(done));
+    return;
+  }
+  if (auto answer = m_dictionary->quickAnswer(rest)) {
+    done(lookUpReply(std::move(answer)));
+    return;
+  }
+  dictionary::DictionaryService& service = *m_dictionary;
+  runOnWorker(Route::dictionary, [&service, lookUpReply, rest] { return lookUpReply(service.lookUp(rest)); },
+              std::move(done));
 }
 
 namespace {

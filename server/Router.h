@@ -9,6 +9,7 @@
 // references live until the server has stopped.
 
 #include "server/Reply.h"
+#include "server/dictionary/DictionaryService.h"
 
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/http.hpp>
@@ -68,6 +69,7 @@ class Router {
   Reply contentDocument(const HttpRequest& request) const;
   Reply image(const std::string& name) const;
   void runOnWorker(Route route, std::function<Reply()> work, Done done);
+  void routeDictionary(std::string rest, Done done);
 
   const Settings& m_settings;
   std::string m_basePath;  // path of the public address, e.g. "/" or "/api/"
@@ -81,6 +83,7 @@ class Router {
   RateLimiter& m_writes;
   std::vector<std::string> m_trustedProxies;
   ContentHeads m_identityHeads, m_gzipHeads;
+  std::unique_ptr<dictionary::DictionaryService> m_dictionary;
 };
 
 }  // namespace verbora::server

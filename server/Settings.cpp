@@ -90,6 +90,8 @@ const std::vector<Option>& options() {
       textOption("--ad-banner", "VERBORA_AD_BANNER", "banner ad unit id", &Settings::bannerUnit),
       textOption("--house-ads", "VERBORA_HOUSE_ADS", "JSON file of house-ad creatives by unit id",
                  &Settings::houseAdsFile),
+      textOption("--dictionary", "VERBORA_DICTIONARY", "WordNet folder for /dictionary/ (index.*, data.*, *.exc)",
+                 &Settings::dictionaryDirectory),
   };
   return kOptions;
 }

@@ -44,6 +44,7 @@ struct Settings {
   std::string rewardedUnit = "house-rewarded";
   std::string bannerUnit = "house-banner";
   std::string houseAdsFile;  // empty: built-in creatives, one per unit
+  std::string dictionaryDirectory = "/usr/share/wordnet";  // WordNet files for /dictionary/
 };
 
 // What parsing the command line produced: run with the settings, print the

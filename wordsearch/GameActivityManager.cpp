@@ -280,6 +280,7 @@ void GameActivityManager::loadHome() { engine().scenes().loadScene(Scenes::kHome
 void GameActivityManager::showDictionary(bool value) {
   setShown(dictionary, value);
   click();
+  if (tellDictionary && !tellDictionary(value) && value) setShown(dictionary, false);
 }
 
 void GameActivityManager::onOpenLuckyWheel() {

@@ -96,6 +96,9 @@ class GameActivityManager : public engine::Component, public GameActivityPort {
   void onConfirmation(bool value);
   void gotoHome();
   void showDictionary(bool value);
+  // Tells the dictionary that it opens (true) or closes; an open it refuses
+  // (no word found yet) leaves the panel closed. Unset: only the panel shows.
+  std::function<bool(bool visible)> tellDictionary;
   void onOpenLuckyWheel();
   // The result screen's next-level button: back to the level map.
   void NextLevel();

@@ -16,11 +16,16 @@
 #include "leagues/LeaderboardSceneParts.h"
 #include "leagues/LeagueFinish.h"
 #include "leagues/RankEffect.h"
+#include "services/Dictionary.h"
+#include "services/DictionaryPanel.h"
 #include "wordsearch/GameActivityManager.h"
 #include "wordsearch/GameManager.h"
+#include "wordsearch/HintScript.h"
+#include "crossword/GameController.h"
 #include "wordsearch/LevelComplete.h"
 #include "wordsearch/TutorialAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +34,23 @@
 namespace verbora {
 
 namespace {
+
+// The dictionary offers only the words found so far, never the level's
+// answers: the crossword's found words, or the found rows of the word search.
+std::vector<std::string> foundWordsSoFar() {
+  if (Tessarel::GameController* crossword = Tessarel::GameController::Instance()) {
+    if (auto* level = crossword->CurrentActiveLevel()) return level->levelSaveData.foundWords;
+    return {};
+  }
+  std::vector<std::string> words;
+  GameManager* board = GameManager::Instance();
+  for (int i = 0; board && i < board->hintRowCount(); ++i) {
+    const HintScript* row = board->hintRow(i);
+    if (!row || !row->wordCorrectHint || row->Spelling.empty()) continue;
+    if (std::find(words.begin(), words.end(), row->Spelling) == words.end()) words.push_back(row->Spelling);
+  }
+  return words;
+}
 
 using engine::Node;
 using engine::Vec2;
@@ -280,10 +302,14 @@ GameScene buildGameScene(Node& root, io::Prefs& prefs, const GameSceneLook& look
   activity.bonusLevelStartPanel = bonusIntro.handle();
 
   Node& dictionary = panel(screen, "Dictionary");
-  textAt(dictionary, "Message", {0.5, 0.5}, {0, 100}, {900, 200}, 52, look.text, "The dictionary arrives soon");
-  button(dictionary, "CloseBtn", {0.5, 0.5}, {0, -150}, {360, 130}, "Close", look.button, look.text, [activityHandle] {
+  Dictionary& lookUp = buildDictionaryPanel(dictionary, DictionaryLook{}, [activityHandle] {
     if (GameActivityManager* screen = activityHandle.get()) screen->showDictionary(false);
   });
+  lookUp.foundWords = foundWordsSoFar;
+  activity.tellDictionary = [handle = lookUp.handleAs<Dictionary>()](bool visible) {
+    Dictionary* words = handle.get();
+    return words && words->onShowDictionary(visible);
+  };
   activity.dictionary = dictionary.handle();
 
   Node& controllers = screen.createChild("Controllers");

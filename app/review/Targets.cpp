@@ -7,6 +7,7 @@
 #include "app/scenes/StartupScene.h"
 #include "app/review/ThemeSheet.h"
 #include "app/theme/ArtKit.h"
+#include "app/theme/Palette.h"
 #include "backend/PlayerStoreData.h"
 #include "backend/WebTransport.h"
 #include "core/GameEnums.h"
@@ -18,6 +19,9 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/JsonRecord.h"
 #include "engine/io/Prefs.h"
+#include "engine/ui/SceneKit.h"
+#include "services/Dictionary.h"
+#include "services/DictionaryPanel.h"
 #include "wordsearch/Autoplayer.h"
 #include "wordsearch/GameManager.h"
 
@@ -106,6 +110,21 @@ class SilentTransport : public WebTransport {
   std::vector<std::shared_ptr<WebCall>> m_pending;
 };
 
+// The dictionary service's answer for "open" as verbora-server gives it
+// (three meanings and the IPA), for the `dictionary` target.
+class DictionaryFixtureTransport : public WebTransport {
+ public:
+  void send(std::shared_ptr<WebCall> call) override {
+    call->finish(io::WebResult::Success, 200,
+                 R"([{"word":"open","phonetics":[{"text":"/ˈəʊpən/","audio":"http://fixture/dictionary/audio/open.wav"}],)"
+                 R"("meanings":[{"partOfSpeech":"verb","definitions":[{"definition":"cause to open or to become open",)"
+                 R"("example":"Mary opened the car door"}]},{"partOfSpeech":"adjective","definitions":[{"definition":)"
+                 R"("affording unobstructed entrance and exit; not shut or closed","example":"an open door"}]},)"
+                 R"({"partOfSpeech":"noun","definitions":[{"definition":"a clearing or space in a wood or forest",)"
+                 R"("example":""}]}]}])");
+  }
+};
+
 }  // namespace
 
 TargetWorld::TargetWorld(const AppServices& base) : m_services(base) {
@@ -153,7 +172,8 @@ void TargetWorld::silenceBackend() {
 const std::vector<std::string>& targetNames() {
   static const std::vector<std::string> kNames{"board", "board-trace", "board-lens", "board-found", "theme", "splash",
                                                "home",  "ranking",     "game",       "levelcomplete",
-                                               "events", "daily",      "event-game", "event-complete"};
+                                               "events", "daily",      "event-game", "event-complete",
+                                               "dictionary"};
   return kNames;
 }
 
@@ -177,6 +197,24 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
     }
     buildBoardScene(engine, services);
     addScript(engine).step = std::move(step);
+    return true;
+  }
+  if (name == "dictionary") {
+    static DictionaryFixtureTransport dictionaryAnswers;
+    WebTransport::setInstance(&dictionaryAnswers);
+    engine::Node& screen = engine.createNode("Screen");
+    screen.stretchToParent();
+    ui::PanelLook backdrop;
+    backdrop.shape.gradient = true;
+    backdrop.shape.gradientTop = theme::palette().backgroundTop;
+    backdrop.shape.gradientBottom = theme::palette().backgroundBottom;
+    ui::addPanel(screen, backdrop);
+    engine::Node& panel = ui::stretch(screen, "Dictionary");
+    Dictionary& dictionary = buildDictionaryPanel(panel, DictionaryLook{}, [] {});
+    dictionary.totalWords = {"open", "geese", "light"};
+    dictionary.baseAddress = "http://fixture/dictionary/";
+    dictionary.onShowDictionary(true);
+    addScript(engine).step = once(0.3, 0.3, [](engine::Engine&) {});
     return true;
   }
   if (name == "splash") {

@@ -8,6 +8,8 @@
 //                     the real scenes after the real start-up chain, run
 //                     against an in-process fake backend (FakeBackend) and
 //                     driven by the ScriptedPlayer
+//   dictionary        the dictionary panel showing a word with three meanings
+//                     and its IPA (a fixture answer of the dictionary service)
 //
 // A TargetWorld holds what a target runs on — a throw-away data folder with
 // its own settings, and the fake backend installed as the web transport —

@@ -24,6 +24,8 @@
 #include "engine/io/Prefs.h"
 #include "services/AdPanel.h"  // AdsManager.h needs AdPanel complete
 #include "services/AdsManager.h"
+#include "services/DictionaryPronunciation.h"
+#include "services/LocalNotificationManager.h"
 
 #include <memory>
 #include <string>
@@ -50,6 +52,7 @@ void buildAudio(Node& node, const AppServices& services) {
   auto& audio = node.addComponent<AudioManager>(services.settings());
   audio.audioDatas = namedEffects();
   if (!services.audio) return;
+  setDictionaryAudioSystem(services.audio);
   audio.BGSound = std::make_shared<AudioSourcePlayer>(*services.audio, "music_calm", true);
   audio.btnClick = std::make_shared<AudioSourcePlayer>(*services.audio, "click");
   audio.commonSound = std::make_shared<AudioSourcePlayer>(*services.audio, "");
@@ -98,6 +101,13 @@ void buildServices(engine::Engine& engine, const AppServices& services) {
   node.addComponent<StorageManagement>().setDataFolder(services.folder);
   node.addComponent<EventManager>();
   node.addComponent<AdsManager>();
+  // Reminders reach the desktop only from the player's own game; snapshots
+  // and tests run on private folders and keep away from the user's desktop.
+  if (!services.folder) {
+    node.addComponent<LocalNotificationManager>(services.settings(), io::DataFolder::instance(),
+                                                notifications::DesktopNotifier(),
+                                                notifications::LocalNotificationTimer::defaultOptions());
+  }
   node.addComponent<FrameRateManager>();
   buildAudio(node, services);
   buildErrorPanel(node, node.addComponent<ErrorManager>());
