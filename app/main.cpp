@@ -6,8 +6,9 @@
 //   verbora snapshot TARGET OUT.png [--after SECONDS] [--size WxH]
 //                                                    renders TARGET headless to a PNG, once it
 //                                                    shows what it is for (plus SECONDS)
-//   verbora autoplay --levels N [--server URL] [--data DIR] [--device ID] [--from-level L]
-//                                                    plays N levels headless against the server,
+//   verbora autoplay (--levels N | --event ID | --daily) [--server URL] [--data DIR] [--device ID] [--from-level L]
+//                                                    plays N levels (or the event ID, or today's
+//                                                    daily challenge, to its result) headless against the server,
 //                                                    bonus crosswords included; --data and
 //                                                    --device continue an account, --from-level
 //                                                    first places a fresh account at level L
@@ -64,7 +65,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: verbora [play] [--measure SECONDS]\n"
                "       verbora snapshot TARGET OUT.png [--after SECONDS] [--size WxH]\n"
-               "       verbora autoplay --levels N [--server URL] [--data DIR] [--device ID] [--from-level L]\n"
+               "       verbora autoplay (--levels N | --event ID | --daily) [--server URL] [--data DIR] [--device ID] [--from-level L]\n"
                "       verbora notify\n"
                "targets:");
   for (const auto& name : review::targetNames()) std::fprintf(stderr, " %s", name.c_str());
@@ -240,6 +241,8 @@ bool parseCount(std::string_view text, int& count) {
 int autoplay(int argc, char** argv) {
   int levels = 0;
   int fromLevel = 0;
+  int eventId = 0;
+  bool daily = false;
   scenes::AppServices services;
   std::string dataDir;
   for (int i = 2; i < argc; ++i) {
@@ -255,13 +258,22 @@ int autoplay(int argc, char** argv) {
       services.deviceId = argv[++i];
     } else if (arg == "--from-level" && hasValue && parseCount(argv[i + 1], fromLevel)) {
       ++i;
+    } else if (arg == "--event" && hasValue && parseCount(argv[i + 1], eventId)) {
+      ++i;
+    } else if (arg == "--daily") {
+      daily = true;
     } else {
       std::fprintf(stderr, "verbora: bad argument %s\n", argv[i]);
       return usage();
     }
   }
-  if (levels == 0) {
-    std::fprintf(stderr, "verbora: autoplay needs --levels N\n");
+  const bool timed = daily || eventId > 0;
+  if (daily && eventId > 0) {
+    std::fprintf(stderr, "verbora: autoplay takes --event or --daily, not both\n");
+    return usage();
+  }
+  if (levels == 0 && !timed) {
+    std::fprintf(stderr, "verbora: autoplay needs --levels N, --event ID or --daily\n");
     return usage();
   }
   if (fromLevel > 0) {
@@ -303,11 +315,18 @@ int autoplay(int argc, char** argv) {
   engine::Engine engine;
   scenes::registerGameScenes(engine, services);
   engine.scenes().loadScene(Scenes::kStartupIndex);
-  review::ScriptedPlayer player(engine, services.settings(), review::ScriptedPlayer::Goal::Levels, levels);
+  using Goal = review::ScriptedPlayer::Goal;
+  review::ScriptedPlayer player(engine, services.settings(),
+                                daily ? Goal::DailyResult : eventId > 0 ? Goal::EventResult : Goal::Levels, levels);
+  player.eventId = eventId;
   player.onLevel = [](const review::LevelReport& line) {
     if (line.skipped) {
       std::printf("level %d: bonus level (crossword) skipped: no crossword could be opened, so the run stops here\n",
                   line.level);
+    } else if (line.level == 0) {
+      // A timed level (an event or the daily challenge) has no map level.
+      std::printf("timed level: words %d, wrong attempts %d, coins after %d\n", line.words, line.wrongAttempts,
+                  line.coinsAfter);
     } else if (line.bonus) {
       std::printf("level %d: bonus level (crossword), words %d, wrong attempts %d, coins after %d\n", line.level,
                   line.words, line.wrongAttempts, line.coinsAfter);
@@ -344,6 +363,10 @@ int autoplay(int argc, char** argv) {
   if (!player.failure().empty()) {
     std::fprintf(stderr, "verbora: autoplay stopped: %s\n", player.failure().c_str());
     return 1;
+  }
+  if (timed) {
+    const std::string what = daily ? "daily challenge" : "event " + std::to_string(eventId);
+    std::printf("%s: %s\n", what.c_str(), player.eventOutcome().c_str());
   }
   return 0;
 }

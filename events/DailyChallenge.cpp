@@ -18,9 +18,20 @@ namespace verbora {
 
 namespace {
 constexpr const char* kTick = "callEverySecond";
-}
+DailyChallenge* g_instance = nullptr;
+}  // namespace
 
 DailyChallenge::DailyChallenge(io::Prefs& prefs) : m_prefs(prefs) {}
+
+DailyChallenge* DailyChallenge::Instance() { return g_instance; }
+
+void DailyChallenge::awake() {
+  if (!g_instance) g_instance = this;
+}
+
+void DailyChallenge::onDestroy() {
+  if (g_instance == this) g_instance = nullptr;
+}
 
 void DailyChallenge::start() {
   static const std::vector<GameDailyChallenge> kNone;

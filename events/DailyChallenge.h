@@ -38,6 +38,9 @@ class DailyChallenge : public engine::Component {
   // Reads and writes the rotation and the win in `prefs`, which must outlive this.
   explicit DailyChallenge(io::Prefs& prefs);
 
+  // The first challenge card created, or null; cleared when it is destroyed.
+  static DailyChallenge* Instance();
+
   int id = 0;
   LevelData eventQueData;
   // The time limit of every challenge, in minutes.
@@ -67,7 +70,9 @@ class DailyChallenge : public engine::Component {
   bool isWonToday() const { return m_wonToday; }
 
  protected:
+  void awake() override;
   void start() override;
+  void onDestroy() override;
 
  private:
   void callEverySecond();

@@ -9,7 +9,9 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/Button.h"
+#include "events/DailyChallenge.h"
 #include "events/EventComplete.h"
+#include "events/EventGrid.h"
 #include "home/HomePanel.h"
 #include "home/Level.h"
 #include "wordsearch/Autoplayer.h"
@@ -275,6 +277,11 @@ void ScriptedPlayer::tick() {
       if (isEventGoal()) {
         EventComplete* panel = EventComplete::Instance();
         if (!panel || !panel->isShown() || !panel->homeBtn || !panel->homeBtn->interactable()) break;
+        if (!panel->winObj || !panel->winObj->activeSelf()) {
+          fail("the timed level was lost");
+          break;
+        }
+        m_eventOutcome = "won";
         report(false);
         enter(Stage::Done);
         break;
@@ -328,7 +335,15 @@ void ScriptedPlayer::tick() {
         m_level = 0;
         enter(Stage::OpeningLevel);
       } else if (!tapEventPlay()) {
-        fail(playsDaily() ? "today's challenge cannot be played" : "no event can be played");
+        auto* challenge = DailyChallenge::Instance();
+        if (playsDaily() && challenge && challenge->isWonToday()) {
+          m_eventOutcome = "already won today";
+          enter(Stage::Done);
+        } else {
+          fail(playsDaily() ? "today's challenge cannot be played"
+                            : eventId > 0 ? "event " + std::to_string(eventId) + " is not running (upcoming, over or already won)"
+                                          : "no event can be played");
+        }
       }
       break;
     case Stage::Done:
@@ -344,7 +359,9 @@ bool ScriptedPlayer::tapEventPlay() {
     for (std::size_t i = 0; i < list->childCount(); ++i) cards.push_back(&list->child(i));
   }
   for (engine::Node* card : cards) {
-    engine::Node* play = card ? card->findChild("PlayBtn") : nullptr;
+    if (!card) continue;
+    if (auto* grid = card->getComponent<EventGrid>(); grid && eventId > 0 && grid->id != eventId) continue;
+    engine::Node* play = card->findChild("PlayBtn");
     auto* button = play ? play->getComponent<ui::Button>() : nullptr;
     if (!button || !button->interactable()) continue;
     engine::Node* hit = m_engine.pointer().hitTest(play->worldCenter());

@@ -75,6 +75,12 @@ class ScriptedPlayer {
   const std::vector<LevelReport>& reports() const { return m_reports; }
   // Called with each report as it is made.
   std::function<void(const LevelReport&)> onLevel;
+  // The event an event goal plays (its event_id); 0 plays the first card
+  // that can be played.
+  int eventId = 0;
+  // How an event goal ended: "won", "already won today" (the challenge
+  // card is locked), or empty while it runs and for other goals.
+  const std::string& eventOutcome() const { return m_eventOutcome; }
 
  private:
   enum class Stage {
@@ -129,6 +135,7 @@ class ScriptedPlayer {
   int m_pauseFrames = 0;               // frames to wait after a release
   std::vector<LevelReport> m_reports;
   std::string m_failure;
+  std::string m_eventOutcome;
 };
 
 }  // namespace verbora::review

@@ -9,7 +9,7 @@
 #include "app/scenes/AccountPlacement.h"
 #include "app/scenes/AppServices.h"
 #include "app/scenes/SceneRegistry.h"
-#include "app/scenes/ScriptedPlayer.h"
+#include "app/review/ScriptedPlayer.h"
 #include "core/DataController.h"
 #include "core/LeagueRanges.h"
 #include "core/Scenes.h"
@@ -62,7 +62,7 @@ TEST(LeagueRun, AFreshAccountAtLevel38PlaysTwentyFiveLevelsAcrossALeague) {
   scenes::registerGameScenes(engine, services);
   engine.scenes().loadScene(Scenes::kStartupIndex);
 
-  scenes::ScriptedPlayer player(engine, prefs, scenes::ScriptedPlayer::Goal::Levels, kLevels);
+  review::ScriptedPlayer player(engine, prefs, review::ScriptedPlayer::Goal::Levels, kLevels);
   auto run = [&](auto done, double seconds) {
     for (double t = 0; t < seconds && !done(); t += 1.0 / 60.0) {
       io::WebClient::instance().pollFor(std::chrono::milliseconds(1));
@@ -74,7 +74,7 @@ TEST(LeagueRun, AFreshAccountAtLevel38PlaysTwentyFiveLevelsAcrossALeague) {
   ASSERT_TRUE(run([&] { return player.isFinished(); }, 60.0 * 60.0)) << "the run never ended";
   ASSERT_EQ(player.failure(), "");
 
-  const std::vector<scenes::LevelReport>& reports = player.reports();
+  const std::vector<review::LevelReport>& reports = player.reports();
   ASSERT_EQ(reports.size(), static_cast<std::size_t>(kLevels));
   std::vector<int> bonus;
   for (std::size_t i = 0; i < reports.size(); ++i) {
@@ -111,7 +111,7 @@ TEST(LeagueRun, AFreshAccountAtLevel38PlaysTwentyFiveLevelsAcrossALeague) {
   // 15 points for a flawless word search (10 + 5), 55 for a flawless
   // crossword (50 + 5), in the league the level belongs to.
   int expected[5] = {0, 0, 0, 0, 0};
-  for (const scenes::LevelReport& line : reports) {
+  for (const review::LevelReport& line : reports) {
     expected[line.level <= boundary ? firstLeague : lastLeague] += line.bonus ? 55 : 15;
   }
   User_detail stored;
