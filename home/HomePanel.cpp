@@ -266,6 +266,16 @@ void HomePanel::openRatingPanel() {
   if (rate_usPanel) rate_usPanel->setActive(true);
 }
 
+void HomePanel::openDailyRewards() {
+  click();
+  if (dailyRewardsPanel) dailyRewardsPanel->setActive(true);
+}
+
+void HomePanel::openPiggyBank() {
+  click();
+  if (piggyBankPanel) piggyBankPanel->setActive(true);
+}
+
 void HomePanel::onOpenProfile() {
   click();
   // The profile panel arrives with its own screen; showing it is all there is to do yet.

@@ -68,6 +68,9 @@ class HomePanel : public engine::Component {
   std::string policyURL;  // from kPolicyUrlVariable, else the server's privacy page
   engine::NodeHandle profilePanel;
   engine::NodeHandle rate_usPanel;
+  // The daily-reward and piggy-bank panels (built over the home scene).
+  engine::NodeHandle dailyRewardsPanel;
+  engine::NodeHandle piggyBankPanel;
   engine::NodeHandle touchBlocker;
   engine::ComponentHandle<ui::Image> HomeAvatarImg;
   engine::ComponentHandle<ui::Label> userName;
@@ -112,6 +115,8 @@ class HomePanel : public engine::Component {
   // Opens policyURL in the system browser.
   void policyBtn();
   void openRatingPanel();
+  void openDailyRewards();
+  void openPiggyBank();
   void onOpenProfile();
   void onNavigationBtnSelected();
   // Extends the local store's level entries to the current league, then setHomePanel.

@@ -10,6 +10,9 @@
 #include "engine/ui/ScrollSnap.h"
 #include "engine/ui/ScrollView.h"
 #include "home/HomePanel.h"
+#include "rewards/DailyRewards.h"
+#include "rewards/PiggyBankManager.h"
+#include "rewards/RewardScreens.h"
 #include "home/Level.h"
 #include "home/NavigationBar.h"
 #include "engine/ui/SceneKit.h"
@@ -142,6 +145,20 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs, const HomeLook
         },
         1.0);
   }
+  // The daily reward and the piggy bank beside them.
+  struct Opener {
+    const char* name;
+    const char* picture;
+    double x;
+    void (HomePanel::*open)();
+  };
+  for (const Opener& o : {Opener{"DailyRewardBtn", "icon:gift", 680, &HomePanel::openDailyRewards},
+                          Opener{"PiggyBankBtn", "icon:piggy_bank", 800, &HomePanel::openPiggyBank}}) {
+    engine::Node& opener = ui::place(header, o.name, {0, 1}, {o.x, -430}, {110, 70});
+    if (look.openerPanel) ui::addPanel(opener, *look.openerPanel);
+    ui::addPicture(ui::place(opener, "Icon", {0.5, 0.5}, {0, 0}, {60, 60}), o.picture);
+    ui::addButton(opener, panel.handleAs<HomePanel>(), o.open, 0.95);
+  }
   engine::Node& policy = ui::place(header, "PolicyBtn", {1, 1}, {-120, -430}, {200, 70});
   ui::addLabel(ui::stretch(policy, "Text"), "Privacy", sized(text, 30));
   ui::addButton(policy, panel.handleAs<HomePanel>(), &HomePanel::policyBtn, 1.0);
@@ -273,6 +290,15 @@ HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs, const HomeLook& l
   navigation.NaviBgImage = highlight.handle();
   navigation.scrollSnap = snap.handleAs<ui::ScrollSnap>();
   scene.navigation = navigation.handleAs<NavigationBar>();
+  // The reward panels and the fortune wheel lie above everything else.
+  engine::Node& overlays = ui::stretch(frame, "RewardOverlays");
+  DailyRewards& daily = buildDailyRewardPanel(overlays, prefs, look.rewards);
+  PiggyBankManager& piggy = buildPiggyBankPanel(overlays, prefs, look.rewards);
+  buildWheelOverlay(overlays, look.rewards);
+  if (HomePanel* home = scene.home.get()) {
+    home->dailyRewardsPanel = daily.node().handle();
+    home->piggyBankPanel = piggy.node().handle();
+  }
   return scene;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/io/Clock.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "rewards/ClaimClock.h"
 
@@ -35,6 +36,8 @@ void setButton(const engine::ComponentHandle<ui::Button>& handle, bool interacta
   if (!button) return;
   button->setInteractable(interactable);
   if (button->node().childCount() > 0) button->node().child(0).setActive(interactable);
+  // Faded while it waits, so the empty face does not read as a usable button.
+  if (auto* face = button->node().getComponent<ui::Image>()) face->setColor(face->color().withAlpha(interactable ? 1.0f : 0.35f));
 }
 
 }  // namespace
@@ -51,6 +54,8 @@ void DailyRewards::start() {
   show(correctSign, false);
   if (!AdsPort::isOn()) {
     if (ui::Button* x2 = x2Btn.get()) x2->node().setActive(false);
+    // Alone, the plain claim takes the middle.
+    if (ui::Button* single = rewardBtn.get()) single->node().setAnchoredPosition({0, single->node().anchoredPosition().y});
   }
   m_remaining = rewards::secondsUntilReady(m_prefs, io::Clock::instance().now());
   setButtons(false);

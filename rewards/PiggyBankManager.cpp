@@ -28,6 +28,8 @@ void setButton(const engine::ComponentHandle<ui::Button>& handle, bool interacta
   if (!button) return;
   button->setInteractable(interactable);
   if (button->node().childCount() > 0) button->node().child(0).setActive(interactable);
+  // Faded while it waits, so the empty face does not read as a usable button.
+  if (auto* face = button->node().getComponent<ui::Image>()) face->setColor(face->color().withAlpha(interactable ? 1.0f : 0.35f));
 }
 
 }  // namespace
@@ -57,6 +59,8 @@ void PiggyBankManager::onDisable() { m_events.reset(); }
 void PiggyBankManager::start() {
   if (!AdsPort::isOn()) {
     if (ui::Button* x2 = x2Btn.get()) x2->node().setActive(false);
+    // Alone, the plain claim takes the middle.
+    if (ui::Button* single = redeemBtn.get()) single->node().setAnchoredPosition({0, single->node().anchoredPosition().y});
   }
 }
 

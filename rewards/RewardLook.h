@@ -21,7 +21,10 @@ struct RewardLook {
   ui::PanelLook track{.color = ui::Color::fromHex(0x2e2a5a).withAlpha(0.15f), .shape = {.cornerRadius = 26}};
   ui::PanelLook bar{.color = ui::Color::fromHex(0xffd23f), .shape = {.cornerRadius = 26}};
   ui::PanelLook ready{.color = ui::Color::fromHex(0x2bb673), .shape = {.cornerRadius = 60}};
-  // The wheel: its rim and hub, and the pointer above it.
+  // The wheel: the darker dim behind it, its title, rim and hub, and the
+  // pointer above it.
+  ui::PanelLook wheelDim{.color = {0.05f, 0.04f, 0.15f, 0.85f}, .raycastTarget = true};
+  ui::TextLook wheelTitle{.size = 72, .color = ui::Color::white()};
   ui::PanelLook wheelRim{.color = ui::Color::fromHex(0x2e2a5a), .shape = {.cornerRadius = 450}};
   ui::PanelLook wheelHub{.color = ui::Color::white(), .shape = {.cornerRadius = 80}};
   ui::PanelLook pointer{.color = ui::Color::fromHex(0xef476f), .shape = {.cornerRadius = 20}};

@@ -96,7 +96,7 @@ PiggyBankManager& buildPiggyBankPanel(Node& parent, io::Prefs& prefs, const Rewa
   Node& root = overlay(parent, "PiggyBankPanel", {900, 1000}, look, &box);
   auto& jar = root.addComponent<PiggyBankManager>(prefs);
   ui::addLabel(ui::place(*box, "Title", {0.5, 1}, {0, -110}, {800, 100}), "Piggy Bank", look.title);
-  ui::addLabel(ui::place(*box, "Info", {0.5, 1}, {0, -200}, {800, 90}),
+  ui::addLabel(ui::place(*box, "Info", {0.5, 1}, {0, -225}, {800, 100}),
                "Every visit drops 10 coins in. Break it when it is full!", look.body);
   ui::addPicture(ui::place(*box, "Jar", {0.5, 1}, {0, -420}, {280, 280}), "icon:piggy_bank");
   Node& sign = ui::place(*box, "Full", {0.5, 1}, {160, -320}, {120, 120});
@@ -137,13 +137,13 @@ PiggyBankManager& buildPiggyBankPanel(Node& parent, io::Prefs& prefs, const Rewa
 
 WheelController& buildWheelOverlay(Node& parent, const RewardLook& look) {
   Node& root = ui::stretch(parent, "SpinWheel");
-  ui::addPanel(root, look.dim);
+  ui::addPanel(root, look.wheelDim);
   // The controller lives beside the overlay, so it hears open requests
   // while the overlay is hidden.
   auto& wheel = parent.addComponent<WheelController>();
   wheel.spinWheel = root.handle();
-  ui::addLabel(ui::place(root, "Title", {0.5, 1}, {0, -150}, {900, 110}), "Lucky Wheel", look.lightText);
-  Node& header = ui::place(root, "Header", {0.5, 1}, {0, -270}, {400, 100});
+  ui::addLabel(ui::place(root, "Title", {0.5, 1}, {0, -210}, {900, 110}), "Lucky Wheel", look.wheelTitle);
+  Node& header = ui::place(root, "Header", {0.5, 1}, {0, -320}, {400, 100});
   wheel.rewardImageHeader =
       ui::addPicture(ui::place(header, "Icon", {0, 0.5}, {60, 0}, {90, 90}), "icon:coin").handleAs<ui::Image>();
   wheel.rewardTextHeader =
@@ -169,7 +169,7 @@ WheelController& buildWheelOverlay(Node& parent, const RewardLook& look) {
     // A wedge of 45 degrees pointing left in the slice's own frame: the
     // wheel's stop angles bring slice k's wedge under the pointer.
     Node& wedgeNode = ui::stretch(piece, "Wedge");
-    wedgeNode.setRotation(-22.5);
+    wedgeNode.setRotation(112.5);
     auto& wedge = ui::addPanel(wedgeNode, {.shape = {.cornerRadius = kWheelSize / 2}});
     wedge.setFillMethod(ui::FillMethod::Radial360);
     wedge.setFillOrigin(ui::FillOrigin::Left);

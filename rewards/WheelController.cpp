@@ -131,6 +131,7 @@ void WheelController::TurnWheel() {
   m_finalAngle = rewards::finalAngle(m_drawn, turns);
   m_spinTime = 0;
   m_spinning = true;
+  refreshSpinButton();
   if (AudioManager* audio = AudioManager::Instance()) audio->onPlaySound("Wheel");
 }
 

@@ -48,10 +48,13 @@ class TargetScript : public engine::Component {
  protected:
   void lateUpdate() override {
     if (m_ready) return;
-    if (player) {
+    if (player && !player->isFinished()) {
       player->tick();
-      m_ready = player->isFinished();
       m_failure = player->failure();
+      m_ready = player->isFinished() && (!step || !m_failure.empty());
+    } else if (player) {
+      // The player has reached its goal: the step acts on the screen it left.
+      m_ready = !step || step(engine());
     } else {
       m_ready = !step || step(engine());
     }
@@ -89,6 +92,22 @@ std::function<bool(engine::Engine&)> once(double at, double ready, std::function
       *done = true;
     }
     return *done && t >= ready;
+  };
+}
+
+// Taps each node of `taps` in turn (by name, `gap` seconds apart, from the
+// first call on) and is ready `settle` seconds after the last tap.
+std::function<bool(engine::Engine&)> tapInTurn(std::vector<std::string> taps, double gap, double settle) {
+  auto start = std::make_shared<double>(-1);
+  auto next = std::make_shared<std::size_t>(0);
+  return [=](engine::Engine& engine) {
+    const double t = engine.clock().time();
+    if (*start < 0) *start = t;
+    while (*next < taps.size() && t >= *start + gap * static_cast<double>(*next)) {
+      engine.pointer().clickOn(taps[*next]);
+      ++*next;
+    }
+    return *next == taps.size() && t >= *start + gap * static_cast<double>(taps.size() - 1) + settle;
   };
 }
 
@@ -173,7 +192,7 @@ const std::vector<std::string>& targetNames() {
   static const std::vector<std::string> kNames{"board", "board-trace", "board-lens", "board-found", "theme", "splash",
                                                "home",  "ranking",     "game",       "levelcomplete",
                                                "events", "daily",      "event-game", "event-complete",
-                                               "dictionary"};
+                                               "dictionary", "dailyreward", "piggybank", "wheel", "wheel-landed"};
   return kNames;
 }
 
@@ -237,11 +256,21 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
   else if (name == "daily") goal = ScriptedPlayer::Goal::Daily;
   else if (name == "event-game") goal = ScriptedPlayer::Goal::EventBoard;
   else if (name == "event-complete") goal = ScriptedPlayer::Goal::EventResult;
+  else if (name == "dailyreward" || name == "piggybank" || name == "wheel" || name == "wheel-landed")
+    goal = ScriptedPlayer::Goal::Home;
   else return false;
   if (goal >= ScriptedPlayer::Goal::Events) world.storeWonEvent();
   scenes::registerGameScenes(engine, services);
   engine.scenes().loadScene(Scenes::kStartupIndex);
-  addScript(engine).player = std::make_unique<ScriptedPlayer>(engine, world.prefs(), goal);
+  TargetScript& script = addScript(engine);
+  script.player = std::make_unique<ScriptedPlayer>(engine, world.prefs(), goal);
+  if (name == "dailyreward") script.step = tapInTurn({"DailyRewardBtn"}, 0, 1.2);
+  if (name == "piggybank") {
+    world.prefs().setInt(SettingsKeys::kPiggyCoin, 340);
+    script.step = tapInTurn({"PiggyBankBtn"}, 0, 1.2);
+  }
+  if (name == "wheel") script.step = tapInTurn({"Wheel0", "SpinBtn"}, 0.6, 2.2);
+  if (name == "wheel-landed") script.step = tapInTurn({"Wheel0", "SpinBtn"}, 0.6, 6.5);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/gfx/PictureLibrary.h"
 #include "events/EventComplete.h"
 #include "events/EventScreens.h"
+#include "rewards/RewardScreens.h"
 #include "home/HomeScene.h"
 #include "wordsearch/GameActivityManager.h"
 #include "wordsearch/GameManager.h"
@@ -53,6 +54,9 @@ void buildGame(engine::Engine& engine, const AppServices& services,
     if (engine::Node* progress = activity->eventProgress.get()) buildEventClock(*progress, eventLook);
     buildEventCompletePanel(engine.canvas(), services.settings(), eventLook).listenForWin(activity->onEventFinished());
   }
+  // The fortune wheel opens over everything from the screen's wheel button
+  // and the event result.
+  buildWheelOverlay(engine.canvas(), theme::rewardLook());
   if (GameActivityManager* activity = scene.activity.get(); activity && pictures) {
     activity->registerPicture = [pictures](const std::string& name, const std::string& bytes) {
       return pictures->add(name, bytes);

@@ -179,6 +179,30 @@ GameSceneLook gameSceneLook(const LevelData& level) {
   return look;
 }
 
+RewardLook rewardLook() {
+  const Palette& colors = palette();
+  RewardLook look;
+  look.box = {.shape = {.cornerRadius = 56, .shadow = true, .shadowColor = colors.tileShadow}, .raycastTarget = true};
+  look.title = text(64, colors.textDark);
+  look.body = plainWeight(text(40, colors.textDark));
+  look.big = text(72, colors.textDark);
+  look.lightText = text(46, colors.text);
+  look.primaryButton = button(colors.positive, 40);
+  look.adButton = button(colors.accent, 40);
+  look.closeButton = button(colors.backgroundTop, 40);
+  look.buttonText = text(42, colors.text);
+  look.track = softPanel(colors.textDark.withAlpha(0.15f), 26, false);
+  look.bar = {.color = colors.accent, .shape = {.cornerRadius = 26}};
+  look.ready = {.color = colors.positive, .shape = {.cornerRadius = 60}};
+  look.wheelRim = softPanel(colors.textDark, 450);
+  look.wheelHub = softPanel(colors.tile, 80);
+  look.pointer = {.color = colors.negative, .shape = {.cornerRadius = 20}};
+  look.sliceText = text(40, colors.text);
+  look.wheelDim = {.color = colors.textDark.withAlpha(0.9f), .raycastTarget = true};
+  look.wheelTitle = text(72, colors.text);
+  return look;
+}
+
 EventLook eventLook() {
   const Palette& colors = palette();
   EventLook look;
@@ -223,11 +247,13 @@ HomeLook homeLook() {
   look.ranking.levelBarTrack = softPanel(colors.coinBar, 26, false);
   look.ranking.stackedPodium = true;
   look.events = eventLook();
+  look.rewards = rewardLook();
 
   look.panels = gradient();
   look.panels.raycastTarget = true;
   look.map = ui::Color::clear();
   look.headerPanel = softPanel(colors.coinBar, 0, false);
+  look.openerPanel = {.color = colors.coinBar, .shape = {.cornerRadius = 35}, .raycastTarget = true};
   look.headerText = plainWeight(text(40, colors.text));
   look.coinPicture = "icon:coin";
   look.diamondPicture = "icon:diamond";

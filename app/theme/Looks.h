@@ -32,6 +32,8 @@ BoardLook boardLook(const LevelData& level);
 GameSceneLook gameSceneLook(const LevelData& level);
 // The ranking rows: dark names and points on their light tints.
 RankRowLook rankRowLook();
+// The reward panels: the daily reward, the piggy bank, the fortune wheel.
+RewardLook rewardLook();
 // The event screens: the Events tab, a timed level's clock and result.
 EventLook eventLook();
 // The home scene with its ranking and events tabs.
