@@ -5,7 +5,7 @@
 #include "core/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
-#include "tests/backend/FakeTransport.h"
+#include "tests/support/FakeTransport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -18,6 +18,7 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/JsonRecord.h"
 #include "engine/io/Prefs.h"
+#include "tests/support/FakeTransport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,25 +35,7 @@ namespace verbora::testing {
 inline constexpr const char* kPlayerDevice = "device-1";
 
 // Holds every call; the test answers them (or answerAll) when it decides.
-class RecordingTransport : public WebTransport {
- public:
-  void send(std::shared_ptr<WebCall> call) override { calls.push_back(std::move(call)); }
-  // Calls whose URL contains `part`, oldest first.
-  std::vector<std::shared_ptr<WebCall>> callsTo(const std::string& part) const {
-    std::vector<std::shared_ptr<WebCall>> found;
-    for (const auto& call : calls) {
-      if (call->url.find(part) != std::string::npos) found.push_back(call);
-    }
-    return found;
-  }
-  // Answers every pending call with `status` and `text`.
-  void answerAll(long status = 200, const std::string& text = "{}") {
-    for (const auto& call : calls) {
-      if (!call->isDone()) call->finish(io::WebResult::Success, status, text);
-    }
-  }
-  std::vector<std::shared_ptr<WebCall>> calls;
-};
+using RecordingTransport = FakeTransport;
 
 // The content, coins and device id the game state reads through BackendPort.
 class ContentPort : public BackendPort {
