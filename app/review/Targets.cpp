@@ -168,8 +168,7 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
     scenes::registerGameScenes(engine, services);
     engine.scenes().loadScene(Scenes::kStartupIndex);
     addScript(engine).step = [](engine::Engine& e) {
-      auto* node = e.findNode("Splash");
-      auto* splash = node ? node->getComponent<SplashScreen>() : nullptr;
+      auto* splash = e.canvas().getComponentInChildren<SplashScreen>();
       return splash && splash->progress() >= 0.7;
     };
     return true;
@@ -187,8 +186,7 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
 }
 
 bool isTargetReady(engine::Engine& engine, std::string* failure) {
-  engine::Node* node = engine.findNode("TargetScript");
-  auto* script = node ? node->getComponent<TargetScript>() : nullptr;
+  auto* script = engine.canvas().getComponentInChildren<TargetScript>(true);
   if (!script) return true;
   if (failure) *failure = script->failure();
   return script->isReady();
