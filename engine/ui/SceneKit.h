@@ -35,6 +35,13 @@ struct TextLook {
   bool bold = true;
   Alignment alignment = Alignment::middleCenter();
   bool wrap = true;
+
+  // The same look at another size.
+  TextLook withSize(double newSize) const {
+    TextLook copy = *this;
+    copy.size = newSize;
+    return copy;
+  }
 };
 
 // How a panel looks: its fill colour and shape (corner radius, border,
