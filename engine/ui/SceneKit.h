@@ -20,10 +20,9 @@
 //     ui::addButton(ok, std::move(onOk));
 //   }
 //
-// Main thread only (they build into the engine's tree).
-
 // The header brings in what a builder works with (Node, Image, Label,
 // Button), so a screen can be written from the kit and its look alone.
+// Main thread only (they build into the engine's tree).
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Handle.h"
