@@ -35,17 +35,11 @@ constexpr double kMapStartY = 1470;
 // A picture stretched over a placed child (the map's art keeps its rect).
 ui::PanelLook art(std::string picture) { return {.picture = std::move(picture)}; }
 
-ui::TextLook sized(const ui::TextLook& look, double size) {
-  ui::TextLook copy = look;
-  copy.size = size;
-  return copy;
-}
-
 // A label in `look` at `fontSize`, placed like ui::place.
 engine::ComponentHandle<ui::Label> labelAt(engine::Node& parent, const char* name, engine::Vec2 anchor,
                                            engine::Vec2 position, engine::Vec2 size, double fontSize,
                                            const ui::TextLook& look, const std::string& text = {}) {
-  return ui::addLabel(ui::place(parent, name, anchor, position, size), text, sized(look, fontSize))
+  return ui::addLabel(ui::place(parent, name, anchor, position, size), text, look.withSize(fontSize))
       .handleAs<ui::Label>();
 }
 
@@ -90,7 +84,7 @@ engine::Template levelNodeTemplate(io::Prefs& prefs) {
     connector.setFillMethod(ui::FillMethod::Vertical);
     connector.setFillOrigin(ui::FillOrigin::Bottom);
     ui::addPanel(ui::stretch(root, "LevelImg"), art("level_locked"));
-    ui::addLabel(ui::stretch(root, "LevelTxt"), "", sized(kPlainText, 64)).setBold(true);
+    ui::addLabel(ui::stretch(root, "LevelTxt"), "", kPlainText.withSize(64)).setBold(true);
     ui::addPanel(ui::place(root, "Stars", {0.5, 0}, {0, -10}, {180, 60}), art("stars_0"));
     ui::addPanel(ui::place(root, "Arrow", {0.5, 1}, {0, 70}, {90, 90}), art("arrow_down"));
     auto& particle = root.createChild("Particle").addComponent<ui::ParticleEmitter>();
@@ -160,7 +154,7 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs, const HomeLook
     ui::addButton(opener, panel.handleAs<HomePanel>(), o.open, 0.95);
   }
   engine::Node& policy = ui::place(header, "PolicyBtn", {1, 1}, {-120, -430}, {200, 70});
-  ui::addLabel(ui::stretch(policy, "Text"), "Privacy", sized(text, 30));
+  ui::addLabel(ui::stretch(policy, "Text"), "Privacy", text.withSize(30));
   ui::addButton(policy, panel.handleAs<HomePanel>(), &HomePanel::policyBtn, 1.0);
 
   // The pictures beside the counters, just left of each label.

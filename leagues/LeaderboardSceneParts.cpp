@@ -20,12 +20,6 @@ constexpr double kPanelWidth = 1000;
 constexpr double kPodiumHeight = 420;
 constexpr double kHeaderHeight = 260;
 
-ui::TextLook sized(const ui::TextLook& look, double size) {
-  ui::TextLook copy = look;
-  copy.size = size;
-  return copy;
-}
-
 // Where one part of a row goes: anchor, position, size.
 struct Spot {
   engine::Vec2 anchor, position, size;
@@ -46,14 +40,14 @@ void buildRowParts(engine::Node& row, double height, const RankRowLook& look, bo
   auto part = [&row](const char* partName, const Spot& spot) -> engine::Node& {
     return ui::place(row, partName, spot.anchor, spot.position, spot.size);
   };
-  ui::addLabel(part(LeaderboardPlayer::kRankIndexName, rank), "", sized(look.text, 44));
+  ui::addLabel(part(LeaderboardPlayer::kRankIndexName, rank), "", look.text.withSize(44));
   ui::addPanel(part(LeaderboardPlayer::kRankImageName, medal), {});
   ui::addPanel(part(LeaderboardPlayer::kProfileName, avatar), {});
-  ui::TextLook nameText = sized(look.text, 40);
+  ui::TextLook nameText = look.text.withSize(40);
   // On a line the name reads from the left; on a card it is centred.
   if (!stacked) nameText.alignment = ui::Alignment::middleLeft();
   ui::addLabel(part(LeaderboardPlayer::kUsernameName, name), "", nameText);
-  ui::addLabel(part(LeaderboardPlayer::kPointsName, points), "", sized(look.text, 40));
+  ui::addLabel(part(LeaderboardPlayer::kPointsName, points), "", look.text.withSize(40));
   row.addComponent<LeaderboardPlayer>();
 }
 
@@ -74,9 +68,9 @@ LeaderboardManager& buildRankingPanel(engine::Node& parent, const RankingLook& l
   header.setPivot({0.5, 1});
   header.setSize({kPanelWidth, kHeaderHeight});
   ui::Label& leagueText =
-      ui::addLabel(ui::place(header, "LeagueText", {0.5, 1}, {0, -50}, {600, 80}), "", sized(look.headerText, 56));
+      ui::addLabel(ui::place(header, "LeagueText", {0.5, 1}, {0, -50}, {600, 80}), "", look.headerText.withSize(56));
   ui::Label& duration =
-      ui::addLabel(ui::place(header, "LeagueDuration", {0.5, 1}, {0, -120}, {600, 60}), "", sized(look.headerText, 40));
+      ui::addLabel(ui::place(header, "LeagueDuration", {0.5, 1}, {0, -120}, {600, 60}), "", look.headerText.withSize(40));
   if (look.levelBarTrack) {
     ui::addPanel(ui::place(header, "BarTrack", {0.5, 1}, {0, -190}, {816, 52}), *look.levelBarTrack);
   }
@@ -84,7 +78,7 @@ LeaderboardManager& buildRankingPanel(engine::Node& parent, const RankingLook& l
   bar.setFillMethod(ui::FillMethod::Horizontal);
   bar.setFillAmount(0);
   engine::Node& caption = ui::place(header, "LeagueTxtObj", {0.5, 1}, {0, -240}, {600, 60});
-  ui::Label& title = ui::addLabel(ui::stretch(caption, "LeagueTitle"), "", sized(look.headerText, 36));
+  ui::Label& title = ui::addLabel(ui::stretch(caption, "LeagueTitle"), "", look.headerText.withSize(36));
 
   engine::Node& toggle = ui::place(header, "ToggleButton", {1, 1}, {-90, -60}, {140, 80});
   auto& toggleImage = toggle.addComponent<ui::Image>();

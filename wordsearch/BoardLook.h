@@ -14,54 +14,38 @@
 
 namespace verbora {
 
-namespace detail {
-inline ui::PanelLook roundPanel(ui::Color color, double radius, bool raycastTarget = false) {
-  ui::PanelLook look;
-  look.color = color;
-  look.shape.cornerRadius = radius;
-  look.raycastTarget = raycastTarget;
-  return look;
-}
-inline ui::TextLook boldText(double size, ui::Color color) {
-  ui::TextLook look;
-  look.size = size;
-  look.color = color;
-  return look;
-}
-}  // namespace detail
-
 // A letter cell: its two background pieces (transparent until the cell's
 // start fades them in) and its letter.
 struct CellLook {
-  ui::PanelLook verticalPiece = detail::roundPanel(ui::Color::white().withAlpha(0.0f), 18);
-  ui::PanelLook horizontalPiece = detail::roundPanel(ui::Color::white().withAlpha(0.0f), 18);
-  ui::TextLook letter = detail::boldText(64, ui::Color::black().withAlpha(0.0f));
+  ui::PanelLook verticalPiece{.color = ui::Color::white().withAlpha(0.0f), .shape = {.cornerRadius = 18}};
+  ui::PanelLook horizontalPiece{.color = ui::Color::white().withAlpha(0.0f), .shape = {.cornerRadius = 18}};
+  ui::TextLook letter{.size = 64, .color = ui::Color::black().withAlpha(0.0f)};
 };
 
 // A hint row of the carousel: its card, the clue, the clue switch, the
 // found-word display, the hidden-reward box and its bubble.
 struct HintRowLook {
-  ui::PanelLook card = detail::roundPanel(ui::Color::fromHex(0xF4F1EA), 28);
+  ui::PanelLook card{.color = ui::Color::fromHex(0xF4F1EA), .shape = {.cornerRadius = 28}};
   engine::Insets cardInsets;
-  ui::TextLook clue = detail::boldText(40, ui::Color::fromHex(0x333333));
+  ui::TextLook clue{.size = 40, .color = ui::Color::fromHex(0x333333)};
   double clueMinimumSize = 20;
-  ui::PanelLook changeButton = detail::roundPanel(ui::Color::fromHex(0x56B4E9), 45, true);
-  ui::TextLook changeMark = detail::boldText(44, ui::Color::white());
-  ui::PanelLook found = detail::roundPanel(ui::Color::white().withAlpha(0.0f), 24);
-  ui::TextLook foundWord = detail::boldText(56, ui::Color::white().withAlpha(0.0f));
-  ui::PanelLook rewardBox = detail::roundPanel(ui::Color::fromHex(0xFFF3C4), 20);
-  ui::TextLook rewardAmount = detail::boldText(36, ui::Color::fromHex(0x7A4E00));
+  ui::PanelLook changeButton{.color = ui::Color::fromHex(0x56B4E9), .shape = {.cornerRadius = 45}, .raycastTarget = true};
+  ui::TextLook changeMark{.size = 44, .color = ui::Color::white()};
+  ui::PanelLook found{.color = ui::Color::white().withAlpha(0.0f), .shape = {.cornerRadius = 24}};
+  ui::TextLook foundWord{.size = 56, .color = ui::Color::white().withAlpha(0.0f)};
+  ui::PanelLook rewardBox{.color = ui::Color::fromHex(0xFFF3C4), .shape = {.cornerRadius = 20}};
+  ui::TextLook rewardAmount{.size = 36, .color = ui::Color::fromHex(0x7A4E00)};
   std::string rewardPicture;  // empty: a plain square until the row sets one
-  ui::PanelLook rewardCountdown = detail::roundPanel(ui::Color::fromHex(0xE69F00), 4);
-  ui::PanelLook bubble = detail::roundPanel(ui::Color::fromHex(0x333333), 20);
-  ui::TextLook bubbleText = detail::boldText(28, ui::Color::white());
+  ui::PanelLook rewardCountdown{.color = ui::Color::fromHex(0xE69F00), .shape = {.cornerRadius = 4}};
+  ui::PanelLook bubble{.color = ui::Color::fromHex(0x333333), .shape = {.cornerRadius = 20}};
+  ui::TextLook bubbleText{.size = 28, .color = ui::Color::white()};
 };
 
 // A tile of the selected-word strip; the letter's size is a share of the
 // tile's height.
 struct TileLook {
-  ui::PanelLook face = detail::roundPanel(ui::Color::white(), 16);
-  ui::TextLook letter = detail::boldText(0, ui::Color::fromHex(0x333333));
+  ui::PanelLook face{.color = ui::Color::white(), .shape = {.cornerRadius = 16}};
+  ui::TextLook letter{.size = 0, .color = ui::Color::fromHex(0x333333)};
   double letterHeight = 0.55;
 };
 
@@ -92,10 +76,10 @@ struct BoardLook {
 
   // The header: words left and coins, each on an optional pill, the coin
   // picture beside the coins, and the progress bar on an optional track.
-  ui::TextLook headerText = detail::boldText(56, ui::Color::fromHex(0x333333));
+  ui::TextLook headerText{.size = 56, .color = ui::Color::fromHex(0x333333)};
   std::optional<ui::PanelLook> headerPill;
   std::string coinPicture;
-  ui::PanelLook progressBar = detail::roundPanel(ui::Color::fromHex(0x009E73), 0);
+  ui::PanelLook progressBar{.color = ui::Color::fromHex(0x009E73), .shape = {.cornerRadius = 0}};
   engine::Vec2 progressBarSize{420, 24};
   std::optional<ui::PanelLook> progressTrack;
 
@@ -106,10 +90,10 @@ struct BoardLook {
   PowerUpLook bullseye{ui::Color::fromHex(0xD55E00), {}};
   PowerUpLook skip{ui::Color::fromHex(0x999999), {}};
   ui::ShapeStyle powerUpShape{.cornerRadius = 30, .shadow = true};
-  ui::TextLook powerUpTitle = detail::boldText(34, ui::Color::white());
-  ui::TextLook powerUpCount = detail::boldText(34, ui::Color::fromHex(0x333333));
+  ui::TextLook powerUpTitle{.size = 34, .color = ui::Color::white()};
+  ui::TextLook powerUpCount{.size = 34, .color = ui::Color::fromHex(0x333333)};
   std::optional<ui::PanelLook> countBadge;
-  ui::TextLook powerUpPrice = detail::boldText(32, ui::Color::white());
+  ui::TextLook powerUpPrice{.size = 32, .color = ui::Color::white()};
   double priceHeight = 0.2;  // the price tag's centre, a share of the button's height
 
   BoardLook();

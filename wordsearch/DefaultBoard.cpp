@@ -195,13 +195,13 @@ DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* p
   auto& promptPanel = prompt.addComponent<ui::Image>();
   promptPanel.setColor(ui::Color::white());
   promptPanel.setShape({.cornerRadius = 40, .shadow = true});
-  const ui::TextLook promptText = detail::boldText(56, ui::Color::fromHex(0x333333));
+  const ui::TextLook promptText{.size = 56, .color = ui::Color::fromHex(0x333333)};
   ui::addLabel(ui::place(prompt, "Title", {0.5, 0.75}, {}, {700, 120}), "Not enough coins", promptText);
   Node& watch = ui::place(prompt, "WatchAds", {0.5, 0.4}, {}, {500, 120});
   addButton(watch, ui::Color::fromHex(0x009E73), buttonShape,
             [self] { self->WatchAdsCoinsAdd(kDefaultWatchAdsCoins); });
   ui::addLabel(ui::place(watch, "Label", {0.5, 0.5}, {}, {480, 100}), "Watch for 100 coins",
-               detail::boldText(36, ui::Color::white()));
+               ui::TextLook{.size = 36, .color = ui::Color::white()});
   Node& close = ui::place(prompt, "Close", {0.92, 0.9}, {}, {90, 90});
   addButton(close, ui::Color::fromHex(0xD55E00), buttonShape, [self] { self->NotEnoughCoisObjClose(); });
   auto& promptAnimator = prompt.addComponent<ui::Animator>();

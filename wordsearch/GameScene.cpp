@@ -68,9 +68,8 @@ constexpr double kRowHeight = 100;
 
 engine::ComponentHandle<ui::Label> textAt(Node& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
                                           double fontSize, const ui::TextLook& look, const std::string& text = {}) {
-  ui::TextLook sized = look;
-  sized.size = fontSize;
-  return ui::addLabel(ui::place(parent, name, anchor, position, size), text, sized).handleAs<ui::Label>();
+  return ui::addLabel(ui::place(parent, name, anchor, position, size), text, look.withSize(fontSize))
+      .handleAs<ui::Label>();
 }
 
 // A button showing `text` in `textLook`, or `picture` when one is given.
@@ -80,9 +79,7 @@ Node& button(Node& parent, const std::string& name, Vec2 anchor, Vec2 position, 
   Node& node = ui::place(parent, name, anchor, position, size);
   ui::addPanel(node, face);
   if (picture.empty()) {
-    ui::TextLook label = textLook;
-    label.size = 40;
-    ui::addLabel(ui::stretch(node, "Text"), text, label);
+    ui::addLabel(ui::stretch(node, "Text"), text, textLook.withSize(40));
   } else {
     ui::addPicture(ui::place(node, "Icon", {0.5, 0.5}, {}, {84, 84}), picture);
   }

@@ -1,7 +1,7 @@
 #include "app/review/Targets.h"
 
 #include "app/review/BoardScene.h"
-#include "app/review/FakeBackend.h"
+#include "app/review/StandInServer.h"
 #include "app/scenes/SceneRegistry.h"
 #include "app/review/ScriptedPlayer.h"
 #include "app/scenes/StartupScene.h"
@@ -153,14 +153,14 @@ TargetWorld::TargetWorld(const AppServices& base) : m_services(base) {
   std::filesystem::create_directories(m_root, ec);
   m_prefs = std::make_unique<io::Prefs>(m_root / "prefs.sqlite");
   m_folder = std::make_unique<io::DataFolder>(m_root);
-  m_backend = std::make_unique<FakeBackend>(fixtureLevel(), 20);
+  m_backend = std::make_unique<StandInServer>(fixtureLevel(), 20);
   WebTransport::setInstance(m_backend.get());
   // The fake account is on map level 4: the levels before it were won.
   for (int level = 1; level <= 3; ++level) m_prefs->setInt(SettingsKeys::levelStarKey(level), level == 2 ? 2 : 3);
   m_services.prefs = m_prefs.get();
   m_services.folder = m_folder.get();
-  m_services.serverUrl = FakeBackend::kBaseUrl;
-  m_services.deviceId = FakeBackend::kDeviceId;
+  m_services.serverUrl = StandInServer::kBaseUrl;
+  m_services.deviceId = StandInServer::kDeviceId;
 }
 
 TargetWorld::~TargetWorld() {
@@ -241,8 +241,7 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
     scenes::registerGameScenes(engine, services);
     engine.scenes().loadScene(Scenes::kStartupIndex);
     addScript(engine).step = [](engine::Engine& e) {
-      auto* node = e.findNode("Splash");
-      auto* splash = node ? node->getComponent<SplashScreen>() : nullptr;
+      auto* splash = e.canvas().getComponentInChildren<SplashScreen>();
       return splash && splash->progress() >= 0.7;
     };
     return true;
@@ -275,8 +274,7 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
 }
 
 bool isTargetReady(engine::Engine& engine, std::string* failure) {
-  engine::Node* node = engine.findNode("TargetScript");
-  auto* script = node ? node->getComponent<TargetScript>() : nullptr;
+  auto* script = engine.canvas().getComponentInChildren<TargetScript>(true);
   if (!script) return true;
   if (failure) *failure = script->failure();
   return script->isReady();

@@ -6,13 +6,13 @@
 //   splash            the start-up scene while the start-up data is on its way
 //   home, ranking, game, levelcomplete
 //                     the real scenes after the real start-up chain, run
-//                     against an in-process fake backend (FakeBackend) and
+//                     against an in-process stand-in server (StandInServer) and
 //                     driven by the ScriptedPlayer
 //   dictionary        the dictionary panel showing a word with three meanings
 //                     and its IPA (a fixture answer of the dictionary service)
 //
 // A TargetWorld holds what a target runs on — a throw-away data folder with
-// its own settings, and the fake backend installed as the web transport —
+// its own settings, and the stand-in server installed as the web transport —
 // so a snapshot never touches the player's progress or needs a server.
 // Main thread only.
 
@@ -41,7 +41,7 @@ using scenes::AppServices;
 
 class TargetWorld {
  public:
-  // Creates the private folder and installs the fake backend; `base` gives
+  // Creates the private folder and installs the stand-in server; `base` gives
   // the sound and the picture library.
   explicit TargetWorld(const AppServices& base);
   // Restores the real transport and removes the folder.
@@ -52,7 +52,7 @@ class TargetWorld {
   // The services scenes are built with; valid for this world's life.
   const AppServices& services() const { return m_services; }
   io::Prefs& prefs() { return *m_prefs; }
-  // Swaps the fake backend for one that never answers, as on a network
+  // Swaps the stand-in server for one that never answers, as on a network
   // that is not there yet.
   void silenceBackend();
   // Stores the fake content's first event as already won, so the event

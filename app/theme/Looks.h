@@ -1,8 +1,7 @@
 #pragma once
 // The game's looks for its screens, made from the palette and the art kit:
 // what the app hands each screen builder so that every node is built in the
-// game's look (nothing is restyled afterwards). Main thread or any thread;
-// values only.
+// game's look (nothing is restyled afterwards). Values; any thread.
 
 #include "engine/ui/SceneKit.h"
 #include "home/HomeLook.h"

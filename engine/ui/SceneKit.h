@@ -7,11 +7,22 @@
 // per frame, and nothing looks a node up by name afterwards.
 //
 // One argument order throughout: the node first, then its name, then where
-// it goes (anchor, position, size), then what it shows.
-// Main thread only (they build into the engine's tree).
-
+// it goes (anchor, position, size), then what it shows. A screen is a
+// builder plus a look struct of its own, e.g.
+//
+//   struct NoticeLook { ui::PanelLook card; ui::TextLook text; ui::PanelLook ok; };
+//   void buildNotice(Node& parent, const NoticeLook& look, std::function<void()> onOk) {
+//     Node& card = ui::place(parent, "Notice", {0.5, 0.5}, {0, 0}, {800, 500});
+//     ui::addPanel(card, look.card);
+//     ui::addLabel(ui::place(card, "Text", {0.5, 0.65}, {}, {700, 200}), "Saved", look.text);
+//     Node& ok = ui::place(card, "Ok", {0.5, 0.2}, {}, {300, 110});
+//     ui::addPanel(ok, look.ok);
+//     ui::addButton(ok, std::move(onOk));
+//   }
+//
 // The header brings in what a builder works with (Node, Image, Label,
 // Button), so a screen can be written from the kit and its look alone.
+// Main thread only (they build into the engine's tree).
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Handle.h"
@@ -35,6 +46,13 @@ struct TextLook {
   bool bold = true;
   Alignment alignment = Alignment::middleCenter();
   bool wrap = true;
+
+  // The same look at another size.
+  TextLook withSize(double newSize) const {
+    TextLook copy = *this;
+    copy.size = newSize;
+    return copy;
+  }
 };
 
 // How a panel looks: its fill colour and shape (corner radius, border,

@@ -3,7 +3,9 @@
 // continues where the last stopped, across a league's end, and stops at the
 // first bonus (crossword) level with a line saying so.
 
-#include "tests/app/ServerProcess.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/ServerFolder.h"
+#include "tests/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,8 @@
 
 namespace verbora::testing {
 namespace {
+
+using testsupport::runProgram;
 
 struct Line {
   int level, words, wrong, stars, coins;
@@ -34,17 +38,19 @@ std::vector<Line> levelLines(const std::filesystem::path& output) {
 }
 
 TEST(Autoplay, PlaysLevelsFromTheCurrentOneAndReportsEach) {
-  ServerProcess server(12);
-  if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
+  testsupport::ServerFolder root(VERBORA_BIN_DIR, "verbora-app-test", 12);
+  if (!root.unavailable().empty()) GTEST_SKIP() << root.unavailable();
+  testsupport::ServerProcess server(root.serverBinary(), root.data(), root.content());
+  ASSERT_TRUE(server.start()) << server.error();
   const std::string program = std::string(VERBORA_BIN_DIR) + "/verbora";
-  const std::string data = (server.folder() / "client").string();
+  const std::string data = (root.path() / "client").string();
   auto run = [&](int levels, const std::filesystem::path& output) {
     return runProgram({program, "autoplay", "--levels", std::to_string(levels), "--server", server.url(), "--data",
                        data, "--device", "app-autoplay-test"},
                       240, output);
   };
 
-  const auto first = server.folder() / "first.txt";
+  const auto first = root.path() / "first.txt";
   ASSERT_EQ(run(2, first), 0);
   std::vector<Line> lines = levelLines(first);
   ASSERT_EQ(lines.size(), 2u);
@@ -60,7 +66,7 @@ TEST(Autoplay, PlaysLevelsFromTheCurrentOneAndReportsEach) {
     coins = lines[i].coins;
   }
 
-  const auto second = server.folder() / "second.txt";
+  const auto second = root.path() / "second.txt";
   ASSERT_EQ(run(1, second), 0);
   lines = levelLines(second);
   ASSERT_EQ(lines.size(), 1u);
@@ -69,7 +75,7 @@ TEST(Autoplay, PlaysLevelsFromTheCurrentOneAndReportsEach) {
 
   // On through the league's last level (10) to the bonus entry after it,
   // which the scripted player cannot play: it says so and stops cleanly.
-  const auto third = server.folder() / "third.txt";
+  const auto third = root.path() / "third.txt";
   ASSERT_EQ(run(20, third), 0);
   lines = levelLines(third);
   ASSERT_FALSE(lines.empty());

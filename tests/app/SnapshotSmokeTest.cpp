@@ -2,7 +2,7 @@
 // pictures it writes.
 
 #include "app/review/Targets.h"
-#include "tests/app/ServerProcess.h"
+#include "tests/support/RunProgram.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -20,7 +20,7 @@
 
 namespace {
 
-using verbora::testing::runProgram;
+using verbora::testsupport::runProgram;
 
 // A picture read back as ARGB pixels; empty when unreadable.
 struct Picture {

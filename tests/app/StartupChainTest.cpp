@@ -19,7 +19,9 @@
 #include "engine/io/Prefs.h"
 #include "engine/io/WebClient.h"
 #include "home/HomePanel.h"
-#include "tests/app/ServerProcess.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/ServerFolder.h"
+#include "tests/support/ServerProcess.h"
 #include "wordsearch/GameManager.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,8 @@
 
 namespace verbora::testing {
 namespace {
+
+using testsupport::runProgram;
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -47,9 +51,11 @@ bool runUntil(engine::Engine& engine, const std::function<bool()>& done, double 
 }
 
 TEST(StartupChain, ReachesHomeAgainstTheRealServerWithTheServicesKept) {
-  ServerProcess server(12);
-  if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
-  io::DataFolder folder(server.folder() / "client");
+  testsupport::ServerFolder root(VERBORA_BIN_DIR, "verbora-app-test", 12);
+  if (!root.unavailable().empty()) GTEST_SKIP() << root.unavailable();
+  testsupport::ServerProcess server(root.serverBinary(), root.data(), root.content());
+  ASSERT_TRUE(server.start()) << server.error();
+  io::DataFolder folder(root.path() / "client");
   std::filesystem::create_directories(folder.root());
   io::Prefs prefs(folder.root() / "prefs.sqlite");
   scenes::AppServices services;

@@ -10,7 +10,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/Label.h"
-#include "tests/backend/FakeTransport.h"
+#include "tests/support/FakeTransport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -10,6 +10,8 @@
 #include "core/SoundPlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
+#include "tests/support/FakeAds.h"
+#include "tests/support/FakeBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -23,82 +25,8 @@
 
 namespace verbora::testing {
 
-// A backend that records calls; leaderboard answers are given by the test.
-class FakeBackend : public BackendPort {
- public:
-  FakeBackend() { BackendPort::registerInstance(this); }
-  ~FakeBackend() override { BackendPort::unregisterInstance(this); }
-
-  void addCoin(int amount) override {
-    calls.push_back("addCoin");
-    added.push_back(amount);
-  }
-  void BuyDataItems(const BuyDatas& record) override {
-    calls.push_back("BuyDataItems");
-    spends.push_back(record);
-  }
-  void SetPowerUpsData(const Set_User_PowerUps& record) override {
-    calls.push_back("SetPowerUpsData");
-    powerUps.push_back(record);
-  }
-  bool isLeaderboardCallRequired() const override { return leaderboardRequired; }
-  void callLeaderboardData(std::function<void(bool)> onDone) override {
-    calls.push_back("callLeaderboardData");
-    pendingLeaderboard.push_back(std::move(onDone));
-  }
-  const User_data& myUser() const override { return user; }
-  const GameJson& gameJson() const override { return content; }
-  std::string deviceId() const override { return "device-1"; }
-  void checkConnection(std::function<void(bool)> onDone) override {
-    calls.push_back("checkConnection");
-    onDone(reachable);
-  }
-  bool reachable = true;  // what checkConnection answers
-
-  // Answers the oldest pending leaderboard request.
-  void answerLeaderboard(bool connected) {
-    ASSERT_FALSE(pendingLeaderboard.empty());
-    auto done = std::move(pendingLeaderboard.front());
-    pendingLeaderboard.erase(pendingLeaderboard.begin());
-    done(connected);
-  }
-
-  // Content with `count` levels numbered 1..count.
-  void setLevelCount(int count) {
-    content.levels_info.clear();
-    for (int i = 1; i <= count; ++i) {
-      LevelData level;
-      level.level = i;
-      content.levels_info.push_back(level);
-    }
-  }
-
-  std::vector<std::string> calls;
-  std::vector<int> added;
-  std::vector<BuyDatas> spends;
-  std::vector<Set_User_PowerUps> powerUps;
-  std::vector<std::function<void(bool)>> pendingLeaderboard;
-  bool leaderboardRequired = false;
-  User_data user;
-  GameJson content;
-};
-
-// Advertising that holds each request until the test answers it.
-class FakeAds : public AdsPort {
- public:
-  FakeAds() { AdsPort::registerInstance(this); }
-  ~FakeAds() override { AdsPort::unregisterInstance(this); }
-
-  void OnShowAppOpenFullAds(Completion action) override { appOpen.push_back(std::move(action)); }
-  void OnShowFullAds(Completion action) override { full.push_back(std::move(action)); }
-  void OnShowRewardedAds(Completion action) override { rewarded.push_back(std::move(action)); }
-  bool isAdvertisingOn() const override { return on; }
-
-  bool on = true;
-  std::vector<Completion> appOpen;
-  std::vector<Completion> full;
-  std::vector<Completion> rewarded;
-};
+using testsupport::FakeAds;
+using testsupport::FakeBackend;
 
 // A sound player that writes what it was asked into a shared journal.
 class RecordingPlayer : public SoundPlayer {

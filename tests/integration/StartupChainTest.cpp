@@ -16,7 +16,7 @@
 #include "engine/io/WebClient.h"
 #include "services/AdPanel.h"
 #include "services/AdsManager.h"
-#include "tests/integration/ServerProcess.h"
+#include "tests/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +33,8 @@ constexpr double kFrame = 1.0 / 60.0;
 class StartupChainTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(testing::ServerProcess::binary())) {
-      GTEST_SKIP() << "verbora-server is not built (" << testing::ServerProcess::binary() << "); skipped";
-    }
+    const std::filesystem::path binary = std::filesystem::path(VERBORA_BIN_DIR) / "verbora-server";
+    if (!std::filesystem::exists(binary)) GTEST_SKIP() << "verbora-server is not built (" << binary << "); skipped";
     root = std::filesystem::temp_directory_path() / ("verbora-startup-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(root / "server-data");
     std::filesystem::create_directories(root / "content");
@@ -43,7 +42,7 @@ class StartupChainTest : public ::testing::Test {
     std::ofstream(root / "content" / "verbora_json2")
         << R"({"levels_info":[{"level":1,"bonus_level":0,"grid_type":"3x3","image_url":"","image_download":"",)"
            R"("words":[{"word":"CAT","word_gridposition":"0,1,2","hint":["pet",""]}]}],"events":[]})";
-    server = std::make_unique<testing::ServerProcess>(root / "server-data", root / "content");
+    server = std::make_unique<testsupport::ServerProcess>(binary, root / "server-data", root / "content");
     gameFolder = std::make_unique<io::DataFolder>(root / "game");
     deviceId = "it-" + std::to_string(std::random_device{}());
     io::setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
@@ -116,16 +115,16 @@ class StartupChainTest : public ::testing::Test {
   }
 
   std::filesystem::path root;
-  std::unique_ptr<testing::ServerProcess> server;
+  std::unique_ptr<testsupport::ServerProcess> server;
   std::unique_ptr<io::DataFolder> gameFolder;
   std::string deviceId;
   std::vector<std::string> logLines;
 };
 
 TEST_F(StartupChainTest, FirstLaunchRegistersOnceAndSecondLaunchShowsTheAppOpenAd) {
-  ASSERT_TRUE(server->start(0, {"--ad-show", "1"}));
+  ASSERT_TRUE(server->start(0, {"--ad-show", "1"})) << server->error();
   {
-    auto game = launch(server->baseUrl());
+    auto game = launch(server->url());
     ASSERT_TRUE(run(*game, [&] { return game->engine.scenes().activeSceneIndex() == Scenes::kHomeIndex; }, 30));
     EXPECT_TRUE(game->reachedTemplate);
     EXPECT_TRUE(game->reachedHomeReady);
@@ -139,7 +138,7 @@ TEST_F(StartupChainTest, FirstLaunchRegistersOnceAndSecondLaunchShowsTheAppOpenA
   }
   logLines.clear();
   {
-    auto game = launch(server->baseUrl());
+    auto game = launch(server->url());
     ASSERT_TRUE(run(*game, [&] { return game->engine.scenes().activeSceneIndex() == Scenes::kHomeIndex; }, 30));
     EXPECT_TRUE(game->sawAdPanel);
     EXPECT_EQ(countLines("Create User Success: "), 0);  // known now
@@ -148,7 +147,7 @@ TEST_F(StartupChainTest, FirstLaunchRegistersOnceAndSecondLaunchShowsTheAppOpenA
 }
 
 TEST_F(StartupChainTest, ServerDownAtStartProbesEveryTwoSecondsThenCompletes) {
-  ASSERT_TRUE(server->start(0));
+  ASSERT_TRUE(server->start(0)) << server->error();
   const int port = server->port();
   server->stop();  // the port is known and nothing listens on it
 
@@ -160,7 +159,7 @@ TEST_F(StartupChainTest, ServerDownAtStartProbesEveryTwoSecondsThenCompletes) {
   EXPECT_EQ(countLines("URL path: "), 0);
   EXPECT_FALSE(game->reachedTemplate);
 
-  ASSERT_TRUE(server->start(port));
+  ASSERT_TRUE(server->start(port)) << server->error();
   ASSERT_TRUE(run(*game, [&] { return game->engine.scenes().activeSceneIndex() == Scenes::kHomeIndex; }, 30));
   EXPECT_TRUE(game->reachedTemplate);
   EXPECT_EQ(countLines("Create User Success: "), 1);

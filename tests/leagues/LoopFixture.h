@@ -18,6 +18,9 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/JsonRecord.h"
 #include "engine/io/Prefs.h"
+#include "tests/support/FakeAds.h"
+#include "tests/support/FakeBackend.h"
+#include "tests/support/FakeTransport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,57 +37,18 @@ namespace verbora::testing {
 inline constexpr const char* kPlayerDevice = "device-1";
 
 // Holds every call; the test answers them (or answerAll) when it decides.
-class RecordingTransport : public WebTransport {
- public:
-  void send(std::shared_ptr<WebCall> call) override { calls.push_back(std::move(call)); }
-  // Calls whose URL contains `part`, oldest first.
-  std::vector<std::shared_ptr<WebCall>> callsTo(const std::string& part) const {
-    std::vector<std::shared_ptr<WebCall>> found;
-    for (const auto& call : calls) {
-      if (call->url.find(part) != std::string::npos) found.push_back(call);
-    }
-    return found;
-  }
-  // Answers every pending call with `status` and `text`.
-  void answerAll(long status = 200, const std::string& text = "{}") {
-    for (const auto& call : calls) {
-      if (!call->isDone()) call->finish(io::WebResult::Success, status, text);
-    }
-  }
-  std::vector<std::shared_ptr<WebCall>> calls;
+using RecordingTransport = FakeTransport;
+
+// The content, coins and device id the game state reads through BackendPort;
+// a leaderboard refresh succeeds at once.
+struct ContentPort : testsupport::FakeBackend {
+  ContentPort() { leaderboardAnswer = true; }
 };
 
-// The content, coins and device id the game state reads through BackendPort.
-class ContentPort : public BackendPort {
- public:
-  ContentPort() { BackendPort::registerInstance(this); }
-  ~ContentPort() override { BackendPort::unregisterInstance(this); }
-  void addCoin(int amount) override { added.push_back(amount); }
-  void BuyDataItems(const BuyDatas&) override {}
-  void SetPowerUpsData(const Set_User_PowerUps&) override {}
-  bool isLeaderboardCallRequired() const override { return false; }
-  void callLeaderboardData(std::function<void(bool)> onDone) override { onDone(true); }
-  const User_data& myUser() const override { return user; }
-  const GameJson& gameJson() const override { return content; }
-  std::string deviceId() const override { return kPlayerDevice; }
-
-  std::vector<int> added;
-  User_data user;
-  GameJson content;
-};
-
-// Advertising that holds each request until the test answers it.
-class HeldAds : public AdsPort {
- public:
-  HeldAds() { AdsPort::registerInstance(this); }
-  ~HeldAds() override { AdsPort::unregisterInstance(this); }
-  void OnShowAppOpenFullAds(Completion action) override { action(true); }
-  void OnShowFullAds(Completion action) override { full.push_back(std::move(action)); }
-  void OnShowRewardedAds(Completion action) override { rewarded.push_back(std::move(action)); }
-  bool isAdvertisingOn() const override { return on; }
-  bool on = true;
-  std::vector<Completion> full;
-  std::vector<Completion> rewarded;
+// Advertising that holds each full-screen and rewarded request until the
+// test answers it; the app-open one passes at once.
+struct HeldAds : testsupport::FakeAds {
+  HeldAds() { holdAppOpen = false; }
 };
 
 class LoopTest : public ::testing::Test {

@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "services/AdPanel.h"
-#include "tests/backend/FakeTransport.h"
+#include "tests/support/FakeTransport.h"
 
 #include <gtest/gtest.h>
 

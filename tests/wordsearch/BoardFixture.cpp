@@ -12,25 +12,6 @@
 
 namespace verbora::testing {
 
-Watchdog::Watchdog(std::chrono::seconds limit) {
-  m_thread = std::thread([this, limit] {
-    std::unique_lock lock(m_mutex);
-    if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
-      std::cerr << "watchdog: test did not finish in time\n";
-      std::abort();
-    }
-  });
-}
-
-Watchdog::~Watchdog() {
-  {
-    std::lock_guard lock(m_mutex);
-    m_finished = true;
-  }
-  m_done.notify_all();
-  m_thread.join();
-}
-
 LevelData loadFixture(const std::string& fileName) {
   std::ifstream in(std::string(VERBORA_SOURCE_DIR) + "/tests/wordsearch/fixtures/" + fileName);
   std::stringstream text;

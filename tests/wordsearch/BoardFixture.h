@@ -14,6 +14,7 @@
 #include "wordsearch/GameManager.h"
 #include "wordsearch/HintScript.h"
 #include "wordsearch/MouseDetect.h"
+#include "tests/support/Watchdog.h"
 #include "wordsearch/UpperSpelling.h"
 
 #include <gtest/gtest.h>
@@ -30,18 +31,7 @@
 
 namespace verbora::testing {
 
-// Aborts the test binary if a test runs longer than its limit.
-class Watchdog {
- public:
-  explicit Watchdog(std::chrono::seconds limit = std::chrono::seconds(60));
-  ~Watchdog();
-
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_done;
-  bool m_finished = false;
-  std::thread m_thread;
-};
+using testsupport::Watchdog;
 
 // Reads a fixture level from tests/wordsearch/fixtures.
 LevelData loadFixture(const std::string& fileName);

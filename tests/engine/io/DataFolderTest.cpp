@@ -1,7 +1,7 @@
 #include "engine/io/DataFolder.h"
 
 #include "engine/io/Log.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ class DataFolderTest : public ::testing::Test {
     return names;
   }
 
-  testing::TempFolder m_temp;
+  testsupport::TempFolder m_temp{"verbora-io"};
   DataFolder m_folder{m_temp.path()};
 };
 

@@ -1,7 +1,7 @@
 #include "engine/io/DeviceId.h"
 
 #include "engine/io/Log.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ class DeviceIdTest : public ::testing::Test {
   }
 
   std::optional<std::string> m_saved;
-  testing::TempFolder m_temp;
+  testsupport::TempFolder m_temp{"verbora-io"};
   DataFolder m_folder{m_temp.path()};
 };
 

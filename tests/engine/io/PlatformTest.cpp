@@ -2,7 +2,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/OpenUrl.h"
 #include "engine/io/UrlEncode.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ TEST(OpenUrl, OnlyWebAndMailAddressesReachTheOpener) {
 // The real opener runs the program with an argument list: shell syntax in
 // the address arrives verbatim. A stand-in xdg-open on PATH records it.
 TEST(OpenUrl, XdgOpenerPassesTheAddressAsOneArgument) {
-  testing::TempFolder temp;
+  testsupport::TempFolder temp{"verbora-io"};
   const auto script = temp.path() / "xdg-open";
   const auto output = temp.path() / "arguments";
   {
@@ -101,7 +101,7 @@ TEST(OpenUrl, XdgOpenerPassesTheAddressAsOneArgument) {
 TEST(OpenUrl, MissingProgramIsReportedAsFailure) {
   const char* oldPath = std::getenv("PATH");
   std::string savedPath = oldPath ? oldPath : "";
-  testing::TempFolder empty;
+  testsupport::TempFolder empty{"verbora-io"};
   ::setenv("PATH", empty.path().c_str(), 1);
   setLogSink([](std::string_view) {});
   XdgUrlOpener opener;

@@ -1,7 +1,7 @@
 #include "engine/io/Prefs.h"
 
 #include "engine/io/Log.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ class PrefsTest : public ::testing::Test {
  protected:
   std::filesystem::path file() const { return m_folder.path() / "prefs.sqlite"; }
 
-  testing::TempFolder m_folder;
+  testsupport::TempFolder m_folder{"verbora-io"};
 };
 
 TEST_F(PrefsTest, ValuesOfEveryKindSurviveAReopen) {

@@ -1,5 +1,5 @@
 #pragma once
-// FakeBackend: an in-process stand-in for verbora-server, so the snapshots
+// StandInServer: an in-process stand-in for verbora-server, so the snapshots
 // of the home, ranking, game and level-complete screens run the real
 // start-up chain without a network or a server. It answers the remote
 // configuration, the probe, the account, the content document (the fixture
@@ -17,7 +17,7 @@
 
 namespace verbora::review {
 
-class FakeBackend : public WebTransport {
+class StandInServer : public WebTransport {
  public:
   // The base address the fake's remote configuration names.
   static constexpr const char* kBaseUrl = "http://verbora.invalid/";
@@ -25,7 +25,7 @@ class FakeBackend : public WebTransport {
   static constexpr const char* kDeviceId = "snapshot-player";
 
   // A fake whose levels are `level`, renumbered 1..levelCount.
-  FakeBackend(const LevelData& level, int levelCount);
+  StandInServer(const LevelData& level, int levelCount);
 
   void send(std::shared_ptr<WebCall> call) override;
 

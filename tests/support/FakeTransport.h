@@ -1,12 +1,14 @@
 #pragma once
-// A WebTransport for tests: it records every call and answers it at once
-// through `respond` (a stand-in server), so the game's services can be run
-// on the engine's virtual clock without a network.
+// The tests' one WebTransport: it records every call and answers it at once
+// through `respond` (a stand-in server) or, with no `respond`, holds it until
+// the test answers it (answerAll), so the game's services can be run on the
+// engine's virtual clock without a network. Header-only; link the backend.
 
 #include "backend/WebTransport.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,13 @@ class FakeTransport : public WebTransport {
       if (call->url.find(fragment) != std::string::npos) out.push_back(call);
     }
     return out;
+  }
+
+  // Answers every call still in progress with `status` and `text`.
+  void answerAll(long status = 200, const std::string& text = "{}") {
+    for (const auto& call : calls) {
+      if (!call->isDone()) call->finish(io::WebResult::Success, status, text);
+    }
   }
 };
 

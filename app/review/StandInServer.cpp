@@ -1,4 +1,4 @@
-#include "app/review/FakeBackend.h"
+#include "app/review/StandInServer.h"
 
 #include "core/StaticData.h"
 #include "core/records/AccountRecords.h"
@@ -31,7 +31,7 @@ bool has(const WebCall& call, std::string_view fragment) { return call.url.find(
 
 }  // namespace
 
-FakeBackend::FakeBackend(const LevelData& level, int levelCount) {
+StandInServer::StandInServer(const LevelData& level, int levelCount) {
   GameJson content;
   for (int i = 1; i <= levelCount; ++i) {
     LevelData copy = level;
@@ -74,7 +74,7 @@ FakeBackend::FakeBackend(const LevelData& level, int levelCount) {
   m_content = io::toJson(content);
 }
 
-std::string FakeBackend::account() const {
+std::string StandInServer::account() const {
   User_data user;
   User_detail& d = user.data;
   d.id = "1";
@@ -92,7 +92,7 @@ std::string FakeBackend::account() const {
   return io::toJson(user);
 }
 
-std::string FakeBackend::leaderboard() const {
+std::string StandInServer::leaderboard() const {
   Leaderboard board;
   board.status = "success";
   board.msg = "leaderboard";
@@ -122,7 +122,7 @@ std::string FakeBackend::leaderboard() const {
   return io::toJson(board);
 }
 
-void FakeBackend::send(std::shared_ptr<WebCall> call) {
+void StandInServer::send(std::shared_ptr<WebCall> call) {
   if (has(*call, "remote-config")) {
     answer(*call, 200, std::string(R"({"parent_domain":")") + kBaseUrl + R"(","ad_show":"0"})");
   } else if (has(*call, "healthz")) {
