@@ -173,7 +173,7 @@ TargetWorld::~TargetWorld() {
 void TargetWorld::storeWonEvent() {
   PlayerStoreData store;
   StoreGameEvents won;
-  won.id = FakeBackend::kWonEventId;
+  won.id = StandInServer::kWonEventId;
   won.status = static_cast<int>(GameEventsStatus::Complete);
   won.event_reward_type = "coins";
   won.event_reward_value = 200;

@@ -11,7 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "services/DictionaryPanel.h"
-#include "tests/backend/FakeTransport.h"
+#include "tests/support/FakeTransport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ListeningPort.h"
 #include "tests/support/TempFolder.h"

@@ -12,7 +12,7 @@
 #include "engine/io/Prefs.h"
 #include "services/LocalNotificationSchedule.h"
 #include "services/LocalNotificationStore.h"
-#include "tests/backend/FakeTransport.h"
+#include "tests/support/FakeTransport.h"
 #include "tests/services/NotificationBus.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempFolder.h"
