@@ -7,14 +7,15 @@
 
 namespace verbora {
 
-void showFoundMark(engine::Node& host, int number, const ui::Color& colour, double size) {
+void showFoundMark(engine::Node& host, int number, const ui::Color& colour, double size, Corner corner) {
   engine::Node* mark = host.findChild(kFoundMarkName);
   if (!mark) {
     mark = &host.createChild(std::string(kFoundMarkName));
-    mark->setAnchors({1, 1});
-    mark->setPivot({1, 1});
+    const double side = corner == Corner::TopLeft ? 0.0 : 1.0;
+    mark->setAnchors({side, 1});
+    mark->setPivot({side, 1});
     mark->setSize({size * 1.2, size});
-    mark->setAnchoredPosition({-size * 0.15, -size * 0.1});
+    mark->setAnchoredPosition({(corner == Corner::TopLeft ? 1 : -1) * size * 0.3, -size * 0.1});
     auto& label = mark->addComponent<ui::Label>("");
     label.setFontSize(size * 0.8);
     label.setBold(true);

@@ -139,7 +139,8 @@ void GameManager::showRowFoundNumber(HintScript& row, int paletteIndex) {
       continue;
     }
     engine::Node& host = other->node();
-    showFoundMark(host, paletteIndex + 1, paletteAt(TextColor, paletteIndex), host.rect().height * 0.3);
+    showFoundMark(host, paletteIndex + 1, paletteAt(TextColor, paletteIndex), host.rect().height * 0.3,
+                  Corner::TopLeft);
   }
 }
 
