@@ -15,6 +15,10 @@ namespace {
 
 using StripStress = BoardFixture;
 
+// Enough traces to reach every kind of step many times, few enough for a
+// second of run time.
+constexpr int kTraces = 400;
+
 std::string joined(const std::vector<int>& numbers) {
   std::string key;
   for (std::size_t i = 0; i < numbers.size(); ++i) key += (i ? " " : "") + std::to_string(numbers[i]);
@@ -37,7 +41,7 @@ TEST_F(StripStress, TheStripAlwaysShowsTheTrail) {
     return engine::Vec2{first.x + (last.x - first.x) * tx, first.y + (last.y - first.y) * ty};
   };
   int checks = 0;
-  for (int traceNumber = 0; traceNumber < 400 && !HasFailure(); ++traceNumber) {
+  for (int traceNumber = 0; traceNumber < kTraces && !HasFailure(); ++traceNumber) {
     if (game().isLevelFinished()) {
       startLevel(level, GameMode::Tournament, 1);
       game().PlayGame();
