@@ -331,5 +331,15 @@ TEST_F(HomePanelTest, ChoosingATabMovesTheCarouselAndChecksTheRanking) {
   EXPECT_EQ(bar.getIndex("VsFriend"), 3);
 }
 
+// The first frame of the home screen already shows Home, not the carousel's
+// first panel on its way there.
+TEST_F(HomePanelTest, TheFirstFrameShowsTheHomePanel) {
+  setLevels(12);
+  open(2);
+  NavigationBar& bar = *scene.navigation;
+  EXPECT_EQ(bar.scrollSnap->currentPanel(), bar.getIndex("Home"));
+  EXPECT_FALSE(bar.scrollSnap->isMoving()) << "the carousel is placed on Home, not sliding there";
+}
+
 }  // namespace
 }  // namespace verbora::testing
