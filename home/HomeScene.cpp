@@ -25,6 +25,9 @@ namespace {
 constexpr double kBarHeight = 200;
 constexpr double kHeaderHeight = 470;
 constexpr double kNodeSize = 200;
+// Room left free below a node for its star strip (which reaches 5 units
+// under the node's rim) and a margin.
+constexpr double kStarClearance = 15;
 // Where the map's container starts: with the map's offset of 1170 this puts
 // the current node 450 units above the bottom of the map's view.
 constexpr double kMapStartY = 1470;
@@ -92,15 +95,20 @@ engine::Template levelNodeTemplate(io::Prefs& prefs) {
     connector.setFillMethod(ui::FillMethod::Vertical);
     connector.setFillOrigin(ui::FillOrigin::Bottom);
     connector.setColor(ui::Color::fromHex(0xffc107));
-    place(connector.node(), {0.5, 1}, {0, 50}, {24, HomePanel::kNodeSpacing - kNodeSize});
+    // The connector stops short of the next node's star strip, so an unplayed
+    // level does not look as if its middle star were lit.
+    const double gap = HomePanel::kNodeSpacing - kNodeSize;
+    place(connector.node(), {0.5, 1}, {0, (gap - kStarClearance) / 2}, {24, gap - kStarClearance});
     auto& face = addImage(root, "LevelImg", "level_locked");
     face.node().stretchToParent();
     engine::Node& number = addPlainLabel(root, "LevelTxt", 64);
     number.stretchToParent();
     number.getComponent<ui::Label>()->setBold(true);
-    place(addImage(root, "Stars", "stars_0").node(), {0.5, 0}, {0, -10}, {180, 60});
+    // The stars sit on the node's lower rim and the play-here pin low in the
+    // gap above, so the pin never covers the next node's stars.
+    place(addImage(root, "Stars", "stars_0").node(), {0.5, 0}, {0, 25}, {180, 60});
     engine::Node& arrow = addImage(root, "Arrow", "arrow_down").node();
-    place(arrow, {0.5, 1}, {0, 70}, {90, 90});
+    place(arrow, {0.5, 1}, {0, 45}, {80, 80});
     auto& particle = root.createChild("Particle").addComponent<ui::ParticleEmitter>();
     ui::ParticleSettings burst;
     burst.looping = false;
