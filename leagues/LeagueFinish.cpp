@@ -11,6 +11,8 @@
 #include "services/AdPanel.h"  // AdsManager.h needs the complete type
 #include "services/AdsManager.h"
 
+#include <algorithm>
+
 namespace verbora {
 
 namespace {
@@ -69,7 +71,14 @@ void LeagueFinish::onLeagueFinishSetupData(int newRank) {
   }
   onSetRank(newRank);
   std::size_t badge = data->isInfiteLeague ? kEndlessBadge : static_cast<std::size_t>(finished);
-  if (leagueIcon && badge < leagueSprites.size()) leagueIcon->setPicture(leagueSprites[badge]);
+  if (leagueIcon && badge < leagueSprites.size()) {
+    leagueIcon->setPicture(leagueSprites[badge]);
+  } else if (leagueIcon && !data->LeagueList.empty()) {
+    // A scene that sets no badges here shows the reached league's own badge
+    // from the league list (entry n is league n + 1, the one reached).
+    const std::size_t reached = std::min(static_cast<std::size_t>(std::max(finished, 0)), data->LeagueList.size() - 1);
+    leagueIcon->setPicture(data->LeagueList[reached].leagueIcon);
+  }
   if (leagueTxt) leagueTxt->setText(reachedLeagueName(finished, data->isInfiteLeague));
   if (coin) coin->setText(std::to_string(data->totalCoin));
 }
