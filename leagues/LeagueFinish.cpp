@@ -54,7 +54,14 @@ void LeagueFinish::start() {
   });
   if (winStarParticle) winStarParticle->setActive(false);
   AdsManager* ads = AdsManager::Instance();
-  if (x2Btn && !(ads && ads->isAdsActive)) x2Btn->node().setActive(false);
+  if (x2Btn && !(ads && ads->isAdsActive)) {
+    x2Btn->node().setActive(false);
+    // Alone on its row, the remaining button moves to the middle.
+    if (claimBtn) {
+      engine::Node& alone = claimBtn->node();
+      alone.setAnchoredPosition({0, alone.anchoredPosition().y});
+    }
+  }
 }
 
 void LeagueFinish::onDisable() { m_coins.reset(); }

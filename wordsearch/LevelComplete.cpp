@@ -67,7 +67,14 @@ void LevelComplete::start() {
   onEnable();
   coinUpdate();
   AdsManager* ads = AdsManager::Instance();
-  if (x2Btn && !(ads && ads->isAdsActive)) x2Btn->node().setActive(false);
+  if (x2Btn && !(ads && ads->isAdsActive)) {
+    x2Btn->node().setActive(false);
+    // Alone on its row, the remaining button moves to the middle.
+    if (nextButton) {
+      engine::Node& alone = nextButton->node();
+      alone.setAnchoredPosition({0, alone.anchoredPosition().y});
+    }
+  }
 }
 
 void LevelComplete::onEnable() {
