@@ -168,9 +168,12 @@ void HomePanel::LeaderboardProgress() {
   endLvl = league->endLevel;
   const std::string title = "LEAGUE " + std::to_string(data->currentLeague);
   const std::string counter = std::to_string(data->currentLeagueLevel) + "/" + std::to_string(endLvl);
-  float fill = endLvl > startLvl ? static_cast<float>(data->currentLeagueLevel - startLvl) /
-                                       static_cast<float>(endLvl - startLvl)
-                                 : 1.0f;
+  // The share of the league's levels already won: the current level is the
+  // one still to play, so the bar is full only once the league's last level
+  // is won (10/10 leaves one tenth to go), and a one-level league starts empty.
+  float fill = endLvl >= startLvl ? static_cast<float>(data->currentLeagueLevel - startLvl) /
+                                        static_cast<float>(endLvl - startLvl + 1)
+                                  : 1.0f;
   fill = std::clamp(fill, 0.0f, 1.0f);
   if (league_text) league_text->setText(title);
   if (leagueDuration_text) leagueDuration_text->setText(counter);

@@ -28,6 +28,9 @@ namespace {
 constexpr double kBarHeight = 200;
 constexpr double kHeaderHeight = 470;
 constexpr double kNodeSize = 200;
+// Room left free below a node for its star strip (which reaches 5 units
+// under the node's rim) and a margin.
+constexpr double kStarClearance = 15;
 // Where the map's container starts: with the map's offset of 1170 this puts
 // the current node 450 units above the bottom of the map's view.
 constexpr double kMapStartY = 1470;
@@ -83,10 +86,17 @@ engine::Template levelNodeTemplate(io::Prefs& prefs) {
                                    {.color = ui::Color::fromHex(0xffc107)});
     connector.setFillMethod(ui::FillMethod::Vertical);
     connector.setFillOrigin(ui::FillOrigin::Bottom);
+    // The connector stops short of the next node's star strip, so an unplayed
+    // level does not look as if its middle star were lit.
+    const double gap = HomePanel::kNodeSpacing - kNodeSize;
+    connector.node().setAnchoredPosition({0, (gap - kStarClearance) / 2});
+    connector.node().setSize({24, gap - kStarClearance});
     ui::addPanel(ui::stretch(root, "LevelImg"), art("level_locked"));
     ui::addLabel(ui::stretch(root, "LevelTxt"), "", kPlainText.withSize(64)).setBold(true);
-    ui::addPanel(ui::place(root, "Stars", {0.5, 0}, {0, -10}, {180, 60}), art("stars_0"));
-    ui::addPanel(ui::place(root, "Arrow", {0.5, 1}, {0, 70}, {90, 90}), art("arrow_down"));
+    // The stars sit on the node's lower rim and the play-here pin low in the
+    // gap above, so the pin never covers the next node's stars.
+    ui::addPanel(ui::place(root, "Stars", {0.5, 0}, {0, 25}, {180, 60}), art("stars_0"));
+    ui::addPanel(ui::place(root, "Arrow", {0.5, 1}, {0, 45}, {80, 80}), art("arrow_down"));
     auto& particle = root.createChild("Particle").addComponent<ui::ParticleEmitter>();
     ui::ParticleSettings burst;
     burst.looping = false;

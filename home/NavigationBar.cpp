@@ -15,6 +15,10 @@ void NavigationBar::start() {
   }
   if (NaviBgImage) NaviBgImage->setActive(true);
   setNaviBg(SelectDefaultToggle);
+  // The first panel is placed, not slid to: an animated start would show the
+  // carousel's first panel (Events) or the ranking on the home screen's
+  // first frames before the row settles on the default tab.
+  if (ui::ScrollSnap* snap = scrollSnap.get()) snap->jumpToPanel(getIndex(SelectDefaultToggle));
 }
 
 int NavigationBar::getIndex(std::string_view name) const {

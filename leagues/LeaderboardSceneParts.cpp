@@ -93,7 +93,9 @@ LeaderboardManager& buildRankingPanel(engine::Node& parent, const RankingLook& l
   podium.setAnchoredPosition({0, -kHeaderHeight});
   podium.setSize({kPanelWidth, kPodiumHeight});
   const double podiumX[3] = {0, -330, 330};
-  const double podiumY[3] = {-60, -140, -160};
+  // Rank 1's card starts below the view title ("(Overall)", the league's
+  // name), which ends 10 units below the header.
+  const double podiumY[3] = {-150, -220, -240};
   for (int i = 0; i < 3; ++i) {
     engine::Node& spot = podium.createChild("Podium" + std::to_string(i + 1));
     buildRowParts(spot, 130, look.row, look.stackedPodium);

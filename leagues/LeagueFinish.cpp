@@ -9,6 +9,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 
+#include <algorithm>
+
 namespace verbora {
 
 namespace {
@@ -49,7 +51,14 @@ void LeagueFinish::start() {
     if (DataController* data = DataController::Instance(); data && coin) coin->setText(std::to_string(data->totalCoin));
   });
   if (winStarParticle) winStarParticle->setActive(false);
-  if (x2Btn && !AdsPort::isOn()) x2Btn->node().setActive(false);
+  if (x2Btn && !AdsPort::isOn()) {
+    x2Btn->node().setActive(false);
+    // Alone on its row, the remaining button moves to the middle.
+    if (claimBtn) {
+      engine::Node& alone = claimBtn->node();
+      alone.setAnchoredPosition({0, alone.anchoredPosition().y});
+    }
+  }
 }
 
 void LeagueFinish::onDisable() { m_coins.reset(); }
@@ -66,7 +75,14 @@ void LeagueFinish::onLeagueFinishSetupData(int newRank) {
   }
   onSetRank(newRank);
   std::size_t badge = data->isInfiteLeague ? kEndlessBadge : static_cast<std::size_t>(finished);
-  if (leagueIcon && badge < leagueSprites.size()) leagueIcon->setPicture(leagueSprites[badge]);
+  if (leagueIcon && badge < leagueSprites.size()) {
+    leagueIcon->setPicture(leagueSprites[badge]);
+  } else if (leagueIcon && !data->LeagueList.empty()) {
+    // A scene that sets no badges here shows the reached league's own badge
+    // from the league list (entry n is league n + 1, the one reached).
+    const std::size_t reached = std::min(static_cast<std::size_t>(std::max(finished, 0)), data->LeagueList.size() - 1);
+    leagueIcon->setPicture(data->LeagueList[reached].leagueIcon);
+  }
   if (leagueTxt) leagueTxt->setText(reachedLeagueName(finished, data->isInfiteLeague));
   if (coin) coin->setText(std::to_string(data->totalCoin));
 }

@@ -260,6 +260,8 @@ class GameManager : public engine::Component {
 
  private:
   void connectCarousel();
+  // The found-word number on a found row (and its copy).
+  void showRowFoundNumber(HintScript& row, int paletteIndex);
   // The effect of a paid power-up on `row`, without the payment; also used
   // to replay saved reveals.
   void revealCompass(HintScript& row);

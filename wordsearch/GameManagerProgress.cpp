@@ -137,8 +137,10 @@ void GameManager::PlayGame() {
       }
       cell->WordCorrect = true;
       cell->highlight(palette);
+      cell->showFoundNumber(palette);
       cell->MergeSaveData();
     }
+    showRowFoundNumber(*row, palette);
     CurrentColorNumber = palette + 1;
     completeWord = palette + 1;
     tutorialnumberword = completeWord;

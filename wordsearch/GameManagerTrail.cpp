@@ -6,6 +6,7 @@
 #include "engine/core/Node.h"
 #include "engine/ui/ScrollSnap.h"
 #include "wordsearch/GameActivityPort.h"
+#include "wordsearch/FoundMark.h"
 #include "wordsearch/GameManager.h"
 #include "wordsearch/HintScript.h"
 #include "wordsearch/MouseDetect.h"
@@ -124,9 +125,23 @@ void GameManager::tutorialOnMatch(int row) {
 void GameManager::ShowHintChildBox(int row, int paletteIndex) {
   if (HintScript* hint = hintRow(row)) {
     hint->FadeIn(paletteAt(WordColor, paletteIndex), paletteAt(TextColor, paletteIndex));
+    showRowFoundNumber(*hint, paletteIndex);
   }
   // A trail begun during the flight keeps its own lock state.
   if (!clickable) PointerOut = false;
+}
+
+void GameManager::showRowFoundNumber(HintScript& row, int paletteIndex) {
+  // The word's row and its copy on a two-word board carry the same number.
+  for (int i = 0; i < hintRowCount(); ++i) {
+    HintScript* other = hintRow(i);
+    if (!other || (other != &row && (other->cloneHintNumber != row.cloneHintNumber || !other->wordCorrectHint))) {
+      continue;
+    }
+    engine::Node& host = other->node();
+    showFoundMark(host, paletteIndex + 1, paletteAt(TextColor, paletteIndex), host.rect().height * 0.3,
+                  Corner::TopLeft);
+  }
 }
 
 void GameManager::ShowHintChildBox() { ShowHintChildBox(FocusHintNumber, m_lastFoundPalette); }

@@ -68,7 +68,8 @@ class HintScript : public engine::Component {
   ui::Color wordColor;
   engine::ComponentHandle<GameManager> board;
   // Icons of Lens, Bullseye and Compass, in that order (scene-set).
-  std::vector<std::string> rewardSprites{"reward_lens", "reward_bullseye", "reward_compass"};
+  // The power-up icons of the art kit, by kind (Lens, Bullseye, Compass).
+  std::vector<std::string> rewardSprites{"icon:lens", "icon:bullseye", "icon:compass"};
 
   // ---- Parts -------------------------------------------------------------------
   engine::ComponentHandle<ui::Label> HintText;

@@ -72,7 +72,14 @@ void LevelComplete::start() {
   m_started = true;
   onEnable();
   coinUpdate();
-  if (x2Btn && !AdsPort::isOn()) x2Btn->node().setActive(false);
+  if (x2Btn && !AdsPort::isOn()) {
+    x2Btn->node().setActive(false);
+    // Alone on its row, the remaining button moves to the middle.
+    if (nextButton) {
+      engine::Node& alone = nextButton->node();
+      alone.setAnchoredPosition({0, alone.anchoredPosition().y});
+    }
+  }
 }
 
 void LevelComplete::onEnable() {

@@ -126,6 +126,10 @@ class MouseDetect : public engine::Component,
   // Bullseye).
   void CompassSelect();
   // Highlights in palette entry `paletteIndex` (restoring a found word).
+  // The found-word number (palette position + 1) in the cell's corner.
+  void showFoundNumber(int paletteIndex);
+  // The mark's height as a share of the cell's.
+  static constexpr double kFoundMarkShare = 0.34;
   void highlight(int paletteIndex);
   // Marks the cell found by a level skip in the given colours.
   void PerfectWordskipLevel(const ui::Color& background, const ui::Color& text);

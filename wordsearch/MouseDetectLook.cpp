@@ -9,6 +9,7 @@
 #include "wordsearch/GameActivityPort.h"
 #include "wordsearch/GameManager.h"
 #include "wordsearch/MouseDetect.h"
+#include "wordsearch/FoundMark.h"
 #include "wordsearch/ProgressKeys.h"
 
 #include <cmath>
@@ -47,6 +48,7 @@ void MouseDetect::PerfectWord() {
   WordCorrect = true;
   setLetterColor(GameManager::paletteAt(game->TextColor, game->CurrentColorNumber));
   setPiecesColor(GameManager::paletteAt(game->WordColor, game->CurrentColorNumber));
+  showFoundNumber(game->CurrentColorNumber);
   if (isTournament()) {
     SavePlayerPref();
     DataController* data = DataController::Instance();
@@ -107,6 +109,15 @@ void MouseDetect::highlight(int paletteIndex) {
   CompassWordSelect = true;
   setLetterColor(GameManager::paletteAt(game->TextColor, paletteIndex));
   setPiecesColor(GameManager::paletteAt(game->WordColor, paletteIndex));
+}
+
+void MouseDetect::showFoundNumber(int paletteIndex) {
+  GameManager* game = board.get();
+  if (!game) return;
+  // The palette holds a colour per word of the longest level, so the
+  // palette position is the word's place in the found order.
+  showFoundMark(node(), paletteIndex + 1, GameManager::paletteAt(game->TextColor, paletteIndex),
+                node().rect().height * kFoundMarkShare);
 }
 
 void MouseDetect::PerfectWordskipLevel(const ui::Color& background, const ui::Color& text) {

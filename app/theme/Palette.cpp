@@ -19,6 +19,14 @@ const std::vector<Color>& foundWordColors() {
       Color::fromHex(0x332288),  // indigo
       Color::fromHex(0x882255),  // wine
       Color::fromHex(0xDDCC77),  // sand (a grey here would merge with the purple for deuteranopes)
+      // Levels have up to 13 words; these four were chosen by the farthest
+      // smallest distance to the others under normal, deuteranopic and
+      // protanopic vision, lightness kept between 25 and 85 so that none
+      // fades into the board or into black.
+      Color::fromHex(0x0000FF),  // blue
+      Color::fromHex(0x880011),  // oxblood
+      Color::fromHex(0x7766FF),  // periwinkle
+      Color::fromHex(0x3311BB),  // violet
   };
   return kColors;
 }

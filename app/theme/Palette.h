@@ -4,11 +4,15 @@
 //
 // The found-word colours come from the Okabe–Ito set (chosen to stay apart
 // for the common colour-vision deficiencies) with a deep indigo, a wine and a
-// sand from Paul Tol's muted set; ColorVision.h checks that they remain distinct under
-// simulated deuteranopia and protanopia. Values; any thread.
+// sand from Paul Tol's muted set, and four more so that a level of 13 words
+// (the longest the content has) never repeats a colour; ColorVision.h checks
+// that they remain distinct under simulated deuteranopia and protanopia.
+// Found words also carry their number (wordsearch/FoundMark.h), so colour
+// is never the only way to tell them apart. Values; any thread.
 
 #include "engine/ui/Color.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace verbora::theme {
@@ -36,7 +40,9 @@ struct Palette {
 // The screen palette.
 const Palette& palette();
 
-// Background colours of the k-th found word (WordColor), at least eight.
+// Background colours of the k-th found word (WordColor), at least
+// kLongestLevelWords.
+inline constexpr std::size_t kLongestLevelWords = 13;
 const std::vector<Color>& foundWordColors();
 // Letter colours to go with them (TextColor), the same length.
 const std::vector<Color>& foundWordTextColors();

@@ -12,7 +12,8 @@ constexpr double kMinimumDeltaE = 15.0;
 
 TEST(Palette, FoundWordColoursStayApartForColourBlindPlayers) {
   const auto& colors = foundWordColors();
-  ASSERT_GE(colors.size(), 8u);
+  // A colour per word of the longest level: the palette index never wraps.
+  ASSERT_GE(colors.size(), kLongestLevelWords);
   ASSERT_EQ(foundWordTextColors().size(), colors.size());
   for (ColorVision vision : {ColorVision::Normal, ColorVision::Deuteranopia, ColorVision::Protanopia}) {
     EXPECT_GT(minimumDistance(colors, vision), kMinimumDeltaE) << "vision " << int(vision);

@@ -24,11 +24,17 @@
 #include "home/HomePanel.h"
 #include "home/Level.h"
 #include "tests/e2e/ServerRun.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
 
 namespace verbora::testing {
 namespace {
@@ -130,6 +136,44 @@ TEST(LeagueRun, AFreshAccountAtLevel38PlaysTwentyFiveLevelsAcrossALeague) {
     EXPECT_EQ(*fields[league - 1], std::to_string(expected[league])) << "league_" << league;
   }
   ::unsetenv("VERBORA_CONTENT_DIR");
+}
+
+// The same through the program's own verb: --from-level places a fresh
+// account, a bonus level gets a line that says so, and --device with --data
+// continue that account in a later run.
+TEST(LeagueRun, TheAutoplayVerbPlaysABonusLevelAndContinuesTheAccount) {
+  ServerRun server(kWordSearchLevels, kCrosswords);
+  if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
+  testsupport::TempFolder work("verbora-e2e-verb");
+  const std::string program = std::string(VERBORA_BIN_DIR) + "/verbora";
+  const std::string data = (work.path() / "client").string();
+  auto run = [&](std::vector<std::string> extra, const std::filesystem::path& output) {
+    std::vector<std::string> arguments{program, "autoplay", "--server", server.baseUrl(), "--device", "e2e-verb",
+                                       "--data", data};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    ::setenv("VERBORA_CONTENT_DIR", (server.folder() / "content").c_str(), 1);
+    const int code = testsupport::runProgram(arguments, 240, output);
+    ::unsetenv("VERBORA_CONTENT_DIR");
+    return code;
+  };
+  auto text = [](const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto first = work.path() / "first.txt";
+  ASSERT_EQ(run({"--from-level", "44", "--levels", "2"}, first), 0) << text(first);
+  const std::string played = text(first);
+  EXPECT_NE(played.find("placed device e2e-verb at level 44"), std::string::npos) << played;
+  EXPECT_TRUE(std::regex_search(played, std::regex(R"(level 44: bonus level \(crossword\), words [1-9]\d*, wrong attempts 0, coins after \d+)")))
+      << played;
+  EXPECT_NE(played.find("level 45: words"), std::string::npos) << played;
+
+  const auto second = work.path() / "second.txt";
+  ASSERT_EQ(run({"--levels", "1"}, second), 0) << text(second);
+  EXPECT_NE(text(second).find("level 46: words"), std::string::npos) << text(second);
+  // A known device is not placed again.
+  const auto third = work.path() / "third.txt";
+  EXPECT_EQ(run({"--from-level", "10", "--levels", "1"}, third), 1) << text(third);
 }
 
 }  // namespace

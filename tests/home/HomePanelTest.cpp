@@ -100,7 +100,7 @@ TEST_F(HomePanelTest, NodesShowTheirStateAndOnlyTheCurrentOneIsTappable) {
   // The header.
   EXPECT_EQ(home.league_text->text(), "LEAGUE 1");
   EXPECT_EQ(home.leagueDuration_text->text(), "5/10");
-  EXPECT_NEAR(home.levelFillBar->fillAmount(), 4.0 / 9.0, 1e-6);
+  EXPECT_NEAR(home.levelFillBar->fillAmount(), 4.0 / 10.0, 1e-6) << "four of the league's ten levels are won";
   EXPECT_EQ(scene.ranking->league_text->text(), "LEAGUE 1");
 }
 
@@ -274,6 +274,7 @@ TEST_F(ReturnAnimationTest, TheMapGoesOnPastTheFortiethLevel) {
   EXPECT_EQ(tappable()[0]->id, 41);
   EXPECT_EQ(home.league_text->text(), "LEAGUE 2");
   EXPECT_EQ(home.leagueDuration_text->text(), "41/50");
+  EXPECT_NEAR(home.levelFillBar->fillAmount(), 20.0 / 30.0, 1e-6);
   auto updates = profileUpdates();
   ASSERT_EQ(updates.size(), 1u);
   EXPECT_EQ(updates[0].league_level, "41");
@@ -334,6 +335,16 @@ TEST_F(HomePanelTest, ChoosingATabMovesTheCarouselAndChecksTheRanking) {
   EXPECT_EQ(bar.currentPanel, "Ranking");
   EXPECT_EQ(bar.scrollSnap->currentPanel(), bar.getIndex("Ranking"));
   EXPECT_EQ(bar.getIndex("VsFriend"), 3);
+}
+
+// The first frame of the home screen already shows Home, not the carousel's
+// first panel on its way there.
+TEST_F(HomePanelTest, TheFirstFrameShowsTheHomePanel) {
+  setLevels(12);
+  open(2);
+  NavigationBar& bar = *scene.navigation;
+  EXPECT_EQ(bar.scrollSnap->currentPanel(), bar.getIndex("Home"));
+  EXPECT_FALSE(bar.scrollSnap->isMoving()) << "the carousel is placed on Home, not sliding there";
 }
 
 }  // namespace

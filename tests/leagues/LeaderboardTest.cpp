@@ -7,6 +7,7 @@
 #include "engine/ui/Label.h"
 #include "leagues/LeaderboardPlayer.h"
 #include "leagues/LeaderboardSceneParts.h"
+#include "leagues/LeagueFinish.h"
 #include "leagues/RankEffect.h"
 #include "tests/leagues/LoopFixture.h"
 
@@ -175,6 +176,23 @@ TEST_F(LeaderboardTest, TheViewSwitchProbesFirstAndCannotFarmThePiggyBank) {
   }
   EXPECT_EQ(prefs->getInt(SettingsKeys::kPiggyCoin, 0), piggy);
   EXPECT_EQ(data->totalCoin, coins) << "the start-up account is not copied back";
+}
+
+// The league-finish panel shows the badge of the league reached; a scene
+// that gives the panel no badges of its own gets the league list's.
+TEST_F(LeaderboardTest, TheLeagueFinishPanelShowsTheReachedLeaguesBadge) {
+  data->LeagueList = {{1, "icon:medal_bronze", 1, 20, ""}, {2, "icon:medal_silver", 21, 50, ""},
+                      {3, "icon:medal_gold", 51, 200, ""}, {4, "icon:medal_diamond", 201, 1100, ""}};
+  engine::Node& panel = engine.createNode("LeagueFinishHolder");
+  auto& finish = panel.addComponent<LeagueFinish>();
+  auto& badge = panel.createChild("Badge").addComponent<ui::Image>();
+  finish.leagueIcon = badge.handleAs<ui::Image>();
+  frame();
+  for (int finished : {1, 2, 3}) {
+    data->currentLeague = finished;
+    finish.onLeagueFinishSetupData(4);
+    EXPECT_EQ(badge.picture(), data->LeagueList[static_cast<std::size_t>(finished)].leagueIcon) << finished;
+  }
 }
 
 TEST_F(LeaderboardTest, EndlessLeaguesShowOnlyTheOverallView) {

@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollSnap.h"
+#include "wordsearch/FoundMark.h"
 #include "wordsearch/ProgressKeys.h"
 #include "wordsearch/SetSelectSpelling.h"
 
@@ -119,6 +120,27 @@ TEST_F(Progress, PaidRevealsAndWrongTracesSurviveLeavingTheLevel) {
   EXPECT_FALSE(cell(1).CompassWordSelect);
   trace(kPlanet);
   EXPECT_EQ(game().completeWord, 1);
+}
+
+// Every found word carries its number in the found order on its cells and
+// its row, so words are told apart without colour; a restore keeps them.
+TEST_F(Progress, FoundWordsAreNumberedOnTheirCellsAndRows) {
+  const LevelData level = loadFixture("level_5x6.json");
+  auto expectMarks = [this](const std::vector<int>& cells, int rowIndex, int number) {
+    for (int n : cells) EXPECT_EQ(foundMarkOf(cell(n).node()), number) << "cell " << n;
+    EXPECT_EQ(foundMarkOf(row(rowIndex).node()), number) << "row " << rowIndex;
+  };
+  startLevel(level);
+  trace(kComet);
+  trace(kPlanet);
+  run(2.0);
+  expectMarks(kComet, 2, 1);
+  expectMarks(kPlanet, 0, 2);
+  EXPECT_EQ(foundMarkOf(cell(6).node()), 0) << "ORBIT is not found";
+  EXPECT_EQ(foundMarkOf(row(1).node()), 0);
+  reopen(level, GameMode::Tournament, 3);
+  expectMarks(kComet, 2, 1);
+  expectMarks(kPlanet, 0, 2);
 }
 
 TEST_F(Progress, AFinishedLevelLeavesNothingBehind) {
