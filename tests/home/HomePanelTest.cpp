@@ -266,6 +266,9 @@ TEST_F(ReturnAnimationTest, TheMapGoesOnPastTheFortiethLevel) {
   content.user.data.league_level = "40";
   content.user.data.current_league = "4";
   data->onInitSetup();
+  data->currentPlayLevel = 40;
+  // What the won level already sent as its result must be where the map ends.
+  const auto sentPosition = data->positionAfterWin();
   HomePanel& home = returnFrom(40, data->currentLeague);
   run(8);
   EXPECT_EQ(data->currentLeagueLevel, 41);
@@ -275,9 +278,11 @@ TEST_F(ReturnAnimationTest, TheMapGoesOnPastTheFortiethLevel) {
   EXPECT_EQ(home.league_text->text(), "LEAGUE 2");
   EXPECT_EQ(home.leagueDuration_text->text(), "41/50");
   EXPECT_NEAR(home.levelFillBar->fillAmount(), 20.0 / 30.0, 1e-6);
-  auto updates = profileUpdates();
-  ASSERT_EQ(updates.size(), 1u);
-  EXPECT_EQ(updates[0].league_level, "41");
+  // The position went to the server with the level's result; the map sends
+  // no second write for it.
+  EXPECT_TRUE(profileUpdates().empty());
+  EXPECT_EQ(sentPosition.first, "41");
+  EXPECT_EQ(sentPosition.second, "") << "level 40 lies inside Silver: no league change";
 }
 
 TEST_F(HomePanelTest, EveryLevelFinishedShowsTheTournamentCompleteInsteadOfTheMap) {
