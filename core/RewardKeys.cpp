@@ -22,4 +22,14 @@ std::string_view rewardKey(RewardEnum reward) {
   return {};
 }
 
+std::string_view rewardPicture(RewardEnum reward) {
+  switch (reward) {
+    case RewardEnum::Coin: return "icon:coin";
+    case RewardEnum::Bomb: return "icon:lens";
+    case RewardEnum::Rocket: return "icon:bullseye";
+    case RewardEnum::Hints: return "icon:compass";
+  }
+  return "icon:coin";
+}
+
 }  // namespace verbora

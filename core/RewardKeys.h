@@ -17,4 +17,8 @@ std::optional<RewardEnum> rewardFromKey(std::string_view key);
 // The key of a reward kind; the view points at a constant of StaticData.
 std::string_view rewardKey(RewardEnum reward);
 
+// The art kit's picture of a reward kind ("icon:coin", "icon:lens",
+// "icon:bullseye", "icon:compass"); the view points at a constant.
+std::string_view rewardPicture(RewardEnum reward);
+
 }  // namespace verbora

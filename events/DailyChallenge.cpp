@@ -4,6 +4,7 @@
 #include "core/AudioManager.h"
 #include "core/BackendPort.h"
 #include "core/DataController.h"
+#include "core/RewardKeys.h"
 #include "engine/core/Node.h"
 #include "engine/io/Clock.h"
 #include "engine/io/Prefs.h"
@@ -52,11 +53,11 @@ void DailyChallenge::setUp(const std::vector<GameDailyChallenge>& challenges, io
   eventQueData.words = challenge.words;
   eventQueData.grid_type = challenge.grid_type;
 
-  const auto kind = events::rewardKind(challenge.event_reward_type);
+  const auto kind = rewardFromKey(challenge.event_reward_type);
   if (kind) challenge.event_reward_value = *kind == RewardEnum::Coin ? kCoinReward : kPowerUpReward;
   if (ui::Image* icon = rewardIcon.get()) {
     icon->node().setActive(kind.has_value());
-    if (kind) icon->setPicture(events::rewardPicture(*kind));
+    if (kind) icon->setPicture(std::string(rewardPicture(*kind)));
   }
   if (ui::Label* reward = rewardTxt.get()) {
     reward->setText(kind ? std::to_string(challenge.event_reward_value) +

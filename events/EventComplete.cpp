@@ -5,6 +5,7 @@
 #include "core/ActionsContainer.h"
 #include "core/AudioManager.h"
 #include "core/DataController.h"
+#include "core/RewardKeys.h"
 #include "engine/core/Node.h"
 #include "engine/core/NodeTweens.h"
 #include "engine/io/Clock.h"
@@ -82,14 +83,14 @@ void EventComplete::onEventComplete(bool isWin) {
       amount = event->event_reward_value;
     }
   }
-  const auto kind = events::rewardKind(type);
+  const auto kind = rewardFromKey(type);
   myReward = kind.value_or(RewardEnum::Coin);
   m_powerUp = kind && *kind != RewardEnum::Coin;
   m_rewardAmount = kind && isWin ? amount : 0;
   show(HeaderReward, m_powerUp);
-  if (ui::Image* icon = RewardEarnIcon.get()) icon->setPicture(events::rewardPicture(myReward));
+  if (ui::Image* icon = RewardEarnIcon.get()) icon->setPicture(std::string(rewardPicture(myReward)));
   if (m_powerUp) {
-    if (ui::Image* icon = HeaderRewardIcon.get()) icon->setPicture(events::rewardPicture(myReward));
+    if (ui::Image* icon = HeaderRewardIcon.get()) icon->setPicture(std::string(rewardPicture(myReward)));
     m_headerCount = data ? data->rewardCount(myReward) : 0;
     setText(HeaderRewardTxt, std::to_string(m_headerCount));
   }
@@ -116,7 +117,7 @@ void EventComplete::onEventComplete(bool isWin) {
   if (data && kind && m_rewardAmount > 0) data->addReward(*kind, m_rewardAmount);
   recordWin(daily);
   if (bonus > 0) {
-    fly(bonusParticle, coinTarget, events::rewardPicture(RewardEnum::Coin));
+    fly(bonusParticle, coinTarget, std::string(rewardPicture(RewardEnum::Coin)));
     playCoin();
     invoke("rewardPayout", kBonusToRewardSeconds, &EventComplete::rewardPayout);
   } else {
@@ -141,7 +142,7 @@ void EventComplete::recordWin(bool dailyChallenge) {
 }
 
 void EventComplete::rewardPayout() {
-  fly(rewardParticle, m_powerUp ? HeaderReward : coinTarget, events::rewardPicture(myReward));
+  fly(rewardParticle, m_powerUp ? HeaderReward : coinTarget, std::string(rewardPicture(myReward)));
   playCoin();
   if (m_powerUp) setText(HeaderRewardTxt, std::to_string(m_headerCount + m_rewardAmount));
   invoke("enableHome", kRewardToHomeSeconds, &EventComplete::enableHome);

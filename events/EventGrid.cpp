@@ -4,6 +4,7 @@
 #include "core/records/EventSchedule.h"
 #include "core/AudioManager.h"
 #include "core/DataController.h"
+#include "core/RewardKeys.h"
 #include "engine/core/Node.h"
 #include "engine/io/Clock.h"
 #include "engine/ui/Button.h"
@@ -36,10 +37,10 @@ void EventGrid::onSetEventData(const StoreGameEvents& record, const GameEvents* 
   eventQueData.words = record.gameplay_words;
   eventQueData.grid_type = record.grid_type;
 
-  const auto kind = events::rewardKind(record.event_reward_type);
+  const auto kind = rewardFromKey(record.event_reward_type);
   if (ui::Image* icon = rewardIcon.get()) {
     icon->node().setActive(kind.has_value());
-    if (kind) icon->setPicture(events::rewardPicture(*kind));
+    if (kind) icon->setPicture(std::string(rewardPicture(*kind)));
   }
   if (ui::Label* reward = rewardTxt.get()) {
     reward->setText(kind ? std::to_string(record.event_reward_value) + events::rewardSuffix(record.event_reward_type)

@@ -1,6 +1,7 @@
 #pragma once
-// The reward an event or a daily challenge pays, read from the content's
-// `event_reward_type` text, and the texts and pictures that show it.
+// The texts that show the reward an event or a daily challenge pays, read
+// from the content's `event_reward_type` key (core/RewardKeys.h maps the key
+// to its kind and picture; any other key pays and shows nothing).
 //
 // Plain functions; any thread.
 
@@ -12,10 +13,6 @@
 
 namespace verbora::events {
 
-// "coins" -> Coin, "lens" -> Bomb, "bullseye" -> Rocket, "compass" -> Hints;
-// any other kind pays and shows nothing.
-std::optional<RewardEnum> rewardKind(std::string_view type);
-
 // The text after the amount on a card and the result's reward line:
 // " coins", " lens", " bulls eye", " compass"; empty for an unknown kind.
 std::string rewardSuffix(std::string_view type);
@@ -23,8 +20,5 @@ std::string rewardSuffix(std::string_view type);
 // The banner's reward line, e.g. "Win 300 coins." or "Win 5 bulls eye.";
 // empty for an unknown kind.
 std::string bannerRewardText(std::string_view type, int amount);
-
-// The picture of a reward kind (the art kit's coin and power-up icons).
-std::string rewardPicture(RewardEnum kind);
 
 }  // namespace verbora::events

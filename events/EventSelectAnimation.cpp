@@ -2,6 +2,7 @@
 
 #include "backend/EventManager.h"
 #include "core/DataController.h"
+#include "core/RewardKeys.h"
 #include "engine/core/Node.h"
 #include "engine/core/NodeTweens.h"
 #include "engine/ui/Image.h"
@@ -39,11 +40,11 @@ void EventSelectAnimation::eventSelected(int minutes) {
     }
   }
   if (ui::Label* time = timeTxt.get()) time->setText(events::clockText(minutes, 0));
-  const auto kind = events::rewardKind(type);
+  const auto kind = rewardFromKey(type);
   if (ui::Label* reward = rewardTxt.get()) reward->setText(events::bannerRewardText(type, amount));
   if (ui::Image* icon = rewardIcon.get()) {
     icon->node().setActive(kind.has_value());
-    if (kind) icon->setPicture(events::rewardPicture(*kind));
+    if (kind) icon->setPicture(std::string(rewardPicture(*kind)));
   }
   m_starting = false;
   if (engine::Node* node = banner.get()) {

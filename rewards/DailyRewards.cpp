@@ -1,3 +1,4 @@
+#include "rewards/RewardButton.h"
 #include "rewards/DailyRewards.h"
 
 #include "core/ActionsContainer.h"
@@ -30,15 +31,6 @@ void coinSound() {
   if (AudioManager* audio = AudioManager::Instance()) audio->onPlaySound("Coin");
 }
 
-// A button's label shows only while the button can be pressed.
-void setButton(const engine::ComponentHandle<ui::Button>& handle, bool interactable) {
-  ui::Button* button = handle.get();
-  if (!button) return;
-  button->setInteractable(interactable);
-  if (button->node().childCount() > 0) button->node().child(0).setActive(interactable);
-  // Faded while it waits, so the empty face does not read as a usable button.
-  if (auto* face = button->node().getComponent<ui::Image>()) face->setColor(face->color().withAlpha(interactable ? 1.0f : 0.35f));
-}
 
 }  // namespace
 
@@ -84,8 +76,8 @@ void DailyRewards::showCountdown() {
 }
 
 void DailyRewards::setButtons(bool interactable) {
-  setButton(rewardBtn, interactable);
-  setButton(x2Btn, interactable);
+  rewards::setClaimable(rewardBtn, interactable);
+  rewards::setClaimable(x2Btn, interactable);
 }
 
 void DailyRewards::onClaimBtn() {

@@ -1,3 +1,4 @@
+#include "rewards/RewardButton.h"
 #include "rewards/PiggyBankManager.h"
 
 #include "core/ActionsContainer.h"
@@ -23,14 +24,6 @@ void click() {
   if (AudioManager* audio = AudioManager::Instance()) audio->onBtnClick();
 }
 
-void setButton(const engine::ComponentHandle<ui::Button>& handle, bool interactable) {
-  ui::Button* button = handle.get();
-  if (!button) return;
-  button->setInteractable(interactable);
-  if (button->node().childCount() > 0) button->node().child(0).setActive(interactable);
-  // Faded while it waits, so the empty face does not read as a usable button.
-  if (auto* face = button->node().getComponent<ui::Image>()) face->setColor(face->color().withAlpha(interactable ? 1.0f : 0.35f));
-}
 
 }  // namespace
 
@@ -77,8 +70,8 @@ void PiggyBankManager::addBonusCoin(int current) {
 }
 
 void PiggyBankManager::setBreakButtons(bool interactable) {
-  setButton(redeemBtn, interactable);
-  setButton(x2Btn, interactable);
+  rewards::setClaimable(redeemBtn, interactable);
+  rewards::setClaimable(x2Btn, interactable);
   // The panel can be closed only while the jar is not full.
   if (ui::Button* close = cancelBtn.get()) close->setInteractable(!isFull());
 }

@@ -5,6 +5,7 @@
 #include "core/AudioManager.h"
 #include "core/DataController.h"
 #include "core/LogManager.h"
+#include "core/RewardKeys.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/io/Random.h"
@@ -29,20 +30,6 @@ void click() {
 
 void setInteractable(const engine::ComponentHandle<ui::Button>& handle, bool interactable) {
   if (ui::Button* button = handle.get()) button->setInteractable(interactable);
-}
-
-std::string rewardPicture(RewardEnum kind) {
-  switch (kind) {
-    case RewardEnum::Coin:
-      return "icon:coin";
-    case RewardEnum::Bomb:
-      return "icon:lens";
-    case RewardEnum::Rocket:
-      return "icon:bullseye";
-    case RewardEnum::Hints:
-      return "icon:compass";
-  }
-  return "icon:coin";
 }
 
 }  // namespace
@@ -98,7 +85,7 @@ void WheelController::openFortuneWheel(RewardEnum reward) {
     for (std::size_t k = 0; k < wheel->childCount() && k < 8; ++k) {
       if (auto* piece = wheel->child(k).getComponent<PieceObject>()) {
         const rewards::PieceFeatures& features = selectedCategories().pieceFeatures[k];
-        piece->show(static_cast<int>(k), features.backgroundColor, rewardPicture(features.pieceCategory),
+        piece->show(static_cast<int>(k), features.backgroundColor, std::string(rewardPicture(features.pieceCategory)),
                     features.rewardAmount);
       }
     }
@@ -175,7 +162,7 @@ void WheelController::award() {
   m_rewardIndex = slice;
   const rewards::PieceFeatures& piece = selectedCategories().pieceFeatures[static_cast<std::size_t>(slice)];
   LogManager::show("Reward amount: " + std::to_string(piece.rewardAmount));
-  if (ui::Image* icon = rewardImagePopup.get()) icon->setPicture(rewardPicture(piece.pieceCategory));
+  if (ui::Image* icon = rewardImagePopup.get()) icon->setPicture(std::string(rewardPicture(piece.pieceCategory)));
   if (ui::Label* amount = rewardTextPopup.get()) amount->setText(std::to_string(piece.rewardAmount));
   const bool won = piece.rewardAmount != 0;
   if (ui::Label* text = T_Clam.get()) text->setText(won ? "Claim" : "Back");
@@ -262,7 +249,7 @@ void WheelController::refreshSpinButton() {
 
 void WheelController::showHeader(int slice) {
   const rewards::PieceFeatures& piece = selectedCategories().pieceFeatures[static_cast<std::size_t>(slice)];
-  if (ui::Image* icon = rewardImageHeader.get()) icon->setPicture(rewardPicture(piece.pieceCategory));
+  if (ui::Image* icon = rewardImageHeader.get()) icon->setPicture(std::string(rewardPicture(piece.pieceCategory)));
   if (ui::Label* text = rewardTextHeader.get()) text->setText(std::to_string(piece.rewardAmount));
 }
 
