@@ -140,7 +140,9 @@ void buildSplash(engine::Engine& engine, const AppServices& services) {
 
   Node& spinner = child(root, "Spinner", {540, 560}, {96, 96});
   addPicture(spinner, "icon:compass");
-  spinner.addComponent<LoadingSpinner>().spped = 120;
+  auto& turning = spinner.addComponent<LoadingSpinner>();
+  turning.spped = 120;
+  turning.stepDegrees = 30;  // a tick four times a second: the wait redraws little
 
   Node& message = child(root, "Message", {540, 330}, {960, 80});
   addLabel(message, "Still connecting. Check your internet connection.", 36, colors.text, Font::Text);
