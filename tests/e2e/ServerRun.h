@@ -15,7 +15,7 @@ namespace verbora::testing {
 
 class ServerRun {
  public:
-  // Generates `levels` levels (one crossword pack, no pictures) and starts the
+  // Generates `levels` levels (the fewest crosswords allowed, no pictures) and starts the
   // server; a `publicUrl` (such as a FaultProxy in front of it) is the base
   // address the remote configuration hands the game.
   explicit ServerRun(int levels, const std::string& publicUrl = {});

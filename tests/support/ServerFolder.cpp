@@ -24,7 +24,7 @@ ServerFolder::ServerFolder(const std::filesystem::path& binFolder, std::string_v
   m_path = m_folder->path();
   std::filesystem::create_directories(data());
   if (runProgram({generator.string(), "--out", content().string(), "--levels",
-                  std::to_string(levels), "--crosswords", "1", "--no-pictures"},
+                  std::to_string(levels), "--crosswords", "599", "--no-pictures"},
                  kGeneratorSeconds) != 0) {
     m_unavailable = "verbora-content failed";
   }

@@ -17,7 +17,7 @@ class ServerFolder {
  public:
   // Checks that verbora-server and verbora-content are in `binFolder`, makes
   // "<temp>/<prefix>-XXXXXX" and generates `levels` levels into content/
-  // (one crossword pack, no pictures).
+  // (the fewest crosswords the generator accepts, no pictures).
   ServerFolder(const std::filesystem::path& binFolder, std::string_view prefix, int levels);
 
   // Empty when the folder is ready, else why not.
