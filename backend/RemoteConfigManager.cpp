@@ -70,7 +70,9 @@ void RemoteConfigManager::Initialized() {
     if (connected) {
       FetchCompleteData();
     } else {
-      invoke("Initialized", retryDelay, &RemoteConfigManager::Initialized);
+      if (!m_backoffStarted) m_backoff = RetryBackoff(retryDelay);
+      m_backoffStarted = true;
+      invoke("Initialized", m_backoff.nextDelay(), &RemoteConfigManager::Initialized);
     }
   });
 }
@@ -99,7 +101,9 @@ engine::Task RemoteConfigManager::runFetch() {
   const std::string parentDomain = valueOf(m_activated, "parent_domain");
   if (parentDomain.empty()) {
     io::logError("remote-config", "no \"parent_domain\" to reach the backend; trying again");
-    invoke("Initialized", retryDelay, &RemoteConfigManager::Initialized);
+    if (!m_backoffStarted) m_backoff = RetryBackoff(retryDelay);
+    m_backoffStarted = true;
+    invoke("Initialized", m_backoff.nextDelay(), &RemoteConfigManager::Initialized);
     co_return;
   }
   const AdConfiguration ads = adConfigurationFrom(m_activated);
