@@ -3,6 +3,7 @@
 #include "backend/APIManager.h"
 #include "backend/ServerAddress.h"
 #include "core/ActionsContainer.h"
+#include "core/ErrorManager.h"
 #include "core/LogManager.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Decimal.h"
@@ -72,7 +73,18 @@ void RemoteConfigManager::Initialized() {
     } else {
       if (!m_backoffStarted) m_backoff = RetryBackoff(retryDelay);
       m_backoffStarted = true;
-      invoke("Initialized", m_backoff.nextDelay(), &RemoteConfigManager::Initialized);
+      invoke("Initialized", m_backoff.nextDelay(), [this] {
+        if (ErrorManager* errors = ErrorManager::Instance()) errors->clearRetry("remoteConfig");
+        Initialized();
+      });
+      // The probe has shown "Connection Lost"; its button tries again at once.
+      if (ErrorManager* errors = ErrorManager::Instance()) {
+        errors->setRetry("remoteConfig", [this] {
+          if (!isInvoking("Initialized")) return;
+          cancelInvoke("Initialized");
+          Initialized();
+        });
+      }
     }
   });
 }
