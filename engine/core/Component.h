@@ -145,6 +145,10 @@ class Component {
   void setFrameCalls(FrameCalls calls);
 
  public:
+  // False when this component opted out of update and lateUpdate.
+  bool receivesFrameCalls() const { return m_frameCalls != FrameCalls::None; }
+
+ public:
   // ---- Engine internals ----------------------------------------------------
   enum Flags : unsigned {
     kPointerDown = 1u << 3,

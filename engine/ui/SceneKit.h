@@ -1,0 +1,83 @@
+#pragma once
+// The scene kit: the few calls every screen builder and template is written
+// with. A builder creates its nodes with place()/stretch() and gives them
+// their look as it builds them (addLabel, addPicture, addPanel) from a plain
+// look struct it was handed; buttons get their click bound with addButton.
+// Nothing here receives frame calls, so a large static screen costs nothing
+// per frame, and nothing looks a node up by name afterwards.
+//
+// One argument order throughout: the node first, then its name, then where
+// it goes (anchor, position, size), then what it shows.
+// Main thread only (they build into the engine's tree).
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Alignment.h"
+#include "engine/ui/Color.h"
+#include "engine/ui/Image.h"
+
+#include <functional>
+#include <string>
+
+namespace verbora::engine {
+class Node;
+}
+
+namespace verbora::ui {
+
+class Button;
+class Label;
+
+// How a label reads. The defaults are the engine's plain bold text.
+struct TextLook {
+  double size = 40.0;
+  Color color = Color::black();
+  std::string font = "ui";  // a font family key the renderer resolves
+  bool bold = true;
+  Alignment alignment = Alignment::middleCenter();
+  bool wrap = true;
+};
+
+// How a code-drawn panel looks: its fill colour and shape (corner radius,
+// border, gradient, shadow).
+struct PanelLook {
+  Color color = Color::white();
+  ShapeStyle shape;
+  // Whether pointer hits stop on the panel (a button's face does not need
+  // it: the Button itself is the target).
+  bool raycastTarget = false;
+};
+
+// A child of `parent` whose centre sits at `position` from the anchor point
+// `anchor` (0..1 of the parent's rect), `size` canvas units large.
+engine::Node& place(engine::Node& parent, std::string name, engine::Vec2 anchor, engine::Vec2 position,
+                    engine::Vec2 size);
+// A child of `parent` stretched over its whole rect less `insets`.
+engine::Node& stretch(engine::Node& parent, std::string name, const engine::Insets& insets = {});
+
+// A label on `node` showing `text` in `look`; not a pointer target.
+Label& addLabel(engine::Node& node, std::string text, const TextLook& look);
+// A picture (e.g. "icon:coin") on `node`, aspect preserved, tinted by
+// `tint`; not a pointer target.
+Image& addPicture(engine::Node& node, std::string picture, const Color& tint = Color::white());
+// A code-drawn panel on `node` in `look`.
+Image& addPanel(engine::Node& node, const PanelLook& look);
+
+// The Button on `node` (added unless it has one) with `onClick` bound to its
+// clicks for as long as the node lives; `pressedScale` is the press feedback
+// (1 = none).
+Button& addButton(engine::Node& node, std::function<void()> onClick, double pressedScale = 0.95);
+// The same, calling `method` on the component behind `target` while it lives
+// (a click after the target is gone does nothing).
+template <class T>
+Button& addButton(engine::Node& node, engine::ComponentHandle<T> target, void (T::*method)(),
+                  double pressedScale = 0.95) {
+  return addButton(
+      node,
+      [target, method] {
+        if (T* object = target.get()) (object->*method)();
+      },
+      pressedScale);
+}
+
+}  // namespace verbora::ui
