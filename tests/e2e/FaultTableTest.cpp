@@ -187,5 +187,30 @@ TEST_F(FaultTableTest, NoFaultMakesAHotLoopHidesTheServerBehindALoadingBoxOrLose
   }
 }
 
+// Coins earned while the server cannot be reached, the game closed before
+// it came back: the next launch sends them before it reads the account, so
+// the server has them and the game shows them.
+TEST_F(FaultTableTest, CoinsEarnedWhileTheServerIsDownReachItAfterARestart) {
+  ASSERT_TRUE(runUntil([this] { return onHome(); })) << "the start-up chain did not reach Home";
+  ASSERT_TRUE(runUntil([] { return APIManager::Instance()->outbox().empty(); }));
+  const int before = serverCoins();
+  proxy.setFault(Fault::Reset);
+  DataController::Instance()->UpdateCoin(40, true);
+  runFor(5);
+  ASSERT_FALSE(APIManager::Instance()->outbox().empty());
+  APIManager::Instance()->flushOutbox();  // what the game does on exit
+  engine.reset();
+  EXPECT_EQ(serverCoins(), before);
+
+  proxy.setFault(Fault::None);
+  engine = std::make_unique<engine::Engine>();
+  scenes::registerGameScenes(*engine, services);
+  engine->scenes().loadScene(Scenes::kStartupIndex);
+  ASSERT_TRUE(runUntil([this] { return onHome(); })) << "the second launch did not reach Home";
+  EXPECT_TRUE(APIManager::Instance()->outbox().empty());
+  EXPECT_EQ(serverCoins(), before + 40);
+  EXPECT_EQ(DataController::Instance()->totalCoin, before + 40);
+}
+
 }  // namespace
 }  // namespace verbora::testing
