@@ -14,6 +14,7 @@
 //                                                    first places a fresh account at level L
 //   verbora notify                                   shows the pending daily reminder when it is due
 //                                                    (run by the per-user reminder timer)
+//   verbora help | -h | --help                       the verbs, on stdout
 //
 // The server is --server, else $VERBORA_SERVER_URL, else the loopback default.
 // Assets (sound clips, fixtures) are found in <executable dir>/../assets, or
@@ -61,15 +62,19 @@ using namespace verbora;
 // fixed 256 KiB; 32 KiB gave nothing more.
 constexpr int kMmapThresholdBytes = 64 * 1024;
 
-int usage() {
-  std::fprintf(stderr,
+void printUsage(std::FILE* out) {
+  std::fprintf(out,
                "usage: verbora [play] [--measure SECONDS]\n"
                "       verbora snapshot TARGET OUT.png [--after SECONDS] [--size WxH]\n"
                "       verbora autoplay (--levels N | --event ID | --daily) [--server URL] [--data DIR] [--device ID] [--from-level L]\n"
                "       verbora notify\n"
                "targets:");
-  for (const auto& name : review::targetNames()) std::fprintf(stderr, " %s", name.c_str());
-  std::fprintf(stderr, "\n");
+  for (const auto& name : review::targetNames()) std::fprintf(out, " %s", name.c_str());
+  std::fprintf(out, "\n");
+}
+
+int usage() {
+  printUsage(stderr);
   return 2;
 }
 
@@ -380,14 +385,23 @@ int main(int argc, char** argv) {
   // and keep every later one in the heap, resident for good.
   mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
   std::string_view verb = argc > 1 ? argv[1] : "play";
+  if (verb == "help" || verb == "-h" || verb == "--help") {
+    printUsage(stdout);
+    return 0;
+  }
   if (verb == "play") {
     double measure = 0;
     if (argc == 4 && std::string_view(argv[2]) == "--measure" && parseSeconds(argv[3], measure)) return play(measure);
-    if (argc > 2) return usage();
+    if (argc > 2) {
+      std::fprintf(stderr, "verbora: unknown option %s\n", argv[2]);
+      return usage();
+    }
     return play(0);
   }
   if (verb == "snapshot") return snapshot(argc, argv);
   if (verb == "autoplay") return autoplay(argc, argv);
   if (verb == "notify" && argc == 2) return notifications::runNotifyCommand();
+  std::fprintf(stderr, "verbora: unknown %s %s\n", verb.starts_with("-") ? "option" : "verb",
+               std::string(verb).c_str());
   return usage();
 }

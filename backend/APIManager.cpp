@@ -546,10 +546,15 @@ engine::Task APIManager::runRefreshAccount() {
   std::shared_ptr<WebCall> call = sendGet(transport(), url, jsonHeaders());
   co_await *call;
   User_data received;
-  if (call->result != io::WebResult::Success || !io::fromJson(call->text, received) ||
-      received.data.device_id.empty()) {
+  if (call->result != io::WebResult::Success || !io::fromJson(call->text, received)) {
     debugLine("Failed to load getUserData Error: ", call->error);
     invoke("refreshAccount", m_refreshBackoff.nextDelay(), [this] { startTask(runRefreshAccount()); });
+    co_return;
+  }
+  if (received.data.device_id.empty()) {
+    // The server does not know this device (its data was reset): there is
+    // no balance to restore, and asking again would not change that.
+    io::logWarning("api", "the server does not know this device; the local balances stay", {{"device", uuid}});
     co_return;
   }
   m_refreshBackoff.reset();

@@ -12,14 +12,21 @@ bool Outbox::open(const io::DataFolder* folder, std::string* error) {
   if (!m_folder || !m_folder->exists(kFileName)) return true;
   std::string reason;
   std::optional<std::string> text = m_folder->readText(kFileName, &reason);
-  OutboxFile file;
-  if (text && !io::fromJson(*text, file, &reason)) text.reset();
   if (!text) {
-    io::logError("outbox", "cannot read the pending updates", {{"reason", reason}});
+    io::logError("outbox", "cannot read the pending updates; keeping new ones in memory", {{"reason", reason}});
     if (error) *error = reason;
-    // Keep the unreadable file for a person to look at rather than
-    // overwriting what may be the only record of earned coins.
+    // Never overwrite what may be the only record of earned coins.
     m_folder = nullptr;
+    return false;
+  }
+  OutboxFile file;
+  if (!io::fromJson(*text, file, &reason)) {
+    // A damaged file is kept aside for a person to look at; new updates go
+    // to a fresh file so that they stay durable.
+    io::logError("outbox", "the pending updates are damaged; kept as " + std::string(kDamagedFileName),
+                 {{"reason", reason}});
+    if (error) *error = reason;
+    if (!m_folder->writeText(kDamagedFileName, *text)) m_folder = nullptr;
     return false;
   }
   for (OutboxEntry& entry : file.pending) {

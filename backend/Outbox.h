@@ -46,12 +46,14 @@ VERBORA_RECORD(OutboxFile, pending)
 class Outbox {
  public:
   static constexpr std::string_view kFileName = "outbox.json";
+  static constexpr std::string_view kDamagedFileName = "outbox.json.bad";
 
   // Keeps the entries in `folder` (which must outlive this), reading back
   // what an earlier run left there; null keeps them in memory only. Entries
   // already held are kept in front of the ones read. False, with a reason in
-  // *error, when the file exists but cannot be read (it is then left alone
-  // and not overwritten until the next successful write).
+  // *error, when the file exists but cannot be used: a damaged one is copied
+  // to kDamagedFileName and a fresh file started; one that cannot be read at
+  // all is never overwritten, and new entries then stay in memory.
   bool open(const io::DataFolder* folder, std::string* error = nullptr);
 
   // Appends `entry` and writes the file before returning, so the entry is on

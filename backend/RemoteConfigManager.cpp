@@ -3,6 +3,7 @@
 #include "backend/APIManager.h"
 #include "backend/ServerAddress.h"
 #include "core/ActionsContainer.h"
+#include "core/ErrorManager.h"
 #include "core/LogManager.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Decimal.h"
@@ -70,7 +71,20 @@ void RemoteConfigManager::Initialized() {
     if (connected) {
       FetchCompleteData();
     } else {
-      invoke("Initialized", retryDelay, &RemoteConfigManager::Initialized);
+      if (!m_backoffStarted) m_backoff = RetryBackoff(retryDelay);
+      m_backoffStarted = true;
+      invoke("Initialized", m_backoff.nextDelay(), [this] {
+        if (ErrorManager* errors = ErrorManager::Instance()) errors->clearRetry("remoteConfig");
+        Initialized();
+      });
+      // The probe has shown "Connection Lost"; its button tries again at once.
+      if (ErrorManager* errors = ErrorManager::Instance()) {
+        errors->setRetry("remoteConfig", [this] {
+          if (!isInvoking("Initialized")) return;
+          cancelInvoke("Initialized");
+          Initialized();
+        });
+      }
     }
   });
 }
@@ -99,7 +113,9 @@ engine::Task RemoteConfigManager::runFetch() {
   const std::string parentDomain = valueOf(m_activated, "parent_domain");
   if (parentDomain.empty()) {
     io::logError("remote-config", "no \"parent_domain\" to reach the backend; trying again");
-    invoke("Initialized", retryDelay, &RemoteConfigManager::Initialized);
+    if (!m_backoffStarted) m_backoff = RetryBackoff(retryDelay);
+    m_backoffStarted = true;
+    invoke("Initialized", m_backoff.nextDelay(), &RemoteConfigManager::Initialized);
     co_return;
   }
   const AdConfiguration ads = adConfigurationFrom(m_activated);

@@ -17,6 +17,7 @@
 // One per run, kept across scenes; the first one created is Instance().
 // Runs once per launch, from its first frame. Main thread only.
 
+#include "backend/RetryBackoff.h"
 #include "backend/WebTransport.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -51,7 +52,8 @@ class RemoteConfigManager : public engine::Component {
   bool isInitialized = false;
   // Where the configuration is fetched; ServerAddress::remoteConfigUrl() unless set.
   std::string configURL;
-  // Seconds between attempts while offline or without a base address.
+  // First wait before another attempt while offline or without a base
+  // address; later waits double (with jitter) up to 30 s.
   double retryDelay = 2.0;
   static constexpr std::string_view kCacheFileName = "remoteConfig.json";
 
@@ -84,6 +86,8 @@ class RemoteConfigManager : public engine::Component {
   const io::DataFolder* m_folder = nullptr;
   Values m_fetched;
   Values m_activated;
+  RetryBackoff m_backoff;
+  bool m_backoffStarted = false;
 };
 
 }  // namespace verbora

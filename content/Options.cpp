@@ -1,9 +1,15 @@
 #include "content/Options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace verbora::content {
 namespace {
+
+// Every opening of a bonus level draws a crossword numbered 200 to 599, so a
+// catalogue of fewer levels leaves some openings without a puzzle.
+constexpr int kMinimumCrosswords = 599;
 
 template <class T>
 bool readNumber(const std::string& text, T& out) {
@@ -19,8 +25,8 @@ std::string usageText() {
          "                       [--no-pictures] [--picture-scale X] [--threads N]\n"
          "                       [--wordnet DIR] [--scowl DIR] [--american FILE] [--blocklist FILE]\n"
          "Writes the content directory (default out/content). --levels counts word-search\n"
-         "levels (a bonus entry follows every ten); --crosswords needs at least 599 for the\n"
-         "bonus levels to always find one (default 700). The same seed, date and lexicon\n"
+         "levels (a bonus entry follows every ten); --crosswords must be at least 599 so that\n"
+         "the bonus levels always find one (default 700). The same seed, date and lexicon\n"
          "give identical bytes.\n";
 }
 
@@ -42,6 +48,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, CivilDate 
       o.pictures = false;
       continue;
     }
+    static const char* const kValued[] = {"--out", "--seed", "--date", "--levels", "--crosswords",
+                                          "--challenges", "--events", "--threads", "--picture-scale",
+                                          "--wordnet", "--scowl", "--american", "--blocklist"};
+    if (std::find(std::begin(kValued), std::end(kValued), flag) == std::end(kValued)) {
+      return fail("unknown option " + flag + " (see --help)");
+    }
     if (i + 1 >= arguments.size()) return fail("option " + flag + " needs a value (see --help)");
     const std::string& value = arguments[++i];
     auto count = [&](int& out, int low, int high) {
@@ -62,7 +74,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, CivilDate 
     } else if (flag == "--levels") {
       count(o.levels, 1, 20000);
     } else if (flag == "--crosswords") {
-      count(o.crosswords, 1, 20000);
+      count(o.crosswords, kMinimumCrosswords, 20000);
     } else if (flag == "--challenges") {
       count(o.dailyChallenges, 0, 5000);
     } else if (flag == "--events") {

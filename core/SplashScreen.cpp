@@ -2,6 +2,7 @@
 
 #include "core/ActionsContainer.h"
 #include "core/AdsPort.h"
+#include "core/ErrorManager.h"
 #include "core/Scenes.h"
 #include "core/SettingsKeys.h"
 #include "engine/core/Engine.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/Image.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace verbora {
 
@@ -17,6 +19,10 @@ namespace {
 // Launch counts below this are the first launch, which skips the app-open
 // advertisement.
 constexpr int kFirstAdLaunch = 2;
+// Once the first sweep has ended without the data, the bar shows its fill in
+// this many steps per sweep: a wait that may last minutes then redraws the
+// screen a few times a second instead of every frame.
+constexpr double kWaitingSteps = 8.0;
 }  // namespace
 
 SplashScreen::SplashScreen(io::Prefs& prefs) : m_prefs(prefs) {}
@@ -39,11 +45,18 @@ void SplashScreen::OnReadyToGoHome() {
 
 void SplashScreen::setProgress(double value) {
   m_progress = std::clamp(value, 0.0, 1.0);
-  if (progressBar) progressBar->setFillAmount(m_progress);
+  const bool waiting = msgTxt && msgTxt->activeSelf() && !isAllDataReceived;
+  const double shown = waiting ? std::floor(m_progress * kWaitingSteps) / kWaitingSteps : m_progress;
+  if (progressBar) progressBar->setFillAmount(shown);
 }
 
 void SplashScreen::update() {
   if (stopProgress) return;
+  // While "Connection Lost" covers the screen the bar holds still, so nothing
+  // changes and nothing is redrawn until the player or the probe acts.
+  if (!isAllDataReceived) {
+    if (ErrorManager* errors = ErrorManager::Instance(); errors && errors->isShown()) return;
+  }
   if (m_progress < 1.0) {
     per = engine().clock().deltaTime() * progressSpeed;
     setProgress(m_progress + per);

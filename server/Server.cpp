@@ -125,6 +125,13 @@ int Server::run() {
 
   parts.content = std::make_unique<ContentStore>(m_settings.contentDirectory, publicUrl);
   if (!parts.content->isLoaded()) {
+    // Without content every client would be told 503 for as long as the
+    // server runs; refuse unless an operator asked for exactly that.
+    if (!m_settings.allowEmptyContent) {
+      logEvent(LogLevel::error, "content_missing",
+               {{"error", parts.content->loadError()}, {"hint", "make it with verbora-content, or pass --allow-empty-content"}});
+      return 2;
+    }
     logEvent(LogLevel::warning, "content_missing", {{"error", parts.content->loadError()}});
   }
   try {

@@ -115,6 +115,10 @@ SettingsOutcome parseSettings(int argc, const char* const* argv) {
       outcome.action = SettingsOutcome::Action::help;
       return outcome;
     }
+    if (argument == "--allow-empty-content") {
+      outcome.settings.allowEmptyContent = true;
+      continue;
+    }
     std::string value;
     bool hasValue = false;
     if (auto equals = argument.find('='); equals != std::string::npos) {
@@ -162,6 +166,8 @@ std::string settingsHelp() {
     out << "  " << option.flag << " VALUE  (" << option.variable << ")\n      " << option.meaning
         << "; default \"" << option.show(defaults) << "\"\n";
   }
+  out << "  --allow-empty-content\n      start even when the content folder has no document (it then answers 503);"
+         " without it the server refuses to start\n";
   out << "  --help\n      this text\n";
   return out.str();
 }

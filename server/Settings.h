@@ -18,7 +18,8 @@ struct Settings {
   int port = 8470;
   int threads = 0;  // 0: one I/O thread per core
   std::string dataDirectory = "verbora-data";
-  std::string contentDirectory = "content-out";
+  std::string contentDirectory = "out/content";  // verbora-content's default output
+  bool allowEmptyContent = false;  // start without a content document (it then answers 503)
   std::string databaseUrl;  // empty: SQLite in dataDirectory; postgresql://... for PostgreSQL
   std::string publicUrl;    // empty: http://host:port/
   int leaderboardLimit = 100;

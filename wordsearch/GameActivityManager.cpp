@@ -21,6 +21,7 @@
 #include "wordsearch/TutorialAnimation.h"
 
 #include <algorithm>
+#include <random>
 
 namespace verbora {
 
@@ -138,7 +139,11 @@ engine::Task GameActivityManager::downloadBackground() {
     io::logWarning("game", "background picture download failed",
                    {{"url", url}, {"error", error}, {"attempt", m_attempts}});
     setShown(bgRetryObj, true);
-    co_await wait(m_retryDelay);
+    // A lost server shows "Connection Lost"; the jitter keeps many players
+    // from coming back in step.
+    if (APIManager* api = APIManager::Instance()) api->CheckInternetConnection([](bool) {});
+    static std::minstd_rand jitter(std::random_device{}());
+    co_await wait(m_retryDelay * std::uniform_real_distribution<double>(0.5, 1.0)(jitter));
     m_retryDelay = std::min(m_retryDelay * 2, kLongestRetrySeconds);
   }
   setShown(bgRetryObj, false);

@@ -149,7 +149,9 @@ void buildSplash(engine::Engine& engine, const AppServices& services) {
 
   Node& spinner = ui::place(root, "Spinner", {0, 0}, {540, 560}, {96, 96});
   ui::addPicture(spinner, "icon:compass");
-  spinner.addComponent<LoadingSpinner>().spped = 120;
+  auto& turning = spinner.addComponent<LoadingSpinner>();
+  turning.spped = 120;
+  turning.stepDegrees = 30;  // a tick four times a second: the wait redraws little
 
   Node& message = ui::place(root, "Message", {0, 0}, {540, 330}, {960, 80});
   ui::addLabel(message, "Still connecting. Check your internet connection.", theme::text(36, colors.text, theme::Font::Text));

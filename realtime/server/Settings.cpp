@@ -95,23 +95,26 @@ SettingsOutcome parseSettings(int argc, const char* const* argv) {
     }
     std::string value;
     std::string name(argument);
-    if (auto equals = argument.find('='); equals != std::string_view::npos) {
-      name = std::string(argument.substr(0, equals));
-      value = std::string(argument.substr(equals + 1));
-    } else if (i + 1 < argc) {
-      value = argv[++i];
-    } else {
-      outcome.action = SettingsOutcome::Action::fail;
-      outcome.message = "missing value for " + name;
-      return outcome;
-    }
+    const auto equals = argument.find('=');
+    if (equals != std::string_view::npos) name = std::string(argument.substr(0, equals));
+    // The name is checked before its value, so a mistyped option is named
+    // as such even when it is the last argument.
     const Option* match = nullptr;
     for (const Option& option : options()) {
       if (name == option.flag) match = &option;
     }
     if (!match) {
       outcome.action = SettingsOutcome::Action::fail;
-      outcome.message = "unknown flag " + name + " (see --help)";
+      outcome.message = "unknown option " + name + " (see --help)";
+      return outcome;
+    }
+    if (equals != std::string_view::npos) {
+      value = std::string(argument.substr(equals + 1));
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      outcome.action = SettingsOutcome::Action::fail;
+      outcome.message = "missing value for " + name;
       return outcome;
     }
     if (!match->set(outcome.settings, value)) {

@@ -200,7 +200,7 @@ TEST_F(OutputTest, BadInputExitsWithTwoAndWritesNothing) {
   const std::string out = (m_root / "out").string();
   // `timeout` is the watchdog: a hang fails instead of stalling the suite.
   for (const std::string& arguments : std::vector<std::string>{
-           "--levels 0", "--date 2025-02-30", "--seed x", "--frobnicate 1", "--out",
+           "--levels 0", "--date 2025-02-30", "--seed x", "--frobnicate 1", "--frobnicate", "--crosswords 598", "--out",
         "--wordnet " + (m_root / "missing").string(), "--scowl " + (m_root / "missing").string()}) {
     std::string command = "timeout 60 " + program + " --out " + out + " --no-pictures " +
                           arguments + " 2>/dev/null";

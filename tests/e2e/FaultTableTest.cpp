@@ -45,7 +45,7 @@ constexpr const char* kDevice = "fault-table-player";
 
 class FaultTableTest : public ::testing::Test {
  protected:
-  FaultTableTest() : server(12, 1, proxy.baseUrl()), folder(server.folder() / "client") {}
+  FaultTableTest() : server(12, 599, proxy.baseUrl()), folder(server.folder() / "client") {}
 
   void SetUp() override {
     if (!proxy.unavailable().empty()) GTEST_SKIP() << proxy.unavailable();
@@ -185,6 +185,31 @@ TEST_F(FaultTableTest, NoFaultMakesAHotLoopHidesTheServerBehindALoadingBoxOrLose
     runFor(0.5);
     GameActivityManager::Instance()->onConfirmation(true);  // back to the map
   }
+}
+
+// Coins earned while the server cannot be reached, the game closed before
+// it came back: the next launch sends them before it reads the account, so
+// the server has them and the game shows them.
+TEST_F(FaultTableTest, CoinsEarnedWhileTheServerIsDownReachItAfterARestart) {
+  ASSERT_TRUE(runUntil([this] { return onHome(); })) << "the start-up chain did not reach Home";
+  ASSERT_TRUE(runUntil([] { return APIManager::Instance()->outbox().empty(); }));
+  const int before = serverCoins();
+  proxy.setFault(Fault::Reset);
+  DataController::Instance()->UpdateCoin(40, true);
+  runFor(5);
+  ASSERT_FALSE(APIManager::Instance()->outbox().empty());
+  APIManager::Instance()->flushOutbox();  // what the game does on exit
+  engine.reset();
+  EXPECT_EQ(serverCoins(), before);
+
+  proxy.setFault(Fault::None);
+  engine = std::make_unique<engine::Engine>();
+  scenes::registerGameScenes(*engine, services);
+  engine->scenes().loadScene(Scenes::kStartupIndex);
+  ASSERT_TRUE(runUntil([this] { return onHome(); })) << "the second launch did not reach Home";
+  EXPECT_TRUE(APIManager::Instance()->outbox().empty());
+  EXPECT_EQ(serverCoins(), before + 40);
+  EXPECT_EQ(DataController::Instance()->totalCoin, before + 40);
 }
 
 }  // namespace

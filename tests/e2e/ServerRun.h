@@ -15,10 +15,11 @@ namespace verbora::testing {
 
 class ServerRun {
  public:
-  // Generates `levels` levels (`crosswords` crossword levels, no pictures)
-  // and starts the server; a `publicUrl` (such as a FaultProxy in front of
-  // it) is the base address the remote configuration hands the game.
-  explicit ServerRun(int levels, int crosswords = 1, const std::string& publicUrl = {});
+  // Generates `levels` levels (`crosswords` crossword levels, at least the
+  // fewest the generator accepts, no pictures) and starts the server; a
+  // `publicUrl` (such as a FaultProxy in front of it) is the base address the
+  // remote configuration hands the game.
+  explicit ServerRun(int levels, int crosswords = 599, const std::string& publicUrl = {});
   ~ServerRun();
   ServerRun(const ServerRun&) = delete;
   ServerRun& operator=(const ServerRun&) = delete;

@@ -146,15 +146,17 @@ TEST_F(StartupChainTest, FirstLaunchRegistersOnceAndSecondLaunchShowsTheAppOpenA
   }
 }
 
-TEST_F(StartupChainTest, ServerDownAtStartProbesEveryTwoSecondsThenCompletes) {
+TEST_F(StartupChainTest, ServerDownAtStartProbesWithGrowingWaitsThenCompletes) {
   ASSERT_TRUE(server->start(0)) << server->error();
   const int port = server->port();
   server->stop();  // the port is known and nothing listens on it
 
   auto game = launch("http://127.0.0.1:" + std::to_string(port) + "/");
   run(*game, [] { return false; }, 5.0);
-  // Probes at 0, 2 and 4 s, each refused; nothing else was asked for.
-  EXPECT_EQ(countLines("Internet error: "), 3);
+  // Probes at 0 s, after 1 to 2 s and after 2 to 4 s more (jittered,
+  // doubling waits), each refused; nothing else was asked for.
+  EXPECT_GE(countLines("Internet error: "), 2);
+  EXPECT_LE(countLines("Internet error: "), 3);
   EXPECT_EQ(countLines("FetchCompleteData"), 0);
   EXPECT_EQ(countLines("URL path: "), 0);
   EXPECT_FALSE(game->reachedTemplate);

@@ -3,6 +3,8 @@
 
 #include "tests/server/TestSupport.h"
 
+#include "tests/support/RunProgram.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -351,6 +353,12 @@ TEST_P(ApiTest, MissingContentFolderStillServesWith503ForTheDocument) {
   m_server.reset();
   std::vector<std::string> arguments = {"--data", m_folder.path() + "/data2", "--content", m_folder.path() + "/none"};
   if (m_database) arguments.insert(arguments.end(), {"--db", m_database->url()});
+  // Without the flag the server refuses to start rather than answer 503 for good.
+  std::vector<std::string> refused = {std::string(VERBORA_BIN_DIR) + "/verbora-server", "--port", "0", "--host",
+                                      "127.0.0.1"};
+  refused.insert(refused.end(), arguments.begin(), arguments.end());
+  EXPECT_EQ(testsupport::runProgram(refused, 60), 2);
+  arguments.push_back("--allow-empty-content");
   m_server = std::make_unique<ServerProcess>(arguments);
   ASSERT_NE(m_server->port(), 0);
   HttpClient fresh(m_server->port());

@@ -146,7 +146,9 @@ FaultProxy::~FaultProxy() {
 
 std::string FaultProxy::baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
 
-void FaultProxy::setFault(Fault fault, std::chrono::milliseconds delay) {
+void FaultProxy::setFault(Fault fault, std::chrono::milliseconds delay, std::string onlyMatching) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_onlyMatching = std::move(onlyMatching);
   m_delayMs = delay.count();
   m_fault = fault;
 }
@@ -173,15 +175,16 @@ void FaultProxy::acceptLoop() {
     if (!waitReadable(m_listener, m_stopping, kSliceMs)) continue;
     const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
+    std::lock_guard<std::mutex> lock(m_mutex);
     const Fault fault = m_fault;
     const auto delay = std::chrono::milliseconds(m_delayMs.load());
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_threads.emplace_back([this, client, fault, delay] { serve(client, fault, delay); });
+    m_threads.emplace_back(
+        [this, client, fault, delay, only = m_onlyMatching] { serve(client, fault, delay, only); });
   }
 }
 
-void FaultProxy::serve(int client, Fault fault, std::chrono::milliseconds delay) {
-  if (fault == Fault::DropAfterAccept) {
+void FaultProxy::serve(int client, Fault fault, std::chrono::milliseconds delay, std::string onlyMatching) {
+  if (fault == Fault::DropAfterAccept && onlyMatching.empty()) {
     record("(dropped)");
     ::close(client);
     return;
@@ -192,6 +195,7 @@ void FaultProxy::serve(int client, Fault fault, std::chrono::milliseconds delay)
     return;
   }
   record(line);
+  if (!onlyMatching.empty() && line.find(onlyMatching) == std::string::npos) fault = Fault::None;
   switch (fault) {
     case Fault::Hang:
       // Held open, unanswered, until the client gives up or the proxy stops.
@@ -225,8 +229,10 @@ void FaultProxy::serve(int client, Fault fault, std::chrono::milliseconds delay)
         std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
       }
       break;
-    case Fault::None:
     case Fault::DropAfterAccept:
+      ::close(client);
+      return;
+    case Fault::None:
       break;
   }
   const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

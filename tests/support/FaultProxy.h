@@ -48,8 +48,12 @@ class FaultProxy {
 
   // The server's loopback port that requests go to.
   void setTarget(int port) { m_target = port; }
-  // The fault for connections accepted from now on.
-  void setFault(Fault fault, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+  // The fault for connections accepted from now on; with `onlyMatching`,
+  // only for requests whose request line ("POST /updatecoins.php")
+  // contains it, the others being forwarded (a filtered drop closes after
+  // reading the request).
+  void setFault(Fault fault, std::chrono::milliseconds delay = std::chrono::milliseconds(0),
+                std::string onlyMatching = {});
   Fault fault() const { return m_fault; }
 
   // Requests received since the last resetCount() (a dropped connection
@@ -61,7 +65,7 @@ class FaultProxy {
 
  private:
   void acceptLoop();
-  void serve(int client, Fault fault, std::chrono::milliseconds delay);
+  void serve(int client, Fault fault, std::chrono::milliseconds delay, std::string onlyMatching);
   void record(const std::string& line);
 
   int m_listener = -1;
@@ -74,6 +78,7 @@ class FaultProxy {
   std::atomic<std::size_t> m_requests{0};
   mutable std::mutex m_mutex;  // guards m_lines and m_threads
   std::vector<std::string> m_lines;
+  std::string m_onlyMatching;
   std::vector<std::thread> m_threads;
   std::thread m_acceptor;
 };

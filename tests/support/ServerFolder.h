@@ -17,9 +17,9 @@ class ServerFolder {
  public:
   // Checks that verbora-server and verbora-content are in `binFolder`, makes
   // "<temp>/<prefix>-XXXXXX" and generates `levels` levels into content/
-  // (`crosswords` crossword levels, no pictures; bonus levels can be opened
-  // from 599 on).
-  ServerFolder(const std::filesystem::path& binFolder, std::string_view prefix, int levels, int crosswords = 1);
+  // (`crosswords` crossword levels, at least the 599 the generator accepts,
+  // so that every bonus level can be opened; no pictures).
+  ServerFolder(const std::filesystem::path& binFolder, std::string_view prefix, int levels, int crosswords = 599);
 
   // Empty when the folder is ready, else why not.
   const std::string& unavailable() const { return m_unavailable; }
