@@ -4,7 +4,9 @@
 
 #include "services/Dictionary.h"
 
+#include "backend/APIManager.h"
 #include "backend/WebTransport.h"
+#include "core/StaticData.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/io/WebClient.h"
@@ -276,6 +278,24 @@ TEST_F(DictionaryScriptedTest, AnEmptyListOpensNothingAndTheScreenKeepsThePanelC
   screen.showDictionary(true);
   EXPECT_TRUE(panel.activeSelf());
   EXPECT_EQ(transport.calls.size(), 1u);
+}
+
+TEST_F(DictionaryScriptedTest, WithoutASettingTheAddressIsTheGamesOwnServer) {
+  const char* saved = std::getenv(StaticData::kDictionaryUrlVariable);
+  const std::string restore = saved ? saved : "";
+  ::unsetenv(StaticData::kDictionaryUrlVariable);
+  auto& api = engine.createNode("Services").addComponent<APIManager>();
+  api.baseURL = "http://game.example/api/";
+  answerWith(404, R"({"title":"t","message":"m"})");
+  build({"geese"});
+  open();
+  ::setenv(StaticData::kDictionaryUrlVariable, "http://dict.example/entries/", 1);
+  dictionary->onShowDictionary(true);
+  if (saved) ::setenv(StaticData::kDictionaryUrlVariable, restore.c_str(), 1);
+  else ::unsetenv(StaticData::kDictionaryUrlVariable);
+  ASSERT_EQ(transport.calls.size(), 2u);
+  EXPECT_EQ(transport.calls[0]->url, "http://game.example/api/dictionary/geese");
+  EXPECT_EQ(transport.calls[1]->url, "http://dict.example/entries/geese");
 }
 
 TEST_F(DictionaryScriptedTest, ClosingAbandonsTheLookUpInFlight) {
