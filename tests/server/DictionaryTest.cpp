@@ -149,7 +149,7 @@ TEST_F(DictionaryTest, RepeatedLookUpsComeFromTheMemoryCache) {
   EXPECT_EQ(metric("verbora_dictionary_speech_programs_total"), programs + 1);  // one IPA, then none
 }
 
-TEST_F(DictionaryTest, AudioIsAWavMadeOnceThenServedFromDisk) {
+TEST_F(DictionaryTest, AudioIsAWavMadeOnceThenServedFromDiskAndAlsoAsOgg) {
   HttpResponse first = m_client->get("/dictionary/audio/geese.wav");
   ASSERT_EQ(first.status, 200) << first.body;
   EXPECT_EQ(first.headers["content-type"], "audio/wav");
@@ -174,10 +174,23 @@ TEST_F(DictionaryTest, AudioIsAWavMadeOnceThenServedFromDisk) {
   EXPECT_EQ(second.body, wav);
   EXPECT_EQ(metric("verbora_dictionary_audio_total", "{result=\"hit\"}"), 1u);
   EXPECT_EQ(metric("verbora_dictionary_audio_total", "{result=\"miss\"}"), 1u);
+  EXPECT_EQ(metric("verbora_dictionary_speech_programs_total"), programs);
+
+  // The same sound as Ogg Vorbis, encoded from the kept WAV: no new program.
+  HttpResponse ogg = m_client->get("/dictionary/audio/geese.ogg");
+  ASSERT_EQ(ogg.status, 200) << ogg.body;
+  EXPECT_EQ(ogg.headers["content-type"], "audio/ogg");
+  EXPECT_EQ(ogg.body.substr(0, 4), "OggS");
+  EXPECT_NE(ogg.body.find("\x01vorbis"), std::string::npos);
+  EXPECT_LT(ogg.body.size(), wav.size());
+  EXPECT_EQ(m_client->get("/dictionary/audio/geese.ogg").body, ogg.body);
+  EXPECT_TRUE(std::filesystem::exists(m_folder.path() + "/data/dictionary-audio/geese.ogg"));
+  EXPECT_EQ(metric("verbora_dictionary_speech_programs_total"), programs);
 
   // No program runs for a word the dictionary does not know, nor for text
   // that is not a word.
   EXPECT_EQ(m_client->get("/dictionary/audio/xyzzyq.wav").status, 404);
+  EXPECT_EQ(m_client->get("/dictionary/audio/xyzzyq.ogg").status, 404);
   EXPECT_EQ(m_client->get("/dictionary/audio/a%20b.wav").status, 400);
   EXPECT_EQ(m_client->get("/dictionary/audio/..%2Fgeese.wav").status, 400);
   EXPECT_EQ(m_client->get("/dictionary/audio/geese.mp3").status, 404);
