@@ -7,6 +7,8 @@
 #include "backend/APIManager.h"
 #include "backend/WebTransport.h"
 #include "core/StaticData.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/io/WebClient.h"
@@ -178,6 +180,28 @@ TEST_F(DictionaryAgainstServerTest, ThePronunciationIsFetchedOnceAndReplayed) {
   dictionary->onMp3Btn();
   EXPECT_EQ(sound.plays, 2);
   EXPECT_EQ(sound.loaded.size(), 1u);  // replayed, not fetched again
+}
+
+// The server's sounds, both forms, decoded by SDL_mixer (on its dummy
+// device) through the panel's player.
+TEST_F(DictionaryAgainstServerTest, TheServersWavAndOggDecodeAndPlayThroughTheAudioSystem) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  auto backend = audio::MixerAudioBackend::open(&error);
+  if (!backend) GTEST_SKIP() << "no SDL_mixer device: " << error;
+  audio::AudioSystem system(std::move(backend));
+  AudioPronunciation player(system, io::DataFolder(folder.path() / "client"));
+  for (const char* file : {"audio/geese.wav", "audio/geese.ogg"}) {
+    SCOPED_TRACE(file);
+    auto call = sendGet(transport, base() + file);
+    ASSERT_TRUE(runUntil([&] { return call->isDone(); }));
+    ASSERT_EQ(call->status, 200);
+    ASSERT_TRUE(player.load(call->text));
+    EXPECT_TRUE(player.hasSound());
+    player.play();
+  }
+  EXPECT_FALSE(player.load("not a sound"));
+  EXPECT_FALSE(player.hasSound());
 }
 
 TEST_F(DictionaryAgainstServerTest, ANoServerAnswerShowsTheErrorBox) {
