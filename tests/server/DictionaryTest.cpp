@@ -3,11 +3,16 @@
 
 #include "tests/server/TestSupport.h"
 
+#include "server/dictionary/DictionaryService.h"
+#include "server/dictionary/WordNet.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <regex>
 #include <string>
 
@@ -213,3 +218,42 @@ TEST(DictionaryMissing, EveryLookUpAnswers503WhenTheDatabaseIsMissing) {
 
 }  // namespace
 }  // namespace verbora::server::test
+
+namespace verbora::server::dictionary {
+namespace {
+
+// In process, over whole index files: every plain lemma WordNet lists is
+// found with its own part of speech, and arbitrary letter strings never
+// read outside the data (ASan builds check the reads).
+TEST(WordNetLookUp, EveryIndexedLemmaIsFoundAndArbitraryWordsAreSafe) {
+  const WordNet wordnet("/usr/share/wordnet");
+  for (const auto& [file, part] : {std::pair{"index.verb", "verb"}, std::pair{"index.adj", "adjective"}, std::pair{"index.adv", "adverb"}}) {
+    std::ifstream index(std::string("/usr/share/wordnet/") + file);
+    std::string line;
+    int checked = 0, missing = 0;
+    while (std::getline(index, line)) {
+      if (line.empty() || line[0] == ' ') continue;  // the licence header
+      std::string lemma = line.substr(0, line.find(' '));
+      if (!checkedWord(lemma) || *checkedWord(lemma) != lemma) continue;  // multi-word and hyphenated entries
+      ++checked;
+      bool found = false;
+      for (const Meaning& meaning : wordnet.lookUp(lemma, 8)) {
+        if (partOfSpeechName(meaning.partOfSpeech) == part && !meaning.senses.empty() &&
+            !meaning.senses[0].definition.empty())
+          found = true;
+      }
+      if (!found && ++missing <= 5) ADD_FAILURE() << part << " " << lemma << " not found";
+    }
+    EXPECT_GT(checked, 1000) << file;
+    EXPECT_EQ(missing, 0) << file;
+  }
+  std::mt19937 random(15);
+  for (int i = 0; i < 3000; ++i) {
+    std::string word(1 + random() % 12, 'a');
+    for (char& c : word) c = static_cast<char>('a' + random() % 26);
+    for (const Meaning& meaning : wordnet.lookUp(word, 8)) EXPECT_FALSE(meaning.senses.empty()) << word;
+  }
+}
+
+}  // namespace
+}  // namespace verbora::server::dictionary
