@@ -1,5 +1,6 @@
 #include "services/Dictionary.h"
 
+#include "backend/APIManager.h"
 #include "backend/WebTransport.h"
 #include "core/AudioManager.h"
 #include "core/LogManager.h"
@@ -9,6 +10,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+
+#include <cstdlib>
 
 namespace verbora {
 namespace {
@@ -20,6 +23,17 @@ constexpr float kClosedMusicVolume = 0.6f;
 constexpr std::size_t kShownMeanings = 4;
 
 void debug(const std::string& line) { LogManager::show(line); }
+
+// The dictionary setting when it is given; otherwise the game's own server,
+// wherever the remote configuration says it is.
+std::string defaultAddress() {
+  const char* setting = std::getenv(StaticData::kDictionaryUrlVariable);
+  if (setting && *setting) return StaticData::Dictionary_URL();
+  if (APIManager* api = APIManager::Instance(); api && !api->baseURL.empty()) {
+    return api->baseURL + (api->baseURL.back() == '/' ? "" : "/") + "dictionary/";
+  }
+  return StaticData::Dictionary_URL();
+}
 
 void setText(const engine::ComponentHandle<ui::Label>& handle, const std::string& text) {
   if (ui::Label* label = handle.get()) label->setText(text);
@@ -108,7 +122,7 @@ void Dictionary::reset() {
 void Dictionary::GetData(const std::string& word) {
   reset();
   const int generation = ++m_generation;
-  const std::string address = (baseAddress.empty() ? StaticData::Dictionary_URL() : baseAddress) + word;
+  const std::string address = (baseAddress.empty() ? defaultAddress() : baseAddress) + word;
   debug("Get Dictonary data: " + address);
   startTask(lookUp(address, generation));
 }

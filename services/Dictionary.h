@@ -1,8 +1,8 @@
 #pragma once
 // Dictionary: the game screen's dictionary panel. It pages through the
 // words found so far in this level (all of them once it is complete), asks
-// the dictionary service for each one (StaticData::Dictionary_URL() with the
-// word appended; by default the game's own server), shows up to four
+// the dictionary service for each one (the dictionary address with the word
+// appended; by default the game's own server), shows up to four
 // numbered definitions tagged with their parts of speech, and plays the
 // word's pronunciation.
 //
@@ -58,7 +58,9 @@ class Dictionary : public engine::Component {
   // ---- Scene-set --------------------------------------------------------------
   // The found words when the panel opens; unset keeps totalWords as it is.
   std::function<std::vector<std::string>()> foundWords;
-  std::string baseAddress;  // empty: StaticData::Dictionary_URL()
+  // Empty: $VERBORA_DICTIONARY_URL when set, else the game's own server
+  // (`<backend address>dictionary/`), else StaticData::Dictionary_URL().
+  std::string baseAddress;
   // Null: the panel's own player on dictionaryAudioSystem(), or no sound.
   DictionaryPronunciation* pronunciation = nullptr;
   engine::ComponentHandle<ui::Label> wordName, indexTxt;

@@ -11,12 +11,21 @@ namespace {
 
 using engine::Node;
 
+// The face in the look's colour, dimmed while the button is not usable
+// (the first word's Back, the last word's Next, a word without a sound).
+void faceColors(ui::Button& button, const DictionaryLook& look) {
+  const ui::Color face = look.button.color;
+  button.setTransitionColors(ui::ButtonColors{face, face.withAlpha(0.8f), face.withAlpha(0.35f)});
+}
+
 ui::Button& textButton(Node& parent, std::string name, engine::Vec2 anchor, engine::Vec2 position,
                        const DictionaryLook& look, std::string text, std::function<void()> onClick) {
   Node& node = ui::place(parent, std::move(name), anchor, position, {280, 130});
   ui::addPanel(node, look.button);
   ui::addLabel(ui::stretch(node, "Text"), std::move(text), look.buttonText);
-  return ui::addButton(node, std::move(onClick));
+  ui::Button& button = ui::addButton(node, std::move(onClick));
+  faceColors(button, look);
+  return button;
 }
 
 }  // namespace
@@ -46,7 +55,10 @@ Dictionary& buildDictionaryPanel(Node& panel, const DictionaryLook& look, std::f
   dictionary.soundIcon = ui::addPicture(ui::stretch(sound, "Icon", {24, 24, 24, 24}), look.soundOffPicture)
                              .handleAs<ui::Image>();
   dictionary.soundBtn = ui::addButton(sound, call(&Dictionary::onMp3Btn)).handleAs<ui::Button>();
-  if (ui::Button* button = dictionary.soundBtn.get()) button->setInteractable(false);
+  if (ui::Button* button = dictionary.soundBtn.get()) {
+    faceColors(*button, look);
+    button->setInteractable(false);
+  }
 
   for (std::size_t i = 0; i < dictionary.textDetails.size(); ++i) {
     Node& line = ui::place(card, "Definition" + std::to_string(i + 1), {0.5, 1},

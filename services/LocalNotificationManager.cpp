@@ -66,12 +66,23 @@ void LocalNotificationManager::onEnable() {
   m_showSubscription = ActionsContainer::onShowLocalNotification.subscribe(
       [this](std::string title, std::string msg, bool large) { onShowNotification(std::move(title), std::move(msg), large); });
   m_cancelSubscription = ActionsContainer::onCancelScheduleNotification.subscribe([this] { onStopScheduleNotification(); });
+  m_serverSubscription = ActionsContainer::OnRemoteConfigInitialized.subscribe([this](std::string base) {
+    if (base.empty()) return;
+    if (base.back() != '/') base += '/';
+    // In rewardImg's order: Bullseye, Lens, Coins, Compass.
+    static constexpr const char* kPictures[] = {"reward_bullseye.png", "reward_lens.png", "reward_coins.png",
+                                                "reward_compass.png"};
+    for (std::size_t i = 0; i < rewardImg.size(); ++i) {
+      if (rewardImg[i].empty()) rewardImg[i] = base + "images/" + kPictures[i];
+    }
+  });
 }
 
 void LocalNotificationManager::onDisable() {
   m_scheduleSubscription.reset();
   m_showSubscription.reset();
   m_cancelSubscription.reset();
+  m_serverSubscription.reset();
 }
 
 void LocalNotificationManager::ScheduleDailyNotification(bool isInstallDay) {

@@ -55,7 +55,10 @@ class LocalNotificationManager : public engine::Component {
 
   std::string channelID = "daily_bonus_channel";
   // Picture addresses by the reminder's picture index (a scene setting);
-  // an empty address means the reminder goes without a picture.
+  // those left empty become the game server's pictures
+  // (`<backend address>images/reward_<gift>.png`) once the remote
+  // configuration names the server. An address still empty, or a picture
+  // that does not download, sends the reminder without a picture.
   std::array<std::string, 4> rewardImg;
   io::DateTime nextNotificationTime;
   std::string fullImgPath;      // the picture in the data folder
@@ -90,7 +93,7 @@ class LocalNotificationManager : public engine::Component {
   io::DataFolder m_folder;
   notifications::DesktopNotifier m_notifier;
   std::optional<notifications::LocalNotificationTimer> m_timer;
-  engine::Subscription m_scheduleSubscription, m_showSubscription, m_cancelSubscription;
+  engine::Subscription m_scheduleSubscription, m_showSubscription, m_cancelSubscription, m_serverSubscription;
   // Grows with every request and cancellation, so a picture that arrives
   // after a newer request or a cancellation sends nothing.
   int m_generation = 0;

@@ -4,6 +4,7 @@
 // (latency percentiles over loopback) come from bench/dictionary/load.sh.
 
 #include "server/dictionary/DictionaryService.h"
+#include "server/dictionary/OggVorbis.h"
 #include "server/dictionary/Speech.h"
 #include "server/dictionary/WordNet.h"
 
@@ -76,5 +77,21 @@ void BM_FirstSynthesis(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstSynthesis)->Unit(benchmark::kMillisecond)->Iterations(16)->UseRealTime();
+
+// The .ogg address of a word whose WAV is already on disk: the encoding.
+void BM_OggEncode(benchmark::State& state) {
+  static const std::optional<std::string> wav = Speech().wav("pronunciation");
+  if (!wav) {
+    state.SkipWithError("espeak-ng failed");
+    return;
+  }
+  for (auto _ : state) {
+    auto ogg = encodeOggVorbis(*wav);
+    benchmark::DoNotOptimize(ogg);
+  }
+  state.counters["wav_bytes"] = static_cast<double>(wav->size());
+  state.counters["ogg_bytes"] = static_cast<double>(encodeOggVorbis(*wav)->size());
+}
+BENCHMARK(BM_OggEncode)->Unit(benchmark::kMillisecond);
 
 }  // namespace

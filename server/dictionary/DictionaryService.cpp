@@ -1,5 +1,6 @@
 #include "server/dictionary/DictionaryService.h"
 
+#include "server/dictionary/OggVorbis.h"
 #include "server/dictionary/WordNet.h"
 #include "server/log/StructuredLog.h"
 
@@ -101,7 +102,7 @@ DictionaryService::DictionaryService(DictionaryOptions options)
   std::filesystem::create_directories(m_options.audioFolder, error);
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(m_options.audioFolder, error)) {
-    if (entry.path().extension() == ".wav") ++files;
+    if (entry.path().extension() == ".wav" || entry.path().extension() == ".ogg") ++files;
   }
   m_audioFiles = files;
 }
@@ -173,31 +174,45 @@ bool DictionaryService::isKnown(const std::string& word) {
 }
 
 AudioAnswer DictionaryService::audio(std::string_view fileName) {
-  constexpr std::string_view kExtension = ".wav";
-  if (!fileName.ends_with(kExtension)) {
-    return audioFailure(404, "pronunciations are served as <word>.wav");
+  const bool ogg = fileName.ends_with(".ogg");
+  if (!ogg && !fileName.ends_with(".wav")) {
+    return audioFailure(404, "pronunciations are served as <word>.wav or <word>.ogg");
   }
-  auto word = checkedWord(fileName.substr(0, fileName.size() - kExtension.size()));
+  auto word = checkedWord(fileName.substr(0, fileName.size() - 4));
   if (!word) return audioFailure(400, "only words of 1 to 32 letters from a to z have a pronunciation");
   if (!m_wordnet) return audioFailure(503, "the dictionary is not installed on this server");
   // Only words the dictionary knows are ever spoken, so the folder of sounds
   // is bounded by the word list and no request can make the server run the
   // speech program on arbitrary text.
   if (!isKnown(*word)) return audioFailure(404, "no pronunciation for an unknown word");
+  const std::string_view type = ogg ? "audio/ogg" : "audio/wav";
 
-  const std::filesystem::path path = m_options.audioFolder / (*word + ".wav");
+  const std::filesystem::path path = m_options.audioFolder / (*word + (ogg ? ".ogg" : ".wav"));
   if (auto cached = readFile(path)) {
     m_audioHits.fetch_add(1, std::memory_order_relaxed);
-    return {200, "audio/wav", std::make_shared<const std::string>(std::move(*cached))};
+    return {200, type, std::make_shared<const std::string>(std::move(*cached))};
   }
   m_audioMisses.fetch_add(1, std::memory_order_relaxed);
-  auto sound = m_speech.wav(*word);
+  const std::filesystem::path wavPath = m_options.audioFolder / (*word + ".wav");
+  std::optional<std::string> sound = ogg ? readFile(wavPath) : std::nullopt;
   if (!sound) {
-    logEvent(LogLevel::warning, "speech_failed", {{"word", *word}});
-    return audioFailure(503, "the pronunciation could not be made, try again");
+    sound = m_speech.wav(*word);
+    if (!sound) {
+      logEvent(LogLevel::warning, "speech_failed", {{"word", *word}});
+      return audioFailure(503, "the pronunciation could not be made, try again");
+    }
+    keep(wavPath, *sound);
   }
-  if (m_audioFiles.load() < m_options.maxAudioFiles && writeAtomically(path, *sound)) m_audioFiles.fetch_add(1);
-  return {200, "audio/wav", std::make_shared<const std::string>(std::move(*sound))};
+  if (ogg) {
+    sound = encodeOggVorbis(*sound);
+    if (!sound) return audioFailure(503, "the pronunciation could not be encoded");
+    keep(path, *sound);
+  }
+  return {200, type, std::make_shared<const std::string>(std::move(*sound))};
+}
+
+void DictionaryService::keep(const std::filesystem::path& path, const std::string& bytes) {
+  if (m_audioFiles.load() < m_options.maxAudioFiles && writeAtomically(path, bytes)) m_audioFiles.fetch_add(1);
 }
 
 std::string DictionaryService::renderMetrics() const {

@@ -1,6 +1,6 @@
 #pragma once
 // The dictionary look-up with pronunciation behind GET /dictionary/<word>
-// and GET /dictionary/audio/<word>.wav.
+// and GET /dictionary/audio/<word>.wav (or .ogg).
 //
 // A look-up answers a JSON array with one entry: the word, its phonetics
 // ({text: IPA, audio: the address of its sound}) and one meaning per part of
@@ -36,7 +36,7 @@ struct DictionaryOptions {
   std::string audioBaseUrl;              // "http://host:port/dictionary/audio/"
   std::string speechProgram = "espeak-ng";
   std::size_t cacheCapacity = 8192;      // answers kept in memory
-  std::size_t maxAudioFiles = 50000;     // sounds kept on disk; later ones are made each time
+  std::size_t maxAudioFiles = 50000;     // sound files kept on disk; later ones are made each time
 };
 
 struct AudioAnswer {
@@ -57,7 +57,7 @@ class DictionaryService {
   std::shared_ptr<const Answer> quickAnswer(std::string_view word);
   // The answer for the word, made and cached when it is not cached yet.
   std::shared_ptr<const Answer> lookUp(std::string_view word);
-  // The sound for a file name such as "goose.wav".
+  // The sound for a file name such as "goose.wav" or "goose.ogg".
   AudioAnswer audio(std::string_view fileName);
 
   // Counters in the Prometheus text format, appended to /metrics.
@@ -67,6 +67,8 @@ class DictionaryService {
  private:
   std::shared_ptr<const Answer> makeAnswer(const std::string& word) const;
   bool isKnown(const std::string& word);
+  // Writes a made sound to the disk cache unless the cache is full.
+  void keep(const std::filesystem::path& path, const std::string& bytes);
 
   DictionaryOptions m_options;
   std::unique_ptr<WordNet> m_wordnet;

@@ -3,11 +3,16 @@
 
 #include "tests/server/TestSupport.h"
 
+#include "server/dictionary/DictionaryService.h"
+#include "server/dictionary/WordNet.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <regex>
 #include <string>
 
@@ -149,7 +154,7 @@ TEST_F(DictionaryTest, RepeatedLookUpsComeFromTheMemoryCache) {
   EXPECT_EQ(metric("verbora_dictionary_speech_programs_total"), programs + 1);  // one IPA, then none
 }
 
-TEST_F(DictionaryTest, AudioIsAWavMadeOnceThenServedFromDisk) {
+TEST_F(DictionaryTest, AudioIsAWavMadeOnceThenServedFromDiskAndAlsoAsOgg) {
   HttpResponse first = m_client->get("/dictionary/audio/geese.wav");
   ASSERT_EQ(first.status, 200) << first.body;
   EXPECT_EQ(first.headers["content-type"], "audio/wav");
@@ -174,10 +179,23 @@ TEST_F(DictionaryTest, AudioIsAWavMadeOnceThenServedFromDisk) {
   EXPECT_EQ(second.body, wav);
   EXPECT_EQ(metric("verbora_dictionary_audio_total", "{result=\"hit\"}"), 1u);
   EXPECT_EQ(metric("verbora_dictionary_audio_total", "{result=\"miss\"}"), 1u);
+  EXPECT_EQ(metric("verbora_dictionary_speech_programs_total"), programs);
+
+  // The same sound as Ogg Vorbis, encoded from the kept WAV: no new program.
+  HttpResponse ogg = m_client->get("/dictionary/audio/geese.ogg");
+  ASSERT_EQ(ogg.status, 200) << ogg.body;
+  EXPECT_EQ(ogg.headers["content-type"], "audio/ogg");
+  EXPECT_EQ(ogg.body.substr(0, 4), "OggS");
+  EXPECT_NE(ogg.body.find("\x01vorbis"), std::string::npos);
+  EXPECT_LT(ogg.body.size(), wav.size());
+  EXPECT_EQ(m_client->get("/dictionary/audio/geese.ogg").body, ogg.body);
+  EXPECT_TRUE(std::filesystem::exists(m_folder.path() + "/data/dictionary-audio/geese.ogg"));
+  EXPECT_EQ(metric("verbora_dictionary_speech_programs_total"), programs);
 
   // No program runs for a word the dictionary does not know, nor for text
   // that is not a word.
   EXPECT_EQ(m_client->get("/dictionary/audio/xyzzyq.wav").status, 404);
+  EXPECT_EQ(m_client->get("/dictionary/audio/xyzzyq.ogg").status, 404);
   EXPECT_EQ(m_client->get("/dictionary/audio/a%20b.wav").status, 400);
   EXPECT_EQ(m_client->get("/dictionary/audio/..%2Fgeese.wav").status, 400);
   EXPECT_EQ(m_client->get("/dictionary/audio/geese.mp3").status, 404);
@@ -200,3 +218,42 @@ TEST(DictionaryMissing, EveryLookUpAnswers503WhenTheDatabaseIsMissing) {
 
 }  // namespace
 }  // namespace verbora::server::test
+
+namespace verbora::server::dictionary {
+namespace {
+
+// In process, over whole index files: every plain lemma WordNet lists is
+// found with its own part of speech, and arbitrary letter strings never
+// read outside the data (ASan builds check the reads).
+TEST(WordNetLookUp, EveryIndexedLemmaIsFoundAndArbitraryWordsAreSafe) {
+  const WordNet wordnet("/usr/share/wordnet");
+  for (const auto& [file, part] : {std::pair{"index.verb", "verb"}, std::pair{"index.adj", "adjective"}, std::pair{"index.adv", "adverb"}}) {
+    std::ifstream index(std::string("/usr/share/wordnet/") + file);
+    std::string line;
+    int checked = 0, missing = 0;
+    while (std::getline(index, line)) {
+      if (line.empty() || line[0] == ' ') continue;  // the licence header
+      std::string lemma = line.substr(0, line.find(' '));
+      if (!checkedWord(lemma) || *checkedWord(lemma) != lemma) continue;  // multi-word and hyphenated entries
+      ++checked;
+      bool found = false;
+      for (const Meaning& meaning : wordnet.lookUp(lemma, 8)) {
+        if (partOfSpeechName(meaning.partOfSpeech) == part && !meaning.senses.empty() &&
+            !meaning.senses[0].definition.empty())
+          found = true;
+      }
+      if (!found && ++missing <= 5) ADD_FAILURE() << part << " " << lemma << " not found";
+    }
+    EXPECT_GT(checked, 1000) << file;
+    EXPECT_EQ(missing, 0) << file;
+  }
+  std::mt19937 random(15);
+  for (int i = 0; i < 3000; ++i) {
+    std::string word(1 + random() % 12, 'a');
+    for (char& c : word) c = static_cast<char>('a' + random() % 26);
+    for (const Meaning& meaning : wordnet.lookUp(word, 8)) EXPECT_FALSE(meaning.senses.empty()) << word;
+  }
+}
+
+}  // namespace
+}  // namespace verbora::server::dictionary

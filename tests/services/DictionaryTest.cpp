@@ -4,7 +4,11 @@
 
 #include "services/Dictionary.h"
 
+#include "backend/APIManager.h"
 #include "backend/WebTransport.h"
+#include "core/StaticData.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/io/WebClient.h"
@@ -178,6 +182,28 @@ TEST_F(DictionaryAgainstServerTest, ThePronunciationIsFetchedOnceAndReplayed) {
   EXPECT_EQ(sound.loaded.size(), 1u);  // replayed, not fetched again
 }
 
+// The server's sounds, both forms, decoded by SDL_mixer (on its dummy
+// device) through the panel's player.
+TEST_F(DictionaryAgainstServerTest, TheServersWavAndOggDecodeAndPlayThroughTheAudioSystem) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  auto backend = audio::MixerAudioBackend::open(&error);
+  if (!backend) GTEST_SKIP() << "no SDL_mixer device: " << error;
+  audio::AudioSystem system(std::move(backend));
+  AudioPronunciation player(system, io::DataFolder(folder.path() / "client"));
+  for (const char* file : {"audio/geese.wav", "audio/geese.ogg"}) {
+    SCOPED_TRACE(file);
+    auto call = sendGet(transport, base() + file);
+    ASSERT_TRUE(runUntil([&] { return call->isDone(); }));
+    ASSERT_EQ(call->status, 200);
+    ASSERT_TRUE(player.load(call->text));
+    EXPECT_TRUE(player.hasSound());
+    player.play();
+  }
+  EXPECT_FALSE(player.load("not a sound"));
+  EXPECT_FALSE(player.hasSound());
+}
+
 TEST_F(DictionaryAgainstServerTest, ANoServerAnswerShowsTheErrorBox) {
   build({"goose"});
   dictionary->baseAddress = "http://127.0.0.1:1/dictionary/";  // nothing listens on port 1
@@ -276,6 +302,24 @@ TEST_F(DictionaryScriptedTest, AnEmptyListOpensNothingAndTheScreenKeepsThePanelC
   screen.showDictionary(true);
   EXPECT_TRUE(panel.activeSelf());
   EXPECT_EQ(transport.calls.size(), 1u);
+}
+
+TEST_F(DictionaryScriptedTest, WithoutASettingTheAddressIsTheGamesOwnServer) {
+  const char* saved = std::getenv(StaticData::kDictionaryUrlVariable);
+  const std::string restore = saved ? saved : "";
+  ::unsetenv(StaticData::kDictionaryUrlVariable);
+  auto& api = engine.createNode("Services").addComponent<APIManager>();
+  api.baseURL = "http://game.example/api/";
+  answerWith(404, R"({"title":"t","message":"m"})");
+  build({"geese"});
+  open();
+  ::setenv(StaticData::kDictionaryUrlVariable, "http://dict.example/entries/", 1);
+  dictionary->onShowDictionary(true);
+  if (saved) ::setenv(StaticData::kDictionaryUrlVariable, restore.c_str(), 1);
+  else ::unsetenv(StaticData::kDictionaryUrlVariable);
+  ASSERT_EQ(transport.calls.size(), 2u);
+  EXPECT_EQ(transport.calls[0]->url, "http://game.example/api/dictionary/geese");
+  EXPECT_EQ(transport.calls[1]->url, "http://dict.example/entries/geese");
 }
 
 TEST_F(DictionaryScriptedTest, ClosingAbandonsTheLookUpInFlight) {

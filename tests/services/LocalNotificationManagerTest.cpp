@@ -106,6 +106,20 @@ TEST_F(ReminderTest, ScheduleStoresTheReminderWithTomorrowsPictureDownloadedOnce
   EXPECT_FALSE(pending());
 }
 
+TEST_F(ReminderTest, PicturesNotSetComeFromTheGameServer) {
+  startGame("unix:path=/nonexistent");
+  manager->rewardImg = {"", "", "http://pictures.test/coins.jpg", ""};
+  ActionsContainer::OnRemoteConfigInitialized.raise("http://game.test/api");
+  EXPECT_EQ(manager->rewardImg[0], "http://game.test/api/images/reward_bullseye.png");
+  EXPECT_EQ(manager->rewardImg[1], "http://game.test/api/images/reward_lens.png");
+  EXPECT_EQ(manager->rewardImg[2], "http://pictures.test/coins.jpg");
+  EXPECT_EQ(manager->rewardImg[3], "http://game.test/api/images/reward_compass.png");
+  ActionsContainer::onScheduleDailyNotification.raise(false);
+  frames(3);
+  ASSERT_EQ(transport.calls.size(), 1u);
+  EXPECT_EQ(transport.calls[0]->url, "http://game.test/api/images/reward_lens.png");
+}
+
 TEST_F(ReminderTest, ABonusReadyNowKeepsTheEarlierScheduleAndTheInstallDayGivesTomorrow) {
   startGame("unix:path=/nonexistent");
   ActionsContainer::onScheduleDailyNotification.raise(true);
