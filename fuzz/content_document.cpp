@@ -21,11 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   verbora::LoadedGameJson loaded = verbora::loadGameJson(text);
   (void)loaded;
 
-  // The store reads its document from a folder.
-  static const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("verbora-fuzz-content-" + std::to_string(getpid()));
-  static const bool made = std::filesystem::create_directories(folder) || true;
-  (void)made;
+  // The store reads its document from a folder, removed at exit.
+  struct Folder {
+    Folder() : path(std::filesystem::temp_directory_path() / ("verbora-fuzz-content-" + std::to_string(getpid()))) {
+      std::filesystem::create_directories(path);
+    }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+  };
+  static const Folder scratch;
+  const std::filesystem::path& folder = scratch.path;
   {
     std::ofstream file(folder / "verbora_json2", std::ios::binary | std::ios::trunc);
     file.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -51,6 +51,16 @@ struct World {
     router = std::make_unique<Router>(settings, kPublicUrl, *api, *content, *houseAds, metrics, *storage, workers,
                                       writes);
   }
+  ~World() {
+    workers.join();
+    router.reset();
+    houseAds.reset();
+    content.reset();
+    api.reset();
+    storage.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
   static constexpr const char* kPublicUrl = "http://127.0.0.1:8470/";
   std::filesystem::path folder;
   Settings settings;
