@@ -84,9 +84,7 @@ void HttpSession::onHeader(beast::error_code error) {
   std::vector<std::string_view> codings;
   auto [first, last] = head.equal_range(http::field::transfer_encoding);
   for (auto field = first; field != last; ++field) codings.push_back(field->value());
-  Framing framing = judgeTransferEncoding(codings, head.version());
-  // Both length and coding: two parties may each believe another length.
-  if (!codings.empty() && head.count(http::field::content_length) > 0) framing = Framing::unknownLength;
+  const Framing framing = judgeFraming(codings, head.count(http::field::content_length) > 0, head.version());
   if (framing == Framing::unknownLength || framing == Framing::unsupportedCoding) {
     m_busy = true;
     m_requestStarted = std::chrono::steady_clock::now();

@@ -26,4 +26,8 @@ enum class Framing {
 // the field, in order) for an HTTP version of 10 or 11.
 Framing judgeTransferEncoding(const std::vector<std::string_view>& fieldValues, unsigned version);
 
+// The same, for a head that may also carry Content-Length: both at once is
+// refused, since two parties may each believe another length.
+Framing judgeFraming(const std::vector<std::string_view>& transferEncodings, bool hasContentLength, unsigned version);
+
 }  // namespace verbora::server

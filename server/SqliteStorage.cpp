@@ -228,6 +228,7 @@ void SqliteStorage::commitBatch(std::vector<PendingWrite*>& batch) {
       }
       m_writer->prepare("RELEASE one_write").step();
     }
+    if (m_failCommit && m_failCommit()) throw StorageError("commit failed (test hook)");
     transaction.commit();
     m_commits.fetch_add(1, std::memory_order_relaxed);
   } catch (...) {

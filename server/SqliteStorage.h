@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <exception>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -53,6 +54,11 @@ class SqliteStorage final : public Storage {
   // Write transactions committed so far (each holds one or more writes).
   std::uint64_t commits() const { return m_commits.load(std::memory_order_relaxed); }
 
+  // Test hook: called just before each group's COMMIT; when it returns true
+  // the commit fails as if the disk had refused it. An empty function
+  // removes the hook. Set it before writing starts; not for use outside tests.
+  void setCommitFailureHook(std::function<bool()> hook) { m_failCommit = std::move(hook); }
+
  private:
   std::unique_ptr<SqliteConnection> acquireReader();
   void releaseReader(std::unique_ptr<SqliteConnection> connection);
@@ -79,6 +85,7 @@ class SqliteStorage final : public Storage {
   std::vector<PendingWrite*> m_queue;
   bool m_committing = false;
   std::atomic<std::uint64_t> m_commits{0};
+  std::function<bool()> m_failCommit;
   std::mutex m_readersMutex;
   std::condition_variable m_readerReleased;
   std::vector<std::unique_ptr<SqliteConnection>> m_readers;

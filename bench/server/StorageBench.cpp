@@ -169,15 +169,22 @@ void BM_SqliteBareLoopConcurrent(benchmark::State& state) {
                           " VALUES ('" + device + "', ?1, 'fp', 200, '{}', 0)").c_str(),
                          -1, &insert, nullptr);
     }
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // The busy timeout covers most waits for the write lock; what still
+    // comes back busy is retried, so the loop never gives up an add.
+    int begun;
+    while ((begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) == SQLITE_BUSY) {
+    }
     std::string key = "key-" + std::to_string(n++);
     sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_step(insert);
     sqlite3_reset(insert);
     sqlite3_step(update);
     sqlite3_reset(update);
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-      state.SkipWithError("commit failed");
+    int committed;
+    while ((committed = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) == SQLITE_BUSY) {
+    }
+    if (begun != SQLITE_OK || committed != SQLITE_OK) {
+      state.SkipWithError(sqlite3_errmsg(db));
       break;
     }
   }
@@ -186,7 +193,7 @@ void BM_SqliteBareLoopConcurrent(benchmark::State& state) {
   sqlite3_close(db);
   state.SetItemsProcessed(n);
 }
-BENCHMARK(BM_SqliteBareLoopConcurrent)->Threads(kClients)->UseRealTime();
+BENCHMARK(BM_SqliteBareLoopConcurrent)->Threads(kClients)->Threads(64)->UseRealTime();
 
 // PostgreSQL: one database per benchmark on the server VERBORA_TEST_PG_URL names.
 struct PostgresFixture {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What SQLite's global memory statistics cost the server: the leaderboard
 # route for random players out of PLAYERS, with the statistics on (the
-# library's default) and off (the server's default), the two runs back to
-# back on one database. Bounded by DURATION seconds per run; loopback only.
+# library's default) and off (the server's default), twice each, alternating,
+# on one database. Bounded by DURATION seconds per run; loopback only.
 #
 #   bench/server/sqlite_statistics.sh [BUILD_DIR]      (default: build)
 #   PLAYERS=1000000 DURATION=10 THREADS=8 WRK_THREADS=6 bench/server/sqlite_statistics.sh

@@ -1,9 +1,10 @@
-// The pure parts: field checks, account rules, the in-memory ranking and the
-// content helpers.
+// The pure parts: field checks, account rules, the in-memory ranking, the
+// content helpers and the per-address limiter.
 
 #include "server/AccountRules.h"
 #include "server/ContentStore.h"
 #include "server/Ranking.h"
+#include "server/RateLimiter.h"
 #include "server/Router.h"
 #include "server/Validation.h"
 
@@ -118,6 +119,32 @@ TEST(ContentTest, PictureAddressesHeadersAndTargets) {
   EXPECT_EQ(target.path, "/getleaderboarddata.php");
   EXPECT_EQ(target.query["device_id"], "a+b+c");
   EXPECT_EQ(target.query["current_league"], "2");
+}
+
+}  // namespace
+}  // namespace verbora::server
+
+namespace verbora::server {
+namespace {
+
+// Token buckets on a clock the test moves: the burst, the refill, the wait
+// a refusal names, and addresses kept apart.
+TEST(RateLimiterTest, BurstRefillAndRetryAfterPerAddress) {
+  using namespace std::chrono_literals;
+  RateLimiter limiter(0.5, 3);  // one every two seconds, three at once
+  const auto start = RateLimiter::Clock::time_point{} + 1h;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(limiter.take("a", start), 0) << i;
+  EXPECT_EQ(limiter.take("a", start), 2) << "the next token is two seconds away";
+  EXPECT_EQ(limiter.waitSeconds("a", start + 1500ms), 1);
+  EXPECT_EQ(limiter.take("b", start), 0) << "another address has its own bucket";
+  EXPECT_EQ(limiter.take("a", start + 2s), 0);
+  EXPECT_EQ(limiter.take("a", start + 2s), 2);
+  // A charge for something already done may leave the bucket in debt.
+  limiter.charge("a", start + 2s);
+  EXPECT_EQ(limiter.waitSeconds("a", start + 2s), 4);
+  EXPECT_EQ(limiter.take("a", start + 1h), 0) << "a long pause refills the burst";
+  RateLimiter off(0, 1);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(off.take("a", start), 0);
 }
 
 }  // namespace

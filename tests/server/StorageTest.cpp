@@ -205,6 +205,63 @@ TEST(SqliteStorageTest, ConcurrentWritesShareCommitsAndFailAlone) {
   }
 }
 
+// A group whose commit fails fails every write in it: none is answered as
+// done, none is in the file, and none shows in reads from the cache.
+TEST(SqliteStorageTest, AFailedGroupCommitFailsEveryWriteInIt) {
+  TempFolder folder;
+  const std::string path = folder.path() + "/db.sqlite3";
+  constexpr int kWriters = 6;
+  std::atomic<int> ok{0}, failed{0};
+  {
+    SqliteStorage storage(path, "full", 2);
+    auto addOne = [](const std::string& device) {
+      return [device](std::optional<Account>& account) -> WriteDecision {
+        if (!account) {
+          AccountUpdate update;
+          update.deviceId = device;
+          account = registerAccount(update, 1000);
+        }
+        account->totalStars += 1;
+        return {{200, "{}"}, true};
+      };
+    };
+    for (int w = 0; w < kWriters; ++w) {
+      std::string device = "device-" + std::to_string(w);
+      storage.write({device, "", "fp", 1000}, addOne(device));
+    }
+    std::atomic<bool> failing{true};
+    storage.setCommitFailureHook([&] { return failing.load(); });
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w) {
+      threads.emplace_back([&, w] {
+        std::string device = "device-" + std::to_string(w);
+        try {
+          storage.write({device, "key-" + std::to_string(w), "fp", 1000}, addOne(device));
+          ok++;
+        } catch (const StorageError&) {
+          failed++;
+        }
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(failed, kWriters);
+    for (int w = 0; w < kWriters; ++w) {
+      EXPECT_EQ(storage.findAccount("device-" + std::to_string(w))->totalStars, 1001) << "a failed add is shown";
+    }
+    // The same keys apply once the disk works again: nothing was kept.
+    failing = false;
+    for (int w = 0; w < kWriters; ++w) {
+      std::string device = "device-" + std::to_string(w);
+      EXPECT_FALSE(storage.write({device, "key-" + std::to_string(w), "fp", 1000}, addOne(device)).replayed);
+    }
+  }
+  SqliteStorage reopened(path, "full", 1);
+  for (int w = 0; w < kWriters; ++w) {
+    EXPECT_EQ(reopened.findAccount("device-" + std::to_string(w))->totalStars, 1002) << w;
+  }
+}
+
 // Every allocation would otherwise take SQLite's global statistics mutex.
 TEST(SqliteStorageTest, MemoryStatisticsAreOff) {
   TempFolder folder;
