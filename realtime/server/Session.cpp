@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
 namespace verbora::realtime {
 
 namespace net = boost::asio;
@@ -66,6 +69,7 @@ Session::Session(net::ip::tcp::socket socket, SessionContext& context)
     : m_socket(std::move(socket)),
       m_context(context),
       m_helloTimer(m_socket.get_executor()),
+      m_pingTimer(m_socket.get_executor()),
       m_roomAttempts(context.settings.joinRate, context.settings.joinBurst) {
   m_tokens = context.settings.rateBurst;
   m_tokensAt = std::chrono::steady_clock::now();
@@ -84,11 +88,20 @@ Session::~Session() {
 void Session::start() {
   websocket::stream_base::timeout timeout;
   timeout.handshake_timeout = std::chrono::seconds(10);
-  // Half the idle time without traffic sends a ping; no answer by the end
-  // of it drops the peer, so a vanished phone frees its room slot.
-  timeout.idle_timeout = std::chrono::seconds(m_context.settings.idleTimeoutSeconds);
-  timeout.keep_alive_pings = true;
+  // The keep-alive pings and the idle time-out are ours (see pingLoop):
+  // Beast's pings would be written beside the batched writes, and its idle
+  // time-out without them ends a connection after that time whatever it
+  // hears.
+  timeout.idle_timeout = websocket::stream_base::none();
+  timeout.keep_alive_pings = false;
   m_socket.set_option(timeout);
+  m_socket.control_callback([this](websocket::frame_type kind, beast::string_view) {
+    m_lastHeard = std::chrono::steady_clock::now();
+    // Beast answers a ping with a pong of its own; from then on frames go
+    // through Beast one by one, so that its pong is never written into the
+    // middle of a batch.
+    if (kind == websocket::frame_type::ping) m_peerPings = true;
+  });
   m_socket.read_message_max(m_context.settings.maxFrameBytes);
   m_socket.set_option(websocket::stream_base::decorator(
       [](websocket::response_type& response) { response.set(beast::http::field::server, "verbora-realtime"); }));
@@ -97,6 +110,10 @@ void Session::start() {
 
 void Session::onAccept(beast::error_code error) {
   if (error) return drop("handshake failed");
+  m_open = true;
+  m_lastWritten = m_lastHeard = std::chrono::steady_clock::now();
+  pingLoop();
+  if (!m_writing) writeNext();
   m_helloTimer.expires_after(std::chrono::seconds(m_context.settings.helloTimeoutSeconds));
   m_helloTimer.async_wait([self = shared_from_this()](beast::error_code error) {
     if (!error && !self->m_greeted) {
@@ -121,7 +138,8 @@ void Session::onRead(beast::error_code error, std::size_t) {
     }
     return drop(error == websocket::error::closed ? "closed by peer" : "read failed");
   }
-  m_lastActive = std::chrono::steady_clock::now().time_since_epoch().count();
+  m_lastHeard = std::chrono::steady_clock::now();
+  m_lastActive = m_lastHeard.time_since_epoch().count();
   std::string text = beast::buffers_to_string(m_buffer.data());
   m_buffer.consume(m_buffer.size());
   if (!m_socket.got_text()) {
@@ -199,22 +217,65 @@ void Session::enqueue(Outgoing item) {
     if (item.replay->empty()) return;
   } else {
     const Settings& settings = m_context.settings;
-    if (m_outboundFrames >= settings.maxQueuedFrames ||
-        m_outboundBytes + item.frame->size() > settings.maxQueuedBytes) {
+    bool over = m_outboundFrames >= settings.maxQueuedFrames ||
+                m_outboundBytes + item.frame->size() > settings.maxQueuedBytes;
+    // Past the bounds the peer is dropped only if it is the one behind;
+    // four times past the byte bound it is dropped anyway, to bound the
+    // memory a peer can hold.
+    bool farOver = m_outboundBytes + item.frame->size() > 4 * settings.maxQueuedBytes;
+    if (farOver || (over && isPeerBehind())) {
       logEvent(LogLevel::warning, "slow_peer_dropped", {{"actor", std::to_string(m_actor)},
-                                                        {"queued", std::to_string(m_outboundFrames)}});
+                                                        {"queued", std::to_string(m_outboundFrames)},
+                                                        {"unsent", std::to_string(unsentBytes())}});
       return drop("slow peer");
     }
     ++m_outboundFrames;
     m_outboundBytes += item.frame->size();
   }
   m_outbound.push_back(std::move(item));
-  if (!m_writing) writeNext();
+  if (!m_writing && m_open) writeNext();
+}
+
+int Session::unsentBytes() {
+  int unsent = 0;
+  if (ioctl(beast::get_lowest_layer(m_socket).socket().native_handle(), SIOCOUTQ, &unsent) != 0) return 0;
+  return unsent;
+}
+
+bool Session::isPeerBehind() {
+  // A server that falls behind writes late, but each write it makes is
+  // taken at once. A peer that does not read leaves bytes in its socket
+  // and lets no write finish for a while.
+  if (!m_writing) return false;
+  auto stalled = std::chrono::steady_clock::now() - m_lastWritten;
+  return stalled >= std::chrono::milliseconds(m_context.settings.slowPeerMilliseconds) && unsentBytes() > 0;
+}
+
+void Session::pingLoop() {
+  // Checked four times per idle time: a ping goes out between a half and
+  // three quarters of it, leaving the answer a quarter at least.
+  auto half = std::chrono::milliseconds(m_context.settings.idleTimeoutSeconds * 500);
+  m_pingTimer.expires_after(half / 2);
+  m_pingTimer.async_wait([self = shared_from_this(), half](beast::error_code error) {
+    if (error || self->m_dropped) return;
+    // A peer that reads nothing for the slow-peer time while frames wait
+    // is dropped even if no new frame arrives to notice it.
+    if (self->m_outboundFrames > 0 && self->isPeerBehind()) return self->drop("slow peer");
+    // Nothing heard, not even a pong, for the idle time: the peer is gone,
+    // and its room slot is freed.
+    auto quiet = std::chrono::steady_clock::now() - self->m_lastHeard;
+    if (quiet >= 2 * half) return self->drop("idle timeout");
+    if (quiet >= half && !self->m_peerPings) {
+      self->m_pingDue = true;
+      if (!self->m_writing) self->writeNext();
+    }
+    self->pingLoop();
+  });
 }
 
 void Session::writeNext() {
-  if (m_dropped) return;
-  if (m_outbound.empty()) {
+  if (m_dropped || !m_open) return;
+  if (m_outbound.empty() && (!m_pingDue || m_peerPings)) {
     m_writing = false;
     if (m_closing) {
       m_writing = true;  // the close frame is the last write
@@ -226,24 +287,76 @@ void Session::writeNext() {
     return;
   }
   m_writing = true;
+  if (m_peerPings) {
+    // One frame through Beast, which also writes the pongs.
+    m_pingDue = false;
+    m_inFlight.push_back(takeFrame());
+    m_socket.text(true);
+    m_socket.async_write(net::buffer(*m_inFlight.front()),
+                         [self = shared_from_this()](beast::error_code error, std::size_t) { self->onWrite(error); });
+    return;
+  }
+  // Every frame waiting, up to a bound, in one gathered write: server
+  // frames are not masked, so each is a 2-, 4- or 10-byte header and the
+  // text. Replays are paced the same way, a batch per write.
+  m_headers.clear();
+  m_buffers.clear();
+  std::size_t bytes = 0;
+  if (m_pingDue) {
+    m_pingDue = false;
+    m_headers.push_back({0x89, 0x00});  // FIN + ping, empty payload
+  }
+  while (!m_outbound.empty() && m_inFlight.size() < kMaxBatchFrames && bytes < kMaxBatchBytes) {
+    m_inFlight.push_back(takeFrame());
+    bytes += m_inFlight.back()->size();
+  }
+  m_headers.reserve(m_headers.size() + m_inFlight.size());
+  for (const SharedFrame& frame : m_inFlight) m_headers.push_back(frameHeader(frame->size()));
+  auto addHeader = [this](const FrameHeader& head) { m_buffers.push_back(net::buffer(head.data(), head.size())); };
+  std::size_t header = 0;
+  if (m_headers.size() > m_inFlight.size()) addHeader(m_headers[header++]);  // the ping
+  for (const SharedFrame& frame : m_inFlight) {
+    addHeader(m_headers[header++]);
+    m_buffers.push_back(net::buffer(*frame));
+  }
+  net::async_write(beast::get_lowest_layer(m_socket).socket(), m_buffers,
+                   [self = shared_from_this()](beast::error_code error, std::size_t) { self->onWrite(error); });
+}
+
+SharedFrame Session::takeFrame() {
   Outgoing& front = m_outbound.front();
+  SharedFrame frame;
   if (front.replay) {
-    // Replays are paced: one frame is taken from the snapshot per write.
-    m_inFlight = (*front.replay)[front.next++];
+    frame = (*front.replay)[front.next++];
     if (front.next == front.replay->size()) m_outbound.pop_front();
   } else {
-    m_inFlight = std::move(front.frame);
+    frame = std::move(front.frame);
     --m_outboundFrames;
-    m_outboundBytes -= m_inFlight->size();
+    m_outboundBytes -= frame->size();
     m_outbound.pop_front();
   }
-  m_socket.text(true);
-  m_socket.async_write(net::buffer(*m_inFlight),
-                       [self = shared_from_this()](beast::error_code error, std::size_t) { self->onWrite(error); });
+  return frame;
+}
+
+Session::FrameHeader Session::frameHeader(std::size_t size) {
+  FrameHeader header;
+  header.push_back(0x81);  // FIN + text
+  if (size < 126) {
+    header.push_back(static_cast<std::uint8_t>(size));
+  } else if (size <= 0xFFFF) {
+    header.push_back(126);
+    header.push_back(static_cast<std::uint8_t>(size >> 8));
+    header.push_back(static_cast<std::uint8_t>(size));
+  } else {
+    header.push_back(127);
+    for (int shift = 56; shift >= 0; shift -= 8) header.push_back(static_cast<std::uint8_t>(size >> shift));
+  }
+  return header;
 }
 
 void Session::onWrite(beast::error_code error) {
-  m_inFlight.reset();
+  m_inFlight.clear();
+  m_lastWritten = std::chrono::steady_clock::now();
   if (m_dropped) return m_outbound.clear();
   if (error) return drop("write failed");
   writeNext();
@@ -253,6 +366,7 @@ void Session::drop(const char* why) {
   if (m_dropped) return;
   m_dropped = true;
   m_helloTimer.cancel();
+  m_pingTimer.cancel();
   // The frame being written (m_inFlight) stays until its write completes:
   // the socket still reads from it.
   m_outbound.clear();

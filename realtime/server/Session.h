@@ -7,9 +7,15 @@
 // alive by its pending handlers; when the last one finishes it leaves its
 // room and the room list in its destructor.
 //
-// Writes go through one queue with one write in flight. The queue is
-// bounded in frames and bytes: a peer that does not read is dropped rather
-// than buffered without end. A room's cached calls enter the queue as one
+// Writes go through one queue with one write in flight, which takes every
+// frame waiting (up to a bound) as one gathered write of raw WebSocket
+// frames, bypassing Beast's one-message writes; Beast then must not write
+// on its own, so the keep-alive pings and the idle time-out are the
+// session's, and a peer that pings (Beast answers it) is written to through
+// Beast one frame at a time. The queue is bounded in frames and bytes: a
+// peer past the bounds that does not read is dropped rather than buffered
+// without end, while a peer that reads is kept even when the server has
+// fallen behind. A room's cached calls enter the queue as one
 // snapshot that is written as the socket drains, outside those bounds (the
 // cache is bounded on its own). Incoming frames are bounded in size and
 // rate-limited with a token bucket; room create and join attempts have a
@@ -23,6 +29,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/container/static_vector.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
@@ -130,6 +137,22 @@ class Session : public std::enable_shared_from_this<Session> {
   void writeNext();
   void onWrite(boost::beast::error_code error);
   void drop(const char* why);
+  // The next frame of the queue, taken off it.
+  SharedFrame takeFrame();
+  // Bytes written to the socket that the peer has not yet acknowledged.
+  int unsentBytes();
+  // True when the peer, not the server, is behind: a write has waited on
+  // the socket for the slow-peer time with bytes still unsent.
+  bool isPeerBehind();
+  // Every quarter of the idle time: sends a WebSocket ping once half of it
+  // passed without a frame, drops a peer that sent nothing (not even a
+  // pong) for all of it, or that is found behind while frames wait.
+  void pingLoop();
+  // A WebSocket frame header for an unmasked text frame of `size` bytes.
+  using FrameHeader = boost::container::static_vector<std::uint8_t, 10>;
+  static FrameHeader frameHeader(std::size_t size);
+  static constexpr std::size_t kMaxBatchFrames = 64;
+  static constexpr std::size_t kMaxBatchBytes = 256 * 1024;
   bool takeToken();
 
   void handle(const std::string& text);
@@ -160,7 +183,17 @@ class Session : public std::enable_shared_from_this<Session> {
   std::deque<Outgoing> m_outbound;
   std::size_t m_outboundFrames = 0;  // live frames only; replays are bounded by the cache
   std::size_t m_outboundBytes = 0;
-  SharedFrame m_inFlight;  // the frame the socket is writing; kept alive until it completes
+  // The frames the socket is writing, their headers and the gathered
+  // buffers; kept until the write completes.
+  std::vector<SharedFrame> m_inFlight;
+  std::vector<FrameHeader> m_headers;
+  std::vector<boost::asio::const_buffer> m_buffers;
+  std::chrono::steady_clock::time_point m_lastWritten;  // when the last write completed
+  std::chrono::steady_clock::time_point m_lastHeard;    // the last frame or control frame from the peer
+  boost::asio::steady_timer m_pingTimer;
+  bool m_open = false;       // the handshake is done: frames may be written
+  bool m_pingDue = false;    // a keep-alive ping goes with the next write
+  bool m_peerPings = false;  // the peer sent a ping: write through Beast from now on
   bool m_writing = false;
   bool m_closing = false;
   bool m_dropped = false;

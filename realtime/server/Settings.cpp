@@ -55,6 +55,7 @@ const std::vector<Option>& options() {
       number<std::size_t>("--max-frame-bytes", "VERBORA_REALTIME_MAX_FRAME_BYTES", "largest frame accepted", &Settings::maxFrameBytes, 256, 1 << 20),
       number<std::size_t>("--max-queued-frames", "VERBORA_REALTIME_MAX_QUEUED_FRAMES", "frames queued to one peer before it is dropped", &Settings::maxQueuedFrames, 1, 1 << 20),
       number<std::size_t>("--max-queued-bytes", "VERBORA_REALTIME_MAX_QUEUED_BYTES", "bytes queued to one peer before it is dropped", &Settings::maxQueuedBytes, 1024, std::size_t(1) << 30),
+      number("--slow-peer-ms", "VERBORA_REALTIME_SLOW_PEER_MS", "a peer past the queue bounds is dropped when a write to it waited this long", &Settings::slowPeerMilliseconds, 1, 600000),
       number("--rate", "VERBORA_REALTIME_RATE", "frames per second one connection may send", &Settings::ratePerSecond, 1.0, 1e6),
       number("--rate-burst", "VERBORA_REALTIME_RATE_BURST", "frames one connection may send at once", &Settings::rateBurst, 1.0, 1e6),
       number<std::size_t>("--room-cache-limit", "VERBORA_REALTIME_ROOM_CACHE_LIMIT", "cached remote calls per room", &Settings::roomCacheLimit, 1, 1 << 20),

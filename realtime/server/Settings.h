@@ -24,6 +24,10 @@ struct Settings {
   std::size_t maxFrameBytes = 64 * 1024;
   std::size_t maxQueuedFrames = 1024;  // per connection; a peer that falls further behind is dropped
   std::size_t maxQueuedBytes = 4 * 1024 * 1024;
+  // Past the queue bounds a peer is dropped only if a write to it has
+  // waited this long with bytes unsent (it does not read); four times past
+  // the byte bound it is dropped anyway.
+  int slowPeerMilliseconds = 2000;
   double ratePerSecond = 100;  // frames a connection may send, sustained
   double rateBurst = 200;
   // Kept remote calls per room, a quarter of it per member; never more than

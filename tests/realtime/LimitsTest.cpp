@@ -43,5 +43,41 @@ TEST(LimitsTest, APeerThatStopsReadingIsDropped) {
   EXPECT_EQ(host.client.players().size(), 1u);
 }
 
+TEST(LimitsTest, ABurstToAPeerThatReadsIsNotASlowPeer) {
+  // A queue bound far below the burst: what decides is whether the peer
+  // reads, not how many frames the server has waiting for it.
+  RealtimeProcess server({"--rate", "100000", "--rate-burst", "100000", "--max-queued-frames", "16",
+                          "--room-cache-limit", "16"});
+  Player host(server.url(), "Ann");
+  createRoom(host, "424242");
+  int view = makeObject(host);
+  Player guest(server.url(), "Bob");
+  joinRoom(guest, "424242");
+  host.waitFor("player_entered");
+  constexpr int kCalls = 2000;
+  for (int i = 0; i < kCalls; ++i) host.client.rpc(view, "playerProgress", R"({"value":)" + std::to_string(i) + "}");
+  ASSERT_TRUE(waitAll({&host, &guest},
+                      [&] {
+                        return guest.eventsFrom(0, "rpc").size() == kCalls || !host.eventsFrom(0, "player_left").empty();
+                      },
+                      "the burst delivered"));
+  EXPECT_EQ(guest.eventsFrom(0, "rpc").size(), static_cast<std::size_t>(kCalls));
+  EXPECT_TRUE(host.eventsFrom(0, "player_left").empty());
+  EXPECT_TRUE(guest.client.isInRoom());
+}
+
+TEST(LimitsTest, AQuietPeerIsKeptAliveByPings) {
+  // Nothing to say for longer than the idle time: the server's pings, which
+  // the client answers, keep the connection.
+  RealtimeProcess server({"--idle-timeout", "2"});
+  Player quiet(server.url(), "Ann");
+  createRoom(quiet, "434343");
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < until) quiet.client.pollFor(std::chrono::milliseconds(50));
+  EXPECT_TRUE(quiet.client.isInRoom());
+  quiet.client.ping(9);
+  EXPECT_EQ(quiet.waitFor("pong"), "pong 9");
+}
+
 }  // namespace
 }  // namespace verbora::realtime::test
