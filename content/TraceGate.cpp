@@ -64,14 +64,16 @@ TraceBlocklist::TraceBlocklist(const std::vector<std::string>& words) {
   }
 }
 
-bool TraceBlocklist::search(const LetterGrid& grid, int cell, int node, std::vector<bool>& used,
+bool TraceBlocklist::search(const LetterGrid& grid, const std::vector<int>* places, int cell,
+                            int node, bool inside, std::vector<bool>& used,
                             std::string& spelled) const {
   char letter = grid.letters[static_cast<std::size_t>(cell)];
   if (letter < 'A' || letter > 'Z') return false;
   int next = m_nodes[static_cast<std::size_t>(node)].next[letter - 'A'];
   if (next < 0) return false;
   spelled.push_back(letter);
-  if (m_nodes[static_cast<std::size_t>(next)].isWord) return true;
+  // A word read along a run of one target's own path is part of that word.
+  if (m_nodes[static_cast<std::size_t>(next)].isWord && !inside) return true;
   used[static_cast<std::size_t>(cell)] = true;
   int row = cell / grid.columns, col = cell % grid.columns;
   for (int d = 0; d < 4; ++d) {
@@ -79,7 +81,9 @@ bool TraceBlocklist::search(const LetterGrid& grid, int cell, int node, std::vec
     if (r < 0 || c < 0 || r >= grid.rows || c >= grid.columns) continue;
     int neighbour = r * grid.columns + c;
     if (used[static_cast<std::size_t>(neighbour)]) continue;
-    if (search(grid, neighbour, next, used, spelled)) {
+    bool stillInside = inside && (*places)[static_cast<std::size_t>(neighbour)] ==
+                                     (*places)[static_cast<std::size_t>(cell)] + 1;
+    if (search(grid, places, neighbour, next, stillInside, used, spelled)) {
       used[static_cast<std::size_t>(cell)] = false;
       return true;
     }
@@ -89,11 +93,13 @@ bool TraceBlocklist::search(const LetterGrid& grid, int cell, int node, std::vec
   return false;
 }
 
-std::string TraceBlocklist::findIn(const LetterGrid& grid) const {
+std::string TraceBlocklist::findIn(const LetterGrid& grid, const std::vector<int>* places) const {
+  if (m_nodes.size() <= 1) return {};
   std::vector<bool> used(grid.letters.size(), false);
   std::string spelled;
   for (int cell = 0; cell < static_cast<int>(grid.letters.size()); ++cell) {
-    if (search(grid, cell, 0, used, spelled)) return spelled;
+    bool inside = places && (*places)[static_cast<std::size_t>(cell)] >= 0;
+    if (search(grid, places, cell, 0, inside, used, spelled)) return spelled;
   }
   return {};
 }

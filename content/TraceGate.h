@@ -26,14 +26,24 @@ struct LetterGrid {
 // there). A target word passes the unique-trace gate when this is 1.
 int countTraces(const LetterGrid& grid, std::string_view word, int limit = 2);
 
+// Where each cell lies on the targets' paths: target k's i-th letter is
+// k * kPlaceStride + i, and -1 marks a cell of no target.
+inline constexpr int kPlaceStride = 64;
+
 // Finds blocked words along traces: built once from a word list (upper case),
 // then read-only.
 class TraceBlocklist {
  public:
+  TraceBlocklist() : TraceBlocklist(std::vector<std::string>{}) {}
   explicit TraceBlocklist(const std::vector<std::string>& words);
 
   // The first blocked word that some trace of the grid spells, or empty.
-  std::string findIn(const LetterGrid& grid) const;
+  // With `places` (see placesOf), a trace that runs forwards along a stretch
+  // of one target's own path is not counted: GRAPE may hold RAPE, as long as
+  // RAPE cannot be read anywhere else.
+  std::string findIn(const LetterGrid& grid, const std::vector<int>* places = nullptr) const;
+
+  bool empty() const { return m_nodes.size() <= 1; }
 
  private:
   struct Node {
@@ -41,8 +51,8 @@ class TraceBlocklist {
     bool isWord = false;
     Node() { std::fill(std::begin(next), std::end(next), -1); }
   };
-  bool search(const LetterGrid& grid, int cell, int node, std::vector<bool>& used,
-              std::string& spelled) const;
+  bool search(const LetterGrid& grid, const std::vector<int>* places, int cell, int node,
+              bool inside, std::vector<bool>& used, std::string& spelled) const;
   std::vector<Node> m_nodes;
 };
 

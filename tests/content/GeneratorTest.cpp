@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,8 +45,18 @@ TEST_F(GeneratorTest, SampleLevelsAreTiledTraceSafeAndCluedSafely) {
     auto size = parseGridType(level.grid_type);
     ASSERT_TRUE(size);
     LetterGrid grid = lettersOf(level.words, size->columns, size->rows);
-    EXPECT_EQ(blocklist.findIn(grid), "") << "level " << level.level;
+    const std::vector<int> places = placesOf(level.words, size->columns, size->rows);
+    EXPECT_EQ(blocklist.findIn(grid, &places), "") << "level " << level.level;
+    EXPECT_FALSE(level.theme.empty()) << "level " << level.level;
     for (const WordDetails& word : level.words) {
+      // No clue of the level names another of its targets.
+      for (const WordDetails& other : level.words) {
+        if (&other == &word) continue;
+        EXPECT_FALSE(givesAway(word.hint[0] + " " + word.hint[1], lowerCase(other.word)))
+            << word.word << "'s clues name " << other.word << " in level " << level.level;
+      }
+      EXPECT_FALSE(givesAway(word.hint[0], lowerCase(word.word))) << word.hint[0];
+      EXPECT_FALSE(givesAway(word.hint[1], lowerCase(word.word))) << word.hint[1];
       EXPECT_EQ(countTraces(grid, word.word), 1) << word.word << " in level " << level.level;
       ASSERT_EQ(word.hint.size(), 2u);
       EXPECT_FALSE(word.hint[0].empty());
@@ -55,6 +66,59 @@ TEST_F(GeneratorTest, SampleLevelsAreTiledTraceSafeAndCluedSafely) {
     }
   }
   EXPECT_GT(content->stats.puzzlesAccepted, 0);
+}
+
+TEST_F(GeneratorTest, AnswersDoNotRepeatCloselyOrTooOftenAndNoAnswerSetTwice) {
+  std::string error;
+  GeneratorOptions options = smallOptions();
+  options.levels = 120;
+  auto content = buildContent(sources(), options, &error);
+  ASSERT_TRUE(content) << error;
+  std::map<std::string, int> uses, last;
+  std::set<std::string> answerSets;
+  auto keyOf = [](const std::vector<WordDetails>& words) {
+    std::set<std::string> answers;
+    for (const WordDetails& word : words) answers.insert(word.word);
+    std::string key;
+    for (const std::string& answer : answers) key += answer + ",";
+    return key;
+  };
+  for (const LevelData& level : content->document.levels_info) {
+    EXPECT_TRUE(answerSets.insert(keyOf(level.words)).second) << "level " << level.level;
+    for (const WordDetails& word : level.words) {
+      if (last.count(word.word)) {
+        EXPECT_GE(level.level - last[word.word], kAnswerDistance)
+            << word.word << " again on level " << level.level;
+      }
+      last[word.word] = level.level;
+      EXPECT_LE(++uses[word.word], kAnswerCap) << word.word;
+    }
+  }
+  for (const GameEvents& event : content->document.events) {
+    EXPECT_TRUE(answerSets.insert(keyOf(event.words)).second) << "event " << event.event_id;
+  }
+  for (const GameDailyChallenge& challenge : content->document.dailychallenge) {
+    EXPECT_TRUE(answerSets.insert(keyOf(challenge.words)).second)
+        << "challenge " << challenge.event_id;
+  }
+}
+
+TEST_F(GeneratorTest, EarlyLevelsUseOnlyFamiliarWords) {
+  std::string error;
+  auto content = buildContent(sources(), smallOptions(), &error);
+  ASSERT_TRUE(content) << error;
+  int familiar = 0, total = 0;
+  for (const LevelData& level : content->document.levels_info) {
+    for (const WordDetails& word : level.words) {
+      familiar += sources().lexicon.zipf(lowerCase(word.word)) >= 3.0 ? 1 : 0;
+      ++total;
+    }
+  }
+  EXPECT_GE(familiar * 100, total * 95) << familiar << " of " << total;
+  // The floor falls smoothly: never more than a small step between levels.
+  for (int level = 2; level <= 2000; ++level) {
+    EXPECT_LE(zipfFloorForLevel(level - 1) - zipfFloorForLevel(level), 0.01) << level;
+  }
 }
 
 TEST_F(GeneratorTest, EventSchedulesReadAsIntendedOnTheGenerationDay) {
