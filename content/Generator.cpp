@@ -207,7 +207,7 @@ std::optional<Sources> loadSources(const GeneratorOptions& options, std::string*
 std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOptions& options,
                                        std::string* error) {
   const Random root(options.seed);
-  const TraceBlocklist blocklist(sources.lexicon.gridBlocklist());
+  const TraceBlocklist blocklist(sources.lexicon.gridBlocklist(), sources.lexicon.straightBlocklist());
   const std::vector<ThemePool>& pools = sources.themes;
   ContentSet content;
   content.stats = sources.themeStats;
@@ -229,6 +229,7 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
   std::vector<char> made(puzzles.size(), 0);  // not vector<bool>: written from several threads
   std::unordered_map<std::string, int> uses;
   std::unordered_map<std::string, int> lastUse;  // entry index of the latest use
+  std::unordered_set<std::string> levelSets;      // answerKey of every level made
   const Random levelRoot = root.fork(kLevelStream);
   auto entryShape = [&](int entry) {
     // Entries 11, 22, ... (1-based) are bonus levels; they are played as
@@ -283,14 +284,23 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
         }
         return false;
       };
-      if (made[static_cast<std::size_t>(entry)] && clashes()) {
+      // The same answer set as an earlier level (a small theme run dry) is
+      // made again too, with those answers avoided.
+      auto repeatsSet = [&] { return levelSets.count(answerKey(puzzles[static_cast<std::size_t>(entry)].words)) > 0; };
+      for (std::uint64_t retry = 1; retry <= 3 && made[static_cast<std::size_t>(entry)] &&
+                                    (clashes() || repeatsSet());
+           ++retry) {
         std::unordered_set<std::string> more = avoid;
         more.insert(chunkAnswers.begin(), chunkAnswers.end());
+        if (repeatsSet()) {
+          for (const WordDetails& word : puzzles[static_cast<std::size_t>(entry)].words) more.insert(word.word);
+        }
         GateStats kept = puzzles[static_cast<std::size_t>(entry)].stats;
         puzzles[static_cast<std::size_t>(entry)] = Puzzle{};
         puzzles[static_cast<std::size_t>(entry)].stats = kept;
-        makeEntry(entry, more, 0x9E3779B9ull);
+        makeEntry(entry, more, 0x9E3779B9ull * retry);
       }
+      levelSets.insert(answerKey(puzzles[static_cast<std::size_t>(entry)].words));
       for (const WordDetails& word : puzzles[static_cast<std::size_t>(entry)].words) {
         chunkAnswers.insert(word.word);
         ++uses[word.word];

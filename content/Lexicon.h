@@ -72,6 +72,8 @@ class Lexicon {
 
   // The strongly blocked words, upper case, sorted: the words no grid may spell.
   const std::vector<std::string>& gridBlocklist() const { return m_gridBlocklist; }
+  // Three-letter words kept off the straight lines of every grid.
+  const std::vector<std::string>& straightBlocklist() const { return m_straightBlocklist; }
 
   // Every usable word up to `maxTier`, sorted.
   std::vector<std::string> wordsUpTo(int maxTier) const;
@@ -84,6 +86,7 @@ class Lexicon {
   OffensiveWords m_offensive;
   std::optional<WordFrequency> m_frequency;
   std::vector<std::string> m_gridBlocklist;
+  std::vector<std::string> m_straightBlocklist;
 };
 
 // True when every character is a-z.

@@ -109,8 +109,9 @@ std::vector<std::string> inflections(std::string_view word) {
   return forms;
 }
 
-void OffensiveWords::add(std::string_view word, bool strong) {
+void OffensiveWords::add(std::string_view word, bool strong, bool reviewed) {
   for (std::string& form : inflections(word)) {
+    if (reviewed) m_reviewed.insert(form);
     if (strong) m_strong.insert(form);
     m_answer.insert(std::move(form));
   }
@@ -123,7 +124,7 @@ std::optional<OffensiveWords> OffensiveWords::load(const OffensivePaths& paths, 
     if (error) *error = "cannot read blocklist " + paths.reviewed;
     return std::nullopt;
   }
-  for (const std::string& word : reviewed) words.add(word, true);
+  for (const std::string& word : reviewed) words.add(word, true, true);
   std::vector<std::string> dark;
   if (!readWordFile(paths.dark, dark)) {
     if (error) *error = "cannot read word list " + paths.dark;
@@ -175,7 +176,15 @@ bool OffensiveWords::blocksText(std::string_view text) const {
 std::vector<std::string> OffensiveWords::gridWords() const {
   std::set<std::string> upper;
   for (const std::string& word : m_strong) {
-    if (word.size() >= 3) upper.insert(upperCase(word));
+    if (word.size() >= 4 || (word.size() == 3 && m_reviewed.count(word))) upper.insert(upperCase(word));
+  }
+  return {upper.begin(), upper.end()};
+}
+
+std::vector<std::string> OffensiveWords::straightGridWords() const {
+  std::set<std::string> upper;
+  for (const std::string& word : m_strong) {
+    if (word.size() == 3 && !m_reviewed.count(word)) upper.insert(upperCase(word));
   }
   return {upper.begin(), upper.end()};
 }

@@ -50,19 +50,24 @@ class OffensiveWords {
   // True when any word of `text` is strongly blocked or dark.
   bool blocksText(std::string_view text) const;
 
-  // The strongly blocked words of 3 letters or more, upper case, sorted.
+  // The strongly blocked words, upper case, sorted, that no trace may spell:
+  // every one of 4 letters or more, and the reviewed ones of 3.
   std::vector<std::string> gridWords() const;
+
+  // The other strongly blocked 3-letter words, kept off straight lines only.
+  std::vector<std::string> straightGridWords() const;
 
   bool maintainedLoaded() const { return m_maintained; }
   std::size_t answerCount() const { return m_answer.size(); }
 
   // Adds a word and its inflections; strong words block grids and texts too.
-  void add(std::string_view word, bool strong);
+  void add(std::string_view word, bool strong, bool reviewed = false);
 
  private:
   std::unordered_set<std::string> m_answer;
   std::unordered_set<std::string> m_strong;
   std::unordered_set<std::string> m_dark;
+  std::unordered_set<std::string> m_reviewed;
   bool m_maintained = false;
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 // A theme needs at least this many words to fill its puzzles with variety;
 // levels pass over a theme whose fresh words run short (see the generator).
-constexpr std::size_t kMinPoolSize = 14;
+constexpr std::size_t kMinPoolSize = 10;
 // Below this a word is too rare for any level (see the floors by level).
 constexpr double kPoolZipfFloor = 1.8;
 

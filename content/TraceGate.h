@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,12 @@ inline constexpr int kPlaceStride = 64;
 class TraceBlocklist {
  public:
   TraceBlocklist() : TraceBlocklist(std::vector<std::string>{}) {}
-  explicit TraceBlocklist(const std::vector<std::string>& words);
+  // `words` are looked for along every trace; three-letter `straightWords`
+  // only along straight lines of the grid, where an eye reads a word at a
+  // glance: along turning paths three letters spell something in almost
+  // every grid.
+  explicit TraceBlocklist(const std::vector<std::string>& words,
+                          const std::vector<std::string>& straightWords = {});
 
   // The first blocked word that some trace of the grid spells, or empty.
   // With `places` (see placesOf), a trace that runs forwards along a stretch
@@ -43,7 +49,7 @@ class TraceBlocklist {
   // RAPE cannot be read anywhere else.
   std::string findIn(const LetterGrid& grid, const std::vector<int>* places = nullptr) const;
 
-  bool empty() const { return m_nodes.size() <= 1; }
+  bool empty() const { return m_nodes.size() <= 1 && !m_hasStraight; }
 
  private:
   struct Node {
@@ -53,7 +59,10 @@ class TraceBlocklist {
   };
   bool search(const LetterGrid& grid, const std::vector<int>* places, int cell, int node,
               bool inside, std::vector<bool>& used, std::string& spelled) const;
+  std::string findStraight(const LetterGrid& grid, const std::vector<int>* places) const;
   std::vector<Node> m_nodes;
+  std::vector<bool> m_straight;  // by (a * 26 + b) * 26 + c
+  bool m_hasStraight = false;
 };
 
 }  // namespace verbora::content

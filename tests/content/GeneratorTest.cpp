@@ -37,7 +37,7 @@ TEST_F(GeneratorTest, SampleLevelsAreTiledTraceSafeAndCluedSafely) {
   const GameJson& document = content->document;
   ASSERT_EQ(document.levels_info.size(), 33u);  // 30 levels and 3 bonus entries
   EXPECT_TRUE(validateGameJson(document).empty());
-  TraceBlocklist blocklist(sources().lexicon.gridBlocklist());
+  TraceBlocklist blocklist(sources().lexicon.gridBlocklist(), sources().lexicon.straightBlocklist());
   for (std::size_t i = 0; i < document.levels_info.size(); ++i) {
     const LevelData& level = document.levels_info[i];
     EXPECT_EQ(level.level, static_cast<int>(i) + 1);
