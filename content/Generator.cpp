@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kLevelsPerBonus = 10;
 constexpr int kCrosswordTier = 35;  // crossword wheels use only common words
+constexpr double kCrosswordZipf = 2.8;
 // Levels are made in chunks of this many, in parallel within a chunk; a
 // chunk avoids the answers of the chunks before it within kAnswerDistance.
 constexpr int kChunk = 20;
@@ -400,11 +401,14 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
 
   // Crosswords: wheels grow from 4 to 7 letters across the catalogue; every
   // fourth level is a word list.
-  std::vector<std::string> dictionary;
+  // Wheel words: common and familiar (no BURBLES or GEED), and mostly base forms.
+  std::vector<std::string> dictionary, inflected;
   for (const std::string& word : sources.lexicon.wordsUpTo(kCrosswordTier)) {
-    if (word.size() >= 3 && word.size() <= 7) dictionary.push_back(word);
+    if (word.size() < 3 || word.size() > 7 || sources.lexicon.zipf(word) < kCrosswordZipf) continue;
+    dictionary.push_back(word);
+    if (sources.lexicon.isInflectedForm(word)) inflected.push_back(word);
   }
-  const CrosswordMaker maker(dictionary);
+  const CrosswordMaker maker(dictionary, inflected);
   content.crosswords.resize(static_cast<std::size_t>(options.crosswords));
   std::vector<GateStats> crosswordStats(content.crosswords.size());
   std::vector<char> crosswordMade(content.crosswords.size(), 0);

@@ -102,6 +102,30 @@ bool Lexicon::isBlocked(std::string_view word) const {
   return m_blocked.count(std::string(word)) > 0 || m_offensive.blocksAnswer(word);
 }
 
+bool Lexicon::isInflectedForm(std::string_view text) const {
+  const std::string word(text);
+  auto known = [&](const std::string& base) { return base.size() >= 3 && m_tiers.count(base) > 0; };
+  auto ends = [&](const char* suffix) { return word.ends_with(suffix); };
+  const std::size_t n = word.size();
+  auto cut = [&](std::size_t k) { return word.substr(0, n - k); };
+  if (n < 4) return false;
+  if (ends("ies") && known(cut(3) + "y")) return true;
+  if (ends("es") && known(cut(2))) return true;
+  if (ends("s") && !ends("ss") && !ends("us") && known(cut(1))) return true;
+  for (const char* suffix : {"ed", "er", "est"}) {
+    const std::size_t k = std::char_traits<char>::length(suffix);
+    if (!ends(suffix) || n < k + 3) continue;
+    if (known(cut(k)) || known(cut(k) + "e") || known(cut(k - 1))) return true;
+    if (n >= k + 4 && word[n - k - 1] == word[n - k - 2] && known(cut(k + 1))) return true;  // dolled
+    if (word[n - k - 1] == 'i' && known(cut(k + 1) + "y")) return true;                   // happier
+  }
+  if (ends("ing") && n >= 6) {
+    if (known(cut(3)) || known(cut(3) + "e")) return true;
+    if (word[n - 4] == word[n - 5] && known(cut(4))) return true;  // dolling
+  }
+  return false;
+}
+
 std::vector<std::string> Lexicon::wordsUpTo(int maxTier) const {
   std::vector<std::string> words;
   for (const auto& [word, level] : m_tiers) {

@@ -75,6 +75,11 @@ class Lexicon {
   // Three-letter words kept off the straight lines of every grid.
   const std::vector<std::string>& straightBlocklist() const { return m_straightBlocklist; }
 
+  // True when a lower-case word looks like an inflected form of another
+  // usable word: a plural, past, -ing, comparative or superlative form
+  // (BURBLES, DOLLING, NUDEST) whose base is in the lists.
+  bool isInflectedForm(std::string_view word) const;
+
   // Every usable word up to `maxTier`, sorted.
   std::vector<std::string> wordsUpTo(int maxTier) const;
 

@@ -32,20 +32,6 @@ std::string fixed(double value, int decimals = 2) {
   return text;
 }
 
-// True when a crossword word looks inflected: a plural, past or -ing form
-// whose base is a word of its own.
-bool looksInflected(const Lexicon& lexicon, const std::string& word) {
-  auto known = [&](const std::string& base) { return base.size() >= 3 && lexicon.tier(base) > 0; };
-  auto ends = [&](const char* suffix) { return word.ends_with(suffix); };
-  const std::size_t n = word.size();
-  if (ends("ies") && known(word.substr(0, n - 3) + "y")) return true;
-  if (ends("es") && known(word.substr(0, n - 2))) return true;
-  if (ends("s") && !ends("ss") && known(word.substr(0, n - 1))) return true;
-  if (ends("ed") && (known(word.substr(0, n - 2)) || known(word.substr(0, n - 1)))) return true;
-  if (ends("ing") && (known(word.substr(0, n - 3)) || known(word.substr(0, n - 3) + "e"))) return true;
-  return false;
-}
-
 }  // namespace
 
 std::string editorialReport(const Sources& sources, const ContentSet& content) {
@@ -203,7 +189,7 @@ std::string editorialReport(const Sources& sources, const ContentSet& content) {
   for (const CrosswordLevel& level : content.crosswords) {
     for (const CrosswordWord& word : level.words) {
       ++crosswordWords;
-      inflected += looksInflected(lexicon, lower(word.word)) ? 1 : 0;
+      inflected += lexicon.isInflectedForm(lower(word.word)) ? 1 : 0;
     }
   }
   out << "  words: " << crosswordWords << ", inflected forms: " << inflected << " ("

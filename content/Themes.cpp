@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace verbora::content {
@@ -140,8 +141,115 @@ const std::vector<Theme>& builtInThemes() {
         {"book", "Reading", {{"publication", 1}, {"literary composition", 1}}},
         {"coin", "Money", {{"coin", 1}}},
     };
+    static const std::map<std::string, Motif> kMotifs = {
+      {"fruit", Motif::Fruit},
+      {"berry", Motif::Fruit},
+      {"cake", Motif::Fruit},
+      {"sweet", Motif::Fruit},
+      {"vegetable", Motif::Leaf},
+      {"rootveg", Motif::Leaf},
+      {"herb", Motif::Leaf},
+      {"tree", Motif::Leaf},
+      {"shrub", Motif::Leaf},
+      {"plant", Motif::Leaf},
+      {"flower", Motif::Flower},
+      {"bird", Motif::Bird},
+      {"songbird", Motif::Bird},
+      {"waterbird", Motif::Bird},
+      {"raptor", Motif::Bird},
+      {"poultry", Motif::Bird},
+      {"fish", Motif::Fish},
+      {"seafood", Motif::Fish},
+      {"shellfish", Motif::Fish},
+      {"sea", Motif::Fish},
+      {"mammal", Motif::Paw},
+      {"hoofed", Motif::Paw},
+      {"horse", Motif::Paw},
+      {"cat", Motif::Paw},
+      {"dog", Motif::Paw},
+      {"rodent", Motif::Paw},
+      {"primate", Motif::Paw},
+      {"pet", Motif::Paw},
+      {"insect", Motif::Bug},
+      {"bug", Motif::Bug},
+      {"reptile", Motif::Bug},
+      {"snake", Motif::Bug},
+      {"tool", Motif::Wrench},
+      {"handtool", Motif::Wrench},
+      {"blade", Motif::Wrench},
+      {"gauge", Motif::Wrench},
+      {"machine", Motif::Wrench},
+      {"appliance", Motif::Wrench},
+      {"fastener", Motif::Wrench},
+      {"material", Motif::Wrench},
+      {"weapon", Motif::Wrench},
+      {"instrument", Motif::Note},
+      {"wind", Motif::Note},
+      {"strings", Motif::Note},
+      {"musicstyle", Motif::Note},
+      {"musician", Motif::Note},
+      {"performer", Motif::Note},
+      {"dance", Motif::Note},
+      {"vehicle", Motif::Wheel},
+      {"car", Motif::Wheel},
+      {"aircraft", Motif::Wheel},
+      {"road", Motif::Wheel},
+      {"boat", Motif::Boat},
+      {"ship", Motif::Boat},
+      {"furniture", Motif::House},
+      {"seat", Motif::House},
+      {"building", Motif::House},
+      {"dwelling", Motif::House},
+      {"shop", Motif::House},
+      {"tower", Motif::House},
+      {"room", Motif::House},
+      {"container", Motif::Cup},
+      {"bag", Motif::Cup},
+      {"kitchen", Motif::Cup},
+      {"cookware", Motif::Cup},
+      {"toiletry", Motif::Cup},
+      {"dish", Motif::Cup},
+      {"meat", Motif::Cup},
+      {"bread", Motif::Cup},
+      {"soup", Motif::Cup},
+      {"condiment", Motif::Cup},
+      {"drink", Motif::Cup},
+      {"clothing", Motif::Shirt},
+      {"garment", Motif::Shirt},
+      {"hat", Motif::Shirt},
+      {"shoe", Motif::Shirt},
+      {"fabric", Motif::Shirt},
+      {"body", Motif::Heart},
+      {"worker", Motif::Heart},
+      {"relative", Motif::Heart},
+      {"feeling", Motif::Heart},
+      {"illness", Motif::Heart},
+      {"sport", Motif::Ball},
+      {"athlete", Motif::Ball},
+      {"sportsgear", Motif::Ball},
+      {"game", Motif::Ball},
+      {"cardgame", Motif::Ball},
+      {"toy", Motif::Ball},
+      {"weather", Motif::Cloud},
+      {"storm", Motif::Cloud},
+      {"sky", Motif::Cloud},
+      {"landform", Motif::Mountain},
+      {"hill", Motif::Mountain},
+      {"place", Motif::Mountain},
+      {"rock", Motif::Mountain},
+      {"water", Motif::Wave},
+      {"book", Motif::Book},
+      {"unit", Motif::Book},
+      {"shape", Motif::Book},
+      {"jewelry", Motif::Gem},
+      {"mineral", Motif::Gem},
+      {"metal", Motif::Gem},
+      {"coin", Motif::Coin},
+      {"color", Motif::Star},
+    };
     for (std::size_t i = 0; i < list.size(); ++i) {
       list[i].hue = std::fmod(0.02 + 0.618034 * static_cast<double>(i), 1.0);
+      if (auto it = kMotifs.find(list[i].id); it != kMotifs.end()) list[i].motif = it->second;
     }
     return list;
   }();
@@ -152,7 +260,7 @@ std::vector<ThemePool> buildThemePools(const WordNet& wordNet, const Lexicon& le
                                        const HandClues& handClues, GateStats& stats) {
   std::vector<ThemePool> pools;
   for (const Theme& theme : builtInThemes()) {
-    ThemePool pool{theme, {}, {}};
+    ThemePool pool{theme, {}, {}, {}};
     std::set<std::string> seen;
     for (const ThemeRoot& rootName : theme.roots) {
       const Synset* root = wordNet.sense(rootName.lemma, rootName.sense);

@@ -11,6 +11,7 @@
 #include "content/GateStats.h"
 #include "content/Clues.h"
 #include "content/Lexicon.h"
+#include "content/Pictures.h"
 #include "content/TraceGate.h"
 #include "content/WordNet.h"
 
@@ -29,6 +30,7 @@ struct Theme {
   std::string title;  // shown as gameplay_theme: "Fruit"
   std::vector<ThemeRoot> roots;
   double hue = 0;     // picture colour, 0..1
+  Motif motif = Motif::Star;  // the drawing on its pictures
 };
 
 struct ThemeWord {

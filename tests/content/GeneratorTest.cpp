@@ -169,9 +169,59 @@ TEST_F(GeneratorTest, CrosswordsKeepTheirInvariants) {
     for (const auto& problem : problems) ADD_FAILURE() << level.id << ": " << problem;
     EXPECT_GE(level.words.size(), 3u);
     (level.type == CrosswordType::Grid ? grids : lists)++;
+    // Familiar base forms: at most a couple of plurals or past forms a level.
+    int inflected = 0;
+    for (const CrosswordWord& word : level.words) {
+      inflected += sources().lexicon.isInflectedForm(lowerCase(word.word)) ? 1 : 0;
+      EXPECT_FALSE(sources().lexicon.isBlocked(lowerCase(word.word))) << word.word;
+    }
+    EXPECT_LE(inflected, kMaxInflectedWords) << level.id;
   }
   EXPECT_GT(grids, 0);
   EXPECT_GT(lists, 0);
+}
+
+TEST_F(GeneratorTest, InflectedFormsAreToldFromBaseForms) {
+  const Lexicon& lexicon = sources().lexicon;
+  for (const char* word : {"burbles", "dolling", "nudest", "apples", "berries", "walked", "cats"}) {
+    EXPECT_TRUE(lexicon.isInflectedForm(word)) << word;
+  }
+  for (const char* word : {"glass", "bus", "need", "string", "apple", "bird", "bed", "sing"}) {
+    EXPECT_FALSE(lexicon.isInflectedForm(word)) << word;
+  }
+}
+
+TEST_F(GeneratorTest, ThemeWordsKeepTheirDominantSense) {
+  const WordNet& wordNet = sources().wordNet;
+  auto senseOf = [&](const char* lemma, int sense) { return wordNet.sense(lemma, sense); };
+  // STEAL is a verb before a baseball steal, DIE before a metal-shaping tool.
+  ASSERT_NE(senseOf("steal", 1), nullptr);
+  EXPECT_FALSE(wordNet.isDominantSense("steal", *senseOf("steal", 1)));
+  EXPECT_FALSE(wordNet.isDominantSense("die", *senseOf("die", 1)));
+  // LAMBDA is a Greek letter before a point on the skull.
+  EXPECT_TRUE(wordNet.isDominantSense("lambda", *senseOf("lambda", 1)));
+  EXPECT_FALSE(wordNet.isDominantSense("lambda", *senseOf("lambda", 2)));
+  EXPECT_TRUE(wordNet.isDominantSense("fish", *senseOf("fish", 1)));
+  // CHERRY's fruit comes after the tree and its wood; WordNet has no counts
+  // for it, and the food sense of a plant counts as its own.
+  bool cherryFruit = false;
+  for (std::uint32_t offset : *wordNet.senses("cherry")) {
+    const Synset* synset = wordNet.find(offset);
+    if (synset->lexFile == 13) cherryFruit = wordNet.isDominantSense("cherry", *synset);
+  }
+  EXPECT_TRUE(cherryFruit);
+  // Common theme words that an earlier sense rule or a blocked word inside
+  // their letters kept out are in their pools.
+  std::set<std::string> pooled;
+  for (const ThemePool& pool : sources().themes) {
+    for (const ThemeWord& word : pool.words) pooled.insert(word.word);
+  }
+  for (const char* word : {"GRAPE", "CUCUMBER", "PEACOCK", "ORANGE", "CHERRY", "PEACH", "CARROT"}) {
+    EXPECT_TRUE(pooled.count(word)) << word;
+  }
+  for (const char* word : {"HYMEN", "PHALLUS", "FORESKIN", "VULVA", "GENITALS", "MASOCHISM"}) {
+    EXPECT_FALSE(pooled.count(word)) << word;
+  }
 }
 
 TEST(CrosswordCheckTest, BrokenLayoutsAreReported) {
