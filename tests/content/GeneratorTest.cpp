@@ -181,6 +181,23 @@ TEST_F(GeneratorTest, CrosswordsKeepTheirInvariants) {
   EXPECT_GT(lists, 0);
 }
 
+TEST(GeneratorFallbackTest, RunsOnTheReviewedListsWhenTheNpmListsAreMissing) {
+  GeneratorOptions options = smallOptions();
+  options.levels = 12;
+  options.npmDirectory = std::string(VERBORA_SOURCE_DIR) + "/no-such-folder";
+  std::string error;
+  auto sources = loadSources(options, &error);
+  ASSERT_TRUE(sources) << error;
+  EXPECT_FALSE(sources->lexicon.offensive().maintainedLoaded());
+  EXPECT_FALSE(sources->lexicon.hasFrequencies());
+  // Familiarity then comes from the SCOWL tiers, and the reviewed list still blocks.
+  EXPECT_GT(sources->lexicon.zipf("apple"), sources->lexicon.zipf("loquat"));
+  EXPECT_TRUE(sources->lexicon.isBlocked("turds"));
+  auto content = buildContent(*sources, options, &error);
+  ASSERT_TRUE(content) << error;
+  EXPECT_EQ(content->document.levels_info.size(), 13u);
+}
+
 TEST_F(GeneratorTest, InflectedFormsAreToldFromBaseForms) {
   const Lexicon& lexicon = sources().lexicon;
   for (const char* word : {"burbles", "dolling", "nudest", "apples", "berries", "walked", "cats"}) {
