@@ -237,8 +237,21 @@ std::optional<HandClues> loadHandClues(const std::string& path, std::string* err
       if (error) *error = path + ":" + std::to_string(number) + ": want WORD|first clue|second clue";
       return std::nullopt;
     }
-    clues[word] = {trimmed(line.substr(first + 1, second - first - 1)),
-                   trimmed(line.substr(second + 1))};
+    std::size_t third = line.find('|', second + 1);
+    HandClue clue{{trimmed(line.substr(first + 1, second - first - 1)),
+                   trimmed(line.substr(second + 1, third == std::string::npos ? std::string::npos
+                                                                              : third - second - 1))},
+                  {}};
+    if (third != std::string::npos) {
+      std::string ids = line.substr(third + 1);
+      for (std::size_t at = 0; at < ids.size();) {
+        std::size_t end = ids.find_first_of(" ,", at);
+        if (end == std::string::npos) end = ids.size();
+        if (end > at) clue.themes.push_back(ids.substr(at, end - at));
+        at = end + 1;
+      }
+    }
+    clues[word] = std::move(clue);
   }
   return clues;
 }
@@ -322,9 +335,10 @@ std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
     return std::nullopt;
   };
   if (context.handClues) {
-    if (auto it = context.handClues->find(std::string(word)); it != context.handClues->end()) {
+    if (auto it = context.handClues->find(std::string(word));
+        it != context.handClues->end() && it->second.fits(context.themeId)) {
       if (rejection) *rejection = ClueRejection::None;
-      return it->second;
+      return it->second.clues;
     }
   }
   std::string definition = withoutLabels(synset.definition);

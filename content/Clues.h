@@ -20,6 +20,7 @@
 #include "content/Offensive.h"
 #include "content/WordNet.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,11 +42,23 @@ struct CluePair {
   std::string second;
 };
 
-// Reviewed clues by lower-case word.
-using HandClues = std::unordered_map<std::string, CluePair>;
+// A reviewed clue pair, and the ids of the themes whose sense it clues
+// (empty: every theme). CHERRY's fruit clue is no clue on a colour level.
+struct HandClue {
+  CluePair clues;
+  std::vector<std::string> themes;
 
-// Reads `WORD|first clue|second clue` lines ('#' comments); empty with a
-// reason in *error when the file is missing or a line is malformed.
+  bool fits(const std::string& themeId) const {
+    return themes.empty() || std::find(themes.begin(), themes.end(), themeId) != themes.end();
+  }
+};
+
+// Reviewed clues by lower-case word.
+using HandClues = std::unordered_map<std::string, HandClue>;
+
+// Reads `WORD|first clue|second clue[|theme ids]` lines ('#' comments);
+// empty with a reason in *error when the file is missing or a line is
+// malformed.
 std::optional<HandClues> loadHandClues(const std::string& path, std::string* error);
 
 // True when `text` contains lower-case `word` or a form of it: any letter run
@@ -71,6 +84,7 @@ struct ClueContext {
   const HandClues* handClues = nullptr;
   std::string themeLemma;                // a category equal to the theme says nothing
   std::string themeTitle;
+  std::string themeId;                   // which hand clues fit
 };
 
 // The clues of lower-case `word` taken from `synset`; empty with the reason

@@ -66,16 +66,12 @@ bool makePuzzle(const std::vector<ThemePool>& pools, std::size_t preferred, int 
     out = Puzzle{&pool, columns, rows, std::move(*words), out.stats};
     return true;
   };
-  const ThemePool& first = pools[preferred % pools.size()];
-  if (attempt(first, minZipf, use) || attempt(first, minZipf - 0.4, use)) return true;
-  // A failing pool costs every attempt of buildPuzzle: a few neighbours per
-  // step, then every pool at no floor at all, which always fills a grid.
-  {
-    AnswerUse answers = use;
-    for (double floor : {minZipf, minZipf - 0.6}) {
-      for (std::size_t k = 1; k < std::min<std::size_t>(pools.size(), 5); ++k) {
-        if (attempt(pools[(preferred + k) % pools.size()], floor, answers)) return true;
-      }
+  // A failing pool costs every attempt of buildPuzzle: the preferred theme
+  // and a few after it at the floor, then a little below it, then every pool
+  // at no floor at all, which always fills a grid.
+  for (double floor : {minZipf, minZipf - 0.4, minZipf - 0.8}) {
+    for (std::size_t k = 0; k < std::min<std::size_t>(pools.size(), 6); ++k) {
+      if (attempt(pools[(preferred + k) % pools.size()], floor, use)) return true;
     }
   }
   for (AnswerUse answers : {use, AnswerUse{nullptr, use.uses}}) {
@@ -252,7 +248,7 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
       int fresh = 0;
       for (const ThemeWord& word : pools[candidate].words) {
         const int length = static_cast<int>(word.word.size());
-        fresh += word.zipf >= floor - 0.4 && length <= std::max(columns, rows) + 2 &&
+        fresh += word.zipf >= floor && length <= std::max(columns, rows) + 2 &&
                          (columns * rows < 42 || length >= 4) && !avoid.count(word.word)
                      ? 1
                      : 0;

@@ -265,7 +265,7 @@ std::vector<ThemePool> buildThemePools(const WordNet& wordNet, const Lexicon& le
     for (const ThemeRoot& rootName : theme.roots) {
       const Synset* root = wordNet.sense(rootName.lemma, rootName.sense);
       if (!root) continue;
-      const ClueContext context{&lexicon, &handClues, rootName.lemma, theme.title};
+      const ClueContext context{&lexicon, &handClues, rootName.lemma, theme.title, theme.id};
       for (const Synset* synset : wordNet.descendants(*root)) {
         for (const std::string& lemma : synset->lemmas) {
           if (lemma.find(' ') != std::string::npos || lemma.find('-') != std::string::npos) continue;
@@ -288,7 +288,8 @@ std::vector<ThemePool> buildThemePools(const WordNet& wordNet, const Lexicon& le
           // Only a word's dominant sense: "steal" is a verb before it is a
           // baseball play, and a player reads the word in its everyday sense.
           // A reviewed hand clue vouches for the word in its theme.
-          const bool reviewed = handClues.count(lemma) > 0;
+          auto hand = handClues.find(lemma);
+          const bool reviewed = hand != handClues.end() && hand->second.fits(theme.id);
           if (!reviewed && !wordNet.isDominantSense(lemma, *synset)) {
             ++stats.rejectedMinorSense;
             continue;

@@ -176,7 +176,9 @@ bool WordNet::isDominantSense(std::string_view lemma, const Synset& synset) cons
   auto tagged = m_tagCounts.find(lowerCase(lemmaText(std::string(lemma))));
   if (tagged != m_tagCounts.end() && tagged->second.highest > 0) {
     int count = number < tagged->second.noun.size() ? tagged->second.noun[number] : 0;
-    // Smoothed by one, so that 0 against 1 is a tie and 1 against 30 is not.
+    // At least two fifths of the commonest sense, smoothed by one so that
+    // 0 against 1 is a tie while 1 against 30 is not. (Stricter ratios
+    // cost a seventh of the theme words, most of them well known.)
     return (count + 1) * 5 >= (tagged->second.highest + 1) * 2;
   }
   if (number == 0) return true;
