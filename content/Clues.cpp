@@ -296,12 +296,19 @@ bool givesAway(const std::vector<std::string>& words, std::string_view answer) {
     if (std::string singular = singularOf(word); !singular.empty() && sitsIn(singular, answer)) {
       return true;
     }
-    if (std::string stem = stemOf(word); stem.size() >= 3 && !isFunctionWord(stem) &&
-                                         answer.starts_with(stem)) {
-      return true;
+    if (std::string stem = stemOf(word); stem.size() >= 3 && !isFunctionWord(stem)) {
+      if (answer.starts_with(stem)) return true;
+      // swimming -> swimm -> swim, inside SWIMSUIT
+      if (stem.size() >= 4 && stem[stem.size() - 1] == stem[stem.size() - 2] &&
+          answer.starts_with(stem.substr(0, stem.size() - 1))) {
+        return true;
+      }
     }
-    // A long shared stem: gardener and gardening.
-    if (word.size() >= 5 && commonPrefix(word, answer) >= 5) return true;
+    // A long shared stem: gardener and gardening, carry and carrier, warm-
+    // hearted and warmth.
+    const std::size_t shared = commonPrefix(word, answer);
+    if (word.size() >= 5 && shared >= 5) return true;
+    if (shared >= 4 && shared * 3 >= std::min(word.size(), answer.size()) * 2) return true;
   }
   return false;
 }

@@ -82,6 +82,9 @@ TEST(ClueGateTest, GiveawaysAreCaughtBothWays) {
            Case{"Also called guard dog", "watchdog", true},
            Case{"Young foxes in the den", "fox", true},              // the answer in a plural
            Case{"A tool used by a gardener", "gardening", true},     // a long shared stem
+           Case{"A vehicle designed to carry something", "carrier", true},
+           Case{"A warmhearted feeling", "warmth", true},
+           Case{"Garment worn for swimming", "swimsuit", true},
            Case{"Edible seed of a pod", "pea", false},
            Case{"A hat worn in summer", "shatter", false},           // three letters inside
            Case{"The sweet flesh of a tropical fruit", "mango", false},
