@@ -58,7 +58,7 @@ struct Puzzle {
 // last of all.
 bool makePuzzle(const std::vector<ThemePool>& pools, std::size_t preferred, int columns, int rows,
                 double minZipf, const TraceBlocklist& blocklist, Random random, Puzzle& out,
-                AnswerUse use = {}) {
+                AnswerUse use = {}, const std::unordered_set<std::string>* usedUp = nullptr) {
   auto attempt = [&](const ThemePool& pool, double floor, AnswerUse answers) {
     auto words = buildPuzzle(pool, {columns, rows, kTargetTier, floor}, blocklist, random,
                              out.stats, answers);
@@ -74,7 +74,8 @@ bool makePuzzle(const std::vector<ThemePool>& pools, std::size_t preferred, int 
       if (attempt(pools[(preferred + k) % pools.size()], floor, use)) return true;
     }
   }
-  for (AnswerUse answers : {use, AnswerUse{nullptr, use.uses}}) {
+  // Last, a recent answer may come back sooner; one used up may not.
+  for (AnswerUse answers : {use, AnswerUse{usedUp, use.uses}, AnswerUse{nullptr, use.uses}}) {
     for (std::size_t k = 0; k < pools.size(); ++k) {
       if (attempt(pools[(preferred + k) % pools.size()], 0.0, answers)) return true;
     }
@@ -236,12 +237,13 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     auto [columns, rows] = bonus ? std::pair{4, 4} : gridSizeForLevel(number);
     return std::tuple{number, columns, rows};
   };
+  std::unordered_set<std::string> usedUp;  // answers at kAnswerCap
   auto makeEntry = [&](int entry, const std::unordered_set<std::string>& avoid, std::uint64_t salt) {
     auto [number, columns, rows] = entryShape(entry);
     // The theme in turn, or the next one in the order that still has fresh
-    // words enough for this grid (about twice the words it needs).
+    // words enough for this grid (about three times the words it needs).
     const double floor = zipfFloorForLevel(number);
-    const int needed = 2 * columns * rows / (columns * rows >= 42 ? 5 : 4);
+    const int needed = 3 * columns * rows / (columns * rows >= 42 ? 5 : 4);
     std::size_t theme = themeOrder[static_cast<std::size_t>(number) % themeOrder.size()];
     for (std::size_t k = 0; k < themeOrder.size(); ++k) {
       std::size_t candidate = themeOrder[(static_cast<std::size_t>(number) + k) % themeOrder.size()];
@@ -262,12 +264,13 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     made[static_cast<std::size_t>(entry)] =
         makePuzzle(pools, theme, columns, rows, zipfFloorForLevel(number), blocklist,
                    levelRoot.fork(static_cast<std::uint64_t>(entry) + salt), puzzle,
-                   AnswerUse{&avoid, &uses});
+                   AnswerUse{&avoid, &uses}, &usedUp);
   };
   for (int begin = 0; begin < entryCount; begin += kChunk) {
     const int end = std::min(entryCount, begin + kChunk);
     std::unordered_set<std::string> avoid;
     for (const auto& [answer, count] : uses) {
+      if (count >= kAnswerCap) usedUp.insert(answer);
       if (count >= kAnswerCap || lastUse[answer] > begin - kAnswerDistance) avoid.insert(answer);
     }
     parallelFor(end - begin, options.threads, [&](int i) { makeEntry(begin + i, avoid, 0); });

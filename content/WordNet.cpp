@@ -179,6 +179,13 @@ bool WordNet::isDominantSense(std::string_view lemma, const Synset& synset) cons
     // At least two fifths of the commonest sense, smoothed by one so that
     // 0 against 1 is a tie while 1 against 30 is not. (Stricter ratios
     // cost a seventh of the theme words, most of them well known.)
+    // An untagged later sense in another field than the first one is a
+    // sense few know: EAGLE the coin after the bird, ANVIL the ear bone
+    // after the tool.
+    if (count == 0 && number > 0) {
+      const Synset* first = find(offsets->front());
+      if (first && first->lexFile != synset.lexFile) return false;
+    }
     return (count + 1) * 5 >= (tagged->second.highest + 1) * 2;
   }
   if (number == 0) return true;

@@ -219,6 +219,13 @@ TEST_F(GeneratorTest, ThemeWordsKeepTheirDominantSense) {
   EXPECT_TRUE(wordNet.isDominantSense("lambda", *senseOf("lambda", 1)));
   EXPECT_FALSE(wordNet.isDominantSense("lambda", *senseOf("lambda", 2)));
   EXPECT_TRUE(wordNet.isDominantSense("fish", *senseOf("fish", 1)));
+  // EAGLE is a bird before a gold coin.
+  for (std::uint32_t offset : *wordNet.senses("eagle")) {
+    const Synset* synset = wordNet.find(offset);
+    if (synset->definition.find("coin") != std::string::npos) {
+      EXPECT_FALSE(wordNet.isDominantSense("eagle", *synset));
+    }
+  }
   // CHERRY's fruit comes after the tree and its wood; WordNet has no counts
   // for it, and the food sense of a plant counts as its own.
   bool cherryFruit = false;
