@@ -368,7 +368,9 @@ std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
     clues.second = *example;
   } else {
     for (const std::string& lemma : synset.lemmas) {
+      // FLU inside INFLUENZA: a synonym that is part of the answer.
       if (isProperName(lemma) || lemma.size() > 40 || givesAway(lemma, word) ||
+          word.find(lowerText(lemma)) != std::string_view::npos ||
           isVariantSpelling(lemma, word) || isUnfit(context, lemma) ||
           !isFamiliarPhrase(context, lemma)) {
         continue;

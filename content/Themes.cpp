@@ -281,7 +281,10 @@ std::vector<ThemePool> buildThemePools(const WordNet& wordNet, const Lexicon& le
             ++stats.rejectedBlocked;
             continue;
           }
-          if (!lexicon.isTarget(lemma) || lexicon.zipf(lemma) < kPoolZipfFloor) {
+          // HOOKS for hands, SINGLES for a match: a plural lemma reads as
+          // another word's plural.
+          if (!lexicon.isTarget(lemma) || lexicon.zipf(lemma) < kPoolZipfFloor ||
+              (lemma.back() == 's' && lexicon.isInflectedForm(lemma))) {
             ++stats.rejectedNotCommon;
             continue;
           }
