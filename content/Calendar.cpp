@@ -1,5 +1,7 @@
 #include "content/Calendar.h"
 
+#include "engine/io/DateTime.h"
+
 #include <cstdio>
 
 namespace verbora::content {
@@ -22,36 +24,29 @@ std::pair<int, int> readEventTime(const std::string& text) {
 
 }  // namespace
 
-// Howard Hinnant's days_from_civil / civil_from_days.
+// Calendar arithmetic is the engine's: one implementation of the Gregorian
+// rules for the game and its content.
+namespace {
+
+io::DateTime toDateTime(CivilDate date) {
+  return io::DateTime::fromParts(date.year, date.month, date.day).value_or(io::DateTime());
+}
+
+CivilDate fromDateTime(io::DateTime moment) { return {moment.year(), moment.month(), moment.day()}; }
+
+}  // namespace
+
 long daysFromCivil(CivilDate date) {
-  int y = date.year - (date.month <= 2 ? 1 : 0);
-  long era = (y >= 0 ? y : y - 399) / 400;
-  long yoe = y - era * 400;
-  long doy = (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
-  long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
+  return static_cast<long>(toDateTime(date).epochSeconds() / 86400);
 }
 
 CivilDate civilFromDays(long days) {
-  days += 719468;
-  long era = (days >= 0 ? days : days - 146096) / 146097;
-  long doe = days - era * 146097;
-  long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long y = yoe + era * 400;
-  long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  long mp = (5 * doy + 2) / 153;
-  int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {static_cast<int>(y + (m <= 2 ? 1 : 0)), m, d};
+  return fromDateTime(io::DateTime::fromEpochSeconds(static_cast<std::int64_t>(days) * 86400));
 }
 
-CivilDate addDays(CivilDate date, long days) { return civilFromDays(daysFromCivil(date) + days); }
+CivilDate addDays(CivilDate date, long days) { return fromDateTime(toDateTime(date).addDays(days)); }
 
-int daysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
+int daysInMonth(int year, int month) { return io::DateTime::daysInMonth(year, month); }
 
 std::optional<CivilDate> parseIsoDate(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;

@@ -1,7 +1,11 @@
 #include "content/Clues.h"
 
+#include "content/Lexicon.h"
+
+#include <algorithm>
 #include <array>
-#include <vector>
+#include <fstream>
+#include <unordered_set>
 
 namespace verbora::content {
 namespace {
@@ -9,6 +13,12 @@ namespace {
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowerText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = lower(c);
+  return out;
+}
 
 // The lower-case letter runs of a text, with their positions.
 struct Token {
@@ -57,10 +67,85 @@ std::vector<std::string> stems(std::string_view word) {
   return found;
 }
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kIrregular{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kIrregular{{
     {"foot", "feet"}, {"tooth", "teeth"}, {"goose", "geese"}, {"mouse", "mice"},
     {"louse", "lice"}, {"child", "children"}, {"ox", "oxen"}, {"die", "dice"},
-    {"person", "people"}}};
+    {"person", "people"}, {"man", "men"}, {"woman", "women"}, {"knife", "knives"}}};
+
+// Words too common to say anything about the answer they sit inside.
+bool isFunctionWord(std::string_view word) {
+  static constexpr std::string_view kWords[] = {
+      "the", "and", "for", "with", "that", "this", "from", "are", "its", "any", "one", "two",
+      "has", "have", "can", "not", "all", "out", "but", "was", "who", "how", "use", "used",
+      "into", "than", "them", "they", "their", "which", "also", "some", "more", "most", "such",
+      "other", "made", "make", "very", "often", "being", "been", "over", "under", "each", "many",
+      "may", "her", "his", "him", "she", "you", "our", "per", "off", "own", "way", "act", "kind",
+      "part", "form", "type", "sort", "thing", "like", "usually", "especially", "large", "small"};
+  static const std::unordered_set<std::string_view> kSet(std::begin(kWords), std::end(kWords));
+  return kSet.count(word) > 0;
+}
+
+// The singular of a plural-looking clue word, or empty.
+std::string singularOf(std::string_view word) {
+  for (const auto& [singular, plural] : kIrregular) {
+    if (word == plural) return std::string(singular);
+  }
+  if (endsWith(word, "ies") && word.size() > 4) return std::string(word.substr(0, word.size() - 3)) + "y";
+  if (endsWith(word, "es") && word.size() > 4) return std::string(word.substr(0, word.size() - 2));
+  if (endsWith(word, "s") && !endsWith(word, "ss") && word.size() > 3) {
+    return std::string(word.substr(0, word.size() - 1));
+  }
+  return {};
+}
+
+// The stem of a clue word without its inflection or derivation ending.
+std::string stemOf(std::string_view word) {
+  static constexpr std::string_view kEndings[] = {"ings", "ing", "ers", "er", "ed", "ly",
+                                                   "ness", "ment", "ation", "ion", "es", "s"};
+  for (std::string_view ending : kEndings) {
+    if (endsWith(word, ending) && word.size() >= ending.size() + 3) {
+      return std::string(word.substr(0, word.size() - ending.size()));
+    }
+  }
+  return {};
+}
+
+// True when clue word `part` of 3+ letters sits in the answer: anywhere for
+// longer words, at an end for three letters (DOG in WATCHDOG, not HAT in CHAT).
+bool sitsIn(std::string_view part, std::string_view answer) {
+  if (part.size() < 3 || isFunctionWord(part)) return false;
+  if (part.size() == 3) return answer.starts_with(part) || answer.ends_with(part);
+  return answer.find(part) != std::string_view::npos;
+}
+
+std::size_t commonPrefix(std::string_view a, std::string_view b) {
+  std::size_t n = 0;
+  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+  return n;
+}
+
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+bool isSubsequence(std::string_view shorter, std::string_view longer) {
+  std::size_t at = 0;
+  for (char c : longer) {
+    if (at < shorter.size() && shorter[at] == c) ++at;
+  }
+  return at == shorter.size();
+}
 
 std::string capitalised(std::string text) {
   if (!text.empty()) text[0] = (text[0] >= 'a' && text[0] <= 'z') ? static_cast<char>(text[0] - 32) : text[0];
@@ -71,21 +156,59 @@ bool isProperName(const std::string& lemma) {
   return !lemma.empty() && lemma[0] >= 'A' && lemma[0] <= 'Z';
 }
 
-// An example sentence with every letter run holding the word blanked.
-std::optional<std::string> blankedExample(const Synset& synset, std::string_view word) {
+std::string trimmed(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\t')) {
+    text.pop_back();
+  }
+  std::size_t start = text.find_first_not_of(" \t");
+  return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+// The gloss without leading dictionary labels: "(usually in the plural)",
+// "(Yiddish)", "(botany)".
+std::string withoutLabels(std::string text) {
+  text = trimmed(std::move(text));
+  while (!text.empty() && text[0] == '(') {
+    std::size_t close = text.find(')');
+    if (close == std::string::npos) break;
+    text = trimmed(text.substr(close + 1));
+  }
+  return text;
+}
+
+bool isUnfit(const ClueContext& context, std::string_view text) {
+  return context.lexicon && context.lexicon->offensive().blocksText(text);
+}
+
+// True when every word of a phrase is familiar enough to clue with.
+bool isFamiliarPhrase(const ClueContext& context, std::string_view phrase) {
+  if (!context.lexicon) return true;
+  for (const std::string& word : clueWords(phrase)) {
+    if (context.lexicon->zipf(word) < 3.0) return false;
+  }
+  return true;
+}
+
+// An example sentence with the word blanked. Each blank must stand for the
+// answer itself: "two ___ in a drawer" for KNIFE would need "knives".
+std::optional<std::string> blankedExample(const Synset& synset, std::string_view word,
+                                          const ClueContext& context) {
   for (const std::string& example : synset.examples) {
     std::string blanked;
     std::size_t copied = 0;
     bool hid = false;
+    bool otherForm = false;
     for (const Token& token : tokens(example)) {
       if (!mentionsWord(token.text, word)) continue;
+      otherForm = otherForm || token.text != word;
       blanked.append(example, copied, token.start - copied);
       blanked += "___";
       copied = token.start + token.size;
       hid = true;
     }
     blanked.append(example, copied);
-    if (hid && !mentionsWord(blanked, word) && blanked.size() <= kMaxClueLength) {
+    if (hid && !otherForm && !givesAway(blanked, word) && !isUnfit(context, blanked) &&
+        blanked.size() <= kMaxClueLength) {
       return "\"" + capitalised(blanked) + "\"";
     }
   }
@@ -93,6 +216,45 @@ std::optional<std::string> blankedExample(const Synset& synset, std::string_view
 }
 
 }  // namespace
+
+std::optional<HandClues> loadHandClues(const std::string& path, std::string* error) {
+  std::ifstream file(path);
+  if (!file) {
+    if (error) *error = "cannot read hand clues " + path;
+    return std::nullopt;
+  }
+  HandClues clues;
+  std::string line;
+  int number = 0;
+  while (std::getline(file, line)) {
+    ++number;
+    line = trimmed(line);
+    if (line.empty() || line[0] == '#') continue;
+    std::size_t first = line.find('|');
+    std::size_t second = first == std::string::npos ? first : line.find('|', first + 1);
+    std::string word = lowerText(trimmed(line.substr(0, first)));
+    if (second == std::string::npos || !isLowerAlpha(word)) {
+      if (error) *error = path + ":" + std::to_string(number) + ": want WORD|first clue|second clue";
+      return std::nullopt;
+    }
+    std::size_t third = line.find('|', second + 1);
+    HandClue clue{{trimmed(line.substr(first + 1, second - first - 1)),
+                   trimmed(line.substr(second + 1, third == std::string::npos ? std::string::npos
+                                                                              : third - second - 1))},
+                  {}};
+    if (third != std::string::npos) {
+      std::string ids = line.substr(third + 1);
+      for (std::size_t at = 0; at < ids.size();) {
+        std::size_t end = ids.find_first_of(" ,", at);
+        if (end == std::string::npos) end = ids.size();
+        if (end > at) clue.themes.push_back(ids.substr(at, end - at));
+        at = end + 1;
+      }
+    }
+    clues[word] = std::move(clue);
+  }
+  return clues;
+}
 
 bool mentionsWord(std::string_view text, std::string_view word) {
   if (word.empty()) return false;
@@ -109,13 +271,84 @@ bool mentionsWord(std::string_view text, std::string_view word) {
   return false;
 }
 
+std::vector<std::string> clueWords(std::string_view text) {
+  std::vector<std::string> words;
+  for (Token& token : tokens(text)) words.push_back(std::move(token.text));
+  return words;
+}
+
+bool givesAway(const std::vector<std::string>& words, std::string_view answer) {
+  if (answer.empty()) return false;
+  const std::vector<std::string> answerStems = stems(answer);
+  for (const std::string& word : words) {
+    // The answer, or a form of it, inside the clue word.
+    if (word.find(answer) != std::string::npos) return true;
+    for (const std::string& stem : answerStems) {
+      if (word.starts_with(stem)) return true;
+    }
+    for (const auto& [singular, plural] : kIrregular) {
+      if ((answer == singular && word == plural) || (answer == plural && word == singular)) {
+        return true;
+      }
+    }
+    // The clue word, its singular or its stem inside the answer.
+    if (sitsIn(word, answer)) return true;
+    if (std::string singular = singularOf(word); !singular.empty() && sitsIn(singular, answer)) {
+      return true;
+    }
+    if (std::string stem = stemOf(word); stem.size() >= 3 && !isFunctionWord(stem)) {
+      if (answer.starts_with(stem)) return true;
+      // swimming -> swimm -> swim, inside SWIMSUIT
+      if (stem.size() >= 4 && stem[stem.size() - 1] == stem[stem.size() - 2] &&
+          answer.starts_with(stem.substr(0, stem.size() - 1))) {
+        return true;
+      }
+    }
+    // A long shared stem: gardener and gardening, carry and carrier, warm-
+    // hearted and warmth.
+    const std::size_t shared = commonPrefix(word, answer);
+    if (word.size() >= 5 && shared >= 5) return true;
+    if (shared >= 4 && shared * 3 >= std::min(word.size(), answer.size()) * 2) return true;
+  }
+  return false;
+}
+
+bool givesAway(std::string_view text, std::string_view answer) {
+  return givesAway(clueWords(text), answer);
+}
+
+bool isVariantSpelling(std::string_view synonym, std::string_view answer) {
+  std::string joined;
+  for (char c : synonym) {
+    if (isLetter(c)) joined.push_back(lower(c));
+  }
+  if (joined.empty() || answer.empty()) return false;
+  if (joined == answer) return true;
+  if (joined[0] != answer[0]) return false;
+  const bool answerLonger = answer.size() >= joined.size();
+  std::string_view shorter = answerLonger ? std::string_view(joined) : answer;
+  std::string_view longer = answerLonger ? answer : std::string_view(joined);
+  const std::size_t distance = editDistance(shorter, longer);
+  if (distance <= 1 || (shorter.size() >= 4 && distance <= 2)) return true;
+  return shorter.back() == longer.back() && shorter.size() * 5 >= longer.size() * 3 &&
+         isSubsequence(shorter, longer);
+}
+
 std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
-                                  std::string_view word, ClueRejection* rejection) {
+                                  std::string_view word, ClueRejection* rejection,
+                                  const ClueContext& context) {
   auto reject = [&](ClueRejection why) {
     if (rejection) *rejection = why;
     return std::nullopt;
   };
-  std::string definition = synset.definition;
+  if (context.handClues) {
+    if (auto it = context.handClues->find(std::string(word));
+        it != context.handClues->end() && it->second.fits(context.themeId)) {
+      if (rejection) *rejection = ClueRejection::None;
+      return it->second.clues;
+    }
+  }
+  std::string definition = withoutLabels(synset.definition);
   if (definition.size() > kMaxClueLength) {
     // A long gloss often lists alternatives after a semicolon; the first
     // clause alone is still a definition.
@@ -125,24 +358,40 @@ std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
   }
   if (definition.empty()) return reject(ClueRejection::NoDefinition);
   if (definition.size() > kMaxClueLength) return reject(ClueRejection::DefinitionTooLong);
-  if (mentionsWord(definition, word)) return reject(ClueRejection::DefinitionNamesWord);
+  // "And ..." continues another entry's gloss and reads as nothing alone.
+  if (lowerText(definition.substr(0, 4)) == "and ") return reject(ClueRejection::NoDefinition);
+  if (givesAway(definition, word)) return reject(ClueRejection::DefinitionNamesWord);
+  if (isUnfit(context, definition)) return reject(ClueRejection::Unfit);
 
   CluePair clues{capitalised(definition), {}};
-  if (auto example = blankedExample(synset, word)) {
+  if (auto example = blankedExample(synset, word, context)) {
     clues.second = *example;
   } else {
     for (const std::string& lemma : synset.lemmas) {
-      if (isProperName(lemma) || mentionsWord(lemma, word) || lemma.size() > 40) continue;
+      // FLU inside INFLUENZA: a synonym that is part of the answer.
+      if (isProperName(lemma) || lemma.size() > 40 || givesAway(lemma, word) ||
+          word.find(lowerText(lemma)) != std::string_view::npos ||
+          isVariantSpelling(lemma, word) || isUnfit(context, lemma) ||
+          !isFamiliarPhrase(context, lemma)) {
+        continue;
+      }
       clues.second = "Also called " + lemma;
       break;
     }
   }
   if (clues.second.empty()) {
+    const std::string themeTitle = lowerText(context.themeTitle);
     for (std::uint32_t parent : synset.hypernyms) {
       const Synset* category = wordNet.find(parent);
       if (!category || category->lemmas.empty()) continue;
       const std::string& name = category->lemmas.front();
-      if (isProperName(name) || mentionsWord(name, word)) continue;
+      // "A kind of fruit" on a fruit level, or "A kind of oscine", says nothing.
+      const std::string lowered = lowerText(name);
+      if (isProperName(name) || givesAway(name, word) || lowered == context.themeLemma ||
+          lowered == themeTitle || lowered + "s" == themeTitle || isUnfit(context, name) ||
+          !isFamiliarPhrase(context, name)) {
+        continue;
+      }
       clues.second = "A kind of " + name;
       break;
     }

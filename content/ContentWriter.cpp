@@ -159,11 +159,10 @@ bool drawPictures(const Sources& sources, const ContentSet& content, const Gener
   const Random root(options.seed ^ 0x5049435455524553ull);
   parallelFor(static_cast<int>(list.size()), options.threads, [&](int i) {
     const auto& [path, job] = list[static_cast<std::size_t>(i)];
-    int motif = static_cast<int>(job.theme - &sources.themes.front().theme);
     std::uint64_t salt = 0xCBF29CE484222325ull;  // FNV-1a of the path: the same on every run
     for (char c : path) salt = (salt ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
     std::string reason;
-    if (!drawPicture((directory / path).string(), job.kind, job.theme->hue, motif,
+    if (!drawPicture((directory / path).string(), job.kind, job.theme->hue, job.theme->motif,
                      options.pictureScale, root.fork(salt), &reason)) {
       std::lock_guard lock(failureLock);
       if (failure.empty()) failure = reason;

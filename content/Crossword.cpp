@@ -99,10 +99,12 @@ class Board {
 
 }  // namespace
 
-CrosswordMaker::CrosswordMaker(const std::vector<std::string>& words) {
+CrosswordMaker::CrosswordMaker(const std::vector<std::string>& words,
+                               const std::vector<std::string>& inflected) {
+  const std::set<std::string> inflectedSet(inflected.begin(), inflected.end());
   for (const std::string& word : words) {
     if (word.size() < 3 || word.size() > 7 || !isLowerAlpha(word)) continue;
-    m_entries.push_back({word, letterCounts(word)});
+    m_entries.push_back({word, letterCounts(word), inflectedSet.count(word) > 0});
   }
 }
 
@@ -160,15 +162,20 @@ std::optional<CrosswordLevel> CrosswordMaker::make(int wheelSize, CrosswordType 
                                                    Random& random, GateStats& stats) const {
   std::vector<const Entry*> bases;
   for (const Entry& entry : m_entries) {
-    if (static_cast<int>(entry.word.size()) == wheelSize) bases.push_back(&entry);
+    if (static_cast<int>(entry.word.size()) == wheelSize && !entry.inflected) bases.push_back(&entry);
   }
   if (bases.empty()) return std::nullopt;
   for (int draw = 0; draw < kWheelDraws; ++draw) {
     const Entry& base = *bases[static_cast<std::size_t>(random.below(static_cast<int>(bases.size())))];
-    std::vector<std::string> formable;
+    std::vector<std::string> formable, inflected;
     for (const Entry& entry : m_entries) {
-      if (entry.word != base.word && fitsIn(entry.counts, base.counts)) formable.push_back(entry.word);
+      if (entry.word != base.word && fitsIn(entry.counts, base.counts)) {
+        (entry.inflected ? inflected : formable).push_back(entry.word);
+      }
     }
+    random.shuffle(inflected);
+    if (inflected.size() > static_cast<std::size_t>(kMaxInflectedWords)) inflected.resize(kMaxInflectedWords);
+    formable.insert(formable.end(), inflected.begin(), inflected.end());
     random.shuffle(formable);
     // Longer words first: they anchor the layout and are the better finds.
     std::stable_sort(formable.begin(), formable.end(),

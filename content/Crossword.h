@@ -40,13 +40,20 @@ struct CrosswordLevel {
   int cols = 0;
 };
 
+// The most inflected forms (plurals, past forms) among a level's words: the
+// wheel's words are meant to be familiar base forms.
+inline constexpr int kMaxInflectedWords = 2;
+
 // The largest board side a layout may use.
 inline constexpr int kMaxBoardSide = 10;
 
 class CrosswordMaker {
  public:
-  // `words`: lower-case a-z dictionary of target words (3 to 7 letters are used).
-  explicit CrosswordMaker(const std::vector<std::string>& words);
+  // `words`: lower-case a-z dictionary of target words (3 to 7 letters are
+  // used); the ones also in `inflected` are inflected forms, of which a level
+  // takes at most kMaxInflectedWords and which never make the wheel.
+  explicit CrosswordMaker(const std::vector<std::string>& words,
+                          const std::vector<std::string>& inflected = {});
 
   // A level with a wheel of `wheelSize` letters, or empty when the drawn
   // wheels gave too few words or no layout (counted in `stats`).
@@ -57,6 +64,7 @@ class CrosswordMaker {
   struct Entry {
     std::string word;
     std::array<unsigned char, 26> counts{};
+    bool inflected = false;
   };
   std::vector<Entry> m_entries;
 };

@@ -21,7 +21,9 @@ struct GateStats {
   // Puzzles.
   int puzzlesAccepted = 0;
   int rejectedTraceElsewhere = 0;   // a target word could be traced along another path
-  int rejectedTraceBlocked = 0;     // a blocked word could be traced somewhere
+  int rejectedTraceBlocked = 0;     // a blocked word could be traced outside a target's own letters
+  int rejectedDecoy = 0;            // another word of the theme could be traced
+  int rejectedClueNamesTarget = 0;  // candidates whose clues named another target, or the reverse
   int tilingFallbacks = 0;          // tilings made by the Hamiltonian fallback
   // Crosswords.
   int crosswordsAccepted = 0;
@@ -32,7 +34,7 @@ struct GateStats {
 VERBORA_RECORD(GateStats, themeCandidates, rejectedNotCommon, rejectedBlocked,
                rejectedMinorSense, rejectedClueMissing, rejectedClueNamesWord, rejectedClueTooLong,
                acceptedThemeWords, secondClueEmpty, puzzlesAccepted, rejectedTraceElsewhere,
-               rejectedTraceBlocked, tilingFallbacks, crosswordsAccepted, crosswordWheelsRejected)
+               rejectedTraceBlocked, rejectedDecoy, rejectedClueNamesTarget, tilingFallbacks, crosswordsAccepted, crosswordWheelsRejected)
 
 inline GateStats& GateStats::operator+=(const GateStats& other) {
   themeCandidates += other.themeCandidates;
@@ -47,6 +49,8 @@ inline GateStats& GateStats::operator+=(const GateStats& other) {
   puzzlesAccepted += other.puzzlesAccepted;
   rejectedTraceElsewhere += other.rejectedTraceElsewhere;
   rejectedTraceBlocked += other.rejectedTraceBlocked;
+  rejectedDecoy += other.rejectedDecoy;
+  rejectedClueNamesTarget += other.rejectedClueNamesTarget;
   tilingFallbacks += other.tilingFallbacks;
   crosswordsAccepted += other.crosswordsAccepted;
   crosswordWheelsRejected += other.crosswordWheelsRejected;

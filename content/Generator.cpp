@@ -7,6 +7,9 @@
 #include "core/records/GridFormat.h"
 
 #include <algorithm>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace verbora::content {
 namespace {
@@ -15,9 +18,16 @@ namespace {
 #define VERBORA_CONTENT_DATA_DIR "content/data"
 #endif
 
+#ifndef VERBORA_CONTENT_NPM_DIR
+#define VERBORA_CONTENT_NPM_DIR ".deps/npm/node_modules"
+#endif
+
 constexpr int kLevelsPerBonus = 10;
-constexpr int kEarlyLevels = 200;  // these use only the commonest words
-constexpr int kEarlyTier = 35;
+constexpr int kCrosswordTier = 35;  // crossword wheels use only common words
+constexpr double kCrosswordZipf = 2.8;
+// Levels are made in chunks of this many, in parallel within a chunk; a
+// chunk avoids the answers of the chunks before it within kAnswerDistance.
+constexpr int kChunk = 20;
 constexpr int kCrosswordCategorySize = 50;
 constexpr int kFirstEventId = 1001;
 constexpr int kFirstChallengeId = 5001;
@@ -42,21 +52,46 @@ struct Puzzle {
   GateStats stats;
 };
 
-// One puzzle of the given size, trying the preferred theme first and then the
-// others in turn, so that a small pool never stops the run.
+// One puzzle of the given size, trying the preferred theme first (at its
+// familiarity floor, then a little below) and then the others in turn, so
+// that a small pool never stops the run; the answers to avoid are dropped
+// last of all.
 bool makePuzzle(const std::vector<ThemePool>& pools, std::size_t preferred, int columns, int rows,
-                int maxTier, const TraceBlocklist& blocklist, Random random, Puzzle& out) {
-  for (std::size_t k = 0; k < pools.size(); ++k) {
-    const ThemePool& pool = pools[(preferred + k) % pools.size()];
-    for (int tier : {maxTier, kTargetTier}) {
-      auto words = buildPuzzle(pool, {columns, rows, tier}, blocklist, random, out.stats);
-      if (words) {
-        out = Puzzle{&pool, columns, rows, std::move(*words), out.stats};
-        return true;
-      }
+                double minZipf, const TraceBlocklist& blocklist, Random random, Puzzle& out,
+                AnswerUse use = {}, const std::unordered_set<std::string>* usedUp = nullptr) {
+  auto attempt = [&](const ThemePool& pool, double floor, AnswerUse answers) {
+    auto words = buildPuzzle(pool, {columns, rows, kTargetTier, floor}, blocklist, random,
+                             out.stats, answers);
+    if (!words) return false;
+    out = Puzzle{&pool, columns, rows, std::move(*words), out.stats};
+    return true;
+  };
+  // A failing pool costs every attempt of buildPuzzle: the preferred theme
+  // and a few after it at the floor, then a little below it, then every pool
+  // at no floor at all, which always fills a grid.
+  for (double floor : {minZipf, minZipf - 0.4, minZipf - 0.8}) {
+    for (std::size_t k = 0; k < std::min<std::size_t>(pools.size(), 6); ++k) {
+      if (attempt(pools[(preferred + k) % pools.size()], floor, use)) return true;
+    }
+  }
+  // Last, a recent answer may come back sooner; one used up may not.
+  for (AnswerUse answers : {use, AnswerUse{usedUp, use.uses}, AnswerUse{nullptr, use.uses}}) {
+    for (std::size_t k = 0; k < pools.size(); ++k) {
+      if (attempt(pools[(preferred + k) % pools.size()], 0.0, answers)) return true;
     }
   }
   return false;
+}
+
+// The answers of a puzzle, sorted and joined: two puzzles with the same key
+// ask for the same words.
+std::string answerKey(const std::vector<WordDetails>& words) {
+  std::vector<std::string> answers;
+  for (const WordDetails& word : words) answers.push_back(word.word);
+  std::sort(answers.begin(), answers.end());
+  std::string key;
+  for (const std::string& answer : answers) key += answer + ",";
+  return key;
 }
 
 struct EventPlan {
@@ -114,31 +149,52 @@ void rewardFor(int k, std::string& kind, int& value) {
 
 }  // namespace
 
-std::string defaultBlocklistPath() { return std::string(VERBORA_CONTENT_DATA_DIR) + "/blocklist.txt"; }
+std::string defaultDataPath(const std::string& file) {
+  return std::string(VERBORA_CONTENT_DATA_DIR) + "/" + file;
+}
+
+std::string defaultBlocklistPath() { return defaultDataPath("blocklist.txt"); }
+
+std::string defaultNpmDirectory() { return VERBORA_CONTENT_NPM_DIR; }
 
 std::pair<int, int> gridSizeForLevel(int number) {
-  if (number > 500 && number % 50 == 0) return {9, 8};
   struct Step {
     int upTo, columns, rows;
   };
-  static constexpr Step kSteps[] = {{10, 4, 4},   {30, 4, 5},   {60, 5, 5},  {120, 5, 6},
-                                    {200, 6, 6},  {320, 6, 7},  {480, 7, 7}, {640, 7, 8}};
+  static constexpr Step kSteps[] = {{10, 4, 4},  {30, 4, 5},  {60, 5, 5},  {120, 5, 6},
+                                    {200, 6, 6}, {320, 6, 7}, {480, 7, 7}, {640, 7, 8},
+                                    {820, 8, 8}};
   for (const Step& step : kSteps) {
     if (number <= step.upTo) return {step.columns, step.rows};
   }
-  return {8, 8};
+  return {9, 8};
+}
+
+double zipfFloorForLevel(int number) {
+  // 3.4 to level 100 (everyday words), then down by 0.0015 a level to 2.2
+  // at level 900, where it stays; grids keep growing past that.
+  if (number <= 100) return 3.4;
+  return std::max(2.2, 3.4 - 0.0015 * (number - 100));
 }
 
 std::optional<Sources> loadSources(const GeneratorOptions& options, std::string* error) {
   auto wordNet = WordNet::load(options.wordnetDirectory, error);
   if (!wordNet) return std::nullopt;
+  auto orDefault = [](const std::string& path, const char* file) {
+    return path.empty() ? defaultDataPath(file) : path;
+  };
   LexiconPaths paths{options.scowlDirectory, options.americanEnglish,
-                     options.blocklist.empty() ? defaultBlocklistPath() : options.blocklist};
+                     orDefault(options.blocklist, "blocklist.txt"),
+                     orDefault(options.darkWords, "dark.txt"),
+                     options.npmDirectory.empty() ? defaultNpmDirectory() : options.npmDirectory};
   auto lexicon = Lexicon::load(paths, error);
   if (!lexicon) return std::nullopt;
   lexicon->blockAsTarget(wordNet->markedOffensive());
-  Sources sources{std::move(*wordNet), std::move(*lexicon), {}, {}};
-  sources.themes = buildThemePools(sources.wordNet, sources.lexicon, sources.themeStats);
+  auto handClues = loadHandClues(orDefault(options.handClues, "clues.txt"), error);
+  if (!handClues) return std::nullopt;
+  Sources sources{std::move(*wordNet), std::move(*lexicon), std::move(*handClues), {}, {}};
+  sources.themes = buildThemePools(sources.wordNet, sources.lexicon, sources.handClues,
+                                   sources.themeStats);
   if (sources.themes.empty()) {
     if (error) *error = "no theme has enough common words in " + options.wordnetDirectory;
     return std::nullopt;
@@ -149,7 +205,7 @@ std::optional<Sources> loadSources(const GeneratorOptions& options, std::string*
 std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOptions& options,
                                        std::string* error) {
   const Random root(options.seed);
-  const TraceBlocklist blocklist(sources.lexicon.gridBlocklist());
+  const TraceBlocklist blocklist(sources.lexicon.gridBlocklist(), sources.lexicon.straightBlocklist());
   const std::vector<ThemePool>& pools = sources.themes;
   ContentSet content;
   content.stats = sources.themeStats;
@@ -161,25 +217,97 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
   Random orderRandom = root.fork(kThemeOrderStream);
   orderRandom.shuffle(themeOrder);
 
-  // Word-search levels and the bonus entries between them.
+  // Word-search levels and the bonus entries between them, made chunk by
+  // chunk so that every level knows the answers used before it: none more
+  // than kAnswerCap times, none twice within kAnswerDistance levels, the
+  // least used preferred.
   const int bonusCount = options.levels / kLevelsPerBonus;
   const int entryCount = options.levels + bonusCount;
   std::vector<Puzzle> puzzles(static_cast<std::size_t>(entryCount));
   std::vector<char> made(puzzles.size(), 0);  // not vector<bool>: written from several threads
+  std::unordered_map<std::string, int> uses;
+  std::unordered_map<std::string, int> lastUse;  // entry index of the latest use
+  std::unordered_set<std::string> levelSets;      // answerKey of every level made
   const Random levelRoot = root.fork(kLevelStream);
-  parallelFor(entryCount, options.threads, [&](int entry) {
+  auto entryShape = [&](int entry) {
     // Entries 11, 22, ... (1-based) are bonus levels; they are played as
     // crosswords, so their word search is the smallest grid.
     const bool bonus = (entry + 1) % (kLevelsPerBonus + 1) == 0;
     const int number = entry + 1 - (entry + 1) / (kLevelsPerBonus + 1);
     auto [columns, rows] = bonus ? std::pair{4, 4} : gridSizeForLevel(number);
-    int tier = number <= kEarlyLevels ? kEarlyTier : kTargetTier;
+    return std::tuple{number, columns, rows};
+  };
+  std::unordered_set<std::string> usedUp;  // answers at kAnswerCap
+  auto makeEntry = [&](int entry, const std::unordered_set<std::string>& avoid, std::uint64_t salt) {
+    auto [number, columns, rows] = entryShape(entry);
+    // The theme in turn, or the next one in the order that still has fresh
+    // words enough for this grid (about three times the words it needs).
+    const double floor = zipfFloorForLevel(number);
+    const int needed = 3 * columns * rows / (columns * rows >= 42 ? 5 : 4);
     std::size_t theme = themeOrder[static_cast<std::size_t>(number) % themeOrder.size()];
+    for (std::size_t k = 0; k < themeOrder.size(); ++k) {
+      std::size_t candidate = themeOrder[(static_cast<std::size_t>(number) + k) % themeOrder.size()];
+      int fresh = 0;
+      for (const ThemeWord& word : pools[candidate].words) {
+        const int length = static_cast<int>(word.word.size());
+        fresh += word.zipf >= floor && length <= std::max(columns, rows) + 2 &&
+                         (columns * rows < 42 || length >= 4) && !avoid.count(word.word)
+                     ? 1
+                     : 0;
+      }
+      if (fresh >= needed) {
+        theme = candidate;
+        break;
+      }
+    }
+    Puzzle& puzzle = puzzles[static_cast<std::size_t>(entry)];
     made[static_cast<std::size_t>(entry)] =
-        makePuzzle(pools, theme, columns, rows, tier, blocklist,
-                   levelRoot.fork(static_cast<std::uint64_t>(entry)),
-                   puzzles[static_cast<std::size_t>(entry)]);
-  });
+        makePuzzle(pools, theme, columns, rows, zipfFloorForLevel(number), blocklist,
+                   levelRoot.fork(static_cast<std::uint64_t>(entry) + salt), puzzle,
+                   AnswerUse{&avoid, &uses}, &usedUp);
+  };
+  for (int begin = 0; begin < entryCount; begin += kChunk) {
+    const int end = std::min(entryCount, begin + kChunk);
+    std::unordered_set<std::string> avoid;
+    for (const auto& [answer, count] : uses) {
+      if (count >= kAnswerCap) usedUp.insert(answer);
+      if (count >= kAnswerCap || lastUse[answer] > begin - kAnswerDistance) avoid.insert(answer);
+    }
+    parallelFor(end - begin, options.threads, [&](int i) { makeEntry(begin + i, avoid, 0); });
+    // Levels of one chunk were made side by side; a later one that repeats
+    // an earlier one's answer is made again, knowing it.
+    std::unordered_set<std::string> chunkAnswers;
+    for (int entry = begin; entry < end; ++entry) {
+      auto clashes = [&] {
+        for (const WordDetails& word : puzzles[static_cast<std::size_t>(entry)].words) {
+          if (chunkAnswers.count(word.word)) return true;
+        }
+        return false;
+      };
+      // The same answer set as an earlier level (a small theme run dry) is
+      // made again too, with those answers avoided.
+      auto repeatsSet = [&] { return levelSets.count(answerKey(puzzles[static_cast<std::size_t>(entry)].words)) > 0; };
+      for (std::uint64_t retry = 1; retry <= 3 && made[static_cast<std::size_t>(entry)] &&
+                                    (clashes() || repeatsSet());
+           ++retry) {
+        std::unordered_set<std::string> more = avoid;
+        more.insert(chunkAnswers.begin(), chunkAnswers.end());
+        if (repeatsSet()) {
+          for (const WordDetails& word : puzzles[static_cast<std::size_t>(entry)].words) more.insert(word.word);
+        }
+        GateStats kept = puzzles[static_cast<std::size_t>(entry)].stats;
+        puzzles[static_cast<std::size_t>(entry)] = Puzzle{};
+        puzzles[static_cast<std::size_t>(entry)].stats = kept;
+        makeEntry(entry, more, 0x9E3779B9ull * retry);
+      }
+      levelSets.insert(answerKey(puzzles[static_cast<std::size_t>(entry)].words));
+      for (const WordDetails& word : puzzles[static_cast<std::size_t>(entry)].words) {
+        chunkAnswers.insert(word.word);
+        ++uses[word.word];
+        lastUse[word.word] = entry;
+      }
+    }
+  }
   for (int entry = 0; entry < entryCount; ++entry) {
     Puzzle& puzzle = puzzles[static_cast<std::size_t>(entry)];
     content.stats += puzzle.stats;
@@ -193,9 +321,29 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     level.grid_type = formatGridType({puzzle.columns, puzzle.rows});
     level.image_url = backgroundPath(puzzle.pool->theme);
     level.image_download = galleryPath(puzzle.pool->theme, entry % kGalleryVariants);
+    level.theme = puzzle.pool->theme.title;
     level.words = std::move(puzzle.words);
     content.document.levels_info.push_back(std::move(level));
   }
+  std::unordered_set<std::string> answerSets;
+  for (const LevelData& level : content.document.levels_info) answerSets.insert(answerKey(level.words));
+  // An event or challenge never asks for the same words as a level or another one.
+  auto makeUnique = [&](std::size_t preferred, int columns, int rows, Random random, Puzzle& puzzle) {
+    for (std::uint64_t retry = 0; retry < 8; ++retry) {
+      Puzzle candidate;
+      if (!makePuzzle(pools, preferred + retry, columns, rows, zipfFloorForLevel(300), blocklist,
+                      random.fork(retry), candidate, AnswerUse{nullptr, &uses})) {
+        continue;
+      }
+      if (answerSets.insert(answerKey(candidate.words)).second) {
+        candidate.stats += puzzle.stats;
+        puzzle = std::move(candidate);
+        for (const WordDetails& word : puzzle.words) ++uses[word.word];
+        return true;
+      }
+    }
+    return false;
+  };
 
   // Events and daily challenges: mid-sized puzzles of their own.
   const Random eventRoot = root.fork(kEventStream);
@@ -203,8 +351,8 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     Random random = eventRoot.fork(static_cast<std::uint64_t>(k));
     Puzzle puzzle;
     auto [columns, rows] = k % 2 ? std::pair{6, 6} : std::pair{5, 6};
-    if (!makePuzzle(pools, static_cast<std::size_t>(random.below(static_cast<int>(pools.size()))),
-                    columns, rows, kTargetTier, blocklist, random, puzzle)) {
+    if (!makeUnique(static_cast<std::size_t>(random.below(static_cast<int>(pools.size()))),
+                    columns, rows, random, puzzle)) {
       if (error) *error = "no theme could fill the grid of event " + std::to_string(k + 1);
       return std::nullopt;
     }
@@ -227,8 +375,7 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     Puzzle puzzle;
     static constexpr std::pair<int, int> kSizes[] = {{5, 5}, {5, 6}, {6, 6}};
     auto [columns, rows] = kSizes[k % 3];
-    if (!makePuzzle(pools, static_cast<std::size_t>(k) % pools.size(), columns, rows,
-                    kTargetTier, blocklist, random, puzzle)) {
+    if (!makeUnique(static_cast<std::size_t>(k) % pools.size(), columns, rows, random, puzzle)) {
       if (error) *error = "no theme could fill the grid of daily challenge " + std::to_string(k + 1);
       return std::nullopt;
     }
@@ -253,11 +400,14 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
 
   // Crosswords: wheels grow from 4 to 7 letters across the catalogue; every
   // fourth level is a word list.
-  std::vector<std::string> dictionary;
-  for (const std::string& word : sources.lexicon.wordsUpTo(kEarlyTier)) {
-    if (word.size() >= 3 && word.size() <= 7) dictionary.push_back(word);
+  // Wheel words: common and familiar (no BURBLES or GEED), and mostly base forms.
+  std::vector<std::string> dictionary, inflected;
+  for (const std::string& word : sources.lexicon.wordsUpTo(kCrosswordTier)) {
+    if (word.size() < 3 || word.size() > 7 || sources.lexicon.zipf(word) < kCrosswordZipf) continue;
+    dictionary.push_back(word);
+    if (sources.lexicon.isInflectedForm(word)) inflected.push_back(word);
   }
-  const CrosswordMaker maker(dictionary);
+  const CrosswordMaker maker(dictionary, inflected);
   content.crosswords.resize(static_cast<std::size_t>(options.crosswords));
   std::vector<GateStats> crosswordStats(content.crosswords.size());
   std::vector<char> crosswordMade(content.crosswords.size(), 0);

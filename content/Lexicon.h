@@ -8,12 +8,16 @@
 // proper names, abbreviations or contractions, which SCOWL keeps in other
 // lists), is in wamerican's american-english, and is not blocked.
 //
-// Blocked words are the reviewed list in content/data/blocklist.txt plus the
-// words WordNet marks as obscene, vulgar, slurs or disparaging. Only the
-// reviewed list is also kept out of the letters of every grid (see
-// TraceGate.h): WordNet's marks fall on senses of many everyday words.
+// Blocked words are those of OffensiveWords (the maintained npm lists and
+// the reviewed lists in content/data, with inflections) plus the words
+// WordNet marks as obscene, vulgar, slurs or disparaging. Only the strong
+// entries of OffensiveWords are also kept out of the letters of every grid
+// (see TraceGate.h): WordNet's marks fall on senses of many everyday words.
 //
 // Built once, then read-only and safe to read from any thread.
+
+#include "content/Familiarity.h"
+#include "content/Offensive.h"
 
 #include <optional>
 #include <set>
@@ -33,7 +37,9 @@ inline constexpr int kExtraWordTier = 60;
 struct LexiconPaths {
   std::string scowlDirectory;   // holds english-words.NN, american-words.NN
   std::string americanEnglish;  // wamerican's word list
-  std::string blocklist;        // one word per line, '#' comments
+  std::string blocklist;        // reviewed, one word per line, '#' comments
+  std::string darkWords;        // reviewed words that make an example unfit
+  std::string npmDirectory;     // node_modules of the maintained word lists
 };
 
 class Lexicon {
@@ -51,21 +57,41 @@ class Lexicon {
   // True when a lower-case word may be a target: usable and at most `maxTier`.
   bool isTarget(std::string_view word, int maxTier = kTargetTier) const;
 
-  // True when a lower-case word is on the reviewed blocklist or marked by WordNet.
+  // True when a lower-case word is blocked by the offensive lists or marked by WordNet.
   bool isBlocked(std::string_view word) const;
 
-  // The reviewed blocklist, upper case, sorted: the words no grid may spell.
+  // How familiar a lower-case word is (Zipf scale, see Familiarity.h), from
+  // the spoken-English frequency list or, without it, from the SCOWL tier.
+  double zipf(std::string_view word) const;
+
+  // True when the frequency list was installed and read.
+  bool hasFrequencies() const { return m_frequency.has_value(); }
+
+  // The lists the blocked words come from.
+  const OffensiveWords& offensive() const { return m_offensive; }
+
+  // The strongly blocked words, upper case, sorted: the words no grid may spell.
   const std::vector<std::string>& gridBlocklist() const { return m_gridBlocklist; }
+  // Three-letter words kept off the straight lines of every grid.
+  const std::vector<std::string>& straightBlocklist() const { return m_straightBlocklist; }
+
+  // True when a lower-case word looks like an inflected form of another
+  // usable word: a plural, past, -ing, comparative or superlative form
+  // (BURBLES, DOLLING, NUDEST) whose base is in the lists.
+  bool isInflectedForm(std::string_view word) const;
 
   // Every usable word up to `maxTier`, sorted.
   std::vector<std::string> wordsUpTo(int maxTier) const;
 
-  std::size_t blockedCount() const { return m_blocked.size(); }
+  std::size_t blockedCount() const { return m_blocked.size() + m_offensive.answerCount(); }
 
  private:
   std::unordered_map<std::string, int> m_tiers;
   std::unordered_set<std::string> m_blocked;
+  OffensiveWords m_offensive;
+  std::optional<WordFrequency> m_frequency;
   std::vector<std::string> m_gridBlocklist;
+  std::vector<std::string> m_straightBlocklist;
 };
 
 // True when every character is a-z.

@@ -24,10 +24,14 @@ std::string usageText() {
          "                       [--crosswords N] [--challenges N] [--events N]\n"
          "                       [--no-pictures] [--picture-scale X] [--threads N]\n"
          "                       [--wordnet DIR] [--scowl DIR] [--american FILE] [--blocklist FILE]\n"
+         "                       [--word-lists DIR] [--report]\n"
          "Writes the content directory (default out/content). --levels counts word-search\n"
          "levels (a bonus entry follows every ten); --crosswords must be at least 599 so that\n"
          "the bonus levels always find one (default 700). The same seed, date and lexicon\n"
-         "give identical bytes.\n";
+         "give identical bytes. --word-lists names the node_modules folder of the npm\n"
+         "word lists (default: .deps/npm/node_modules, as scripts/install-deps installs\n"
+         "them); without them the reviewed lists and SCOWL tiers stand in. --report builds\n"
+         "the set in memory and prints its editorial figures instead of writing it.\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& arguments, CivilDate today) {
@@ -42,6 +46,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, CivilDate 
     const std::string& flag = arguments[i];
     if (flag == "--help" || flag == "-h") {
       parsed.showHelp = true;
+      continue;
+    }
+    if (flag == "--report") {
+      parsed.report = true;
       continue;
     }
     if (flag == "--no-pictures") {
@@ -101,6 +109,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, CivilDate 
       o.americanEnglish = value;
     } else if (flag == "--blocklist") {
       o.blocklist = value;
+    } else if (flag == "--word-lists") {
+      o.npmDirectory = value;
     } else {
       return fail("unknown option " + flag + " (see --help)");
     }

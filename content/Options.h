@@ -11,6 +11,8 @@ namespace verbora::content {
 struct ParsedOptions {
   GeneratorOptions options;
   bool showHelp = false;
+  bool report = false;  // print the editorial figures instead of writing
+
   std::string error;  // one line; empty when the arguments are sound
 };
 

@@ -3,122 +3,342 @@
 #include "content/Clues.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 
 namespace verbora::content {
 namespace {
 
-// A theme needs at least this many words to fill its puzzles with variety.
-constexpr std::size_t kMinPoolSize = 24;
-// A theme word must carry the theme's meaning in one of its first senses.
-constexpr int kMainSenses = 2;
+// A theme needs at least this many words to fill its puzzles with variety;
+// levels pass over a theme whose fresh words run short (see the generator).
+constexpr std::size_t kMinPoolSize = 10;
+// Below this a word is too rare for any level (see the floors by level).
+constexpr double kPoolZipfFloor = 1.8;
 
 }  // namespace
 
-std::vector<const ThemeWord*> ThemePool::wordsOfLength(int length, int maxTier) const {
+std::vector<const ThemeWord*> ThemePool::wordsOfLength(int length, int maxTier,
+                                                     double minZipf) const {
   std::vector<const ThemeWord*> found;
   for (const ThemeWord& word : words) {
-    if (static_cast<int>(word.word.size()) == length && word.tier <= maxTier) found.push_back(&word);
+    if (static_cast<int>(word.word.size()) == length && word.tier <= maxTier &&
+        word.zipf >= minZipf) {
+      found.push_back(&word);
+    }
   }
   return found;
 }
 
 const std::vector<Theme>& builtInThemes() {
-  static const std::vector<Theme> themes = {
-      {"fruit", "Fruit", "edible fruit", 1, 0.02},
-      {"vegetable", "Vegetables", "vegetable", 1, 0.30},
-      {"bird", "Birds", "bird", 1, 0.55},
-      {"fish", "Fish", "fish", 1, 0.58},
-      {"mammal", "Mammals", "placental", 1, 0.08},
-      {"insect", "Insects", "insect", 1, 0.20},
-      {"reptile", "Reptiles", "reptile", 1, 0.33},
-      {"dog", "Dogs", "dog", 1, 0.07},
-      {"tree", "Trees", "tree", 1, 0.36},
-      {"flower", "Flowers", "flower", 1, 0.90},
-      {"herb", "Herbs", "herb", 2, 0.28},
-      {"tool", "Tools", "tool", 1, 0.12},
-      {"instrument", "Music", "musical instrument", 1, 0.75},
-      {"vehicle", "Vehicles", "vehicle", 1, 0.62},
-      {"boat", "Boats", "boat", 1, 0.57},
-      {"body", "Body Parts", "body part", 1, 0.97},
-      {"clothing", "Clothing", "clothing", 1, 0.83},
-      {"furniture", "Furniture", "furniture", 1, 0.10},
-      {"building", "Buildings", "building", 1, 0.14},
-      {"dish", "Dishes", "dish", 2, 0.05},
-      {"drink", "Drinks", "beverage", 1, 0.50},
-      {"sport", "Sports", "sport", 1, 0.40},
-      {"weapon", "Weapons", "weapon", 1, 0.00},
-      {"fabric", "Fabrics", "fabric", 1, 0.80},
-      {"color", "Colors", "chromatic color", 1, 0.85},
-      {"weather", "Weather", "atmospheric phenomenon", 1, 0.60},
-      {"kitchen", "Kitchen", "kitchen utensil", 1, 0.16},
-      {"room", "Rooms", "room", 1, 0.18},
-      {"dance", "Dances", "dance", 1, 0.88},
-      {"worker", "Jobs", "worker", 1, 0.25},
-      {"feeling", "Feelings", "feeling", 1, 0.93},
-      {"game", "Games", "game", 2, 0.47},
-      {"bread", "Baking", "baked goods", 1, 0.09},
-      {"landform", "Landscape", "geological formation", 1, 0.34},
-      {"rock", "Rocks", "rock", 1, 0.11},
-      {"shoe", "Footwear", "footwear", 2, 0.78},
-      {"toy", "Toys", "plaything", 1, 0.52},
-  };
+  // Each theme's roots hold together: the words under them belong to one
+  // picture a player can name. Hues are spread by the golden ratio, so that
+  // neighbouring themes differ in colour.
+  static const std::vector<Theme> themes = [] {
+    std::vector<Theme> list = {
+        {"fruit", "Fruit", {{"edible fruit", 1}}},
+        {"berry", "Berries and Nuts", {{"berry", 1}, {"edible nut", 1}}},
+        {"vegetable", "Vegetables", {{"vegetable", 1}}},
+        {"rootveg", "Roots and Beans", {{"root vegetable", 1}, {"legume", 3}}},
+        {"herb", "Herbs", {{"herb", 2}}},
+        {"bird", "Birds", {{"bird", 1}}},
+        {"songbird", "Songbirds", {{"oscine", 1}}},
+        {"waterbird", "Water Birds", {{"aquatic bird", 1}}},
+        {"raptor", "Birds of Prey", {{"bird of prey", 1}, {"game bird", 1}}},
+        {"poultry", "Farmyard", {{"poultry", 1}, {"cattle", 1}, {"young mammal", 1}}},
+        {"fish", "Fish", {{"fish", 1}}},
+        {"seafood", "Seafood", {{"seafood", 1}}},
+        {"shellfish", "Shells and Crabs", {{"mollusk", 1}, {"crustacean", 1}}},
+        {"mammal", "Mammals", {{"placental", 1}}},
+        {"hoofed", "Hoofed Animals", {{"ungulate", 1}}},
+        {"horse", "Horses", {{"horse", 1}}},
+        {"cat", "Cats", {{"feline", 1}}},
+        {"dog", "Dogs", {{"dog", 1}}},
+        {"rodent", "Rodents", {{"rodent", 1}}},
+        {"primate", "Apes and Monkeys", {{"primate", 2}}},
+        {"sea", "Sea Creatures", {{"whale", 2}, {"fish", 1}}},
+        {"insect", "Insects", {{"insect", 1}}},
+        {"bug", "Creepy Crawlies", {{"arachnid", 1}, {"beetle", 1}, {"butterfly", 1}, {"worm", 1}}},
+        {"reptile", "Reptiles", {{"reptile", 1}}},
+        {"snake", "Snakes and Lizards", {{"snake", 1}, {"lizard", 1}, {"amphibian", 3}}},
+        {"pet", "Pets", {{"domestic animal", 1}}},
+        {"tree", "Trees", {{"tree", 1}}},
+        {"shrub", "Shrubs", {{"shrub", 1}}},
+        {"flower", "Flowers", {{"flower", 1}}},
+        {"plant", "Garden Plants", {{"flowering plant", 1}, {"vine", 1}, {"grass", 1}}},
+        {"tool", "Tools", {{"tool", 1}}},
+        {"handtool", "Hand Tools", {{"hand tool", 1}, {"power tool", 1}}},
+        {"blade", "Cutting Tools", {{"cutting implement", 1}, {"edge tool", 1}}},
+        {"gauge", "Measuring", {{"measuring instrument", 1}, {"timepiece", 1}}},
+        {"machine", "Machines", {{"machine", 1}}},
+        {"appliance", "Appliances", {{"home appliance", 1}}},
+        {"instrument", "Music", {{"musical instrument", 1}}},
+        {"wind", "Wind Instruments", {{"wind instrument", 1}}},
+        {"strings", "Strings and Drums", {{"stringed instrument", 1}, {"percussion instrument", 1}}},
+        {"musicstyle", "Music Styles", {{"musical style", 1}}},
+        {"musician", "Musicians", {{"musician", 1}}},
+        {"performer", "On Stage", {{"performer", 1}, {"entertainer", 1}}},
+        {"vehicle", "Vehicles", {{"vehicle", 1}}},
+        {"car", "On the Road", {{"motor vehicle", 1}, {"public transport", 1}}},
+        {"aircraft", "Aircraft", {{"aircraft", 1}}},
+        {"boat", "Boats", {{"boat", 1}}},
+        {"ship", "Ships", {{"ship", 1}}},
+        {"road", "Roads", {{"road", 1}}},
+        {"body", "Body Parts", {{"body part", 1}}},
+        {"clothing", "Clothing", {{"clothing", 1}}},
+        {"garment", "Garments", {{"garment", 1}}},
+        {"hat", "Hats", {{"headdress", 1}, {"hat", 1}}},
+        {"jewelry", "Jewelry", {{"jewelry", 1}, {"gem", 2}}},
+        {"shoe", "Footwear", {{"footwear", 2}}},
+        {"fabric", "Fabrics", {{"fabric", 1}}},
+        {"fastener", "Fasteners", {{"fastener", 2}}},
+        {"furniture", "Furniture", {{"furniture", 1}}},
+        {"seat", "Seats and Beds", {{"seat", 3}, {"bed", 1}}},
+        {"container", "Containers", {{"container", 1}}},
+        {"bag", "Bags and Boxes", {{"bag", 1}, {"box", 1}, {"basket", 1}}},
+        {"kitchen", "Kitchen", {{"kitchen utensil", 1}}},
+        {"cookware", "Pots and Pans", {{"cookware", 1}, {"tableware", 1}}},
+        {"toiletry", "Bathroom", {{"toiletry", 1}, {"cosmetic", 1}}},
+        {"building", "Buildings", {{"building", 1}}},
+        {"dwelling", "Homes", {{"dwelling", 1}}},
+        {"shop", "Shops", {{"shop", 1}}},
+        {"tower", "Towers and Bridges", {{"tower", 1}, {"bridge", 1}}},
+        {"room", "Rooms", {{"room", 1}}},
+        {"material", "Building Materials", {{"building material", 1}}},
+        {"dish", "Dishes", {{"dish", 2}}},
+        {"meat", "Meat", {{"meat", 1}}},
+        {"bread", "Baking", {{"baked goods", 1}}},
+        {"cake", "Cakes", {{"cake", 3}, {"pastry", 2}}},
+        {"sweet", "Sweets", {{"sweet", 3}, {"dessert", 1}}},
+        {"condiment", "Sauces", {{"condiment", 1}}},
+        {"soup", "Soups and Sandwiches", {{"soup", 1}, {"sandwich", 1}, {"pasta", 2}}},
+        {"drink", "Drinks", {{"beverage", 1}}},
+        {"sport", "Sports", {{"sport", 1}}},
+        {"athlete", "Athletes", {{"athlete", 1}}},
+        {"sportsgear", "Sports Gear", {{"sports equipment", 1}, {"game equipment", 1}}},
+        {"game", "Games", {{"game", 2}}},
+        {"cardgame", "Card and Board Games", {{"card game", 1}, {"board game", 1}}},
+        {"toy", "Toys", {{"plaything", 1}}},
+        {"dance", "Dances", {{"dance", 1}}},
+        {"weapon", "Weapons", {{"weapon", 1}}},
+        {"color", "Colors", {{"chromatic color", 1}}},
+        {"weather", "Weather", {{"atmospheric phenomenon", 1}}},
+        {"storm", "Wind and Storms", {{"storm", 1}, {"wind", 1}}},
+        {"sky", "In the Sky", {{"celestial body", 1}}},
+        {"landform", "Landscape", {{"geological formation", 1}}},
+        {"hill", "Hills and Valleys", {{"natural elevation", 1}}},
+        {"water", "Waters", {{"body of water", 1}}},
+        {"place", "Places", {{"geographic area", 1}}},
+        {"rock", "Rocks", {{"rock", 1}}},
+        {"mineral", "Minerals", {{"mineral", 1}}},
+        {"metal", "Metals", {{"metallic element", 1}}},
+        {"worker", "Jobs", {{"worker", 1}}},
+        {"relative", "Family", {{"relative", 1}}},
+        {"feeling", "Feelings", {{"feeling", 1}}},
+        {"shape", "Shapes", {{"plane figure", 1}}},
+        {"unit", "Measures", {{"linear unit", 1}, {"time unit", 1}}},
+        {"illness", "Ailments", {{"disease", 1}}},
+        {"book", "Reading", {{"publication", 1}, {"literary composition", 1}}},
+        {"coin", "Money", {{"coin", 1}}},
+    };
+    static const std::map<std::string, Motif> kMotifs = {
+      {"fruit", Motif::Fruit},
+      {"berry", Motif::Fruit},
+      {"cake", Motif::Fruit},
+      {"sweet", Motif::Fruit},
+      {"vegetable", Motif::Leaf},
+      {"rootveg", Motif::Leaf},
+      {"herb", Motif::Leaf},
+      {"tree", Motif::Leaf},
+      {"shrub", Motif::Leaf},
+      {"plant", Motif::Leaf},
+      {"flower", Motif::Flower},
+      {"bird", Motif::Bird},
+      {"songbird", Motif::Bird},
+      {"waterbird", Motif::Bird},
+      {"raptor", Motif::Bird},
+      {"poultry", Motif::Bird},
+      {"fish", Motif::Fish},
+      {"seafood", Motif::Fish},
+      {"shellfish", Motif::Fish},
+      {"sea", Motif::Fish},
+      {"mammal", Motif::Paw},
+      {"hoofed", Motif::Paw},
+      {"horse", Motif::Paw},
+      {"cat", Motif::Paw},
+      {"dog", Motif::Paw},
+      {"rodent", Motif::Paw},
+      {"primate", Motif::Paw},
+      {"pet", Motif::Paw},
+      {"insect", Motif::Bug},
+      {"bug", Motif::Bug},
+      {"reptile", Motif::Bug},
+      {"snake", Motif::Bug},
+      {"tool", Motif::Wrench},
+      {"handtool", Motif::Wrench},
+      {"blade", Motif::Wrench},
+      {"gauge", Motif::Wrench},
+      {"machine", Motif::Wrench},
+      {"appliance", Motif::Wrench},
+      {"fastener", Motif::Wrench},
+      {"material", Motif::Wrench},
+      {"weapon", Motif::Wrench},
+      {"instrument", Motif::Note},
+      {"wind", Motif::Note},
+      {"strings", Motif::Note},
+      {"musicstyle", Motif::Note},
+      {"musician", Motif::Note},
+      {"performer", Motif::Note},
+      {"dance", Motif::Note},
+      {"vehicle", Motif::Wheel},
+      {"car", Motif::Wheel},
+      {"aircraft", Motif::Wheel},
+      {"road", Motif::Wheel},
+      {"boat", Motif::Boat},
+      {"ship", Motif::Boat},
+      {"furniture", Motif::House},
+      {"seat", Motif::House},
+      {"building", Motif::House},
+      {"dwelling", Motif::House},
+      {"shop", Motif::House},
+      {"tower", Motif::House},
+      {"room", Motif::House},
+      {"container", Motif::Cup},
+      {"bag", Motif::Cup},
+      {"kitchen", Motif::Cup},
+      {"cookware", Motif::Cup},
+      {"toiletry", Motif::Cup},
+      {"dish", Motif::Cup},
+      {"meat", Motif::Cup},
+      {"bread", Motif::Cup},
+      {"soup", Motif::Cup},
+      {"condiment", Motif::Cup},
+      {"drink", Motif::Cup},
+      {"clothing", Motif::Shirt},
+      {"garment", Motif::Shirt},
+      {"hat", Motif::Shirt},
+      {"shoe", Motif::Shirt},
+      {"fabric", Motif::Shirt},
+      {"body", Motif::Heart},
+      {"worker", Motif::Heart},
+      {"relative", Motif::Heart},
+      {"feeling", Motif::Heart},
+      {"illness", Motif::Heart},
+      {"sport", Motif::Ball},
+      {"athlete", Motif::Ball},
+      {"sportsgear", Motif::Ball},
+      {"game", Motif::Ball},
+      {"cardgame", Motif::Ball},
+      {"toy", Motif::Ball},
+      {"weather", Motif::Cloud},
+      {"storm", Motif::Cloud},
+      {"sky", Motif::Cloud},
+      {"landform", Motif::Mountain},
+      {"hill", Motif::Mountain},
+      {"place", Motif::Mountain},
+      {"rock", Motif::Mountain},
+      {"water", Motif::Wave},
+      {"book", Motif::Book},
+      {"unit", Motif::Book},
+      {"shape", Motif::Book},
+      {"jewelry", Motif::Gem},
+      {"mineral", Motif::Gem},
+      {"metal", Motif::Gem},
+      {"coin", Motif::Coin},
+      {"color", Motif::Star},
+    };
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      list[i].hue = std::fmod(0.02 + 0.618034 * static_cast<double>(i), 1.0);
+      if (auto it = kMotifs.find(list[i].id); it != kMotifs.end()) list[i].motif = it->second;
+    }
+    return list;
+  }();
   return themes;
 }
 
 std::vector<ThemePool> buildThemePools(const WordNet& wordNet, const Lexicon& lexicon,
-                                       GateStats& stats) {
+                                       const HandClues& handClues, GateStats& stats) {
   std::vector<ThemePool> pools;
   for (const Theme& theme : builtInThemes()) {
-    const Synset* root = wordNet.sense(theme.lemma, theme.sense);
-    if (!root) continue;
-    ThemePool pool{theme, {}};
+    ThemePool pool{theme, {}, {}, {}};
     std::set<std::string> seen;
-    for (const Synset* synset : wordNet.descendants(*root)) {
-      for (const std::string& lemma : synset->lemmas) {
-        if (lemma.find(' ') != std::string::npos || lemma.find('-') != std::string::npos) continue;
-        if (!seen.insert(lemma).second) continue;
-        ++stats.themeCandidates;
-        int length = static_cast<int>(lemma.size());
-        if (!isLowerAlpha(lemma) || length < kMinWordLength || length > kMaxWordLength ||
-            mentionsWord(theme.lemma, lemma)) {
-          ++stats.rejectedNotCommon;
-          continue;
+    for (const ThemeRoot& rootName : theme.roots) {
+      const Synset* root = wordNet.sense(rootName.lemma, rootName.sense);
+      if (!root) continue;
+      const ClueContext context{&lexicon, &handClues, rootName.lemma, theme.title, theme.id};
+      for (const Synset* synset : wordNet.descendants(*root)) {
+        for (const std::string& lemma : synset->lemmas) {
+          if (lemma.find(' ') != std::string::npos || lemma.find('-') != std::string::npos) continue;
+          if (!seen.insert(lemma).second) continue;
+          ++stats.themeCandidates;
+          int length = static_cast<int>(lemma.size());
+          if (!isLowerAlpha(lemma) || length < kMinWordLength || length > kMaxWordLength ||
+              mentionsWord(rootName.lemma, lemma)) {
+            ++stats.rejectedNotCommon;
+            continue;
+          }
+          if (lexicon.isBlocked(lemma)) {
+            ++stats.rejectedBlocked;
+            continue;
+          }
+          // HOOKS for hands, SINGLES for a match: a plural lemma reads as
+          // another word's plural.
+          if (!lexicon.isTarget(lemma) || lexicon.zipf(lemma) < kPoolZipfFloor ||
+              (lemma.back() == 's' && lexicon.isInflectedForm(lemma))) {
+            ++stats.rejectedNotCommon;
+            continue;
+          }
+          // Only a word's dominant sense: "steal" is a verb before it is a
+          // baseball play, and a player reads the word in its everyday sense.
+          // A reviewed hand clue vouches for the word in its theme.
+          auto hand = handClues.find(lemma);
+          const bool reviewed = hand != handClues.end() && hand->second.fits(theme.id);
+          if (!reviewed && !wordNet.isDominantSense(lemma, *synset)) {
+            ++stats.rejectedMinorSense;
+            continue;
+          }
+          ClueRejection why = ClueRejection::None;
+          auto clues = makeClues(wordNet, *synset, lemma, &why, context);
+          if (!clues) {
+            if (why == ClueRejection::NoDefinition) ++stats.rejectedClueMissing;
+            if (why == ClueRejection::DefinitionNamesWord) ++stats.rejectedClueNamesWord;
+            if (why == ClueRejection::DefinitionTooLong) ++stats.rejectedClueTooLong;
+            if (why == ClueRejection::Unfit) ++stats.rejectedBlocked;
+            continue;
+          }
+          ++stats.acceptedThemeWords;
+          if (clues->second.empty()) ++stats.secondClueEmpty;
+          std::vector<std::string> words = clueWords(clues->first);
+          for (std::string& word : clueWords(clues->second)) words.push_back(std::move(word));
+          pool.words.push_back({upperCase(lemma), clues->first, clues->second, lexicon.tier(lemma),
+                                lexicon.zipf(lemma), std::move(words)});
         }
-        if (lexicon.isBlocked(lemma)) {
-          ++stats.rejectedBlocked;
-          continue;
-        }
-        if (!lexicon.isTarget(lemma)) {
-          ++stats.rejectedNotCommon;
-          continue;
-        }
-        // Only a word's main senses: "steel" is an alloy before it is a sword,
-        // and a player reads the word in its everyday sense.
-        const auto* senses = wordNet.senses(lemma);
-        if (!senses || std::find(senses->begin(), senses->begin() + std::min<std::ptrdiff_t>(
-                                                                   kMainSenses, static_cast<std::ptrdiff_t>(senses->size())),
-                                 synset->offset) == senses->begin() + std::min<std::ptrdiff_t>(
-                                                                   kMainSenses, static_cast<std::ptrdiff_t>(senses->size()))) {
-          ++stats.rejectedMinorSense;
-          continue;
-        }
-        ClueRejection why = ClueRejection::None;
-        auto clues = makeClues(wordNet, *synset, lemma, &why);
-        if (!clues) {
-          if (why == ClueRejection::NoDefinition) ++stats.rejectedClueMissing;
-          if (why == ClueRejection::DefinitionNamesWord) ++stats.rejectedClueNamesWord;
-          if (why == ClueRejection::DefinitionTooLong) ++stats.rejectedClueTooLong;
-          continue;
-        }
-        ++stats.acceptedThemeWords;
-        if (clues->second.empty()) ++stats.secondClueEmpty;
-        pool.words.push_back({upperCase(lemma), clues->first, clues->second,
-                              lexicon.tier(lemma)});
       }
     }
     std::sort(pool.words.begin(), pool.words.end(),
               [](const ThemeWord& a, const ThemeWord& b) { return a.word < b.word; });
+    std::vector<std::string> decoys;
+    for (const ThemeWord& word : pool.words) {
+      if (word.word.size() >= 4) decoys.push_back(word.word);
+    }
+    pool.decoys = TraceBlocklist(decoys);
+    const std::size_t n = pool.words.size();
+    pool.clash.assign(n * n, 0);
+    std::vector<std::string> lower;
+    for (const ThemeWord& word : pool.words) {
+      std::string text = word.word;
+      for (char& c : text) c = static_cast<char>(c | 0x20);
+      lower.push_back(std::move(text));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = i + 1; j < n; ++j) {
+        const ThemeWord& a = pool.words[i];
+        const ThemeWord& b = pool.words[j];
+        bool clash = a.firstClue == b.firstClue || givesAway(a.clueWords, lower[j]) ||
+                     givesAway(b.clueWords, lower[i]);
+        pool.clash[i * n + j] = pool.clash[j * n + i] = clash ? 1 : 0;
+      }
+    }
     if (pool.words.size() >= kMinPoolSize) pools.push_back(std::move(pool));
   }
   return pools;

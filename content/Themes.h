@@ -1,13 +1,18 @@
 #pragma once
-// Themes of the word-search levels: each is a category synset of WordNet
-// (fruit, bird, tool, ...) whose hyponyms give the theme's words. Every word
-// of a pool has passed the lexicon gates (common, a-z, not blocked) and the
-// clue gate (its definition does not give it away).
+// Themes of the word-search levels: each is one or a few category synsets of
+// WordNet (fruit; berries and nuts; birds of prey and game birds) whose
+// hyponyms give the theme's words. Every word of a pool has passed the
+// lexicon gates (common, a-z, not blocked), carries the theme in its
+// dominant sense (see WordNet::isDominantSense) and has fair clues (see
+// Clues.h).
 //
 // Pools are built once and then read-only.
 
 #include "content/GateStats.h"
+#include "content/Clues.h"
 #include "content/Lexicon.h"
+#include "content/Pictures.h"
+#include "content/TraceGate.h"
 #include "content/WordNet.h"
 
 #include <string>
@@ -15,12 +20,17 @@
 
 namespace verbora::content {
 
+struct ThemeRoot {
+  std::string lemma;  // a category synset: WordNet lemma and sense number
+  int sense = 1;
+};
+
 struct Theme {
   std::string id;     // file-name slug: "fruit"
   std::string title;  // shown as gameplay_theme: "Fruit"
-  std::string lemma;  // the category synset: WordNet lemma and sense number
-  int sense = 1;
+  std::vector<ThemeRoot> roots;
   double hue = 0;     // picture colour, 0..1
+  Motif motif = Motif::Star;  // the drawing on its pictures
 };
 
 struct ThemeWord {
@@ -28,14 +38,26 @@ struct ThemeWord {
   std::string firstClue;
   std::string secondClue;
   int tier = 0;       // SCOWL level
+  double zipf = 0;    // familiarity, see Familiarity.h
+  std::vector<std::string> clueWords;  // of both clues, lower case: for the giveaway check
 };
 
 struct ThemePool {
   Theme theme;
   std::vector<ThemeWord> words;  // sorted by word
+  TraceBlocklist decoys;         // the pool's words of 4+ letters, upper case
+  // clash[i * size + j]: the clues of words i and j give one another away
+  // (or share a definition); two such words never share a puzzle.
+  std::vector<char> clash;
 
-  // The words of `length` letters at most `maxTier` common.
-  std::vector<const ThemeWord*> wordsOfLength(int length, int maxTier) const;
+  bool cluesClash(const ThemeWord* a, const ThemeWord* b) const {
+    return clash[static_cast<std::size_t>(a - words.data()) * words.size() +
+                 static_cast<std::size_t>(b - words.data())] != 0;
+  }
+
+  // The words of `length` letters at most `maxTier` common and at least
+  // `minZipf` familiar.
+  std::vector<const ThemeWord*> wordsOfLength(int length, int maxTier, double minZipf = 0) const;
 };
 
 // The built-in theme list, in a fixed order.
@@ -48,6 +70,6 @@ inline constexpr int kMaxWordLength = 9;
 // Builds every theme's pool; themes whose synset is missing or that end up
 // with too few words are left out. Counts rejections into `stats`.
 std::vector<ThemePool> buildThemePools(const WordNet& wordNet, const Lexicon& lexicon,
-                                       GateStats& stats);
+                                       const HandClues& handClues, GateStats& stats);
 
 }  // namespace verbora::content

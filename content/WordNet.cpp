@@ -46,6 +46,7 @@ bool parseDataLine(const std::string& line, Synset& synset) {
   std::string offset, lexFile, type, countHex;
   if (!(fields >> offset >> lexFile >> type >> countHex)) return false;
   synset.offset = static_cast<std::uint32_t>(std::stoul(offset));
+  synset.lexFile = std::stoi(lexFile);
   int wordCount = std::stoi(countHex, nullptr, 16);
   for (int i = 0; i < wordCount; ++i) {
     std::string lemma, lexId;
@@ -129,6 +130,23 @@ std::optional<WordNet> WordNet::load(const std::string& directory, std::string* 
     while (fields >> offset) offsets.push_back(static_cast<std::uint32_t>(std::stoul(offset)));
     wordNet.m_senses.emplace(lowerCase(lemmaText(lemma)), std::move(offsets));
   }
+
+  // "lemma%pos:lexfile:id:head:headid sense_number count"; pos 1 is a noun.
+  std::ifstream counts(directory + "/cntlist.rev");
+  while (std::getline(counts, line)) {
+    std::istringstream fields(line);
+    std::string key;
+    int number = 0, count = 0;
+    if (!(fields >> key >> number >> count)) continue;
+    std::size_t percent = key.find('%');
+    if (percent == std::string::npos || percent + 1 >= key.size() || number < 1) continue;
+    TagCounts& entry = wordNet.m_tagCounts[lowerCase(lemmaText(key.substr(0, percent)))];
+    entry.highest = std::max(entry.highest, count);
+    if (key[percent + 1] == '1') {
+      if (entry.noun.size() < static_cast<std::size_t>(number)) entry.noun.resize(static_cast<std::size_t>(number));
+      entry.noun[static_cast<std::size_t>(number - 1)] = count;
+    }
+  }
   return wordNet;
 }
 
@@ -147,6 +165,38 @@ const Synset* WordNet::sense(std::string_view lemma, int sense) const {
   const auto* offsets = senses(lemma);
   if (!offsets || sense < 1 || sense > static_cast<int>(offsets->size())) return nullptr;
   return find((*offsets)[static_cast<std::size_t>(sense - 1)]);
+}
+
+bool WordNet::isDominantSense(std::string_view lemma, const Synset& synset) const {
+  const auto* offsets = senses(lemma);
+  if (!offsets) return false;
+  auto at = std::find(offsets->begin(), offsets->end(), synset.offset);
+  if (at == offsets->end()) return false;
+  const std::size_t number = static_cast<std::size_t>(at - offsets->begin());
+  auto tagged = m_tagCounts.find(lowerCase(lemmaText(std::string(lemma))));
+  if (tagged != m_tagCounts.end() && tagged->second.highest > 0) {
+    int count = number < tagged->second.noun.size() ? tagged->second.noun[number] : 0;
+    // At least two fifths of the commonest sense, smoothed by one so that
+    // 0 against 1 is a tie while 1 against 30 is not. (Stricter ratios
+    // cost a seventh of the theme words, most of them well known.)
+    // An untagged later sense in another field than the first one is a
+    // sense few know: EAGLE the coin after the bird, ANVIL the ear bone
+    // after the tool.
+    if (count == 0 && number > 0) {
+      const Synset* first = find(offsets->front());
+      if (first && first->lexFile != synset.lexFile) return false;
+    }
+    return (count + 1) * 5 >= (tagged->second.highest + 1) * 2;
+  }
+  if (number == 0) return true;
+  // Plants, their food and their wood share one name.
+  auto plantLike = [](int file) { return file == 13 || file == 20 || file == 27; };
+  if (!plantLike(synset.lexFile)) return false;
+  for (std::size_t k = 0; k < number; ++k) {
+    const Synset* earlier = find((*offsets)[k]);
+    if (!earlier || !plantLike(earlier->lexFile)) return false;
+  }
+  return true;
 }
 
 std::vector<const Synset*> WordNet::descendants(const Synset& root) const {

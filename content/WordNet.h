@@ -23,11 +23,12 @@ struct Synset {
   std::vector<std::uint32_t> hypernyms;   // '@' and '@i'
   std::vector<std::uint32_t> hyponyms;    // '~' only: instances are proper names
   std::vector<std::uint32_t> usageDomains;  // ';u': slang, vulgarism, ethnic slur...
+  int lexFile = 0;                        // lexicographer file: 13 food, 20 plant...
 };
 
 class WordNet {
  public:
-  // Reads data.noun and index.noun from `directory`. Empty with a one-line
+  // Reads data.noun, index.noun and (when present) cntlist.rev from `directory`. Empty with a one-line
   // reason in *error when a file is missing or unreadable.
   static std::optional<WordNet> load(const std::string& directory, std::string* error);
 
@@ -40,6 +41,15 @@ class WordNet {
 
   // Offsets of all noun senses of a lower-case lemma, most frequent first.
   const std::vector<std::uint32_t>* senses(std::string_view lemma) const;
+
+  // True when `synset` is the sense people know `lemma` by. With tag counts
+  // (cntlist.rev: how often each sense of each part of speech was met in the
+  // tagged corpus), its count must be close to the lemma's most frequent
+  // sense of any part of speech: STEAL is a verb before a baseball steal, DIE
+  // a verb before a metal-shaping tool. An untagged lemma keeps its first
+  // noun sense, and the food sense of a plant (CHERRY's fruit after the tree
+  // and its wood), which WordNet lists in no useful order.
+  bool isDominantSense(std::string_view lemma, const Synset& synset) const;
 
   // Every synset below `root` through hyponym links, root excluded, in a
   // fixed order (breadth first, links in file order), each once.
@@ -58,6 +68,11 @@ class WordNet {
   std::vector<Synset> m_synsets;
   std::unordered_map<std::uint32_t, std::size_t> m_byOffset;
   std::unordered_map<std::string, std::vector<std::uint32_t>> m_senses;
+  struct TagCounts {
+    std::vector<int> noun;  // by noun sense number - 1
+    int highest = 0;        // over every sense of every part of speech
+  };
+  std::unordered_map<std::string, TagCounts> m_tagCounts;
   std::string m_version;
 };
 

@@ -22,40 +22,51 @@ std::pair<int, int> lengthRange(int columns, int rows) {
   return {low, high};
 }
 
-// Picks distinct words whose lengths sum to the cell count.
+// Picks distinct words whose lengths sum to the cell count, preferring the
+// least used of a few fitting candidates.
 std::optional<std::vector<const ThemeWord*>> chooseWords(
     const std::map<int, std::vector<const ThemeWord*>>& byLength, int cells, int low, int high,
-    Random& random) {
+    const ThemePool& pool, Random& random, AnswerUse use, GateStats& stats) {
   std::vector<const ThemeWord*> chosen;
-  std::set<const ThemeWord*> used;
   int remaining = cells;
+  auto usesOf = [&](const ThemeWord* word) {
+    if (!use.uses) return 0;
+    auto it = use.uses->find(word->word);
+    return it == use.uses->end() ? 0 : it->second;
+  };
   while (remaining > 0) {
     std::vector<int> options;
     for (int length = low; length <= std::min(high, remaining); ++length) {
       int rest = remaining - length;
       if (rest != 0 && rest < low) continue;
-      auto it = byLength.find(length);
-      if (it == byLength.end()) continue;
-      int free = 0;
-      for (const ThemeWord* word : it->second) free += used.count(word) ? 0 : 1;
-      if (free > 0) options.push_back(length);
+      if (byLength.count(length)) options.push_back(length);
     }
     if (options.empty()) return std::nullopt;
-    int length = options[static_cast<std::size_t>(random.below(static_cast<int>(options.size())))];
-    const auto& candidates = byLength.at(length);
-    // Words of one synset share their definition; one of them per puzzle.
-    std::vector<const ThemeWord*> fresh;
-    for (const ThemeWord* candidate : candidates) {
-      bool clash = used.count(candidate) > 0;
-      for (const ThemeWord* taken : chosen) clash = clash || taken->firstClue == candidate->firstClue;
-      if (!clash) fresh.push_back(candidate);
+    random.shuffle(options);
+    const ThemeWord* best = nullptr;
+    for (int length : options) {
+      const auto& candidates = byLength.at(length);
+      const int count = static_cast<int>(candidates.size());
+      const int start = random.below(count);
+      int fitting = 0;
+      for (int k = 0; k < count && fitting < 3; ++k) {
+        const ThemeWord* candidate = candidates[static_cast<std::size_t>((start + k) % count)];
+        if (std::find(chosen.begin(), chosen.end(), candidate) != chosen.end()) continue;
+        if (use.avoid && use.avoid->count(candidate->word)) continue;
+        bool clash = false;
+        for (const ThemeWord* taken : chosen) clash = clash || pool.cluesClash(taken, candidate);
+        if (clash) {
+          ++stats.rejectedClueNamesTarget;
+          continue;
+        }
+        ++fitting;
+        if (!best || usesOf(candidate) < usesOf(best)) best = candidate;
+      }
+      if (best) break;
     }
-    if (fresh.empty()) return std::nullopt;
-    const ThemeWord* word =
-        fresh[static_cast<std::size_t>(random.below(static_cast<int>(fresh.size())))];
-    used.insert(word);
-    chosen.push_back(word);
-    remaining -= length;
+    if (!best) return std::nullopt;
+    chosen.push_back(best);
+    remaining -= static_cast<int>(best->word.size());
   }
   return chosen;
 }
@@ -73,18 +84,36 @@ LetterGrid lettersOf(const std::vector<WordDetails>& words, int columns, int row
   return grid;
 }
 
+std::vector<int> placesOf(const std::vector<WordDetails>& words, int columns, int rows) {
+  std::vector<int> places(static_cast<std::size_t>(columns * rows), -1);
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    auto pieces = splitGridPosition(words[k].word_gridposition, columns * rows);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (pieces[i].cell) {
+        places[static_cast<std::size_t>(*pieces[i].cell - 1)] =
+            static_cast<int>(k) * kPlaceStride + static_cast<int>(i);
+      }
+    }
+  }
+  return places;
+}
+
 std::optional<std::vector<WordDetails>> buildPuzzle(const ThemePool& pool, PuzzleShape shape,
                                                     const TraceBlocklist& blocklist,
-                                                    Random& random, GateStats& stats) {
+                                                    Random& random, GateStats& stats,
+                                                    AnswerUse use) {
   const int cells = shape.columns * shape.rows;
   auto [low, high] = lengthRange(shape.columns, shape.rows);
   std::map<int, std::vector<const ThemeWord*>> byLength;
   for (int length = low; length <= high; ++length) {
-    auto words = pool.wordsOfLength(length, shape.maxTier);
+    auto words = pool.wordsOfLength(length, shape.maxTier, shape.minZipf);
+    if (use.avoid) {
+      std::erase_if(words, [&](const ThemeWord* word) { return use.avoid->count(word->word) > 0; });
+    }
     if (!words.empty()) byLength.emplace(length, std::move(words));
   }
   for (int attempt = 0; attempt < kPuzzleAttempts; ++attempt) {
-    auto chosen = chooseWords(byLength, cells, low, high, random);
+    auto chosen = chooseWords(byLength, cells, low, high, pool, random, use, stats);
     if (!chosen) continue;
     std::vector<int> lengths;
     for (const ThemeWord* word : *chosen) lengths.push_back(static_cast<int>(word->word.size()));
@@ -107,14 +136,18 @@ std::optional<std::vector<WordDetails>> buildPuzzle(const ThemePool& pool, Puzzl
       for (std::size_t i = 0; i < words.size() && failing < 0; ++i) {
         if (countTraces(grid, words[i].word, 2) != 1) failing = static_cast<int>(i);
       }
-      if (failing < 0 && blocklist.findIn(grid).empty()) {
-        ++stats.puzzlesAccepted;
-        return words;
-      }
       if (failing >= 0) {
         ++stats.rejectedTraceElsewhere;
       } else {
-        ++stats.rejectedTraceBlocked;
+        const std::vector<int> places = placesOf(words, shape.columns, shape.rows);
+        if (!blocklist.findIn(grid, &places).empty()) {
+          ++stats.rejectedTraceBlocked;
+        } else if (!pool.decoys.findIn(grid, &places).empty()) {
+          ++stats.rejectedDecoy;
+        } else {
+          ++stats.puzzlesAccepted;
+          return words;
+        }
         failing = random.below(static_cast<int>(words.size()));
       }
       auto index = static_cast<std::size_t>(failing);
@@ -125,9 +158,10 @@ std::optional<std::vector<WordDetails>> buildPuzzle(const ThemePool& pool, Puzzl
       const auto& sameLength = byLength.at(static_cast<int>(assigned[index]->word.size()));
       const ThemeWord* swap = sameLength[static_cast<std::size_t>(
           random.below(static_cast<int>(sameLength.size())))];
-      bool clash = false;
-      for (const ThemeWord* taken : assigned) {
-        clash = clash || taken == swap || taken->firstClue == swap->firstClue;
+      bool clash = use.avoid && use.avoid->count(swap->word) > 0;
+      for (std::size_t k = 0; k < assigned.size(); ++k) {
+        if (k == index) continue;
+        clash = clash || assigned[k] == swap || pool.cluesClash(assigned[k], swap);
       }
       if (!clash) assigned[index] = swap;
     }

@@ -2,6 +2,7 @@
 // 1 generation failed, 2 bad arguments or a missing lexicon file.
 #include "content/Generator.h"
 #include "content/Options.h"
+#include "content/Report.h"
 
 #include <ctime>
 #include <iostream>
@@ -38,6 +39,14 @@ int main(int argc, char** argv) {
   if (!content) {
     std::cerr << "verbora-content: " << error << "\n";
     return 1;
+  }
+  if (parsed.report) {
+    std::cout << editorialReport(*sources, *content);
+    return 0;
+  }
+  if (!sources->lexicon.offensive().maintainedLoaded() || !sources->lexicon.hasFrequencies()) {
+    std::cerr << "verbora-content: warning: npm word lists missing in the word-lists folder "
+                 "(run scripts/install-deps); using the reviewed lists and SCOWL tiers only\n";
   }
   if (!writeContent(*sources, *content, parsed.options, &error)) {
     std::cerr << "verbora-content: " << error << "\n";

@@ -34,8 +34,11 @@ struct LevelData {
   std::string image_url;
   std::string image_download;
   std::vector<WordDetails> words;
+  // The title of the level's theme ("Birds of Prey"), for the game screen to
+  // show; empty in documents written before levels carried it.
+  std::string theme;
 };
-VERBORA_RECORD(LevelData, level, bonus_level, grid_type, image_url, image_download, words)
+VERBORA_RECORD(LevelData, level, bonus_level, grid_type, image_url, image_download, words, theme)
 
 // Carried in the document; nothing reads it.
 struct WordData {

@@ -1,8 +1,11 @@
 #include "content/Clues.h"
+#include "content/Offensive.h"
 #include "content/TraceGate.h"
 #include "content/WordSearch.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace verbora::content {
 namespace {
@@ -45,6 +48,84 @@ TEST(ClueGateTest, DefinitionMustNotNameTheWordOrAForm) {
                         Case{"a small flute", "piccolo", false}}) {
     EXPECT_EQ(mentionsWord(c.text, c.word), c.mentions) << c.word << " in " << c.text;
   }
+}
+
+TEST(TraceGateTest, ABlockedWordInsideATargetsOwnPathIsFineButNotElsewhere) {
+  TraceBlocklist blocklist({"RAPE"});
+  // GRAPE along the top row: RAPE reads only forwards along GRAPE's own path.
+  LetterGrid grape{5, 2, "GRAPEXXXXX"};
+  std::vector<int> places(10, -1);
+  for (int i = 0; i < 5; ++i) places[static_cast<std::size_t>(i)] = i;
+  EXPECT_EQ(blocklist.findIn(grape, &places), "");
+  EXPECT_EQ(blocklist.findIn(grape), "RAPE");  // without the paths every trace counts
+  // The same letters, but RAPE also reads down and along the second row.
+  LetterGrid twice{5, 2, "GRAPEXRAPE"};
+  EXPECT_EQ(blocklist.findIn(twice, &places), "RAPE");
+  // Letters of one target read out of order are no part of it: LEMON on
+  // MELON's cells. M E / O L / N X: MELON is cells 1,2,4,3,5 and LEMON 4,2,1,3,5.
+  LetterGrid melon{2, 3, "MEOLNX"};
+  std::vector<int> melonPath = {0, 1, 3, 2, 4, -1};
+  EXPECT_EQ(TraceBlocklist({"MELON"}).findIn(melon, &melonPath), "");
+  EXPECT_EQ(TraceBlocklist({"LEMON"}).findIn(melon, &melonPath), "LEMON");
+}
+
+TEST(ClueGateTest, GiveawaysAreCaughtBothWays) {
+  struct Case {
+    const char* clue;
+    const char* answer;
+    bool givesAway;
+  };
+  for (const Case& c : {
+           Case{"A garden tool for mowing grass", "mower", true},     // shared stem
+           Case{"A large knife with a folding blade", "jackknife", true},  // part of the answer
+           Case{"A young eagle", "eaglet", true},
+           Case{"Also called guard dog", "watchdog", true},
+           Case{"Young foxes in the den", "fox", true},              // the answer in a plural
+           Case{"A tool used by a gardener", "gardening", true},     // a long shared stem
+           Case{"A vehicle designed to carry something", "carrier", true},
+           Case{"A warmhearted feeling", "warmth", true},
+           Case{"Garment worn for swimming", "swimsuit", true},
+           Case{"Edible seed of a pod", "pea", false},
+           Case{"A hat worn in summer", "shatter", false},           // three letters inside
+           Case{"The sweet flesh of a tropical fruit", "mango", false},
+           Case{"A loyal pet that barks", "dog", false},
+       }) {
+    EXPECT_EQ(givesAway(c.clue, c.answer), c.givesAway) << c.answer << " / " << c.clue;
+  }
+}
+
+TEST(ClueGateTest, VariantSpellingsAreNoSynonyms) {
+  EXPECT_TRUE(isVariantSpelling("donut", "doughnut"));
+  EXPECT_TRUE(isVariantSpelling("meat loaf", "meatloaf"));
+  EXPECT_TRUE(isVariantSpelling("colour", "color"));
+  EXPECT_TRUE(isVariantSpelling("ax", "axe"));
+  EXPECT_FALSE(isVariantSpelling("sofa", "couch"));
+  EXPECT_FALSE(isVariantSpelling("hound", "hunter"));
+}
+
+TEST(OffensiveTest, InflectionsAreBlockedButNotWordsThatMerelyStartAlike) {
+  auto forms = inflections("cum");
+  EXPECT_NE(std::find(forms.begin(), forms.end(), "cumming"), forms.end());
+  EXPECT_NE(std::find(forms.begin(), forms.end(), "cums"), forms.end());
+  forms = inflections("ass");
+  EXPECT_NE(std::find(forms.begin(), forms.end(), "asses"), forms.end());
+  EXPECT_EQ(std::find(forms.begin(), forms.end(), "assess"), forms.end());
+  forms = inflections("turd");
+  EXPECT_NE(std::find(forms.begin(), forms.end(), "turds"), forms.end());
+
+  OffensiveWords words;
+  words.add("turd", true);
+  words.add("crack", false);  // an unsure word: no answer, but fine in a grid or a clue
+  EXPECT_TRUE(words.blocksAnswer("turds"));
+  EXPECT_TRUE(words.blocksStrongly("turds"));
+  EXPECT_TRUE(words.blocksAnswer("cracked"));
+  EXPECT_FALSE(words.blocksStrongly("crack"));
+  EXPECT_FALSE(words.blocksAnswer("saturday"));
+  EXPECT_TRUE(words.blocksText("Two Turds in a row"));
+  EXPECT_FALSE(words.blocksText("A crack in the wall"));
+  auto grid = words.gridWords();
+  EXPECT_NE(std::find(grid.begin(), grid.end(), "TURDS"), grid.end());
+  EXPECT_EQ(std::find(grid.begin(), grid.end(), "CRACK"), grid.end());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,7 +37,7 @@ TEST_F(GeneratorTest, SampleLevelsAreTiledTraceSafeAndCluedSafely) {
   const GameJson& document = content->document;
   ASSERT_EQ(document.levels_info.size(), 33u);  // 30 levels and 3 bonus entries
   EXPECT_TRUE(validateGameJson(document).empty());
-  TraceBlocklist blocklist(sources().lexicon.gridBlocklist());
+  TraceBlocklist blocklist(sources().lexicon.gridBlocklist(), sources().lexicon.straightBlocklist());
   for (std::size_t i = 0; i < document.levels_info.size(); ++i) {
     const LevelData& level = document.levels_info[i];
     EXPECT_EQ(level.level, static_cast<int>(i) + 1);
@@ -44,8 +45,18 @@ TEST_F(GeneratorTest, SampleLevelsAreTiledTraceSafeAndCluedSafely) {
     auto size = parseGridType(level.grid_type);
     ASSERT_TRUE(size);
     LetterGrid grid = lettersOf(level.words, size->columns, size->rows);
-    EXPECT_EQ(blocklist.findIn(grid), "") << "level " << level.level;
+    const std::vector<int> places = placesOf(level.words, size->columns, size->rows);
+    EXPECT_EQ(blocklist.findIn(grid, &places), "") << "level " << level.level;
+    EXPECT_FALSE(level.theme.empty()) << "level " << level.level;
     for (const WordDetails& word : level.words) {
+      // No clue of the level names another of its targets.
+      for (const WordDetails& other : level.words) {
+        if (&other == &word) continue;
+        EXPECT_FALSE(givesAway(word.hint[0] + " " + word.hint[1], lowerCase(other.word)))
+            << word.word << "'s clues name " << other.word << " in level " << level.level;
+      }
+      EXPECT_FALSE(givesAway(word.hint[0], lowerCase(word.word))) << word.hint[0];
+      EXPECT_FALSE(givesAway(word.hint[1], lowerCase(word.word))) << word.hint[1];
       EXPECT_EQ(countTraces(grid, word.word), 1) << word.word << " in level " << level.level;
       ASSERT_EQ(word.hint.size(), 2u);
       EXPECT_FALSE(word.hint[0].empty());
@@ -55,6 +66,59 @@ TEST_F(GeneratorTest, SampleLevelsAreTiledTraceSafeAndCluedSafely) {
     }
   }
   EXPECT_GT(content->stats.puzzlesAccepted, 0);
+}
+
+TEST_F(GeneratorTest, AnswersDoNotRepeatCloselyOrTooOftenAndNoAnswerSetTwice) {
+  std::string error;
+  GeneratorOptions options = smallOptions();
+  options.levels = 120;
+  auto content = buildContent(sources(), options, &error);
+  ASSERT_TRUE(content) << error;
+  std::map<std::string, int> uses, last;
+  std::set<std::string> answerSets;
+  auto keyOf = [](const std::vector<WordDetails>& words) {
+    std::set<std::string> answers;
+    for (const WordDetails& word : words) answers.insert(word.word);
+    std::string key;
+    for (const std::string& answer : answers) key += answer + ",";
+    return key;
+  };
+  for (const LevelData& level : content->document.levels_info) {
+    EXPECT_TRUE(answerSets.insert(keyOf(level.words)).second) << "level " << level.level;
+    for (const WordDetails& word : level.words) {
+      if (last.count(word.word)) {
+        EXPECT_GE(level.level - last[word.word], kAnswerDistance)
+            << word.word << " again on level " << level.level;
+      }
+      last[word.word] = level.level;
+      EXPECT_LE(++uses[word.word], kAnswerCap) << word.word;
+    }
+  }
+  for (const GameEvents& event : content->document.events) {
+    EXPECT_TRUE(answerSets.insert(keyOf(event.words)).second) << "event " << event.event_id;
+  }
+  for (const GameDailyChallenge& challenge : content->document.dailychallenge) {
+    EXPECT_TRUE(answerSets.insert(keyOf(challenge.words)).second)
+        << "challenge " << challenge.event_id;
+  }
+}
+
+TEST_F(GeneratorTest, EarlyLevelsUseOnlyFamiliarWords) {
+  std::string error;
+  auto content = buildContent(sources(), smallOptions(), &error);
+  ASSERT_TRUE(content) << error;
+  int familiar = 0, total = 0;
+  for (const LevelData& level : content->document.levels_info) {
+    for (const WordDetails& word : level.words) {
+      familiar += sources().lexicon.zipf(lowerCase(word.word)) >= 3.0 ? 1 : 0;
+      ++total;
+    }
+  }
+  EXPECT_GE(familiar * 100, total * 95) << familiar << " of " << total;
+  // The floor falls smoothly: never more than a small step between levels.
+  for (int level = 2; level <= 2000; ++level) {
+    EXPECT_LE(zipfFloorForLevel(level - 1) - zipfFloorForLevel(level), 0.01) << level;
+  }
 }
 
 TEST_F(GeneratorTest, EventSchedulesReadAsIntendedOnTheGenerationDay) {
@@ -105,9 +169,83 @@ TEST_F(GeneratorTest, CrosswordsKeepTheirInvariants) {
     for (const auto& problem : problems) ADD_FAILURE() << level.id << ": " << problem;
     EXPECT_GE(level.words.size(), 3u);
     (level.type == CrosswordType::Grid ? grids : lists)++;
+    // Familiar base forms: at most a couple of plurals or past forms a level.
+    int inflected = 0;
+    for (const CrosswordWord& word : level.words) {
+      inflected += sources().lexicon.isInflectedForm(lowerCase(word.word)) ? 1 : 0;
+      EXPECT_FALSE(sources().lexicon.isBlocked(lowerCase(word.word))) << word.word;
+    }
+    EXPECT_LE(inflected, kMaxInflectedWords) << level.id;
   }
   EXPECT_GT(grids, 0);
   EXPECT_GT(lists, 0);
+}
+
+TEST(GeneratorFallbackTest, RunsOnTheReviewedListsWhenTheNpmListsAreMissing) {
+  GeneratorOptions options = smallOptions();
+  options.levels = 12;
+  options.npmDirectory = std::string(VERBORA_SOURCE_DIR) + "/no-such-folder";
+  std::string error;
+  auto sources = loadSources(options, &error);
+  ASSERT_TRUE(sources) << error;
+  EXPECT_FALSE(sources->lexicon.offensive().maintainedLoaded());
+  EXPECT_FALSE(sources->lexicon.hasFrequencies());
+  // Familiarity then comes from the SCOWL tiers, and the reviewed list still blocks.
+  EXPECT_GT(sources->lexicon.zipf("apple"), sources->lexicon.zipf("loquat"));
+  EXPECT_TRUE(sources->lexicon.isBlocked("turds"));
+  auto content = buildContent(*sources, options, &error);
+  ASSERT_TRUE(content) << error;
+  EXPECT_EQ(content->document.levels_info.size(), 13u);
+}
+
+TEST_F(GeneratorTest, InflectedFormsAreToldFromBaseForms) {
+  const Lexicon& lexicon = sources().lexicon;
+  for (const char* word : {"burbles", "dolling", "nudest", "apples", "berries", "walked", "cats"}) {
+    EXPECT_TRUE(lexicon.isInflectedForm(word)) << word;
+  }
+  for (const char* word : {"glass", "bus", "need", "string", "apple", "bird", "bed", "sing"}) {
+    EXPECT_FALSE(lexicon.isInflectedForm(word)) << word;
+  }
+}
+
+TEST_F(GeneratorTest, ThemeWordsKeepTheirDominantSense) {
+  const WordNet& wordNet = sources().wordNet;
+  auto senseOf = [&](const char* lemma, int sense) { return wordNet.sense(lemma, sense); };
+  // STEAL is a verb before a baseball steal, DIE before a metal-shaping tool.
+  ASSERT_NE(senseOf("steal", 1), nullptr);
+  EXPECT_FALSE(wordNet.isDominantSense("steal", *senseOf("steal", 1)));
+  EXPECT_FALSE(wordNet.isDominantSense("die", *senseOf("die", 1)));
+  // LAMBDA is a Greek letter before a point on the skull.
+  EXPECT_TRUE(wordNet.isDominantSense("lambda", *senseOf("lambda", 1)));
+  EXPECT_FALSE(wordNet.isDominantSense("lambda", *senseOf("lambda", 2)));
+  EXPECT_TRUE(wordNet.isDominantSense("fish", *senseOf("fish", 1)));
+  // EAGLE is a bird before a gold coin.
+  for (std::uint32_t offset : *wordNet.senses("eagle")) {
+    const Synset* synset = wordNet.find(offset);
+    if (synset->definition.find("coin") != std::string::npos) {
+      EXPECT_FALSE(wordNet.isDominantSense("eagle", *synset));
+    }
+  }
+  // CHERRY's fruit comes after the tree and its wood; WordNet has no counts
+  // for it, and the food sense of a plant counts as its own.
+  bool cherryFruit = false;
+  for (std::uint32_t offset : *wordNet.senses("cherry")) {
+    const Synset* synset = wordNet.find(offset);
+    if (synset->lexFile == 13) cherryFruit = wordNet.isDominantSense("cherry", *synset);
+  }
+  EXPECT_TRUE(cherryFruit);
+  // Common theme words that an earlier sense rule or a blocked word inside
+  // their letters kept out are in their pools.
+  std::set<std::string> pooled;
+  for (const ThemePool& pool : sources().themes) {
+    for (const ThemeWord& word : pool.words) pooled.insert(word.word);
+  }
+  for (const char* word : {"GRAPE", "CUCUMBER", "PEACOCK", "ORANGE", "CHERRY", "PEACH", "CARROT"}) {
+    EXPECT_TRUE(pooled.count(word)) << word;
+  }
+  for (const char* word : {"HYMEN", "PHALLUS", "FORESKIN", "VULVA", "GENITALS", "MASOCHISM"}) {
+    EXPECT_FALSE(pooled.count(word)) << word;
+  }
 }
 
 TEST(CrosswordCheckTest, BrokenLayoutsAreReported) {
