@@ -165,8 +165,10 @@ void GameActivityManager::startBoard() {
 
 void GameActivityManager::update() {
   if (!bgScrollStart) return;
-  // The renderer draws the background shifted by bgOffset texture widths.
   bgOffset += engine().clock().deltaTime() * bgScrollSpeed / 10.0;
+  // The picture wraps; the renderer redraws only when the drawn offset has
+  // moved a whole pixel, a few times a second.
+  if (BgImage) BgImage->setTextureOffset({bgOffset, 0});
 }
 
 void GameActivityManager::onReadyToPlay() {

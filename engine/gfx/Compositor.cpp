@@ -27,11 +27,13 @@ void Compositor::begin(const Viewport& viewport) {
   m_current = {};
 }
 
-Compositor::Batch& Compositor::batchFor(SDL_Texture* texture) {
+Compositor::Batch& Compositor::batchFor(const CachedTexture& texture) {
   std::optional<SDL_Rect> clip = m_clips.empty() ? std::nullopt : m_clips.back();
-  if (m_batches.empty() || m_batches.back().texture != texture || !sameClip(m_batches.back().clip, clip)) {
+  if (m_batches.empty() || m_batches.back().texture != texture.texture || !sameClip(m_batches.back().clip, clip)) {
     Batch batch;
-    batch.texture = texture;
+    batch.texture = texture.texture;
+    batch.textureWidth = texture.width;
+    batch.textureHeight = texture.height;
     batch.clip = clip;
     batch.firstVertex = m_vertices.size();
     batch.firstIndex = m_indices.size();
@@ -40,7 +42,7 @@ Compositor::Batch& Compositor::batchFor(SDL_Texture* texture) {
   return m_batches.back();
 }
 
-void Compositor::addTriangleFan(SDL_Texture* texture, const std::vector<SDL_Vertex>& fan) {
+void Compositor::addTriangleFan(const CachedTexture& texture, const std::vector<SDL_Vertex>& fan) {
   if (fan.size() < 3) return;
   Batch& batch = batchFor(texture);
   int base = static_cast<int>(m_vertices.size() - batch.firstVertex);
@@ -55,7 +57,7 @@ void Compositor::addTriangleFan(SDL_Texture* texture, const std::vector<SDL_Vert
 }
 
 void Compositor::addQuad(const CachedTexture& texture, const engine::Affine& world, const engine::Rect& rect,
-                         const Color& color, const Fill& fill) {
+                         const Color& color, const Fill& fill, engine::Vec2 textureOffset) {
   if (!texture.texture || rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
   if (fill.method != FillMethod::None && fill.amount <= 0) return;
   double innerW = texture.width - texture.bleed.left - texture.bleed.right;
@@ -65,11 +67,14 @@ void Compositor::addQuad(const CachedTexture& texture, const engine::Affine& wor
   double x0 = rect.x - texture.bleed.left / ppuX, x1 = rect.x + rect.width + texture.bleed.right / ppuX;
   double y0 = rect.y - texture.bleed.bottom / ppuY, y1 = rect.y + rect.height + texture.bleed.top / ppuY;
   SDL_Color vertexColor{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
-  auto vertex = [&](double lx, double ly) {
+  // Texture coordinates span the whole texture: a fill cuts the quad, it
+  // does not squeeze the picture into the part left.
+  const double fullX0 = x0, fullX1 = x1, fullY0 = y0, fullY1 = y1;
+  auto vertex = [&](double lx, double ly, double du = 0, double dv = 0) {
     engine::Vec2 p = m_viewport.toPixel(world.apply({lx, ly}));
-    float u = float((lx - x0) / (x1 - x0));
-    float v = float((y1 - ly) / (y1 - y0));
-    return SDL_Vertex{{float(p.x), float(p.y)}, vertexColor, {u, v}};
+    double u = (lx - fullX0) / (fullX1 - fullX0) + du;
+    double v = (fullY1 - ly) / (fullY1 - fullY0) + dv;
+    return SDL_Vertex{{float(p.x), float(p.y)}, vertexColor, {float(u), float(v)}};
   };
   double amount = std::clamp(fill.amount, 0.0, 1.0);
   if (fill.method == FillMethod::Horizontal && amount < 1) {
@@ -103,23 +108,58 @@ void Compositor::addQuad(const CachedTexture& texture, const engine::Affine& wor
       engine::Vec2 p = edgePoint(sign * a);
       fan.push_back(vertex(std::clamp(p.x, x0, x1), std::clamp(p.y, y0, y1)));
     }
-    addTriangleFan(texture.texture, fan);
+    addTriangleFan(texture, fan);
     return;
   }
   if (x1 <= x0 || y1 <= y0) return;
-  // Large quads go out as a grid of smaller ones: SDL's software renderer
-  // maps textures wrongly across very large triangles, and the extra
-  // vertices cost nothing measurable on the GPU renderers.
-  engine::Vec2 a = m_viewport.toPixel(world.apply({x0, y0}));
-  engine::Vec2 b = m_viewport.toPixel(world.apply({x1, y0}));
-  engine::Vec2 c = m_viewport.toPixel(world.apply({x0, y1}));
-  int columns = std::clamp(int(std::ceil((b - a).length() / kMaxTrianglePixels)), 1, 16);
-  int rows = std::clamp(int(std::ceil((c - a).length() / kMaxTrianglePixels)), 1, 16);
-  for (int row = 0; row < rows; ++row) {
-    double ya = y0 + (y1 - y0) * row / rows, yb = y0 + (y1 - y0) * (row + 1) / rows;
-    for (int column = 0; column < columns; ++column) {
-      double xa = x0 + (x1 - x0) * column / columns, xb = x0 + (x1 - x0) * (column + 1) / columns;
-      addTriangleFan(texture.texture, {vertex(xa, ya), vertex(xb, ya), vertex(xb, yb), vertex(xa, yb)});
+  // A texture offset splits the quad where the texture wraps: along x the
+  // part left of the seam reads from offsetU on, the part right of it from
+  // the texture's start again; along y likewise (texture v runs down, the
+  // offset up). The offset is taken to whole texture pixels, which are
+  // on-screen pixels for a raster made at its drawn size.
+  struct Piece {
+    double from, to, shift;
+  };
+  auto wrapped = [](double offset, int pixels) {
+    if (!std::isfinite(offset) || pixels <= 0) return 0.0;
+    double whole = std::round((offset - std::floor(offset)) * pixels);
+    return whole >= pixels ? 0.0 : whole / pixels;
+  };
+  auto pieces = [](double lo, double hi, double seam, double before, double after) {
+    std::vector<Piece> out;
+    if (seam <= lo || seam >= hi) {
+      out.push_back({lo, hi, seam <= lo ? after : before});
+    } else {
+      out.push_back({lo, seam, before});
+      out.push_back({seam, hi, after});
+    }
+    return out;
+  };
+  double offsetU = wrapped(textureOffset.x, texture.width);
+  double offsetV = wrapped(textureOffset.y, texture.height);
+  std::vector<Piece> xs = offsetU > 0 ? pieces(x0, x1, fullX0 + (1 - offsetU) * (fullX1 - fullX0), offsetU, offsetU - 1)
+                                      : std::vector<Piece>{{x0, x1, 0}};
+  std::vector<Piece> ys = offsetV > 0 ? pieces(y0, y1, fullY1 - offsetV * (fullY1 - fullY0), -offsetV, 1 - offsetV)
+                                      : std::vector<Piece>{{y0, y1, 0}};
+  for (const Piece& py : ys) {
+    for (const Piece& px : xs) {
+      // Large quads go out as a grid of smaller ones: SDL's software
+      // renderer maps textures wrongly across very large triangles, and the
+      // extra vertices cost nothing measurable on the GPU renderers.
+      engine::Vec2 a = m_viewport.toPixel(world.apply({px.from, py.from}));
+      engine::Vec2 b = m_viewport.toPixel(world.apply({px.to, py.from}));
+      engine::Vec2 c = m_viewport.toPixel(world.apply({px.from, py.to}));
+      int columns = std::clamp(int(std::ceil((b - a).length() / kMaxTrianglePixels)), 1, 16);
+      int rows = std::clamp(int(std::ceil((c - a).length() / kMaxTrianglePixels)), 1, 16);
+      for (int row = 0; row < rows; ++row) {
+        double ya = py.from + (py.to - py.from) * row / rows, yb = py.from + (py.to - py.from) * (row + 1) / rows;
+        for (int column = 0; column < columns; ++column) {
+          double xa = px.from + (px.to - px.from) * column / columns;
+          double xb = px.from + (px.to - px.from) * (column + 1) / columns;
+          addTriangleFan(texture, {vertex(xa, ya, px.shift, py.shift), vertex(xb, ya, px.shift, py.shift),
+                                   vertex(xb, yb, px.shift, py.shift), vertex(xa, yb, px.shift, py.shift)});
+        }
+      }
     }
   }
 }
@@ -133,9 +173,19 @@ std::uint64_t Compositor::contentHash() const {
       h *= 1099511628211ull;
     }
   };
-  mix(m_vertices.data(), m_vertices.size() * sizeof(SDL_Vertex));
   mix(m_indices.data(), m_indices.size() * sizeof(int));
-  for (const Batch& batch : m_batches) {
+  for (std::size_t b = 0; b < m_batches.size(); ++b) {
+    const Batch& batch = m_batches[b];
+    std::size_t vertexEnd = b + 1 < m_batches.size() ? m_batches[b + 1].firstVertex : m_vertices.size();
+    for (std::size_t i = batch.firstVertex; i < vertexEnd; ++i) {
+      const SDL_Vertex& v = m_vertices[i];
+      // Whole pixels on screen and in the texture; the colour is bytes already.
+      std::int64_t whole[5] = {std::lround(v.position.x), std::lround(v.position.y),
+                               std::lround(double(v.tex_coord.x) * batch.textureWidth),
+                               std::lround(double(v.tex_coord.y) * batch.textureHeight),
+                               std::int64_t(v.color.r) << 24 | v.color.g << 16 | v.color.b << 8 | v.color.a};
+      mix(whole, sizeof whole);
+    }
     mix(&batch.texture, sizeof batch.texture);
     SDL_Rect clip = batch.clip.value_or(SDL_Rect{-1, -1, -1, -1});
     mix(&clip, sizeof clip);

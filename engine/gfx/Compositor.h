@@ -46,16 +46,21 @@ class Compositor {
   void begin(const Viewport& viewport);
   // Draws `texture` over the node rect `rect` (local space) placed by
   // `world`, expanded by the texture's bleed; `color` multiplies the pixels
-  // (tint x opacity).
+  // (tint x opacity). `textureOffset` (texture widths and heights, y up)
+  // shifts the texture inside the quad with wrap-around, rounded to whole
+  // texture pixels; radial fills ignore it.
   void addQuad(const CachedTexture& texture, const engine::Affine& world, const engine::Rect& rect,
-               const Color& color, const Fill& fill = {});
+               const Color& color, const Fill& fill = {}, engine::Vec2 textureOffset = {});
   // Restricts what follows to an axis-aligned canvas rectangle (intersected
   // with the current clip); popClip returns to the previous clip.
   void pushClip(const engine::Rect& canvasRect);
   void popClip();
   // Sends everything to the renderer.
   void flush();
-  // A hash of everything collected since begin(): equal hashes draw equal pixels.
+  // A hash of everything collected since begin(), with positions and
+  // texture coordinates taken to whole pixels: equal hashes draw the same
+  // picture to within a pixel, so a slow movement (a drift, a scroll, a
+  // gentle pulse) asks for a redraw only when it has moved a whole pixel.
   std::uint64_t contentHash() const;
   // Counters of the last flushed frame.
   CompositorStats stats() const { return m_last; }
@@ -63,13 +68,15 @@ class Compositor {
  private:
   struct Batch {
     SDL_Texture* texture = nullptr;
+    int textureWidth = 0;  // pixels, for rounding texture coordinates in the hash
+    int textureHeight = 0;
     std::optional<SDL_Rect> clip;
     std::size_t firstVertex = 0;
     std::size_t firstIndex = 0;
     std::size_t indexCount = 0;
   };
-  Batch& batchFor(SDL_Texture* texture);
-  void addTriangleFan(SDL_Texture* texture, const std::vector<SDL_Vertex>& fan);
+  Batch& batchFor(const CachedTexture& texture);
+  void addTriangleFan(const CachedTexture& texture, const std::vector<SDL_Vertex>& fan);
 
   SDL_Renderer* m_renderer;
   Viewport m_viewport;

@@ -166,13 +166,17 @@ void SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, doub
       v.shape.shadow = {};
       return Visual{v};
     });
-    if (body) m_compositor.addQuad(*body, *item.world, item.rect, (body->tinted ? color : kWhite) * opacity, fill);
+    if (body) {
+      m_compositor.addQuad(*body, *item.world, item.rect, (body->tinted ? color : kWhite) * opacity, fill,
+                           image.textureOffset());
+    }
     return;
   }
   const CachedTexture* texture =
       textureFor(image.id(), image.version(), item.rect, ppu, [&] { return describe(image); });
   if (texture) {
-    m_compositor.addQuad(*texture, *item.world, item.rect, (texture->tinted ? color : kWhite) * opacity, fill);
+    m_compositor.addQuad(*texture, *item.world, item.rect, (texture->tinted ? color : kWhite) * opacity, fill,
+                         image.textureOffset());
   }
 }
 

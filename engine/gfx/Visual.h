@@ -7,7 +7,7 @@
 // pixels one unit is. What changes often is kept out of the description on
 // purpose: placement, scale, rotation, opacity, the tint of tintable visuals
 // and the fill amount of images are applied when compositing, so animating
-// them never re-rasterises.
+// them never re-rasterises; so is an image's texture offset (a scroll).
 
 #include "engine/core/Geometry.h"
 #include "engine/gfx/Color.h"

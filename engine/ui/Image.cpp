@@ -1,6 +1,7 @@
 #include "engine/ui/Image.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace verbora::ui {
 
@@ -51,6 +52,15 @@ void Image::setShape(const ShapeStyle& shape) {
   if (shape == m_shape) return;
   m_shape = shape;
   bumpVersion();
+}
+
+void Image::setTextureOffset(engine::Vec2 offset) {
+  // Only the fraction shows; keeping it small keeps it exact however long
+  // a scroll runs. No version bump: the raster stays the same.
+  auto wrap = [](double v) { return std::isfinite(v) ? v - std::floor(v) : 0.0; };
+  m_textureOffset = {wrap(offset.x), wrap(offset.y)};
+  if (m_textureOffset.x >= 1.0) m_textureOffset.x = 0.0;
+  if (m_textureOffset.y >= 1.0) m_textureOffset.y = 0.0;
 }
 
 }  // namespace verbora::ui

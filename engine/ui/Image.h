@@ -61,6 +61,15 @@ class Image : public Visual {
   const ShapeStyle& shape() const { return m_shape; }
   void setShape(const ShapeStyle& shape);
 
+  // Shift of the picture inside the rect, in picture widths (x) and
+  // heights (y), as texture coordinates with y up: the picture is read from
+  // `offset` on and wraps around, so a rising x slides it to the left and a
+  // rising y slides it down. Kept as the fraction in [0, 1).
+  // Applied when compositing (no new raster); the drawn offset moves in
+  // whole on-screen pixels, so a slow scroll redraws only when it shows.
+  engine::Vec2 textureOffset() const { return m_textureOffset; }
+  void setTextureOffset(engine::Vec2 offset);
+
  private:
   std::string m_picture;
   DrawMode m_drawMode = DrawMode::Simple;
@@ -70,6 +79,7 @@ class Image : public Visual {
   bool m_fillClockwise = true;
   double m_fillAmount = 1.0;
   ShapeStyle m_shape;
+  engine::Vec2 m_textureOffset;
 };
 
 }  // namespace verbora::ui

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace verbora::gfx {
 namespace {
 
@@ -70,6 +72,85 @@ TEST_F(SceneRendererTest, AnUnchangedTreeReportsNoChange) {
   engine.canvas().child(0).setAnchoredPosition({500, 900});
   engine.frame(1.0 / 60);
   EXPECT_TRUE(target->renderer().prepare(engine, 540, 960));
+}
+
+// A picture red on its left half and blue on its right, over the whole
+// 540 x 960 target (half scale of the canvas).
+class TextureOffsetTest : public SceneRendererTest {
+ protected:
+  void SetUp() override {
+    SceneRendererTest::SetUp();
+    pictures.addPainter("halves", [](cairo_t* cr, double w, double h) {
+      cairo_set_source_rgb(cr, 1, 0, 0);
+      cairo_rectangle(cr, 0, 0, w / 2, h);
+      cairo_fill(cr);
+      cairo_set_source_rgb(cr, 0, 0, 1);
+      cairo_rectangle(cr, w / 2, 0, w / 2, h);
+      cairo_fill(cr);
+    });
+    image = &placed(engine.canvas(), {540, 960}, {1080, 1920}).addComponent<ui::Image>();
+    image->setPicture("halves");
+  }
+  // The colours at 1/8, 3/8, 5/8 and 7/8 of the width, mid-height.
+  std::vector<std::uint32_t> row() {
+    engine.frame(1.0 / 60);
+    target->render(engine);
+    return {pixel(67, 480), pixel(202, 480), pixel(337, 480), pixel(472, 480)};
+  }
+  static constexpr std::uint32_t kRed = 0xFF0000u, kBlue = 0x0000FFu;
+  ui::Image* image = nullptr;
+};
+
+TEST_F(TextureOffsetTest, TheOffsetSlidesThePictureLeftAndWrapsIt) {
+  struct Case {
+    double offset;
+    std::vector<std::uint32_t> seen;
+  } cases[] = {
+      {0.0, {kRed, kRed, kBlue, kBlue}},
+      {0.5, {kBlue, kBlue, kRed, kRed}},
+      {0.25, {kRed, kBlue, kBlue, kRed}},  // read from 0.25 on, the last quarter from 0 again
+      {0.75, {kBlue, kRed, kRed, kBlue}},
+      {2.25, {kRed, kBlue, kBlue, kRed}},
+  };
+  row();
+  for (const Case& c : cases) {
+    image->setTextureOffset({c.offset, 0});
+    EXPECT_EQ(row(), c.seen) << "offset " << c.offset;
+    EXPECT_EQ(target->renderer().stats().rasterised, 0) << "a scroll reuses the raster";
+  }
+}
+
+TEST_F(TextureOffsetTest, AFillCutsThePictureRatherThanSqueezingIt) {
+  image->setFillMethod(ui::FillMethod::Horizontal);
+  image->setFillAmount(0.7);
+  std::vector<std::uint32_t> seen = row();
+  EXPECT_EQ(seen[0], kRed);
+  EXPECT_EQ(seen[1], kRed) << "3/8 of the picture stays at 3/8 of the rect";
+  EXPECT_EQ(seen[2], kBlue);
+  EXPECT_NE(seen[3], kBlue) << "past the fill nothing is drawn";
+}
+
+TEST_F(TextureOffsetTest, OnlyAWholePixelOfMovementAsksForARedraw) {
+  auto& renderer = target->renderer();
+  auto changed = [&] {
+    engine.frame(1.0 / 60);
+    bool differs = renderer.prepare(engine, 540, 960);
+    if (differs) renderer.draw();
+    return differs;
+  };
+  ASSERT_TRUE(changed());
+  // The picture is 540 pixels wide: one pixel is 1/540 of the offset.
+  image->setTextureOffset({0.3 / 540, 0});
+  EXPECT_FALSE(changed()) << "a third of a pixel shows nothing new";
+  image->setTextureOffset({1.1 / 540, 0});
+  EXPECT_TRUE(changed()) << "one whole pixel";
+  image->setTextureOffset({1.4 / 540, 0});
+  EXPECT_FALSE(changed());
+  // The same rule for a slow movement of the node (0.5 canvas units = 0.25 px).
+  image->node().setAnchoredPosition({540.5, 960});
+  EXPECT_FALSE(changed());
+  image->node().setAnchoredPosition({542.5, 960});
+  EXPECT_TRUE(changed()) << "a whole pixel to the right";
 }
 
 TEST_F(SceneRendererTest, ClippingNodesHideWhatLiesOutside) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ struct Level {
   Word featured;
 };
 VERBORA_RECORD(Level, zeta, level, time, bonus, words, stars, featured)
+
+struct Limits {
+  int small = 0;
+  std::int64_t large = 0;
+  unsigned count = 0;
+  nlohmann::json extra;
+  std::vector<std::vector<int>> grid;
+};
+VERBORA_RECORD(Limits, small, large, count, extra, grid)
 
 }  // namespace verbora::io::records
 
@@ -92,6 +102,116 @@ TEST(JsonRecord, WrongTypesAndBadTextAreReportedNotThrown) {
     EXPECT_NO_THROW(EXPECT_FALSE(fromJson(text, level, &error)));
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(JsonRecord, IntegerFieldsTakeOnlyWholeNumbersInRange) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::int64_t small, large;
+  } cases[] = {
+      {R"({"small":2147483647,"large":-9223372036854775808})", true, 2147483647, INT64_MIN},
+      {R"({"small":-2147483648})", true, -2147483647 - 1, 0},
+      {R"({"small":4.0,"large":1e2})", true, 4, 100},  // whole numbers in another spelling
+      {R"({"small":4.9})", false, 0, 0},
+      {R"({"small":1e42})", false, 0, 0},
+      {R"({"small":1e300})", false, 0, 0},
+      {R"({"small":-1e300})", false, 0, 0},
+      {R"({"small":2147483648})", false, 0, 0},
+      {R"({"small":-2147483649})", false, 0, 0},
+      {R"({"large":9223372036854775808})", false, 0, 0},   // one past int64
+      {R"({"large":9.3e18})", false, 0, 0},
+      {R"({"large":18446744073709551616})", false, 0, 0},  // past uint64: a float to the parser
+      {R"({"small":true})", false, 0, 0},
+      {R"({"small":"7"})", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    records::Limits limits;
+    std::string error;
+    EXPECT_EQ(fromJson(c.text, limits, &error), c.ok) << error;
+    if (c.ok) {
+      EXPECT_EQ(limits.small, c.small);
+      EXPECT_EQ(limits.large, c.large);
+    } else {
+      EXPECT_NE(error.find("small"), error.find("large")) << "the error names the field: " << error;
+    }
+  }
+  records::Limits unsignedField;
+  std::string error;
+  EXPECT_FALSE(fromJson(R"({"count":-1})", unsignedField, &error)) << "no wrap-around into an unsigned field";
+  EXPECT_TRUE(fromJson(R"({"count":4294967295})", unsignedField, &error)) << error;
+  EXPECT_EQ(unsignedField.count, 4294967295u);
+}
+
+TEST(JsonRecord, TreeAndNestedArrayFields) {
+  records::Limits limits;
+  std::string error;
+  ASSERT_TRUE(fromJson(R"({"extra":{"a":[1,{"b":null}],"c":"d"},"grid":[[1,2],[],[3]]})", limits, &error))
+      << error;
+  EXPECT_EQ(limits.extra, nlohmann::json::parse(R"({"a":[1,{"b":null}],"c":"d"})"));
+  EXPECT_EQ(limits.grid, (std::vector<std::vector<int>>{{1, 2}, {}, {3}}));
+  ASSERT_TRUE(fromJson(R"({"extra":7,"grid":[[4]]})", limits, &error)) << error;
+  EXPECT_EQ(limits.extra, nlohmann::json(7));
+  EXPECT_EQ(limits.grid, (std::vector<std::vector<int>>{{4}})) << "an array read again replaces the old one";
+  ASSERT_TRUE(fromJson(R"({"extra":null})", limits, &error)) << error;
+  EXPECT_EQ(limits.extra, nlohmann::json(7)) << "a null key leaves the field alone";
+  EXPECT_FALSE(fromJson(R"({"grid":[[1,"x"]]})", limits, &error));
+  EXPECT_NE(error.find("grid[0][1]"), std::string::npos) << error;
+  EXPECT_FALSE(fromJson(R"({"grid":[[1,null]]})", limits, &error)) << "a null element is no integer";
+}
+
+// The reader takes the text straight into the fields; the tree path
+// (fromJsonTree, used where a tree is at hand) must agree with it on every
+// document, accepted or not.
+TEST(JsonRecord, TheDirectReaderAgreesWithTheTreeOnMutatedDocuments) {
+  Level source;
+  source.zeta = "z\"q\u00e9";
+  source.level = 41;
+  source.time = 0.25f;
+  source.bonus = true;
+  source.words = {{"CAT", 3}, {"", 0}, {"ÉCOLE", 5}};
+  source.stars = {3, 1, 2};
+  source.featured = {"OWL", 3};
+  const std::string base = toJson(source);
+  // Each mutation replaces one character by one that changes a type, a
+  // bracket or a literal; a deterministic sweep over every position.
+  const char replacements[] = {'"', '1', '[', ']', '{', '}', ',', ':', 'n', '.', '-', 'e', ' '};
+  int compared = 0, accepted = 0;
+  for (std::size_t at = 0; at < base.size(); ++at) {
+    for (char r : replacements) {
+      std::string text = base;
+      text[at] = r;
+      Level direct, viaTree;
+      std::string error;
+      bool directOk = fromJson(text, direct, &error);
+      bool treeOk = false;
+      try {
+        treeOk = fromJsonTree(nlohmann::json::parse(text), viaTree);
+      } catch (const std::exception&) {
+      }
+      SCOPED_TRACE(text);
+      if (treeOk) {
+        // The tree path truncates fractions into int fields and takes null
+        // elements; the direct reader refuses both. Otherwise they agree.
+        bool lenient = text.find('.') != std::string::npos || text.find("null") != std::string::npos ||
+                       text.find('e') != std::string::npos;
+        if (!lenient) {
+          ASSERT_TRUE(directOk) << error;
+        }
+      }
+      if (directOk) {
+        ++accepted;
+        ASSERT_TRUE(treeOk) << "the direct reader accepted what the tree refuses";
+        EXPECT_EQ(toJson(direct), toJson(viaTree));
+      } else {
+        EXPECT_FALSE(error.empty());
+      }
+      ++compared;
+    }
+  }
+  EXPECT_GT(accepted, 50) << "the sweep must also cover documents that still read";
+  EXPECT_GT(compared, 1000);
 }
 
 TEST(JsonRecord, InvalidUtf8IsReplacedOnWrite) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace verbora::ui {
@@ -195,6 +196,26 @@ TEST(Widgets, VersionRisesOnlyOnChange) {
   EXPECT_GT(image.version(), v);
   image.setFillAmount(7);
   EXPECT_EQ(image.fillAmount(), 1.0);
+}
+
+TEST(Widgets, TextureOffsetKeepsOnlyTheFractionAndNoNewVersion) {
+  Engine engine;
+  auto& image = engine.createNode("n").addComponent<Image>();
+  auto v = image.version();
+  struct Case {
+    engine::Vec2 set, kept;
+  } cases[] = {
+      {{0.25, 0}, {0.25, 0}},
+      {{3.25, -0.25}, {0.25, 0.75}},    // whole turns drop, negatives wrap
+      {{-1e-18, 2}, {0, 0}},            // a fraction that rounds to 1 is 0
+      {{std::nan(""), 1e300}, {0, 0}},  // nothing unfinite reaches the renderer
+  };
+  for (const Case& c : cases) {
+    image.setTextureOffset(c.set);
+    EXPECT_DOUBLE_EQ(image.textureOffset().x, c.kept.x) << c.set.x;
+    EXPECT_DOUBLE_EQ(image.textureOffset().y, c.kept.y) << c.set.y;
+  }
+  EXPECT_EQ(image.version(), v) << "a scroll is composited, not rasterised again";
 }
 
 }  // namespace
