@@ -15,8 +15,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -54,6 +56,21 @@ long long metricValue(const std::string& metrics, const std::string& name) {
   if (at == std::string::npos) return -1;
   return std::stoll(metrics.substr(at + name.size() + 2));
 }
+
+// Sanitizer runtimes open descriptors of their own (UBSan's type check
+// probes memory through a pipe), so a process that has run out of them gets
+// false reports; tests that exhaust a server's descriptors skip there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
 
 std::string registration(const std::string& device) {
   return R"({"game_id":"ntoft_vb_1","device_id":")" + device + R"(","total_stars":"1000"})";
@@ -152,9 +169,14 @@ TEST_F(HardeningTest, OutOfDescriptorsPausesShedsIdleConnectionsAndKeepsServing)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.runsOut && kSanitizedBuild) {
+      std::printf("skipped \"%s\": the sanitizer runtime cannot work without descriptors\n", c.name);
+      continue;
+    }
     const std::string log = m_folder.path() + "/server-" + std::to_string(&c - cases) + ".err";
     std::vector<std::string> flags = {"--threads", "2", "--db-pool", "2"};
     flags.insert(flags.end(), c.flags.begin(), c.flags.end());
+    const auto started = std::chrono::steady_clock::now();
     startServer(flags, {log, kLimit});
     ASSERT_NE(m_server->port(), 0);
 
@@ -166,13 +188,30 @@ TEST_F(HardeningTest, OutOfDescriptorsPausesShedsIdleConnectionsAndKeepsServing)
     EXPECT_GT(idle.size(), kLimit) << "the backlog should hold more clients than the server has descriptors";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 
-    HttpClient http(m_server->port());
-    HttpResponse health = http.get("/healthz");
+    // A fresh connection for each request: while clients keep flooding in,
+    // a connection left idle between requests is fair game for shedding.
+    const int port = m_server->port();
+    HttpResponse health = HttpClient(port).get("/healthz");
     EXPECT_EQ(health.status, 200) << "a new client must still be served";
-    EXPECT_EQ(http.post("/updatecoins.php", registration("device-fd-" + std::to_string(&c - cases))).status, 200);
-    std::string metrics = http.get("/metrics").body;
+    EXPECT_EQ(HttpClient(port).post("/updatecoins.php", registration("device-fd-" + std::to_string(&c - cases))).status,
+              200);
+    std::string metrics = HttpClient(port).get("/metrics").body;
+    // What the server counted and logged, for any failure below.
+    std::string counted;
+    for (const char* series : {"verbora_connections_open", "verbora_connections_shed_total",
+                               "verbora_accept_failures_total"}) {
+      counted += std::string(series) + "=" + std::to_string(metricValue(metrics, series)) + " ";
+    }
+    std::string logged;
+    {
+      std::ifstream file(log);
+      for (std::string line; std::getline(file, line);) {
+        if (line.find("level=info") == std::string::npos) logged += line + "\n";
+      }
+    }
+    SCOPED_TRACE(counted + "\n" + logged.substr(0, 2000));
     long long open = metricValue(metrics, "verbora_connections_open");
-    EXPECT_GT(open, 0) << metrics.substr(0, 300);
+    EXPECT_GT(open, 0);
     EXPECT_LT(open, static_cast<long long>(kLimit));
     EXPECT_GT(metricValue(metrics, "verbora_connections_shed_total"), 0) << "idle connections make room";
     if (c.runsOut) {
@@ -181,10 +220,18 @@ TEST_F(HardeningTest, OutOfDescriptorsPausesShedsIdleConnectionsAndKeepsServing)
     } else {
       EXPECT_EQ(metricValue(metrics, "verbora_accept_failures_total"), 0);
     }
-    // One line per interval, not one per failed accept.
-    EXPECT_LE(countLines(log, "event=accept_failed"), 2);
+    // One line per 10 s interval, not one per failed accept.
+    const auto intervals = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+                               .count() / 10 + 1;
+    EXPECT_LE(countLines(log, "event=accept_failed"), intervals);
     for (int descriptor : idle) ::close(descriptor);
-    EXPECT_EQ(m_server->terminate(), 0);
+    const int exitStatus = m_server->terminate();
+    if (exitStatus != 0) {
+      std::ifstream file(log);
+      std::string tail((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      if (tail.size() > 4000) tail = tail.substr(tail.size() - 4000);
+      ADD_FAILURE() << "server exit status " << exitStatus << "; its log ends:\n" << tail;
+    }
   }
 }
 
