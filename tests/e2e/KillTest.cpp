@@ -51,7 +51,9 @@ std::vector<int> coinsAfterEachLevel(const std::filesystem::path& output) {
 
 class KillTest : public ::testing::Test {
  protected:
-  KillTest() : server(12, 599, proxy.baseUrl()) {}
+  // Enough levels that the runs stay inside the first league: every point
+  // lands in league_1 and no league-finish panel pays on the way.
+  KillTest() : server(250, 599, proxy.baseUrl()) {}
   void SetUp() override {
     if (!proxy.unavailable().empty()) GTEST_SKIP() << proxy.unavailable();
     if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();

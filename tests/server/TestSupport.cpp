@@ -133,7 +133,10 @@ HttpResponse HttpClient::raw(const std::string& bytes) {
 
 ServerProcess::ServerProcess(std::vector<std::string> arguments, const ServerOptions& options) {
   std::string binary = std::string(VERBORA_BIN_DIR) + "/verbora-server";
-  arguments.insert(arguments.begin(), {binary, "--port", "0", "--host", "127.0.0.1", "--access-log", "0"});
+  // Most server tests bring no content document; the server starts without
+  // one only when told to.
+  arguments.insert(arguments.begin(),
+                   {binary, "--port", "0", "--host", "127.0.0.1", "--access-log", "0", "--allow-empty-content"});
   testsupport::Redirect err =
       options.stderrFile.empty() ? testsupport::Redirect::inherit() : testsupport::Redirect::truncate(options.stderrFile);
   // The child inherits the soft descriptor limit; lowering ours only for

@@ -82,7 +82,7 @@ class DictionaryAgainstServerTest : public DictionaryPanelTest {
   void SetUp() override {
     ASSERT_TRUE(server.start({std::string(VERBORA_BIN_DIR) + "/verbora-server", "--port", "0", "--access-log", "0",
                               "--data", (folder.path() / "data").string(), "--content",
-                              (folder.path() / "content").string()},
+                              (folder.path() / "content").string(), "--allow-empty-content"},
                              testsupport::Redirect::pipe(), testsupport::Redirect::discard()))
         << server.error();
     port = testsupport::readListeningPort(server, std::chrono::seconds(60));
