@@ -153,7 +153,9 @@ TargetWorld::TargetWorld(const AppServices& base) : m_services(base) {
   std::filesystem::create_directories(m_root, ec);
   m_prefs = std::make_unique<io::Prefs>(m_root / "prefs.sqlite");
   m_folder = std::make_unique<io::DataFolder>(m_root);
-  m_backend = std::make_unique<StandInServer>(fixtureLevel(), 20);
+  // As many levels as a full first league needs, so that the early levels
+  // the snapshots play lie inside Bronze, as they do for a real player.
+  m_backend = std::make_unique<StandInServer>(fixtureLevel(), 250);
   WebTransport::setInstance(m_backend.get());
   // The fake account is on map level 4: the levels before it were won.
   for (int level = 1; level <= 3; ++level) m_prefs->setInt(SettingsKeys::levelStarKey(level), level == 2 ? 2 : 3);
