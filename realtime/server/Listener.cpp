@@ -4,7 +4,6 @@
 
 #include <boost/asio/post.hpp>
 
-#include <cerrno>
 
 namespace verbora::realtime {
 
@@ -20,9 +19,10 @@ constexpr auto kAfterShed = std::chrono::milliseconds(5);
 // Errors that say the process or the system is out of something an accept
 // needs; accepting again at once would fail the same way.
 bool isExhaustion(const boost::system::error_code& error) {
-  if (error.category() != boost::system::system_category()) return false;
-  int code = error.value();
-  return code == EMFILE || code == ENFILE || code == ENOBUFS || code == ENOMEM;
+  // Compared as Asio's error values: comparing categories directly trips
+  // the sanitizer's type check on Boost's header-only categories.
+  return error == net::error::no_descriptors || error == net::error::no_buffer_space ||
+         error == net::error::no_memory || error == boost::system::errc::too_many_files_open_in_system;
 }
 
 }  // namespace

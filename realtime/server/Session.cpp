@@ -204,6 +204,8 @@ void Session::shed() {
 void Session::close(std::string reason, CloseCode code) {
   net::post(m_socket.get_executor(), [self = shared_from_this(), reason = std::move(reason), code]() mutable {
     if (self->m_closing || self->m_dropped) return;
+    // Before the handshake there is no WebSocket to close politely.
+    if (!self->m_open) return self->drop("closed before handshake");
     self->m_closing = true;
     self->m_closeReason = std::move(reason);
     self->m_closeCode = code;
@@ -287,6 +289,7 @@ void Session::writeNext() {
     return;
   }
   m_writing = true;
+  m_lastWritten = std::chrono::steady_clock::now();  // a stall is timed from the start of this write
   if (m_peerPings) {
     // One frame through Beast, which also writes the pongs.
     m_pingDue = false;

@@ -188,7 +188,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::vector<SharedFrame> m_inFlight;
   std::vector<FrameHeader> m_headers;
   std::vector<boost::asio::const_buffer> m_buffers;
-  std::chrono::steady_clock::time_point m_lastWritten;  // when the last write completed
+  std::chrono::steady_clock::time_point m_lastWritten;  // when the current (or last) write started or completed
   std::chrono::steady_clock::time_point m_lastHeard;    // the last frame or control frame from the peer
   boost::asio::steady_timer m_pingTimer;
   bool m_open = false;       // the handshake is done: frames may be written

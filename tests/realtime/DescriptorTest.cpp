@@ -89,6 +89,16 @@ TEST_P(DescriptorTest, AFloodOfSilentConnectionsNeitherSpinsNorLocksPlayersOut) 
   Player guest(url, "Bob");
   EXPECT_EQ(joinRoom(guest, "314159"), "joined 314159 actor=2 master=1 players=2 objects=0");
   EXPECT_TRUE(child.isRunning());
+  if (HasFailure()) {
+    std::ifstream in(log);
+    std::string line;
+    for (int shown = 0; shown < 12 && std::getline(in, line);) {
+      if (line.find("accept_paused") == std::string::npos) {
+        ADD_FAILURE() << "server: " << line.substr(0, 240);
+        ++shown;
+      }
+    }
+  }
   for (int fd : silent) ::close(fd);
   child.stop(std::chrono::seconds(10));
 }
