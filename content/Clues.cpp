@@ -240,7 +240,8 @@ std::optional<HandClues> loadHandClues(const std::string& path, std::string* err
     std::size_t third = line.find('|', second + 1);
     HandClue clue{{trimmed(line.substr(first + 1, second - first - 1)),
                    trimmed(line.substr(second + 1, third == std::string::npos ? std::string::npos
-                                                                              : third - second - 1))},
+                                                                              : third - second - 1)),
+                   {}},
                   {}};
     if (third != std::string::npos) {
       std::string ids = line.substr(third + 1);
@@ -363,39 +364,38 @@ std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
   if (givesAway(definition, word)) return reject(ClueRejection::DefinitionNamesWord);
   if (isUnfit(context, definition)) return reject(ClueRejection::Unfit);
 
-  CluePair clues{capitalised(definition), {}};
-  if (auto example = blankedExample(synset, word, context)) {
-    clues.second = *example;
-  } else {
-    for (const std::string& lemma : synset.lemmas) {
-      // FLU inside INFLUENZA: a synonym that is part of the answer.
-      if (isProperName(lemma) || lemma.size() > 40 || givesAway(lemma, word) ||
-          word.find(lowerText(lemma)) != std::string_view::npos ||
-          isVariantSpelling(lemma, word) || isUnfit(context, lemma) ||
-          !isFamiliarPhrase(context, lemma)) {
-        continue;
-      }
-      clues.second = "Also called " + lemma;
-      break;
+  // Every fair second clue in order of preference: the first is shown, the
+  // next one when the answer comes back.
+  std::vector<std::string> seconds;
+  if (auto example = blankedExample(synset, word, context)) seconds.push_back(*example);
+  for (const std::string& lemma : synset.lemmas) {
+    // FLU inside INFLUENZA: a synonym that is part of the answer.
+    if (isProperName(lemma) || lemma.size() > 40 || givesAway(lemma, word) ||
+        word.find(lowerText(lemma)) != std::string_view::npos ||
+        isVariantSpelling(lemma, word) || isUnfit(context, lemma) ||
+        !isFamiliarPhrase(context, lemma)) {
+      continue;
     }
+    seconds.push_back("Also called " + lemma);
+    break;
   }
-  if (clues.second.empty()) {
-    const std::string themeTitle = lowerText(context.themeTitle);
-    for (std::uint32_t parent : synset.hypernyms) {
-      const Synset* category = wordNet.find(parent);
-      if (!category || category->lemmas.empty()) continue;
-      const std::string& name = category->lemmas.front();
-      // "A kind of fruit" on a fruit level, or "A kind of oscine", says nothing.
-      const std::string lowered = lowerText(name);
-      if (isProperName(name) || givesAway(name, word) || lowered == context.themeLemma ||
-          lowered == themeTitle || lowered + "s" == themeTitle || isUnfit(context, name) ||
-          !isFamiliarPhrase(context, name)) {
-        continue;
-      }
-      clues.second = "A kind of " + name;
-      break;
+  const std::string themeTitle = lowerText(context.themeTitle);
+  for (std::uint32_t parent : synset.hypernyms) {
+    const Synset* category = wordNet.find(parent);
+    if (!category || category->lemmas.empty()) continue;
+    const std::string& name = category->lemmas.front();
+    // "A kind of fruit" on a fruit level, or "A kind of oscine", says nothing.
+    const std::string lowered = lowerText(name);
+    if (isProperName(name) || givesAway(name, word) || lowered == context.themeLemma ||
+        lowered == themeTitle || lowered + "s" == themeTitle || isUnfit(context, name) ||
+        !isFamiliarPhrase(context, name)) {
+      continue;
     }
+    seconds.push_back("A kind of " + name);
+    break;
   }
+  CluePair clues{capitalised(definition), seconds.empty() ? std::string() : seconds[0],
+                 seconds.size() > 1 ? seconds[1] : std::string()};
   if (rejection) *rejection = ClueRejection::None;
   return clues;
 }

@@ -301,6 +301,14 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
         makeEntry(entry, more, 0x9E3779B9ull * retry);
       }
       levelSets.insert(answerKey(puzzles[static_cast<std::size_t>(entry)].words));
+      // An answer that comes back shows its other second clue, so that it
+      // never has the same clue pair twice in a row.
+      for (WordDetails& word : puzzles[static_cast<std::size_t>(entry)].words) {
+        if (uses[word.word] % 2 == 1 && word.hint.size() == 2) {
+          const ThemeWord* source = puzzles[static_cast<std::size_t>(entry)].pool->find(word.word);
+          if (source && !source->alternativeClue.empty()) word.hint[1] = source->alternativeClue;
+        }
+      }
       for (const WordDetails& word : puzzles[static_cast<std::size_t>(entry)].words) {
         chunkAnswers.insert(word.word);
         ++uses[word.word];
