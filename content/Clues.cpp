@@ -189,10 +189,11 @@ bool isFamiliarPhrase(const ClueContext& context, std::string_view phrase) {
   return true;
 }
 
-// An example sentence with the word blanked. Each blank must stand for the
+// The example sentences with the word blanked. Each blank must stand for the
 // answer itself: "two ___ in a drawer" for KNIFE would need "knives".
-std::optional<std::string> blankedExample(const Synset& synset, std::string_view word,
-                                          const ClueContext& context) {
+std::vector<std::string> blankedExamples(const Synset& synset, std::string_view word,
+                                        const ClueContext& context) {
+  std::vector<std::string> found;
   for (const std::string& example : synset.examples) {
     std::string blanked;
     std::size_t copied = 0;
@@ -209,10 +210,10 @@ std::optional<std::string> blankedExample(const Synset& synset, std::string_view
     blanked.append(example, copied);
     if (hid && !otherForm && !givesAway(blanked, word) && !isUnfit(context, blanked) &&
         blanked.size() <= kMaxClueLength) {
-      return "\"" + capitalised(blanked) + "\"";
+      found.push_back("\"" + capitalised(blanked) + "\"");
     }
   }
-  return std::nullopt;
+  return found;
 }
 
 }  // namespace
@@ -367,7 +368,9 @@ std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
   // Every fair second clue in order of preference: the first is shown, the
   // next one when the answer comes back.
   std::vector<std::string> seconds;
-  if (auto example = blankedExample(synset, word, context)) seconds.push_back(*example);
+  for (std::string& example : blankedExamples(synset, word, context)) {
+    if (seconds.size() < 2) seconds.push_back(std::move(example));
+  }
   for (const std::string& lemma : synset.lemmas) {
     // FLU inside INFLUENZA: a synonym that is part of the answer.
     if (isProperName(lemma) || lemma.size() > 40 || givesAway(lemma, word) ||
@@ -377,7 +380,7 @@ std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
       continue;
     }
     seconds.push_back("Also called " + lemma);
-    break;
+    if (seconds.size() >= 2) break;
   }
   const std::string themeTitle = lowerText(context.themeTitle);
   for (std::uint32_t parent : synset.hypernyms) {

@@ -303,11 +303,20 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
       levelSets.insert(answerKey(puzzles[static_cast<std::size_t>(entry)].words));
       // An answer that comes back shows its other second clue, so that it
       // never has the same clue pair twice in a row.
-      for (WordDetails& word : puzzles[static_cast<std::size_t>(entry)].words) {
-        if (uses[word.word] % 2 == 1 && word.hint.size() == 2) {
-          const ThemeWord* source = puzzles[static_cast<std::size_t>(entry)].pool->find(word.word);
-          if (source && !source->alternativeClue.empty()) word.hint[1] = source->alternativeClue;
+      // (The other clue must not name another target of the level either.)
+      auto& levelWords = puzzles[static_cast<std::size_t>(entry)].words;
+      for (WordDetails& word : levelWords) {
+        if (uses[word.word] % 2 == 0 || word.hint.size() != 2) continue;
+        const ThemeWord* source = puzzles[static_cast<std::size_t>(entry)].pool->find(word.word);
+        if (!source || source->alternativeClue.empty()) continue;
+        const std::vector<std::string> words = clueWords(source->alternativeClue);
+        bool names = false;
+        for (const WordDetails& other : levelWords) {
+          std::string lower = other.word;
+          for (char& c : lower) c = static_cast<char>(c | 0x20);
+          names = names || (&other != &word && givesAway(words, lower));
         }
+        if (!names) word.hint[1] = source->alternativeClue;
       }
       for (const WordDetails& word : puzzles[static_cast<std::size_t>(entry)].words) {
         chunkAnswers.insert(word.word);

@@ -41,7 +41,7 @@ struct ThemeWord {
   std::string alternativeClue;  // shown instead of secondClue on every other use
   int tier = 0;       // SCOWL level
   double zipf = 0;    // familiarity, see Familiarity.h
-  std::vector<std::string> clueWords;  // of all its clues, lower case: for the giveaway check
+  std::vector<std::string> clueWords;  // of both clues, lower case: for the giveaway check
 };
 
 struct ThemePool {
