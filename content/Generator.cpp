@@ -74,7 +74,8 @@ bool makePuzzle(const std::vector<ThemePool>& pools, std::size_t preferred, int 
       if (attempt(pools[(preferred + k) % pools.size()], floor, use)) return true;
     }
   }
-  // Last, a recent answer may come back sooner; one used up may not.
+  // Last, an answer may come back sooner than kAnswerDistance (but not from
+  // the chunk just before); one used up may not.
   for (AnswerUse answers : {use, AnswerUse{usedUp, use.uses}, AnswerUse{nullptr, use.uses}}) {
     for (std::size_t k = 0; k < pools.size(); ++k) {
       if (attempt(pools[(preferred + k) % pools.size()], 0.0, answers)) return true;
@@ -237,7 +238,7 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     auto [columns, rows] = bonus ? std::pair{4, 4} : gridSizeForLevel(number);
     return std::tuple{number, columns, rows};
   };
-  std::unordered_set<std::string> usedUp;  // answers at kAnswerCap
+  std::unordered_set<std::string> usedUp;  // answers at kAnswerCap or of the last chunk
   auto makeEntry = [&](int entry, const std::unordered_set<std::string>& avoid, std::uint64_t salt) {
     auto [number, columns, rows] = entryShape(entry);
     // The theme in turn, or the next one in the order that still has fresh
@@ -269,8 +270,9 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
   for (int begin = 0; begin < entryCount; begin += kChunk) {
     const int end = std::min(entryCount, begin + kChunk);
     std::unordered_set<std::string> avoid;
+    usedUp.clear();
     for (const auto& [answer, count] : uses) {
-      if (count >= kAnswerCap) usedUp.insert(answer);
+      if (count >= kAnswerCap || lastUse[answer] >= begin - kChunk) usedUp.insert(answer);
       if (count >= kAnswerCap || lastUse[answer] > begin - kAnswerDistance) avoid.insert(answer);
     }
     parallelFor(end - begin, options.threads, [&](int i) { makeEntry(begin + i, avoid, 0); });
