@@ -189,10 +189,11 @@ bool isFamiliarPhrase(const ClueContext& context, std::string_view phrase) {
   return true;
 }
 
-// An example sentence with the word blanked. Each blank must stand for the
+// The example sentences with the word blanked. Each blank must stand for the
 // answer itself: "two ___ in a drawer" for KNIFE would need "knives".
-std::optional<std::string> blankedExample(const Synset& synset, std::string_view word,
-                                          const ClueContext& context) {
+std::vector<std::string> blankedExamples(const Synset& synset, std::string_view word,
+                                        const ClueContext& context) {
+  std::vector<std::string> found;
   for (const std::string& example : synset.examples) {
     std::string blanked;
     std::size_t copied = 0;
@@ -209,10 +210,10 @@ std::optional<std::string> blankedExample(const Synset& synset, std::string_view
     blanked.append(example, copied);
     if (hid && !otherForm && !givesAway(blanked, word) && !isUnfit(context, blanked) &&
         blanked.size() <= kMaxClueLength) {
-      return "\"" + capitalised(blanked) + "\"";
+      found.push_back("\"" + capitalised(blanked) + "\"");
     }
   }
-  return std::nullopt;
+  return found;
 }
 
 }  // namespace
@@ -240,7 +241,8 @@ std::optional<HandClues> loadHandClues(const std::string& path, std::string* err
     std::size_t third = line.find('|', second + 1);
     HandClue clue{{trimmed(line.substr(first + 1, second - first - 1)),
                    trimmed(line.substr(second + 1, third == std::string::npos ? std::string::npos
-                                                                              : third - second - 1))},
+                                                                              : third - second - 1)),
+                   {}},
                   {}};
     if (third != std::string::npos) {
       std::string ids = line.substr(third + 1);
@@ -363,39 +365,40 @@ std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
   if (givesAway(definition, word)) return reject(ClueRejection::DefinitionNamesWord);
   if (isUnfit(context, definition)) return reject(ClueRejection::Unfit);
 
-  CluePair clues{capitalised(definition), {}};
-  if (auto example = blankedExample(synset, word, context)) {
-    clues.second = *example;
-  } else {
-    for (const std::string& lemma : synset.lemmas) {
-      // FLU inside INFLUENZA: a synonym that is part of the answer.
-      if (isProperName(lemma) || lemma.size() > 40 || givesAway(lemma, word) ||
-          word.find(lowerText(lemma)) != std::string_view::npos ||
-          isVariantSpelling(lemma, word) || isUnfit(context, lemma) ||
-          !isFamiliarPhrase(context, lemma)) {
-        continue;
-      }
-      clues.second = "Also called " + lemma;
-      break;
-    }
+  // Every fair second clue in order of preference: the first is shown, the
+  // next one when the answer comes back.
+  std::vector<std::string> seconds;
+  for (std::string& example : blankedExamples(synset, word, context)) {
+    if (seconds.size() < 2) seconds.push_back(std::move(example));
   }
-  if (clues.second.empty()) {
-    const std::string themeTitle = lowerText(context.themeTitle);
-    for (std::uint32_t parent : synset.hypernyms) {
-      const Synset* category = wordNet.find(parent);
-      if (!category || category->lemmas.empty()) continue;
-      const std::string& name = category->lemmas.front();
-      // "A kind of fruit" on a fruit level, or "A kind of oscine", says nothing.
-      const std::string lowered = lowerText(name);
-      if (isProperName(name) || givesAway(name, word) || lowered == context.themeLemma ||
-          lowered == themeTitle || lowered + "s" == themeTitle || isUnfit(context, name) ||
-          !isFamiliarPhrase(context, name)) {
-        continue;
-      }
-      clues.second = "A kind of " + name;
-      break;
+  for (const std::string& lemma : synset.lemmas) {
+    // FLU inside INFLUENZA: a synonym that is part of the answer.
+    if (isProperName(lemma) || lemma.size() > 40 || givesAway(lemma, word) ||
+        word.find(lowerText(lemma)) != std::string_view::npos ||
+        isVariantSpelling(lemma, word) || isUnfit(context, lemma) ||
+        !isFamiliarPhrase(context, lemma)) {
+      continue;
     }
+    seconds.push_back("Also called " + lemma);
+    if (seconds.size() >= 2) break;
   }
+  const std::string themeTitle = lowerText(context.themeTitle);
+  for (std::uint32_t parent : synset.hypernyms) {
+    const Synset* category = wordNet.find(parent);
+    if (!category || category->lemmas.empty()) continue;
+    const std::string& name = category->lemmas.front();
+    // "A kind of fruit" on a fruit level, or "A kind of oscine", says nothing.
+    const std::string lowered = lowerText(name);
+    if (isProperName(name) || givesAway(name, word) || lowered == context.themeLemma ||
+        lowered == themeTitle || lowered + "s" == themeTitle || isUnfit(context, name) ||
+        !isFamiliarPhrase(context, name)) {
+      continue;
+    }
+    seconds.push_back("A kind of " + name);
+    break;
+  }
+  CluePair clues{capitalised(definition), seconds.empty() ? std::string() : seconds[0],
+                 seconds.size() > 1 ? seconds[1] : std::string()};
   if (rejection) *rejection = ClueRejection::None;
   return clues;
 }

@@ -40,6 +40,7 @@ enum class ClueRejection { None, NoDefinition, DefinitionNamesWord, DefinitionTo
 struct CluePair {
   std::string first;
   std::string second;
+  std::string alternative;  // another fair second clue, for the answer's next use; may be empty
 };
 
 // A reviewed clue pair, and the ids of the themes whose sense it clues

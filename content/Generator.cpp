@@ -74,7 +74,8 @@ bool makePuzzle(const std::vector<ThemePool>& pools, std::size_t preferred, int 
       if (attempt(pools[(preferred + k) % pools.size()], floor, use)) return true;
     }
   }
-  // Last, a recent answer may come back sooner; one used up may not.
+  // Last, an answer may come back sooner than kAnswerDistance (but not from
+  // the chunk just before); one used up may not.
   for (AnswerUse answers : {use, AnswerUse{usedUp, use.uses}, AnswerUse{nullptr, use.uses}}) {
     for (std::size_t k = 0; k < pools.size(); ++k) {
       if (attempt(pools[(preferred + k) % pools.size()], 0.0, answers)) return true;
@@ -237,7 +238,7 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     auto [columns, rows] = bonus ? std::pair{4, 4} : gridSizeForLevel(number);
     return std::tuple{number, columns, rows};
   };
-  std::unordered_set<std::string> usedUp;  // answers at kAnswerCap
+  std::unordered_set<std::string> usedUp;  // answers at kAnswerCap or of the last chunk
   auto makeEntry = [&](int entry, const std::unordered_set<std::string>& avoid, std::uint64_t salt) {
     auto [number, columns, rows] = entryShape(entry);
     // The theme in turn, or the next one in the order that still has fresh
@@ -269,8 +270,9 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
   for (int begin = 0; begin < entryCount; begin += kChunk) {
     const int end = std::min(entryCount, begin + kChunk);
     std::unordered_set<std::string> avoid;
+    usedUp.clear();
     for (const auto& [answer, count] : uses) {
-      if (count >= kAnswerCap) usedUp.insert(answer);
+      if (count >= kAnswerCap || lastUse[answer] >= begin - kChunk) usedUp.insert(answer);
       if (count >= kAnswerCap || lastUse[answer] > begin - kAnswerDistance) avoid.insert(answer);
     }
     parallelFor(end - begin, options.threads, [&](int i) { makeEntry(begin + i, avoid, 0); });
@@ -301,6 +303,23 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
         makeEntry(entry, more, 0x9E3779B9ull * retry);
       }
       levelSets.insert(answerKey(puzzles[static_cast<std::size_t>(entry)].words));
+      // An answer that comes back shows its other second clue, so that it
+      // never has the same clue pair twice in a row.
+      // (The other clue must not name another target of the level either.)
+      auto& levelWords = puzzles[static_cast<std::size_t>(entry)].words;
+      for (WordDetails& word : levelWords) {
+        if (uses[word.word] % 2 == 0 || word.hint.size() != 2) continue;
+        const ThemeWord* source = puzzles[static_cast<std::size_t>(entry)].pool->find(word.word);
+        if (!source || source->alternativeClue.empty()) continue;
+        const std::vector<std::string> words = clueWords(source->alternativeClue);
+        bool names = false;
+        for (const WordDetails& other : levelWords) {
+          std::string lower = other.word;
+          for (char& c : lower) c = static_cast<char>(c | 0x20);
+          names = names || (&other != &word && givesAway(words, lower));
+        }
+        if (!names) word.hint[1] = source->alternativeClue;
+      }
       for (const WordDetails& word : puzzles[static_cast<std::size_t>(entry)].words) {
         chunkAnswers.insert(word.word);
         ++uses[word.word];

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 namespace verbora::content {
 namespace {
@@ -102,9 +101,9 @@ std::vector<std::string> inflections(std::string_view word) {
   if (!endsE && n >= 3 && !isVowel(base[n - 1]) && isVowel(base[n - 2]) && !isVowel(base[n - 3]) &&
       last != 'w' && last != 'x' && last != 'y') {
     std::string doubled = base + last;
-    for (const char* ending : {"ing", "ed", "er", "ers", "y"}) forms.push_back(doubled + ending);
+    for (const char* ending : {"ing", "ed", "er", "ers", "est", "y"}) forms.push_back(doubled + ending);
   }
-  for (const char* ending : {"ing", "ed", "er", "ers", "y"}) forms.push_back(stem + ending);
+  for (const char* ending : {"ing", "ed", "er", "ers", "est", "y"}) forms.push_back(stem + ending);
   if (endsE) forms.push_back(base + "d");
   return forms;
 }

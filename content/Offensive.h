@@ -7,7 +7,7 @@
 // ("bury the body") without being profane.
 //
 // Every entry also blocks its regular inflections (plural, past, -ing, -er,
-// -y, with the doubled consonant of cum/cumming), generated forwards from the
+// -est, -y, with the doubled consonant of cum/cumming), generated forwards from the
 // entry: matching prefixes or stripped endings would also block "assess",
 // "button" and "analysis".
 //

@@ -125,9 +125,15 @@ std::string editorialReport(const Sources& sources, const ContentSet& content) {
 
   out << "answers\n";
   std::unordered_map<std::string, int> uses, last;
-  long close = 0;
+  std::unordered_map<std::string, std::vector<std::string>> lastHints;
+  long close = 0, samePair = 0, comeBacks = 0;
   for (const LevelData& level : levels) {
     for (const WordDetails& word : level.words) {
+      if (auto hints = lastHints.find(word.word); hints != lastHints.end()) {
+        ++comeBacks;
+        samePair += hints->second == word.hint ? 1 : 0;
+      }
+      lastHints[word.word] = word.hint;
       auto it = last.find(word.word);
       if (it != last.end() && level.level - it->second < kAnswerDistance) ++close;
       last[word.word] = level.level;
@@ -143,6 +149,8 @@ std::string editorialReport(const Sources& sources, const ContentSet& content) {
     out << " " << ranked[i].second << " " << -ranked[i].first;
   }
   out << "\n  repeats within " << kAnswerDistance << " levels: " << close << "\n";
+  out << "  answers back with the clue pair of their previous use: " << samePair << " of "
+      << comeBacks << "\n";
   std::map<std::string, int> answerSets;
   auto key = [](const std::vector<WordDetails>& words) {
     std::vector<std::string> answers;

@@ -310,8 +310,8 @@ std::vector<ThemePool> buildThemePools(const WordNet& wordNet, const Lexicon& le
           if (clues->second.empty()) ++stats.secondClueEmpty;
           std::vector<std::string> words = clueWords(clues->first);
           for (std::string& word : clueWords(clues->second)) words.push_back(std::move(word));
-          pool.words.push_back({upperCase(lemma), clues->first, clues->second, lexicon.tier(lemma),
-                                lexicon.zipf(lemma), std::move(words)});
+          pool.words.push_back({upperCase(lemma), clues->first, clues->second, clues->alternative,
+                                lexicon.tier(lemma), lexicon.zipf(lemma), std::move(words)});
         }
       }
     }

@@ -15,6 +15,7 @@
 #include "content/TraceGate.h"
 #include "content/WordNet.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct ThemeWord {
   std::string word;   // upper case
   std::string firstClue;
   std::string secondClue;
+  std::string alternativeClue;  // shown instead of secondClue on every other use
   int tier = 0;       // SCOWL level
   double zipf = 0;    // familiarity, see Familiarity.h
   std::vector<std::string> clueWords;  // of both clues, lower case: for the giveaway check
@@ -53,6 +55,13 @@ struct ThemePool {
   bool cluesClash(const ThemeWord* a, const ThemeWord* b) const {
     return clash[static_cast<std::size_t>(a - words.data()) * words.size() +
                  static_cast<std::size_t>(b - words.data())] != 0;
+  }
+
+  // The pool's entry for an upper-case word, or null.
+  const ThemeWord* find(const std::string& word) const {
+    auto it = std::lower_bound(words.begin(), words.end(), word,
+                               [](const ThemeWord& entry, const std::string& w) { return entry.word < w; });
+    return it != words.end() && it->word == word ? &*it : nullptr;
   }
 
   // The words of `length` letters at most `maxTier` common and at least

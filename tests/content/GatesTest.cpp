@@ -110,6 +110,8 @@ TEST(OffensiveTest, InflectionsAreBlockedButNotWordsThatMerelyStartAlike) {
   forms = inflections("ass");
   EXPECT_NE(std::find(forms.begin(), forms.end(), "asses"), forms.end());
   EXPECT_EQ(std::find(forms.begin(), forms.end(), "assess"), forms.end());
+  forms = inflections("nude");
+  EXPECT_NE(std::find(forms.begin(), forms.end(), "nudest"), forms.end());
   forms = inflections("turd");
   EXPECT_NE(std::find(forms.begin(), forms.end(), "turds"), forms.end());
 

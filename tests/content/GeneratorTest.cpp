@@ -94,6 +94,25 @@ TEST_F(GeneratorTest, AnswersDoNotRepeatCloselyOrTooOftenAndNoAnswerSetTwice) {
       EXPECT_LE(++uses[word.word], kAnswerCap) << word.word;
     }
   }
+  // An answer that comes back with another second clue to show does not
+  // repeat its clue pair.
+  std::map<std::string, std::vector<std::string>> lastHints;
+  for (const LevelData& level : content->document.levels_info) {
+    const ThemePool* pool = nullptr;
+    for (const ThemePool& candidate : sources().themes) {
+      if (candidate.theme.title == level.theme) pool = &candidate;
+    }
+    ASSERT_NE(pool, nullptr) << level.theme;
+    for (const WordDetails& word : level.words) {
+      const ThemeWord* entry = pool->find(word.word);
+      ASSERT_NE(entry, nullptr) << word.word;
+      auto previous = lastHints.find(word.word);
+      if (previous != lastHints.end() && !entry->alternativeClue.empty()) {
+        EXPECT_NE(previous->second, word.hint) << word.word << " on level " << level.level;
+      }
+      lastHints[word.word] = word.hint;
+    }
+  }
   for (const GameEvents& event : content->document.events) {
     EXPECT_TRUE(answerSets.insert(keyOf(event.words)).second) << "event " << event.event_id;
   }
