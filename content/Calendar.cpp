@@ -74,27 +74,8 @@ std::string eventDate(CivilDate date) {
   return text;
 }
 
-EventStatus classifyEvent(const GameEvents& event, CivilDate today, int hour, int minute) {
-  const CivilDate start = readEventDate(event.start_date);
-  const CivilDate end = readEventDate(event.end_date);
-  const auto [startHour, startMinute] = readEventTime(event.start_time);
-  const auto [endHour, endMinute] = readEventTime(event.end_time);
-  const CivilDate& t = today;
-  if (t.month > end.month && t.year >= end.year) return EventStatus::Ended;
-  if (end.day < t.day && end.month <= t.month) return EventStatus::Ended;
-  if (end.day == t.day && end.month == t.month && hour >= endHour) return EventStatus::Ended;
-  if (t.day == start.day) {
-    bool early = hour < startHour || (hour == startHour && minute < startMinute);
-    return early ? EventStatus::Upcoming : EventStatus::Running;
-  }
-  bool inside = end.month - start.month == 1
-                    ? (t.month == start.month && t.day > start.day) ||
-                          (t.month == end.month && t.day <= end.day)
-                    : t.month == start.month && start.day < t.day && t.day <= end.day;
-  if (!inside) return EventStatus::Upcoming;
-  if (t.day != end.day) return EventStatus::Running;
-  bool reached = endHour < hour || (endHour == hour && endMinute <= minute);
-  return reached ? EventStatus::Ended : EventStatus::Running;
+io::DateTime atTime(CivilDate date, int hour, int minute) {
+  return io::DateTime::fromParts(date.year, date.month, date.day, hour, minute).value_or(io::DateTime::minValue());
 }
 
 }  // namespace verbora::content

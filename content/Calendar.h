@@ -7,6 +7,7 @@
 // Pure functions; any thread.
 
 #include "core/records/ContentRecords.h"
+#include "engine/io/DateTime.h"
 
 #include <optional>
 #include <string>
@@ -36,10 +37,7 @@ std::string eventDate(CivilDate date);
 // The last day of the date's month.
 int daysInMonth(int year, int month);
 
-enum class EventStatus { Running, Upcoming, Ended };
-
-// How the game classifies an event on `today` at hour:minute: the
-// date-part comparisons of its event list, first match deciding.
-EventStatus classifyEvent(const GameEvents& event, CivilDate today, int hour, int minute);
+// The moment `date` at hour:minute, as the game's clock reads it.
+io::DateTime atTime(CivilDate date, int hour, int minute);
 
 }  // namespace verbora::content

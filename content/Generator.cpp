@@ -1,5 +1,7 @@
 #include "content/Generator.h"
 
+#include "core/records/EventSchedule.h"
+
 #include "content/Parallel.h"
 #include "content/Pictures.h"
 #include "content/WordSearch.h"
@@ -99,17 +101,18 @@ struct EventPlan {
   long startOffset, endOffset;
   const char* startTime;
   const char* endTime;
-  EventStatus intended;
+  EventPhase intended;
 };
 
 // Schedules relative to the generation day: most running, several to come,
-// one already over; times vary. Checked against the game's own rule.
+// one already over; times vary. Checked against the game's own rule
+// (core/records/EventSchedule), the one the event list classifies with.
 constexpr EventPlan kEventPlans[] = {
-    {-2, 4, "0000", "2359", EventStatus::Running},  {-1, 2, "0000", "2359", EventStatus::Running},
-    {3, 8, "0930", "1830", EventStatus::Upcoming},  {-4, 9, "0000", "2100", EventStatus::Running},
-    {6, 13, "0800", "2200", EventStatus::Upcoming}, {-3, 12, "0000", "2359", EventStatus::Running},
-    {9, 16, "1000", "2000", EventStatus::Upcoming}, {-9, -3, "0000", "2359", EventStatus::Ended},
-    {-6, 6, "0000", "2359", EventStatus::Running},  {12, 19, "0900", "2100", EventStatus::Upcoming},
+    {-2, 4, "0000", "2359", EventPhase::Running},  {-1, 2, "0000", "2359", EventPhase::Running},
+    {3, 8, "0930", "1830", EventPhase::UpComing},  {-4, 9, "0000", "2100", EventPhase::Running},
+    {6, 13, "0800", "2200", EventPhase::UpComing}, {-3, 12, "0000", "2359", EventPhase::Running},
+    {9, 16, "1000", "2000", EventPhase::UpComing}, {-9, -3, "0000", "2359", EventPhase::Ended},
+    {-6, 6, "0000", "2359", EventPhase::Running},  {12, 19, "0900", "2100", EventPhase::UpComing},
 };
 
 // Start and end of event k: plan k (cycled, shifted a day further per cycle
@@ -121,7 +124,7 @@ std::pair<CivilDate, CivilDate> scheduleEvent(int k, CivilDate today, const Even
     event.end_date = eventDate(end);
     event.start_time = plan.startTime;
     event.end_time = plan.endTime;
-    return classifyEvent(event, today, 12, 0) == plan.intended;
+    return classifyEvent(event, atTime(today, 12, 0)) == plan.intended;
   };
   if (k == 2) {
     // Across the end of this month (of November in December, so that the

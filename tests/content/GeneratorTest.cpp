@@ -7,6 +7,8 @@
 #include "core/records/ContentValidator.h"
 #include "core/records/GridFormat.h"
 
+#include "core/records/EventSchedule.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -148,9 +150,9 @@ TEST_F(GeneratorTest, EventSchedulesReadAsIntendedOnTheGenerationDay) {
   int running = 0, upcoming = 0, spansMonth = 0;
   std::set<std::string> rewards;
   for (const GameEvents& event : content->document.events) {
-    EventStatus status = classifyEvent(event, options.date, 12, 0);
-    running += status == EventStatus::Running;
-    upcoming += status == EventStatus::Upcoming;
+    EventPhase status = classifyEvent(event, atTime(options.date, 12, 0));
+    running += status == EventPhase::Running;
+    upcoming += status == EventPhase::UpComing;
     spansMonth += event.start_date.substr(2, 2) != event.end_date.substr(2, 2);
     rewards.insert(event.event_reward_type);
   }
@@ -168,12 +170,12 @@ TEST(CalendarTest, GameRuleOnTheDocumentedDays) {
   event.end_date = "03042025";
   event.start_time = "0930";
   event.end_time = "1830";
-  EXPECT_EQ(classifyEvent(event, {2025, 3, 28}, 9, 29), EventStatus::Upcoming);
-  EXPECT_EQ(classifyEvent(event, {2025, 3, 28}, 9, 30), EventStatus::Running);
-  EXPECT_EQ(classifyEvent(event, {2025, 3, 29}, 0, 0), EventStatus::Running);
-  EXPECT_EQ(classifyEvent(event, {2025, 4, 2}, 12, 0), EventStatus::Running);
-  EXPECT_EQ(classifyEvent(event, {2025, 3, 27}, 12, 0), EventStatus::Upcoming);
-  EXPECT_EQ(classifyEvent(event, {2025, 4, 3}, 18, 0), EventStatus::Ended);
+  EXPECT_EQ(classifyEvent(event, atTime({2025, 3, 28}, 9, 29)), EventPhase::UpComing);
+  EXPECT_EQ(classifyEvent(event, atTime({2025, 3, 28}, 9, 30)), EventPhase::Running);
+  EXPECT_EQ(classifyEvent(event, atTime({2025, 3, 29}, 0, 0)), EventPhase::Running);
+  EXPECT_EQ(classifyEvent(event, atTime({2025, 4, 2}, 12, 0)), EventPhase::Running);
+  EXPECT_EQ(classifyEvent(event, atTime({2025, 3, 27}, 12, 0)), EventPhase::UpComing);
+  EXPECT_EQ(classifyEvent(event, atTime({2025, 4, 3}, 18, 0)), EventPhase::Ended);
   EXPECT_EQ(addDays({2024, 2, 28}, 1), (CivilDate{2024, 2, 29}));
   EXPECT_EQ(addDays({2024, 12, 31}, 1), (CivilDate{2025, 1, 1}));
 }
