@@ -52,6 +52,7 @@ void DailyChallenge::setUp(const std::vector<GameDailyChallenge>& challenges, io
   eventQueData.image_url = challenge.image_url;
   eventQueData.words = challenge.words;
   eventQueData.grid_type = challenge.grid_type;
+  eventQueData.theme = challenge.gameplay_theme;
 
   const auto kind = rewardFromKey(challenge.event_reward_type);
   if (kind) challenge.event_reward_value = *kind == RewardEnum::Coin ? kCoinReward : kPowerUpReward;

@@ -36,6 +36,7 @@ void EventGrid::onSetEventData(const StoreGameEvents& record, const GameEvents* 
   eventQueData.image_url = record.image_url;
   eventQueData.words = record.gameplay_words;
   eventQueData.grid_type = record.grid_type;
+  eventQueData.theme = record.gameplay_theme;
 
   const auto kind = rewardFromKey(record.event_reward_type);
   if (ui::Image* icon = rewardIcon.get()) {

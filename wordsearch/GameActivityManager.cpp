@@ -97,6 +97,12 @@ void GameActivityManager::start() {
   if (data && (data->gamemode == GameMode::Event || data->gamemode == GameMode::DailyChallenge)) {
     setShown(eventProgress, true);
   }
+  const bool themed = data && data->gametype != GameType::Crossword && !data->questionBank.theme.empty();
+  if (themeTxt) {
+    themeTxt->node().setActive(themed);
+    if (themed) themeTxt->setText(data->questionBank.theme);
+  }
+  if (coins) coins->node().setActive(!themed);
   // Online matches show their opponents' cards once online play lands.
   if (data && data->gamemode == GameMode::Online) setShown(onlineProgress, true);
   if (AudioManager* audio = AudioManager::Instance()) audio->setBGVolume(kGameMusicVolume);

@@ -77,6 +77,10 @@ class GameActivityManager : public engine::Component, public GameActivityPort {
   engine::NodeHandle bonusLevelStartPanel;
   engine::NodeHandle leaveRoomConfirmObj;
   engine::ComponentHandle<ui::Label> coins;
+  // The level's theme in the top bar, shown in place of the balance there
+  // (the board's own row shows the balance with its coin) when the level
+  // names one.
+  engine::ComponentHandle<ui::Label> themeTxt;
   // The retry message shown while the background picture cannot be had.
   engine::NodeHandle bgRetryObj;
   // The board; GameManager::Instance() when empty.

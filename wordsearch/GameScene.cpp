@@ -272,6 +272,8 @@ GameScene buildGameScene(Node& root, io::Prefs& prefs, const GameSceneLook& look
   button(topBar, "BackBtn", {0, 0.5}, {110, 0}, {170, 110}, "Back", look.topBarButton, look.text,
          call(activityHandle, &GameActivityManager::onBackBtn), look.backPicture);
   activity.coins = textAt(topBar, "Coins", {0.5, 0.5}, {0, 0}, {300, 90}, 52, look.text);
+  activity.themeTxt = textAt(topBar, "Theme", {0.5, 0.5}, {-70, 0}, {480, 100}, 46, look.text);
+  activity.themeTxt->setShrinkToFit(true, 28);
   button(topBar, "DictionaryBtn", {1, 0.5}, {-300, 0}, {170, 110}, "Dict", look.topBarButton,
          look.text, [activityHandle] {
            if (GameActivityManager* screen = activityHandle.get()) screen->showDictionary(true);

@@ -37,6 +37,7 @@ StandInServer::StandInServer(const LevelData& level, int levelCount) {
     LevelData copy = level;
     copy.level = i;
     copy.image_url.clear();
+    if (copy.theme.empty()) copy.theme = "Under the Sea";
     content.levels_info.push_back(copy);
   }
   // Events around today: one running, one about to start, one long over
