@@ -42,7 +42,6 @@
 
 #include <SDL.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -57,10 +56,6 @@
 namespace {
 
 using namespace verbora;
-
-// Measured on the game screen: 64 KiB gave a peak about 5 MiB lower than a
-// fixed 256 KiB; 32 KiB gave nothing more.
-constexpr int kMmapThresholdBytes = 64 * 1024;
 
 void printUsage(std::FILE* out) {
   std::fprintf(out,
@@ -379,11 +374,11 @@ int autoplay(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Large blocks (textures in a software GL driver, decoded pictures,
-  // rasters) get mappings of their own and go back to the system when freed.
-  // glibc would otherwise raise this threshold after the first large free
-  // and keep every later one in the heap, resident for good.
-  mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
+  // glibc's own memory policy, on purpose (no mallopt): a fixed 64 KiB mmap
+  // threshold kept the peak about 6 MiB lower, but every presented frame
+  // then mapped and unmapped its frame-sized buffers, and the main thread
+  // spent 26-32% of a core instead of 6.5-10% while anything animates
+  // (bench/gfx/window.sh; docs/PERFORMANCE.md has the figures).
   std::string_view verb = argc > 1 ? argv[1] : "play";
   if (verb == "help" || verb == "-h" || verb == "--help") {
     printUsage(stdout);

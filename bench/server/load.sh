@@ -1,23 +1,42 @@
 #!/usr/bin/env bash
-# Load comparison of verbora-server against nginx serving static files, both
-# on 127.0.0.1 with the same worker count, measured with wrk at 64
-# keep-alive connections. Every run is bounded by DURATION seconds; nothing
-# leaves the loopback interface.
+# Load comparison of verbora-server against its peers, every figure beside
+# the peer's from the same run, with the ratio and the CPU each side spent
+# per request:
+#   account read            against nginx serving a 1 KB file
+#   content document        against nginx serving the same file; the real
+#                           generated document (verbora-content --seed 7) at
+#                           100, 1,000 and 10,000 levels
+#   keyed coin add          (a fresh Idempotency-Key per request, as the game
+#                           sends it) against bare_coin_loop, a bare
+#                           insert+update loop on the same schema with the
+#                           same durability over the same number of
+#                           connections; SQLite, and PostgreSQL when
+#                           VERBORA_TEST_PG_URL is set
+#   leaderboard reads       for random devices over 10k, 100k and 1M players
+#                           (how the cost grows; there is no peer)
+# Server and nginx get the same worker count; wrk gets the other cores, and
+# each line says how many cores wrk itself used, so a saturated load
+# generator shows. Everything on 127.0.0.1; each run is DURATION seconds.
 #
-#   bench/server/load.sh [BUILD_DIR]       (default: build)
-#   DURATION=10 THREADS=8 PLAYERS=1000000 bench/server/load.sh build
-# With VERBORA_TEST_PG_URL set (scripts/start-services), the coin-add run is
-# repeated on PostgreSQL in a database made for the run.
+#   bench/server/load.sh [BUILD_DIR]                (default: build)
+#   DURATION=5 THREADS=7 WRK_THREADS=8 PLAYERS=1000000 bench/server/load.sh build
+#   LEVELS="1000" PLAYER_STEPS="1000000" bench/server/load.sh    (fewer sizes)
+#   PARTS="coins leaderboard" bench/server/load.sh                (some parts only)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-build}"
-server_bin="$root/$build/bin/verbora-server"
-duration="${DURATION:-10}"
-threads="${THREADS:-$(nproc)}"
-players="${PLAYERS:-1000000}"
-connections=64
-wrk_threads="${WRK_THREADS:-4}"
+bin="$root/$build/bin"
+duration="${DURATION:-5}"
+cores="$(nproc)"
+threads="${THREADS:-$(( cores / 2 > 0 ? cores / 2 : 1 ))}"
+wrk_threads="${WRK_THREADS:-$(( cores - threads > 2 ? cores - threads : 2 ))}"
+connections="${CONNECTIONS:-64}"
+level_steps="${LEVELS:-100 1000 10000}"
+parts=" ${PARTS:-read content coins leaderboard} "
+part() { [[ "$parts" == *" $1 "* ]]; }
+player_steps="${PLAYER_STEPS:-10000 100000 ${PLAYERS:-1000000}}"
 here="$root/bench/server"
+hz="$(getconf CLK_TCK)"
 
 for tool in wrk nginx; do
   if ! command -v "$tool" >/dev/null 2>&1 && [ ! -x "/usr/sbin/$tool" ]; then
@@ -25,7 +44,9 @@ for tool in wrk nginx; do
   fi
 done
 nginx_bin="$(command -v nginx || echo /usr/sbin/nginx)"
-[ -x "$server_bin" ] || { echo "build $server_bin first" >&2; exit 1; }
+for tool in verbora-server verbora-content bare_coin_loop; do
+  [ -x "$bin/$tool" ] || { echo "build $bin/$tool first" >&2; exit 1; }
+done
 
 work="$(mktemp -d)"
 server_pid=""
@@ -37,15 +58,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-python3 "$here/make_content.py" "$work/content" 400
+# --- content: the real generated document, and its smaller and larger sizes
 mkdir -p "$work/static"
+for levels in $level_steps; do
+  "$bin/verbora-content" --out "$work/content-$levels" --seed 7 --levels "$levels" --no-pictures >/dev/null
+  cp "$work/content-$levels/verbora_json2" "$work/static/content-$levels.json"
+done
+first_levels="${level_steps%% *}"
 head -c 1024 /dev/zero | tr '\0' 'x' > "$work/static/1k.json"
 : > "$work/static/empty"
-cp "$work/content/verbora_json2" "$work/static/verbora_json2"
 # nginx workers run as an unprivileged user and must read the files.
 chmod -R a+rX "$work"
 
-nginx_port=18481
+nginx_port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+mkdir -p "$work/nginx-tmp"
 cat > "$work/nginx.conf" <<CONF
 worker_processes $threads;
 pid $work/nginx.pid;
@@ -67,14 +93,16 @@ http {
   }
 }
 CONF
-mkdir -p "$work/nginx-tmp"
 "$nginx_bin" -c "$work/nginx.conf" -g 'daemon off;' &
 nginx_pid=$!
+nginx="http://127.0.0.1:$nginx_port"
 
-start_server() {
+start_server() {  # start_server CONTENT_DIR [server args...]
+  local content="$1"
+  shift
   # wrk is one address sending far more than any player; the per-address
   # limits are lifted so the benchmark measures the server, not the limiter.
-  "$server_bin" --port 0 --host 127.0.0.1 --threads "$threads" --access-log 0 --content "$work/content" \
+  "$bin/verbora-server" --port 0 --host 127.0.0.1 --threads "$threads" --access-log 0 --content "$content" \
     --registrations-per-minute 0 --writes-per-second 0 "$@" \
     > "$work/server.out" 2> "$work/server.err" &
   server_pid=$!
@@ -86,89 +114,173 @@ start_server() {
   base="http://127.0.0.1:$port"
 }
 stop_server() {
-  kill -TERM "$server_pid"
+  if ! kill -TERM "$server_pid" 2>/dev/null; then
+    echo "    verbora-server had already stopped; its last lines:"
+    tail -5 "$work/server.err" | sed 's/^/    /'
+  fi
   wait "$server_pid" || true
   server_pid=""
 }
 
-run() {  # run NAME URL [wrk args...]: prints requests/s, transfer/s and the latency percentiles
-  local name="$1" url="$2"
-  shift 2
-  echo "== $name"
-  wrk -t"$wrk_threads" -c"$connections" -d"${duration}s" --latency "$url" "$@" \
-    | grep -E 'Requests/sec|Transfer/sec|^ +(50|99)%|requests in|Non-2xx'
+# CPU ticks of a process and its threads (nginx: the master and its workers).
+ticks_of() {
+  local total=0 pid
+  for pid in "$@"; do
+    [ -r "/proc/$pid/stat" ] || continue
+    total=$(( total + $(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$pid/stat") ))
+  done
+  echo "$total"
 }
-rate_of() {  # rate_of URL [wrk args...]: requests/s only
-  local url="$1"
-  shift
-  wrk -t"$wrk_threads" -c"$connections" -d"${duration}s" "$url" "$@" | awk '/Requests\/sec/ {print int($2)}'
+pids_of() {  # pids_of verbora|nginx
+  if [ "$1" = nginx ]; then echo "$nginx_pid $(pgrep -P "$nginx_pid" | tr '\n' ' ')"; else echo "$server_pid"; fi
 }
 
-echo "cores=$(nproc) threads=$threads connections=$connections wrk_threads=$wrk_threads duration=${duration}s"
+declare -A rate p99 cpu_per count
+summary=()
+# measure KEY SIDE URL [wrk args...]: one wrk run against SIDE (verbora or
+# nginx); keeps req/s, p99 and the side's CPU microseconds per request under KEY.
+measure() {
+  local key="$1" side="$2" url="$3"
+  shift 3
+  local pids before after out wrk_cpu
+  pids="$(pids_of "$side")"
+  before="$(ticks_of $pids)"
+  out="$( { TIMEFORMAT='%U %S'; time wrk -t"$wrk_threads" -c"$connections" -d"${duration}s" --latency "$url" "$@"; } 2>&1 )"
+  after="$(ticks_of $pids)"
+  wrk_cpu="$(echo "$out" | tail -1 | awk '{ print $1 + $2 }')"
+  local requests reqs lat99
+  requests="$(echo "$out" | awk '/requests in/ { print $1 }')"
+  reqs="$(echo "$out" | awk '/Requests\/sec/ { print int($2) }')"
+  lat99="$(echo "$out" | awk '$1 == "99%" { print $2 }')"
+  rate[$key]="${reqs:-0}"
+  count[$key]="${requests:-0}"
+  p99[$key]="${lat99:-?}"
+  cpu_per[$key]="$(awk -v t=$(( after - before )) -v hz="$hz" -v n="${requests:-0}" \
+                   'BEGIN { printf "%.1f", (n > 0 ? t / hz * 1e6 / n : 0) }')"
+  local errors
+  errors="$(echo "$out" | awk '/Non-2xx|Socket errors/ { $1 = $1; print }' | tr '\n' ' ')"
+  printf '%-44s %9s req/s  p99 %-8s  %6s us CPU/req  wrk used %s of %s cores %s\n' "$key" "${rate[$key]}" \
+    "${p99[$key]}" "${cpu_per[$key]}" "$(awk -v c="$wrk_cpu" -v d="$duration" 'BEGIN { printf "%.1f", c / d }')" \
+    "$wrk_threads" "$errors"
+}
+# row FIGURE OURS PEER: a summary line with the ratio of the two rates.
+row() {
+  local figure="$1" ours="$2" peer="${3:-}"
+  local ratio="" peer_rate="" peer_cpu=""
+  if [ -n "$peer" ]; then
+    peer_rate="${rate[$peer]}"
+    peer_cpu="${cpu_per[$peer]}"
+    ratio="$(awk -v a="${rate[$ours]}" -v b="$peer_rate" 'BEGIN { if (b > 0) printf "%.2f", a / b }')"
+  fi
+  summary+=("$(printf '%-40s | %9s | %8s | %9s | %8s | %5s' "$figure" "${rate[$ours]}" "${cpu_per[$ours]}" \
+               "$peer_rate" "$peer_cpu" "$ratio")")
+}
+
+echo "cores=$cores server_threads=$threads nginx_workers=$threads wrk_threads=$wrk_threads" \
+     "connections=$connections duration=${duration}s load_average=$(cut -d' ' -f1-3 /proc/loadavg)"
 
 # --- account read on SQLite vs a 1 KB static file
-start_server --data "$work/data"
+if part read; then
+start_server "$work/content-$first_levels" --data "$work/data"
 curl -s -X POST "$base/updatecoins.php" -d '{"game_id":"ntoft_vb_1","device_id":"bench-reader","total_stars":"1000"}' >/dev/null
-account_url="$base/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=bench-reader"
-run "account read (verbora)" "$account_url"
-run "1 KB static file (nginx)" "http://127.0.0.1:$nginx_port/1k.json"
-peak="$(rate_of "$account_url")"
-half=$(( peak / 2 ))
-half_per_connection=$(( half / connections ))
-# The pacing counts from each answer, so one trial run measures how far
-# below the asked-for rate it lands and the ask is scaled to make up for it.
-trial="$(rate_of "$account_url" -s "$here/wrk/get.lua" -- "" "$half_per_connection")"
-[ "${trial:-0}" -gt 0 ] && half_per_connection=$(( half_per_connection * half / trial ))
-echo "peak=$peak req/s; half = $half req/s; trial at the plain ask reached $trial; asking $half_per_connection per connection"
-run "account read at half peak (verbora)" "$account_url" -s "$here/wrk/get.lua" -- "" "$half_per_connection"
-run "1 KB static at the same rate (nginx)" "http://127.0.0.1:$nginx_port/1k.json" -s "$here/wrk/get.lua" -- "" "$half_per_connection"
-
-# --- content document: bytes per second, gzip, conditional requests
-etag="$(curl -sI "$base/verbora_json2" | tr -d '\r' | sed -n 's/^ETag: //Ip')"
-run "content document (verbora)" "$base/verbora_json2"
-run "content document (nginx)" "http://127.0.0.1:$nginx_port/verbora_json2"
-run "content document gzip (verbora)" "$base/verbora_json2" -H "Accept-Encoding: gzip"
-run "content document 304 (verbora)" "$base/verbora_json2" -H "If-None-Match: $etag"
-run "empty file (nginx)" "http://127.0.0.1:$nginx_port/empty"
-
-# --- coin add on SQLite; totals checked after the run
-coin_run() {  # coin_run LABEL: POST run, then a check that every 2xx was applied once
-  local label="$1" devices=64
-  for i in $(seq 0 $((devices - 1))); do
-    curl -s -X POST "$base/updatecoins.php" -d "{\"device_id\":\"bench-$i\",\"total_stars\":\"1000\"}" >/dev/null
-  done
-  echo "== coin add ($label)"
-  local out
-  out="$(wrk -t"$wrk_threads" -c"$connections" -d"${duration}s" --latency "$base" -s "$here/wrk/coins.lua" -- "$devices")"
-  echo "$out" | grep -E 'Requests/sec|^ +(50|99)%|requests in|Non-2xx'
-  local counted total
-  counted="$(echo "$out" | awk '/requests in/ {print $1}')"
-  total=0
-  for i in $(seq 0 $((devices - 1))); do
-    stars="$(curl -s "$base/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=bench-$i" | sed -n 's/.*"total_stars":"\([0-9]*\)".*/\1/p')"
-    total=$(( total + stars - 1000 ))
-  done
-  # wrk counts only answers it read before its clock ran out, so up to one
-  # request per connection may be applied but uncounted.
-  echo "applied=$total counted_by_wrk=$counted difference=$(( total - counted )) (0..$connections expected)"
-}
-coin_run "SQLite, synchronous=full"
+measure "account read (verbora)" verbora "$base/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=bench-reader"
+measure "1 KB file (nginx)" nginx "$nginx/1k.json"
+row "account read vs 1 KB file" "account read (verbora)" "1 KB file (nginx)"
 stop_server
-
-if [ -n "${VERBORA_TEST_PG_URL:-}" ]; then
-  db="verbora_bench_$$"
-  psql -q "$VERBORA_TEST_PG_URL" -c "CREATE DATABASE $db" >/dev/null
-  pg_url="${VERBORA_TEST_PG_URL%/*}/$db"
-  start_server --db "$pg_url" --db-pool 16 --data "$work/pgdata"
-  coin_run "PostgreSQL"
-  stop_server
-  psql -q "$VERBORA_TEST_PG_URL" -c "DROP DATABASE $db" >/dev/null
 fi
 
-# --- leaderboard with many players
-python3 "$here/load_players.py" "$work/data/verbora.sqlite3" "$players"
-start_server --data "$work/data"
-grep -o 'players=[0-9]* ranking_load_ms=[0-9]*' "$work/server.err" || true
-run "leaderboard, $players players (verbora)" \
-  "$base/getleaderboarddata.php?game_id=ntoft_vb_1&device_id=load-12345&current_league=2"
+# --- content document at each size: requests/s (x size = bytes/s), and the 304
+part content && for levels in $level_steps; do
+  start_server "$work/content-$levels" --data "$work/data-content-$levels"
+  bytes="$(stat -c %s "$work/static/content-$levels.json")"
+  measure "content $levels levels, $bytes B (verbora)" verbora "$base/verbora_json2"
+  measure "content $levels levels, $bytes B (nginx)" nginx "$nginx/content-$levels.json"
+  row "content document, $levels levels" "content $levels levels, $bytes B (verbora)" \
+      "content $levels levels, $bytes B (nginx)"
+  if [ "$levels" = "$first_levels" ]; then
+    etag="$(curl -sI "$base/verbora_json2" | tr -d '\r' | sed -n 's/^ETag: //Ip')"
+    measure "content 304 (verbora)" verbora "$base/verbora_json2" -H "If-None-Match: $etag"
+    measure "empty file (nginx)" nginx "$nginx/empty"
+    row "content 304 vs empty file" "content 304 (verbora)" "empty file (nginx)"
+  fi
+  stop_server
+done
+
+# --- keyed coin add against the bare loop, same durability and connections
+coin_devices=64
+seed_devices() {
+  for i in $(seq 0 $((coin_devices - 1))); do
+    curl -s -X POST "$base/updatecoins.php" -d "{\"device_id\":\"bench-$i\",\"total_stars\":\"1000\"}" >/dev/null
+  done
+}
+check_totals() {  # check_totals KEY: every answered add applied once
+  local key="$1" total=0 stars
+  for i in $(seq 0 $((coin_devices - 1))); do
+    stars="$(curl -s "$base/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=bench-$i" |
+             sed -n 's/.*"total_stars":"\([0-9]*\)".*/\1/p')"
+    total=$(( total + ${stars:-1000} - 1000 ))
+  done
+  # wrk counts only answers it read before its clock stopped, so up to one
+  # add per connection may be applied but uncounted.
+  echo "    applied=$total answered=${count[$key]} difference=$(( total - count[$key] )) (0..$connections expected)"
+}
+bare_run() {  # bare_run KEY ARGS...: the bare loop's line into the table
+  local key="$1" out
+  shift
+  out="$("$bin/bare_coin_loop" "$@" --connections "$connections" --seconds "$duration")"
+  echo "    $out"
+  rate[$key]="$(echo "$out" | sed -n 's/.*adds_per_s=\([0-9]*\).*/\1/p')"
+  cpu_per[$key]="$(echo "$out" | sed -n 's/.*cpu_us_per_add=\([0-9.]*\).*/\1/p')"
+  p99[$key]="-"
+  printf '%-44s %9s adds/s  %6s us CPU/add\n' "$key" "${rate[$key]}" "${cpu_per[$key]}"
+}
+
+if part coins; then
+start_server "$work/content-$first_levels" --data "$work/coins-sqlite"
+seed_devices
+measure "keyed coin add, SQLite (verbora)" verbora "$base" -s "$here/wrk/coins_keyed.lua" -- "$coin_devices"
+check_totals "keyed coin add, SQLite (verbora)"
 stop_server
+bare_run "bare loop, SQLite" --sqlite "$work/bare.sqlite3"
+row "keyed coin add, SQLite synchronous=full" "keyed coin add, SQLite (verbora)" "bare loop, SQLite"
+
+if [ -n "${VERBORA_TEST_PG_URL:-}" ]; then
+  for side in server bare; do
+    db="verbora_bench_${side}_$$"
+    psql -q "$VERBORA_TEST_PG_URL" -c "CREATE DATABASE $db" >/dev/null
+  done
+  pg_base="${VERBORA_TEST_PG_URL%/*}"
+  echo "    PostgreSQL fsync=$(psql -tA "$VERBORA_TEST_PG_URL" -c 'SHOW fsync')"
+  start_server "$work/content-$first_levels" --db "$pg_base/verbora_bench_server_$$" --db-pool "$connections" --data "$work/coins-pg"
+  seed_devices
+  measure "keyed coin add, PostgreSQL (verbora)" verbora "$base" -s "$here/wrk/coins_keyed.lua" -- "$coin_devices"
+  check_totals "keyed coin add, PostgreSQL (verbora)"
+  stop_server
+  bare_run "bare loop, PostgreSQL" --pg "$pg_base/verbora_bench_bare_$$"
+  row "keyed coin add, PostgreSQL" "keyed coin add, PostgreSQL (verbora)" "bare loop, PostgreSQL"
+  for side in server bare; do
+    psql -q "$VERBORA_TEST_PG_URL" -c "DROP DATABASE verbora_bench_${side}_$$ WITH (FORCE)" >/dev/null
+  done
+fi
+fi
+
+# --- leaderboard reads for random devices as the ranking grows
+if part leaderboard; then
+loaded=0
+start_server "$work/content-$first_levels" --data "$work/ranked"  # creates the schema
+stop_server
+for players in $player_steps; do
+  python3 "$here/load_players.py" "$work/ranked/verbora.sqlite3" $(( players - loaded )) "$loaded"
+  loaded="$players"
+  start_server "$work/content-$first_levels" --data "$work/ranked"
+  grep -o 'players=[0-9]* ranking_load_ms=[0-9]*' "$work/server.err" | sed 's/^/    /' || true
+  measure "leaderboard, $players players (verbora)" verbora "$base" -s "$here/wrk/leaderboard.lua" -- "$players"
+  row "leaderboard, random device, $players players" "leaderboard, $players players (verbora)"
+  stop_server
+done
+fi
+
+echo
+echo "Summary (rates in requests/s, or adds/s for the bare loop; CPU in microseconds per request)"
+printf '%-40s | %9s | %8s | %9s | %8s | %5s\n' "figure" "verbora" "CPU/req" "peer" "CPU/req" "ratio"
+printf '%s\n' "${summary[@]}"
