@@ -14,11 +14,11 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Remembers the call sites that have already warned.
-bool firstFailureAt(const std::source_location& where) {
+bool firstFailureAt(const char* file, unsigned line) {
   static std::mutex mutex;
   static std::set<std::pair<std::string, unsigned>> seen;
   std::lock_guard lock(mutex);
-  return seen.emplace(where.file_name(), where.line()).second;
+  return seen.emplace(file, line).second;
 }
 
 }  // namespace
@@ -38,13 +38,13 @@ std::optional<int> tryParseDecimal(std::string_view text) {
   return value;
 }
 
-int parseDecimal(std::string_view text, int fallback, std::source_location where) {
+int parseDecimal(std::string_view text, int fallback, const char* file, unsigned line) {
   if (auto value = tryParseDecimal(text)) return *value;
-  if (firstFailureAt(where)) {
+  if (firstFailureAt(file, line)) {
     logWarning("decimal", "text is not a decimal integer; using the fallback",
                {{"text", text.substr(0, 64)},
                 {"fallback", fallback},
-                {"at", std::string(where.file_name()) + ":" + std::to_string(where.line())}});
+                {"at", std::string(file) + ":" + std::to_string(line)}});
   }
   return fallback;
 }

@@ -7,7 +7,6 @@
 // does not flood the log. Any thread.
 
 #include <optional>
-#include <source_location>
 #include <string_view>
 
 namespace verbora::io {
@@ -18,8 +17,10 @@ namespace verbora::io {
 std::optional<int> tryParseDecimal(std::string_view text);
 
 // Same as tryParseDecimal, but a bad text gives `fallback` and one warning
-// per call site (`where` is filled in by the compiler).
-int parseDecimal(std::string_view text, int fallback = 0,
-                 std::source_location where = std::source_location::current());
+// per call site (`file` and `line` are filled in by the compiler; the
+// builtins stand in for std::source_location, which the fuzz builds' clang
+// cannot take from this standard library).
+int parseDecimal(std::string_view text, int fallback = 0, const char* file = __builtin_FILE(),
+                 unsigned line = __builtin_LINE());
 
 }  // namespace verbora::io
