@@ -7,6 +7,7 @@
 // built-in default. `Settings` is a plain value built on the main thread
 // before anything starts and only read afterwards, so any thread may read it.
 
+#include "server/flags/Flags.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,12 +51,7 @@ struct Settings {
 
 // What parsing the command line produced: run with the settings, print the
 // help text, or stop with an error message.
-struct SettingsOutcome {
-  enum class Action { run, help, fail };
-  Action action = Action::run;
-  Settings settings;
-  std::string message;
-};
+using SettingsOutcome = flags::Outcome<Settings>;
 
 // Reads flags from argv and variables from the process environment.
 SettingsOutcome parseSettings(int argc, const char* const* argv);

@@ -8,6 +8,7 @@
 // thread before anything starts and only read afterwards, so any thread may
 // read it.
 
+#include "server/flags/Flags.h"
 #include <cstddef>
 #include <string>
 
@@ -51,12 +52,7 @@ struct Settings {
 
 // What parsing the command line produced: run with the settings, print the
 // help text, or stop with an error message.
-struct SettingsOutcome {
-  enum class Action { run, help, fail };
-  Action action = Action::run;
-  Settings settings;
-  std::string message;
-};
+using SettingsOutcome = flags::Outcome<Settings>;
 
 // Reads flags from argv and variables from the process environment.
 SettingsOutcome parseSettings(int argc, const char* const* argv);
