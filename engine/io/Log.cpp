@@ -37,8 +37,7 @@ bool needsQuotes(std::string_view value) {
   return false;
 }
 
-// Quotes and escapes a value so that one log entry always stays on one line.
-void appendValue(std::string& line, std::string_view value) {
+void appendValueTo(std::string& line, std::string_view value) {
   if (!needsQuotes(value)) {
     line += value;
     return;
@@ -67,19 +66,21 @@ void appendValue(std::string& line, std::string_view value) {
 
 }  // namespace
 
+void appendLogValue(std::string& line, std::string_view value) { appendValueTo(line, value); }
+
 std::string formatLogLine(LogLevel level, std::string_view component, std::string_view message,
                           std::initializer_list<LogField> fields) {
   std::string line = "level=";
   line += levelName(level);
   line += " component=";
-  appendValue(line, component);
+  appendValueTo(line, component);
   line += " msg=";
-  appendValue(line, message);
+  appendValueTo(line, message);
   for (const LogField& field : fields) {
     line += ' ';
     line += field.key;
     line += '=';
-    appendValue(line, field.value);
+    appendValueTo(line, field.value);
   }
   return line;
 }

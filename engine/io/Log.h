@@ -37,6 +37,12 @@ struct LogField {
   std::string value;
 };
 
+// Appends `value` to a log line as a value: bare when it is a plain word,
+// else quoted with quotes, backslashes and control characters escaped, so
+// one entry always stays on one line. The servers' log writes its values
+// the same way.
+void appendLogValue(std::string& line, std::string_view value);
+
 // Writes one line unless it is a debug line and debug logging is off.
 void log(LogLevel level, std::string_view component, std::string_view message,
          std::initializer_list<LogField> fields = {});

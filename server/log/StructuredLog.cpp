@@ -1,5 +1,7 @@
 #include "server/log/StructuredLog.h"
 
+#include "engine/io/Log.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -10,29 +12,6 @@ namespace verbora::server {
 namespace {
 
 std::atomic<bool> g_infoLogging{true};
-
-void appendValue(std::string& line, std::string_view value) {
-  bool needsQuotes = value.empty();
-  for (char c : value) {
-    if (c == ' ' || c == '"' || c == '=' || static_cast<unsigned char>(c) < 0x20) needsQuotes = true;
-  }
-  if (!needsQuotes) {
-    line += value;
-    return;
-  }
-  line += '"';
-  for (char c : value) {
-    if (c == '"' || c == '\\') {
-      line += '\\';
-      line += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      line += ' ';  // a log line never spans two lines
-    } else {
-      line += c;
-    }
-  }
-  line += '"';
-}
 
 const char* levelName(LogLevel level) {
   switch (level) {
@@ -60,12 +39,12 @@ void logEvent(LogLevel level, std::string_view event, std::initializer_list<LogF
   line += " level=";
   line += levelName(level);
   line += " event=";
-  appendValue(line, event);
+  io::appendLogValue(line, event);
   for (const auto& [key, value] : fields) {
     line += ' ';
     line += key;
     line += '=';
-    appendValue(line, value);
+    io::appendLogValue(line, value);
   }
   line += '\n';
   // One write(2) per line keeps concurrent lines whole.

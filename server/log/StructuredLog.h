@@ -1,7 +1,9 @@
 #pragma once
 // One-line structured logs on stderr for the servers (verbora-server and
 // verbora-realtime): `time=... level=info event=request route=... status=200`.
-// Values with spaces, quotes or "=" are quoted. A line is written with one
+// Values are written as the game's own log writes them (io::appendLogValue:
+// quoted and escaped when they hold spaces, quotes, "=" or control
+// characters). A line is written with one
 // call, so lines from different threads never mix; any thread may log.
 
 #include <initializer_list>
