@@ -19,6 +19,7 @@
 #include "home/Level.h"
 #include "leagues/LeaderboardManager.h"
 #include "leagues/RankEffect.h"
+#include "rewards/DailyRewardsBonusManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -277,6 +278,13 @@ void HomePanel::openDailyRewards() {
 void HomePanel::openPiggyBank() {
   click();
   if (piggyBankPanel) piggyBankPanel->setActive(true);
+}
+
+void HomePanel::openDailyBonus() {
+  engine::Node* sign = dailyBonusRightSign.get();
+  if (!sign || !sign->activeSelf()) return;
+  click();
+  if (DailyRewardsBonusManager* bonus = DailyRewardsBonusManager::Instance()) bonus->onShowDailyRewardBonus();
 }
 
 void HomePanel::onOpenProfile() {

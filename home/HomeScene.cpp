@@ -11,6 +11,10 @@
 #include "engine/ui/ScrollView.h"
 #include "home/HomePanel.h"
 #include "rewards/DailyRewards.h"
+#include "rewards/DailyRewardsBonusCalendar.h"
+#include "rewards/DailyRewardsBonusManager.h"
+#include "rewards/DailyRewardsBonusPanel.h"
+#include "services/LocalNotificationManager.h"
 #include "rewards/PiggyBankManager.h"
 #include "rewards/RewardScreens.h"
 #include "home/Level.h"
@@ -163,6 +167,15 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs, const HomeLook
     ui::addPicture(ui::place(opener, "Icon", {0.5, 0.5}, {0, 0}, {60, 60}), o.picture);
     ui::addButton(opener, panel.handleAs<HomePanel>(), o.open, 0.95);
   }
+  // The daily bonus opener at the end of the power-up row, with its marker.
+  engine::Node& bonus = ui::place(header, "DailyBonusBtn", {1, 1}, {-120, -190}, {110, 70});
+  if (look.openerPanel) ui::addPanel(bonus, *look.openerPanel);
+  ui::addPicture(ui::place(bonus, "Icon", {0.5, 0.5}, {0, 0}, {60, 60}), "icon:calendar");
+  engine::Node& marker = ui::place(bonus, "ReadySign", {1, 1}, {-8, -8}, {32, 32});
+  ui::addPanel(marker, look.dailyBonus.marker);
+  marker.setActive(false);
+  panel.dailyBonusRightSign = marker.handle();
+  ui::addButton(bonus, panel.handleAs<HomePanel>(), &HomePanel::openDailyBonus, 0.95);
   engine::Node& policy = ui::place(header, "PolicyBtn", {1, 1}, {-120, -430}, {200, 70});
   ui::addLabel(ui::stretch(policy, "Text"), "Privacy", text.withSize(30));
   ui::addButton(policy, panel.handleAs<HomePanel>(), &HomePanel::policyBtn, 1.0);
@@ -298,10 +311,32 @@ HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs, const HomeLook& l
   engine::Node& overlays = ui::stretch(frame, "RewardOverlays");
   DailyRewards& daily = buildDailyRewardPanel(overlays, prefs, look.rewards);
   PiggyBankManager& piggy = buildPiggyBankPanel(overlays, prefs, look.rewards);
+  DailyRewardsBonusManager& bonus = buildDailyBonusPanel(overlays, prefs, look.dailyBonus);
   buildWheelOverlay(overlays, look.rewards);
   if (HomePanel* home = scene.home.get()) {
     home->dailyRewardsPanel = daily.node().handle();
     home->piggyBankPanel = piggy.node().handle();
+    bonus.rightSign = home->dailyBonusRightSign;
+    // The rating prompt opens the bonus itself when it closes.
+    engine::NodeHandle rating = home->rate_usPanel;
+    bonus.isAutoOpenDeferred = [rating] {
+      const engine::Node* prompt = rating.get();
+      return prompt && prompt->activeSelf();
+    };
+  }
+  // The reminder outlives the scene: it asks the calendar while the calendar
+  // lives and falls back to the stored index once it is gone.
+  if (LocalNotificationManager* reminder = LocalNotificationManager::Instance()) {
+    auto calendar = bonus.handleAs<DailyRewardsBonusManager>();
+    reminder->bonus.isMyBonusReady = [calendar] {
+      const DailyRewardsBonusManager* manager = calendar.get();
+      return manager && manager->isBonusReady();
+    };
+    io::Prefs* stored = &prefs;
+    reminder->bonus.getNextDayBonusIndex = [calendar, stored] {
+      if (const DailyRewardsBonusManager* manager = calendar.get()) return manager->getNextDayBonusIndex();
+      return rewards::nextDayBonusIndex(stored->getInt(rewards::kDailyBonusIndex, 0));
+    };
   }
   return scene;
 }

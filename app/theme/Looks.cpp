@@ -203,6 +203,31 @@ RewardLook rewardLook() {
   return look;
 }
 
+DailyBonusLook dailyBonusLook() {
+  const Palette& colors = palette();
+  DailyBonusLook look;
+  look.box = {.shape = {.cornerRadius = 56, .shadow = true, .shadowColor = colors.tileShadow}, .raycastTarget = true};
+  look.title = text(64, colors.textDark);
+  look.subtitle = plainWeight(text(36, colors.textDark));
+  look.tile = softPanel(colors.tile, 32);
+  look.tileToday = softPanel(colors.hintRow, 32);
+  look.tileToday.shape.borderWidth = 6;
+  look.tileToday.shape.borderColor = colors.accent;
+  look.dayText = text(38, colors.textDark);
+  look.amountText = text(46, colors.textDark);
+  look.blocker = {.color = colors.tile.withAlpha(0.55f), .shape = {.cornerRadius = 32}};
+  look.stamp = softPanel(colors.positive, 75);
+  look.stampText = text(72, colors.text);
+  look.lockTint = colors.textDark.withAlpha(0.55f);
+  look.claimButton = button(colors.positive, 30);
+  look.adsClaimButton = button(colors.accent, 30);
+  look.buttonText = text(36, colors.text);
+  look.closeButton = button(colors.backgroundTop, 40);
+  look.closeText = text(42, colors.text);
+  look.marker = {.color = colors.negative, .shape = {.cornerRadius = 16}};
+  return look;
+}
+
 EventLook eventLook() {
   const Palette& colors = palette();
   EventLook look;
@@ -248,6 +273,7 @@ HomeLook homeLook() {
   look.ranking.stackedPodium = true;
   look.events = eventLook();
   look.rewards = rewardLook();
+  look.dailyBonus = dailyBonusLook();
 
   look.panels = gradient();
   look.panels.raycastTarget = true;
