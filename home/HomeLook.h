@@ -6,6 +6,8 @@
 
 #include "engine/ui/SceneKit.h"
 #include "events/EventLook.h"
+#include "home/ProfilePanelScreen.h"
+#include "home/RatingPanelScreen.h"
 #include "rewards/DailyRewardsBonusLook.h"
 #include "rewards/RewardLook.h"
 #include "leagues/RankingLook.h"
@@ -20,6 +22,8 @@ struct HomeLook {
   EventLook events;
   RewardLook rewards;
   DailyBonusLook dailyBonus;
+  ProfileLook profile;
+  RatingLook rating;
   // The pill behind the daily-reward and piggy-bank buttons of the header.
   std::optional<ui::PanelLook> openerPanel = ui::PanelLook{.color = ui::Color::fromHex(0x3f51b5), .shape = {.cornerRadius = 35}, .raycastTarget = true};
   ui::PanelLook panels{.color = ui::Color::fromHex(0xfafafa), .raycastTarget = true};

@@ -17,6 +17,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "home/Level.h"
+#include "home/ProfilePanel.h"
 #include "leagues/LeaderboardManager.h"
 #include "leagues/RankEffect.h"
 #include "rewards/DailyRewardsBonusManager.h"
@@ -289,8 +290,11 @@ void HomePanel::openDailyBonus() {
 
 void HomePanel::onOpenProfile() {
   click();
-  // The profile panel arrives with its own screen; showing it is all there is to do yet.
   if (profilePanel) profilePanel->setActive(true);
+  if (ProfilePanel* profile = ProfilePanel::Instance()) {
+    profile->setCurrentFlagSelector();
+    profile->setPhotoSelector();
+  }
 }
 
 void HomePanel::onNavigationBtnSelected() { click(); }

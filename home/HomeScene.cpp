@@ -18,6 +18,10 @@
 #include "rewards/PiggyBankManager.h"
 #include "rewards/RewardScreens.h"
 #include "home/Level.h"
+#include "home/ProfilePanel.h"
+#include "home/ProfilePanelScreen.h"
+#include "home/RatingPanel.h"
+#include "home/RatingPanelScreen.h"
 #include "home/NavigationBar.h"
 #include "engine/ui/SceneKit.h"
 #include "leagues/LeaderboardManager.h"
@@ -57,27 +61,6 @@ engine::Node& buildPlaceholder(engine::Node& parent, const char* name) {
   engine::Node& panel = parent.createChild(name);
   labelAt(panel, "Placeholder", {0.5, 0.5}, {}, {800, 200}, 56, kPlainText, "Coming soon");
   return panel;
-}
-
-engine::Node& buildPopup(engine::Node& parent, const char* name, const char* text, const HomeLook& look) {
-  engine::Node& popup = ui::stretch(parent, name);
-  auto& dim = popup.addComponent<ui::Image>();
-  dim.setColor({0, 0, 0, 0.5f});
-  engine::Node& box = ui::place(popup, "Box", {0.5, 0.5}, {0, 0}, {860, 600});
-  ui::addPanel(box, look.popupBox);
-  labelAt(box, "Message", {0.5, 0.5}, {0, 80}, {760, 300}, 52, look.popupText, text);
-  engine::Node& close = ui::place(box, "CloseBtn", {0.5, 0}, {0, 110}, {360, 120});
-  ui::addPanel(close, look.closeButton);
-  engine::NodeHandle target = popup.handle();
-  ui::addButton(
-      close,
-      [target] {
-        if (engine::Node* shown = target.get()) shown->setActive(false);
-      },
-      1.0);
-  if (look.closeText) ui::addLabel(ui::stretch(close, "Text"), "Close", *look.closeText);
-  popup.setActive(false);
-  return popup;
 }
 
 }  // namespace
@@ -124,6 +107,8 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs, const HomeLook
   if (look.headerPanel) ui::addPanel(ui::stretch(header, "ThemePanel"), *look.headerPanel);
   const ui::TextLook& text = look.headerText;
   auto& avatar = ui::addPanel(ui::place(header, "Avatar", {0, 1}, {110, -110}, {160, 160}), art("avatar_1"));
+  avatar.setRaycastTarget(true);
+  ui::addButton(avatar.node(), panel.handleAs<HomePanel>(), &HomePanel::onOpenProfile);
   panel.HomeAvatarImg = avatar.handleAs<ui::Image>();
   panel.userName = labelAt(header, "UserName", {0, 1}, {400, -80}, {400, 70}, 48, text);
   panel.coinTxt = labelAt(header, "Coins", {1, 1}, {-300, -70}, {200, 60}, 44, text);
@@ -224,8 +209,15 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs, const HomeLook
   complete.setActive(false);
   panel.tournamentCompleteObj = complete.handle();
 
-  panel.rate_usPanel = buildPopup(panelNode, "RatingPanel", "Enjoying Verbora?", look).handle();
-  panel.profilePanel = buildPopup(panelNode, "ProfilePanel", "Profile", look).handle();
+  RatingPanel& rating = buildRatingPanel(panelNode, prefs, look.rating);
+  panel.rate_usPanel = rating.node().handle();
+  auto ratingTarget = rating.handleAs<RatingPanel>();
+  ProfilePanel& profile = buildProfilePanel(panelNode, prefs, look.profile, [ratingTarget] {
+    if (RatingPanel* prompt = ratingTarget.get()) prompt->onOpenRatingPanel();
+  });
+  panel.profilePanel = profile.node().handle();
+  // The profile lies under the rating prompt, which it can open.
+  profile.node().setSiblingIndex(rating.node().siblingIndex());
 
   engine::Node& blocker = panelNode.createChild("TouchBlocker");
   blocker.stretchToParent();

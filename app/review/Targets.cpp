@@ -195,7 +195,7 @@ const std::vector<std::string>& targetNames() {
                                                "home",  "ranking",     "game",       "levelcomplete",
                                                "events", "daily",      "event-game", "event-complete",
                                                "dictionary", "dailyreward", "piggybank", "wheel", "wheel-landed",
-                                               "dailybonus"};
+                                               "dailybonus", "profile", "rating"};
   return kNames;
 }
 
@@ -259,7 +259,7 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
   else if (name == "event-game") goal = ScriptedPlayer::Goal::EventBoard;
   else if (name == "event-complete") goal = ScriptedPlayer::Goal::EventResult;
   else if (name == "dailyreward" || name == "piggybank" || name == "wheel" || name == "wheel-landed" ||
-           name == "dailybonus")
+           name == "dailybonus" || name == "profile" || name == "rating")
     goal = ScriptedPlayer::Goal::Home;
   else return false;
   if (goal >= ScriptedPlayer::Goal::Events) world.storeWonEvent();
@@ -280,6 +280,9 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
     world.prefs().setInt(rewards::kDailyBonusIndex, 2);
     script.step = tapInTurn({"DailyBonusBtn"}, 0, 1.6);
   }
+  if (name == "profile") script.step = tapInTurn({"Avatar"}, 0, 1.0);
+  // Four stars chosen, the thank-you not sent yet.
+  if (name == "rating") script.step = tapInTurn({"Avatar", "RateUsBtn", "Star4"}, 0.4, 0.8);
   if (name == "wheel") script.step = tapInTurn({"Wheel0", "SpinBtn"}, 0.6, 2.2);
   if (name == "wheel-landed") script.step = tapInTurn({"Wheel0", "SpinBtn"}, 0.6, 6.5);
   return true;

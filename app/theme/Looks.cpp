@@ -228,6 +228,42 @@ DailyBonusLook dailyBonusLook() {
   return look;
 }
 
+ProfileLook profileLook() {
+  const Palette& colors = palette();
+  ProfileLook look;
+  look.background = gradient();
+  look.background.raycastTarget = true;
+  look.title = text(68, colors.text);
+  look.card = softPanel(colors.tile, 44);
+  look.cardText = plainWeight(text(40, colors.textDark));
+  look.nameField = {.color = colors.hintRow, .shape = {.cornerRadius = 28, .borderColor = colors.accent, .borderWidth = 4},
+                    .raycastTarget = true};
+  look.nameText = text(46, colors.textDark);
+  look.sectionTitle = text(42, colors.text);
+  look.cell = softPanel(colors.tile, 24, false);
+  look.cellMark = {.color = colors.accent, .shape = {.cornerRadius = 30}};
+  look.roundButton = button(colors.backgroundTop, 50);
+  look.rateButton = button(colors.accent, 40);
+  look.buttonText = text(40, colors.text);
+  return look;
+}
+
+RatingLook ratingLook() {
+  const Palette& colors = palette();
+  RatingLook look;
+  look.box = {.shape = {.cornerRadius = 56, .shadow = true, .shadowColor = colors.tileShadow}, .raycastTarget = true};
+  look.title = text(60, colors.textDark);
+  look.body = plainWeight(text(40, colors.textDark));
+  look.fillStar = colors.accent;
+  look.emptyStar = colors.textDark.withAlpha(0.18f);
+  look.submitButton = button(colors.positive, 40);
+  look.closeButton = button(colors.backgroundTop, 40);
+  look.buttonText = text(42, colors.text);
+  look.toast = softPanel(colors.textDark, 30, false);
+  look.toastText = plainWeight(text(38, colors.text));
+  return look;
+}
+
 EventLook eventLook() {
   const Palette& colors = palette();
   EventLook look;
@@ -274,6 +310,8 @@ HomeLook homeLook() {
   look.events = eventLook();
   look.rewards = rewardLook();
   look.dailyBonus = dailyBonusLook();
+  look.profile = profileLook();
+  look.rating = ratingLook();
 
   look.panels = gradient();
   look.panels.raycastTarget = true;

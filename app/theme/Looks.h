@@ -35,6 +35,9 @@ RankRowLook rankRowLook();
 RewardLook rewardLook();
 // The daily bonus calendar: its tiles, stamps and claim buttons.
 DailyBonusLook dailyBonusLook();
+// The profile panel and the rating prompt of the home scene.
+ProfileLook profileLook();
+RatingLook ratingLook();
 // The event screens: the Events tab, a timed level's clock and result.
 EventLook eventLook();
 // The home scene with its ranking and events tabs.
