@@ -22,6 +22,8 @@
 #include "home/ProfilePanelScreen.h"
 #include "home/RatingPanel.h"
 #include "home/RatingPanelScreen.h"
+#include "home/RewardPanel.h"
+#include "home/RewardPanelScreen.h"
 #include "home/NavigationBar.h"
 #include "engine/ui/SceneKit.h"
 #include "leagues/LeaderboardManager.h"
@@ -255,6 +257,10 @@ HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs, const HomeLook& l
     } else if (name == "Ranking") {
       engine::Node& holder = row.createChild("RankingTabPanel");
       scene.ranking = buildRankingPanel(holder, look.ranking).handleAs<LeaderboardManager>();
+      panel = &holder;
+    } else if (name == "Rewards") {
+      engine::Node& holder = row.createChild("RewardsTabPanel");
+      scene.gallery = buildRewardPanel(holder, look.gallery).handleAs<RewardPanel>();
       panel = &holder;
     } else {
       panel = &buildPlaceholder(row, (name + "TabPanel").c_str());

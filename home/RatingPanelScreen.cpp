@@ -33,7 +33,7 @@ RatingPanel& buildRatingPanel(Node& parent, io::Prefs& prefs, const RatingLook& 
   ui::addPanel(submit, look.submitButton);
   ui::addLabel(ui::stretch(submit, "Text"), "Submit", look.buttonText);
   ui::addButton(submit, target, &RatingPanel::onRatingSubmit);
-  Node& close = ui::place(box, "RatingCloseBtn", {0.5, 0}, {-190, 110}, {340, 120});
+  Node& close = ui::place(box, "CloseBtn", {0.5, 0}, {-190, 110}, {340, 120});
   ui::addPanel(close, look.closeButton);
   ui::addLabel(ui::stretch(close, "Text"), "Later", look.buttonText);
   ui::addButton(close, target, &RatingPanel::onResetRating);

@@ -100,7 +100,7 @@ DailyRewardsBonusManager& buildDailyBonusPanel(Node& parent, io::Prefs& prefs, c
   for (int i = 0; i < rewards::kBonusTiles; ++i) {
     manager.days[static_cast<std::size_t>(i)] = buildTile(box, i, manager, look).handleAs<DailyRewardsThumb>();
   }
-  Node& close = ui::place(box, "BonusCloseBtn", {0.5, 0}, {0, 100}, {360, 120});
+  Node& close = ui::place(box, "CloseBtn", {0.5, 0}, {0, 100}, {360, 120});
   ui::addPanel(close, look.closeButton);
   ui::addLabel(ui::stretch(close, "Text"), "Close", look.closeText);
   ui::addButton(close, manager.handleAs<DailyRewardsBonusManager>(), &DailyRewardsBonusManager::onCloseBtn);

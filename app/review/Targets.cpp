@@ -195,7 +195,8 @@ const std::vector<std::string>& targetNames() {
                                                "home",  "ranking",     "game",       "levelcomplete",
                                                "events", "daily",      "event-game", "event-complete",
                                                "dictionary", "dailyreward", "piggybank", "wheel", "wheel-landed",
-                                               "dailybonus", "profile", "rating"};
+                                               "dailybonus", "profile", "rating", "rewards-levels",
+                                               "rewards-leagues"};
   return kNames;
 }
 
@@ -259,7 +260,8 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
   else if (name == "event-game") goal = ScriptedPlayer::Goal::EventBoard;
   else if (name == "event-complete") goal = ScriptedPlayer::Goal::EventResult;
   else if (name == "dailyreward" || name == "piggybank" || name == "wheel" || name == "wheel-landed" ||
-           name == "dailybonus" || name == "profile" || name == "rating")
+           name == "dailybonus" || name == "profile" || name == "rating" ||
+           name == "rewards-levels" || name == "rewards-leagues")
     goal = ScriptedPlayer::Goal::Home;
   else return false;
   if (goal >= ScriptedPlayer::Goal::Events) world.storeWonEvent();
@@ -283,6 +285,9 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
   if (name == "profile") script.step = tapInTurn({"Avatar"}, 0, 1.0);
   // Four stars chosen, the thank-you not sent yet.
   if (name == "rating") script.step = tapInTurn({"Avatar", "RateUsBtn", "Star4"}, 0.4, 0.8);
+  // The Rewards tab: the current league's section opens itself after 1 s.
+  if (name == "rewards-levels") script.step = tapInTurn({"Rewards"}, 0, 2.2);
+  if (name == "rewards-leagues") script.step = tapInTurn({"Rewards", "LeaguesTab"}, 0.8, 1.0);
   if (name == "wheel") script.step = tapInTurn({"Wheel0", "SpinBtn"}, 0.6, 2.2);
   if (name == "wheel-landed") script.step = tapInTurn({"Wheel0", "SpinBtn"}, 0.6, 6.5);
   return true;

@@ -264,6 +264,35 @@ RatingLook ratingLook() {
   return look;
 }
 
+RewardGalleryLook galleryLook() {
+  const Palette& colors = palette();
+  RewardGalleryLook look;
+  look.title = text(68, colors.text);
+  look.tabOn = button(colors.accent, 50);
+  look.tabOff = {.color = colors.coinBar, .shape = {.cornerRadius = 50}, .raycastTarget = true};
+  look.tabText = text(42, colors.text);
+  look.tabTextOn = colors.text;
+  look.tabTextOff = colors.text.withAlpha(0.75f);
+  look.section = softPanel(colors.tile, 40);
+  look.sectionStrip = {.color = colors.accent, .shape = {.cornerRadius = 3}};
+  look.sectionTitle = text(46, colors.textDark);
+  look.arrow = text(44, colors.backgroundTop);
+  look.cell = softPanel(colors.hintRow, 28, false);
+  look.cellText = text(34, colors.textDark);
+  look.lockShade = {.color = colors.textDark.withAlpha(0.45f), .shape = {.cornerRadius = 28}};
+  look.claimButton = button(colors.positive, 30);
+  look.adsClaimButton = button(colors.accent, 30);
+  look.buttonText = text(36, colors.text);
+  look.card = softPanel(colors.tile, 40);
+  look.cardTitle = text(48, colors.textDark);
+  look.cardText = plainWeight(text(36, colors.textDark));
+  look.prizeSlot = softPanel(colors.hintRow, 24, false);
+  look.prizeText = text(36, colors.textDark);
+  look.lockTint = colors.textDark.withAlpha(0.55f);
+  look.claimedMark = {.color = colors.positive.withAlpha(0.85f), .shape = {.cornerRadius = 30}};
+  return look;
+}
+
 EventLook eventLook() {
   const Palette& colors = palette();
   EventLook look;
@@ -312,6 +341,7 @@ HomeLook homeLook() {
   look.dailyBonus = dailyBonusLook();
   look.profile = profileLook();
   look.rating = ratingLook();
+  look.gallery = galleryLook();
 
   look.panels = gradient();
   look.panels.raycastTarget = true;

@@ -38,6 +38,8 @@ DailyBonusLook dailyBonusLook();
 // The profile panel and the rating prompt of the home scene.
 ProfileLook profileLook();
 RatingLook ratingLook();
+// The reward gallery of the Rewards tab.
+RewardGalleryLook galleryLook();
 // The event screens: the Events tab, a timed level's clock and result.
 EventLook eventLook();
 // The home scene with its ranking and events tabs.
