@@ -14,6 +14,8 @@ namespace verbora {
 
 namespace {
 
+RewardPanel* g_instance = nullptr;
+
 void show(const engine::NodeHandle& handle, bool shown) {
   if (engine::Node* node = handle.get()) node->setActive(shown);
 }
@@ -23,6 +25,16 @@ void show(const engine::NodeHandle& handle, bool shown) {
 std::optional<GameRewards> RewardPanel::rewardsForLeague(std::size_t i, const std::vector<GameRewards>& rewards) {
   if (rewards.empty()) return std::nullopt;
   return rewards[i % rewards.size()];
+}
+
+RewardPanel* RewardPanel::Instance() { return g_instance; }
+
+void RewardPanel::awake() {
+  if (!g_instance) g_instance = this;
+}
+
+void RewardPanel::onDestroy() {
+  if (g_instance == this) g_instance = nullptr;
 }
 
 void RewardPanel::onEnable() {

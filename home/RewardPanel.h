@@ -8,7 +8,8 @@
 // number).
 //
 // Listens to onLeagueComplete while enabled and hands it to every card.
-// Built by buildRewardPanel (RewardPanelScreen.h); main thread only.
+// One per home scene; the first one created is Instance() until it is
+// destroyed. Built by buildRewardPanel (RewardPanelScreen.h); main thread only.
 
 #include "core/records/ContentRecords.h"
 #include "engine/core/Component.h"
@@ -32,6 +33,8 @@ namespace verbora {
 
 class RewardPanel : public engine::Component {
  public:
+  static RewardPanel* Instance();
+
   engine::NodeHandle LevelObj, LeagueObj;
   engine::NodeHandle LevelBtn, UnselectLevel, LeaugeBtn, UnselectLeauge;
   engine::ComponentHandle<ui::Label> LevelBtnTxt, LeaugeBtnTxt;
@@ -51,6 +54,8 @@ class RewardPanel : public engine::Component {
   static std::optional<GameRewards> rewardsForLeague(std::size_t i, const std::vector<GameRewards>& rewards);
 
  protected:
+  void awake() override;
+  void onDestroy() override;
   void start() override;
   void onEnable() override;
   void onDisable() override;
