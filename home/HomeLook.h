@@ -6,6 +6,10 @@
 
 #include "engine/ui/SceneKit.h"
 #include "events/EventLook.h"
+#include "home/ProfilePanelScreen.h"
+#include "home/RatingPanelScreen.h"
+#include "home/RewardPanelScreen.h"
+#include "rewards/DailyRewardsBonusLook.h"
 #include "rewards/RewardLook.h"
 #include "leagues/RankingLook.h"
 
@@ -18,6 +22,10 @@ struct HomeLook {
   RankingLook ranking;
   EventLook events;
   RewardLook rewards;
+  DailyBonusLook dailyBonus;
+  ProfileLook profile;
+  RatingLook rating;
+  RewardGalleryLook gallery;
   // The pill behind the daily-reward and piggy-bank buttons of the header.
   std::optional<ui::PanelLook> openerPanel = ui::PanelLook{.color = ui::Color::fromHex(0x3f51b5), .shape = {.cornerRadius = 35}, .raycastTarget = true};
   ui::PanelLook panels{.color = ui::Color::fromHex(0xfafafa), .raycastTarget = true};

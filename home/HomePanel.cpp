@@ -17,8 +17,10 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "home/Level.h"
+#include "home/ProfilePanel.h"
 #include "leagues/LeaderboardManager.h"
 #include "leagues/RankEffect.h"
+#include "rewards/DailyRewardsBonusManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -279,10 +281,20 @@ void HomePanel::openPiggyBank() {
   if (piggyBankPanel) piggyBankPanel->setActive(true);
 }
 
+void HomePanel::openDailyBonus() {
+  engine::Node* sign = dailyBonusRightSign.get();
+  if (!sign || !sign->activeSelf()) return;
+  click();
+  if (DailyRewardsBonusManager* bonus = DailyRewardsBonusManager::Instance()) bonus->onShowDailyRewardBonus();
+}
+
 void HomePanel::onOpenProfile() {
   click();
-  // The profile panel arrives with its own screen; showing it is all there is to do yet.
   if (profilePanel) profilePanel->setActive(true);
+  if (ProfilePanel* profile = ProfilePanel::Instance()) {
+    profile->setCurrentFlagSelector();
+    profile->setPhotoSelector();
+  }
 }
 
 void HomePanel::onNavigationBtnSelected() { click(); }

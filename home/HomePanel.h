@@ -71,6 +71,8 @@ class HomePanel : public engine::Component {
   // The daily-reward and piggy-bank panels (built over the home scene).
   engine::NodeHandle dailyRewardsPanel;
   engine::NodeHandle piggyBankPanel;
+  // The marker on the daily-bonus opener, shown while a gift waits.
+  engine::NodeHandle dailyBonusRightSign;
   engine::NodeHandle touchBlocker;
   engine::ComponentHandle<ui::Image> HomeAvatarImg;
   engine::ComponentHandle<ui::Label> userName;
@@ -117,6 +119,8 @@ class HomePanel : public engine::Component {
   void openRatingPanel();
   void openDailyRewards();
   void openPiggyBank();
+  // Opens the daily bonus calendar, only while its gift waits (the marker shows).
+  void openDailyBonus();
   void onOpenProfile();
   void onNavigationBtnSelected();
   // Extends the local store's level entries to the current league, then setHomePanel.

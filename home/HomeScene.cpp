@@ -11,9 +11,19 @@
 #include "engine/ui/ScrollView.h"
 #include "home/HomePanel.h"
 #include "rewards/DailyRewards.h"
+#include "rewards/DailyRewardsBonusCalendar.h"
+#include "rewards/DailyRewardsBonusManager.h"
+#include "rewards/DailyRewardsBonusPanel.h"
+#include "services/LocalNotificationManager.h"
 #include "rewards/PiggyBankManager.h"
 #include "rewards/RewardScreens.h"
 #include "home/Level.h"
+#include "home/ProfilePanel.h"
+#include "home/ProfilePanelScreen.h"
+#include "home/RatingPanel.h"
+#include "home/RatingPanelScreen.h"
+#include "home/RewardPanel.h"
+#include "home/RewardPanelScreen.h"
 #include "home/NavigationBar.h"
 #include "engine/ui/SceneKit.h"
 #include "leagues/LeaderboardManager.h"
@@ -53,27 +63,6 @@ engine::Node& buildPlaceholder(engine::Node& parent, const char* name) {
   engine::Node& panel = parent.createChild(name);
   labelAt(panel, "Placeholder", {0.5, 0.5}, {}, {800, 200}, 56, kPlainText, "Coming soon");
   return panel;
-}
-
-engine::Node& buildPopup(engine::Node& parent, const char* name, const char* text, const HomeLook& look) {
-  engine::Node& popup = ui::stretch(parent, name);
-  auto& dim = popup.addComponent<ui::Image>();
-  dim.setColor({0, 0, 0, 0.5f});
-  engine::Node& box = ui::place(popup, "Box", {0.5, 0.5}, {0, 0}, {860, 600});
-  ui::addPanel(box, look.popupBox);
-  labelAt(box, "Message", {0.5, 0.5}, {0, 80}, {760, 300}, 52, look.popupText, text);
-  engine::Node& close = ui::place(box, "CloseBtn", {0.5, 0}, {0, 110}, {360, 120});
-  ui::addPanel(close, look.closeButton);
-  engine::NodeHandle target = popup.handle();
-  ui::addButton(
-      close,
-      [target] {
-        if (engine::Node* shown = target.get()) shown->setActive(false);
-      },
-      1.0);
-  if (look.closeText) ui::addLabel(ui::stretch(close, "Text"), "Close", *look.closeText);
-  popup.setActive(false);
-  return popup;
 }
 
 }  // namespace
@@ -120,6 +109,8 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs, const HomeLook
   if (look.headerPanel) ui::addPanel(ui::stretch(header, "ThemePanel"), *look.headerPanel);
   const ui::TextLook& text = look.headerText;
   auto& avatar = ui::addPanel(ui::place(header, "Avatar", {0, 1}, {110, -110}, {160, 160}), art("avatar_1"));
+  avatar.setRaycastTarget(true);
+  ui::addButton(avatar.node(), panel.handleAs<HomePanel>(), &HomePanel::onOpenProfile);
   panel.HomeAvatarImg = avatar.handleAs<ui::Image>();
   panel.userName = labelAt(header, "UserName", {0, 1}, {400, -80}, {400, 70}, 48, text);
   panel.coinTxt = labelAt(header, "Coins", {1, 1}, {-300, -70}, {200, 60}, 44, text);
@@ -163,6 +154,15 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs, const HomeLook
     ui::addPicture(ui::place(opener, "Icon", {0.5, 0.5}, {0, 0}, {60, 60}), o.picture);
     ui::addButton(opener, panel.handleAs<HomePanel>(), o.open, 0.95);
   }
+  // The daily bonus opener at the end of the power-up row, with its marker.
+  engine::Node& bonus = ui::place(header, "DailyBonusBtn", {1, 1}, {-120, -190}, {110, 70});
+  if (look.openerPanel) ui::addPanel(bonus, *look.openerPanel);
+  ui::addPicture(ui::place(bonus, "Icon", {0.5, 0.5}, {0, 0}, {60, 60}), "icon:calendar");
+  engine::Node& marker = ui::place(bonus, "ReadySign", {1, 1}, {-8, -8}, {32, 32});
+  ui::addPanel(marker, look.dailyBonus.marker);
+  marker.setActive(false);
+  panel.dailyBonusRightSign = marker.handle();
+  ui::addButton(bonus, panel.handleAs<HomePanel>(), &HomePanel::openDailyBonus, 0.95);
   engine::Node& policy = ui::place(header, "PolicyBtn", {1, 1}, {-120, -430}, {200, 70});
   ui::addLabel(ui::stretch(policy, "Text"), "Privacy", text.withSize(30));
   ui::addButton(policy, panel.handleAs<HomePanel>(), &HomePanel::policyBtn, 1.0);
@@ -211,8 +211,15 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs, const HomeLook
   complete.setActive(false);
   panel.tournamentCompleteObj = complete.handle();
 
-  panel.rate_usPanel = buildPopup(panelNode, "RatingPanel", "Enjoying Verbora?", look).handle();
-  panel.profilePanel = buildPopup(panelNode, "ProfilePanel", "Profile", look).handle();
+  RatingPanel& rating = buildRatingPanel(panelNode, prefs, look.rating);
+  panel.rate_usPanel = rating.node().handle();
+  auto ratingTarget = rating.handleAs<RatingPanel>();
+  ProfilePanel& profile = buildProfilePanel(panelNode, prefs, look.profile, [ratingTarget] {
+    if (RatingPanel* prompt = ratingTarget.get()) prompt->onOpenRatingPanel();
+  });
+  panel.profilePanel = profile.node().handle();
+  // The profile lies under the rating prompt, which it can open.
+  profile.node().setSiblingIndex(rating.node().siblingIndex());
 
   engine::Node& blocker = panelNode.createChild("TouchBlocker");
   blocker.stretchToParent();
@@ -250,6 +257,10 @@ HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs, const HomeLook& l
     } else if (name == "Ranking") {
       engine::Node& holder = row.createChild("RankingTabPanel");
       scene.ranking = buildRankingPanel(holder, look.ranking).handleAs<LeaderboardManager>();
+      panel = &holder;
+    } else if (name == "Rewards") {
+      engine::Node& holder = row.createChild("RewardsTabPanel");
+      scene.gallery = buildRewardPanel(holder, look.gallery).handleAs<RewardPanel>();
       panel = &holder;
     } else {
       panel = &buildPlaceholder(row, (name + "TabPanel").c_str());
@@ -298,10 +309,32 @@ HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs, const HomeLook& l
   engine::Node& overlays = ui::stretch(frame, "RewardOverlays");
   DailyRewards& daily = buildDailyRewardPanel(overlays, prefs, look.rewards);
   PiggyBankManager& piggy = buildPiggyBankPanel(overlays, prefs, look.rewards);
+  DailyRewardsBonusManager& bonus = buildDailyBonusPanel(overlays, prefs, look.dailyBonus);
   buildWheelOverlay(overlays, look.rewards);
   if (HomePanel* home = scene.home.get()) {
     home->dailyRewardsPanel = daily.node().handle();
     home->piggyBankPanel = piggy.node().handle();
+    bonus.rightSign = home->dailyBonusRightSign;
+    // The rating prompt opens the bonus itself when it closes.
+    engine::NodeHandle rating = home->rate_usPanel;
+    bonus.isAutoOpenDeferred = [rating] {
+      const engine::Node* prompt = rating.get();
+      return prompt && prompt->activeSelf();
+    };
+  }
+  // The reminder outlives the scene: it asks the calendar while the calendar
+  // lives and falls back to the stored index once it is gone.
+  if (LocalNotificationManager* reminder = LocalNotificationManager::Instance()) {
+    auto calendar = bonus.handleAs<DailyRewardsBonusManager>();
+    reminder->bonus.isMyBonusReady = [calendar] {
+      const DailyRewardsBonusManager* manager = calendar.get();
+      return manager && manager->isBonusReady();
+    };
+    io::Prefs* stored = &prefs;
+    reminder->bonus.getNextDayBonusIndex = [calendar, stored] {
+      if (const DailyRewardsBonusManager* manager = calendar.get()) return manager->getNextDayBonusIndex();
+      return rewards::nextDayBonusIndex(stored->getInt(rewards::kDailyBonusIndex, 0));
+    };
   }
   return scene;
 }

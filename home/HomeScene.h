@@ -1,7 +1,7 @@
 #pragma once
 // The home scene, built in a HomeLook: the row of full-screen panels
-// in a snapping carousel (Events, Ranking, Home, VsFriend, Rewards; the tabs
-// without a screen yet show a calm placeholder), the bottom tab bar, the
+// in a snapping carousel (Events, Ranking, Home, VsFriend, Rewards; the tab
+// without a screen yet shows a calm placeholder), the bottom tab bar, the
 // level map panel and the ranking panel. The app registers it as scene 1
 // ("Home") with its themed look. Main thread only; everything built belongs
 // to `root`.
@@ -23,6 +23,7 @@ namespace verbora {
 class HomePanel;
 class LeaderboardManager;
 class NavigationBar;
+class RewardPanel;
 
 // The main components of a built home scene.
 struct HomeScene {
@@ -30,6 +31,7 @@ struct HomeScene {
   engine::ComponentHandle<LeaderboardManager> ranking;
   engine::ComponentHandle<NavigationBar> navigation;
   EventTab events;
+  engine::ComponentHandle<RewardPanel> gallery;
 };
 
 // Tab and panel order of the carousel; the friends panel is index 3.

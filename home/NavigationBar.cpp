@@ -9,8 +9,10 @@
 namespace verbora {
 
 void NavigationBar::start() {
+  m_restY.clear();
   for (std::size_t i = 0; i < node().childCount(); ++i) {
     engine::Node& tab = node().child(i);
+    m_restY.push_back(tab.localPosition().y);
     if (engine::Node* label = tab.findDirectChild(tab.name())) label->setLocalScale(0.0);
   }
   if (NaviBgImage) NaviBgImage->setActive(true);
@@ -29,8 +31,22 @@ int NavigationBar::getIndex(std::string_view name) const {
 }
 
 void NavigationBar::setNaviBg(const std::string& tab) {
-  // Leaving the friends tab will ask about a waiting room once that tab has
-  // its screen; until then every tab switches at once.
+  const int choice = ++m_choice;
+  if (currentPanel != kFriendsTab || tab == kFriendsTab || !confirmLeaveFriends) {
+    choose(tab);
+    return;
+  }
+  // The carousel stays on the friends panel while the question is open.
+  if (ui::ScrollSnap* snap = scrollSnap.get()) snap->goToPanel(getIndex(kFriendsTab));
+  auto self = handleAs<NavigationBar>();
+  confirmLeaveFriends([self, tab, choice](bool leave) {
+    NavigationBar* bar = self.get();
+    if (!bar || !leave || choice != bar->m_choice) return;
+    bar->choose(tab);
+  });
+}
+
+void NavigationBar::choose(const std::string& tab) {
   switchPanel(tab);
   if (ui::ScrollSnap* snap = scrollSnap.get()) snap->goToPanel(getIndex(tab));
 }
@@ -40,6 +56,9 @@ void NavigationBar::switchPanel(const std::string& tab) {
     engine::Node& each = node().child(i);
     engine::Node* label = each.findDirectChild(each.name());
     const bool chosen = each.name() == tab;
+    if (i < m_restY.size()) {
+      engine::tween::moveLocalY(each, m_restY[i] + (chosen ? kRiseY : 0.0), kRiseSeconds);
+    }
     if (label) {
       engine::tween::fade(*label, chosen ? 1.0 : 0.0, kLabelFadeSeconds);
       engine::tween::scale(*label, chosen ? 1.0 : 0.0, kLabelScaleSeconds);

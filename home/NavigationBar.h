@@ -3,7 +3,9 @@
 // panels (a ScrollSnap carousel). Choosing a tab moves the carousel to its
 // panel, raises the tab's label and slides the highlight under it, and runs
 // the panel's action: the Ranking tab checks for a rank climb, the Home tab
-// re-centres the level map.
+// re-centres the level map. The chosen tab rises by kRiseY above its place
+// in the bar, the others settle back. Leaving the friends tab asks first
+// when the friends screen says a room is waiting (confirmLeaveFriends).
 //
 // Tabs are the bar's children, named "Home", "Ranking", "VsFriend" ...; a
 // tab's child index is its panel's index in the carousel. Each tab may have a
@@ -13,8 +15,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace verbora::ui {
 class ScrollSnap;
@@ -27,6 +31,10 @@ class NavigationBar : public engine::Component {
   static constexpr double kLabelFadeSeconds = 0.3;
   static constexpr double kLabelScaleSeconds = 0.2;
   static constexpr double kHighlightSeconds = 0.2;
+  // Our bar is 200 units tall: 40 lifts the chosen icon clear of the others
+  // without leaving the bar.
+  static constexpr double kRiseY = 40;
+  static constexpr double kRiseSeconds = 0.2;
   static constexpr const char* kHomeTab = "Home";
   static constexpr const char* kRankingTab = "Ranking";
   static constexpr const char* kFriendsTab = "VsFriend";
@@ -37,6 +45,10 @@ class NavigationBar : public engine::Component {
   std::string SelectDefaultToggle = kHomeTab;
   // The name of the selected tab, empty before the first choice.
   std::string currentPanel;
+  // Set by the friends screen: asked before the friends tab is left; it
+  // answers true (leave, after leaving any waiting room) or false (stay).
+  // Unset, the tab is left at once.
+  std::function<void(std::function<void(bool)> answer)> confirmLeaveFriends;
 
   // A tab was chosen (by name): switches to it and moves the carousel.
   void setNaviBg(const std::string& tab);
@@ -47,6 +59,15 @@ class NavigationBar : public engine::Component {
 
  protected:
   void start() override;
+
+ private:
+  void choose(const std::string& tab);
+
+  // Each tab's resting y in the bar, read at start (index = tab index).
+  std::vector<double> m_restY;
+  // Grows with every choice, so a late answer to an older leave question
+  // changes nothing.
+  int m_choice = 0;
 };
 
 }  // namespace verbora

@@ -6,6 +6,10 @@
 #include "engine/io/DateFormat.h"
 #include "engine/io/JsonRecord.h"
 
+#include <cairo.h>
+
+#include <cmath>
+
 namespace verbora::review {
 namespace {
 
@@ -29,6 +33,45 @@ void answer(WebCall& call, long status, std::string text) {
 
 bool has(const WebCall& call, std::string_view fragment) { return call.url.find(fragment) != std::string::npos; }
 
+// A small level picture for the gallery: a sky in the level's own hue, a
+// sun and two hills, as PNG bytes.
+std::string levelPicture(int level) {
+  constexpr int kWidth = 270, kHeight = 320;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  const double hue = std::fmod(level * 0.13, 1.0) * 6.0;
+  auto channel = [hue](double offset) {
+    const double k = std::fmod(hue + offset, 6.0);
+    return 0.35 + 0.5 * std::clamp(std::min(k, 4.0 - k), 0.0, 1.0);
+  };
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, kHeight);
+  cairo_pattern_add_color_stop_rgb(sky, 0, channel(5), channel(3), channel(1));
+  cairo_pattern_add_color_stop_rgb(sky, 1, 1.0, 0.93, 0.8);
+  cairo_set_source(cr, sky);
+  cairo_paint(cr);
+  cairo_pattern_destroy(sky);
+  cairo_set_source_rgb(cr, 1.0, 0.85, 0.3);
+  cairo_arc(cr, 70 + (level * 37) % 130, 90, 38, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0.2, 0.55, 0.35);
+  cairo_arc(cr, 60, kHeight + 60, 170, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0.15, 0.45, 0.3);
+  cairo_arc(cr, 230, kHeight + 90, 180, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  std::string png;
+  cairo_surface_write_to_png_stream(
+      surface,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
+  cairo_surface_destroy(surface);
+  return png;
+}
+
 }  // namespace
 
 StandInServer::StandInServer(const LevelData& level, int levelCount) {
@@ -38,6 +81,7 @@ StandInServer::StandInServer(const LevelData& level, int levelCount) {
     copy.level = i;
     copy.image_url.clear();
     if (copy.theme.empty()) copy.theme = "Under the Sea";
+    copy.image_download = "images/level_" + std::to_string(i) + ".png";
     content.levels_info.push_back(copy);
   }
   // Events around today: one running, one about to start, one long over
@@ -72,6 +116,8 @@ StandInServer::StandInServer(const LevelData& level, int levelCount) {
     challenge.words = level.words;
     content.dailychallenge.push_back(challenge);
   }
+  // Three league prizes for the gallery's league cards (used in turn).
+  content.league_rewards = {{1, 100, 2, 0, 0}, {2, 50, 0, 0, 2}, {3, 200, 1, 1, 1}};
   m_content = io::toJson(content);
 }
 
@@ -136,6 +182,10 @@ void StandInServer::send(std::shared_ptr<WebCall> call) {
     answer(*call, 200, leaderboard());
   } else if (has(*call, "getpowers.php")) {
     answer(*call, 200, R"({"data":{"bombs":"2","rockets":"2","hints":"2","diamonds":"0","wins":"0","losses":"0"}})");
+  } else if (has(*call, "images/level_")) {
+    const std::string& url = call->url;
+    const int level = std::atoi(url.c_str() + url.rfind('_') + 1);
+    answer(*call, 200, levelPicture(level));
   } else if (call->method == io::HttpMethod::Post) {
     answer(*call, 200, R"({"status":"success","msg":"saved"})");
   } else {

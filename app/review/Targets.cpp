@@ -16,10 +16,12 @@
 #include "core/SplashScreen.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/io/Clock.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/JsonRecord.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/SceneKit.h"
+#include "rewards/DailyRewardsBonusCalendar.h"
 #include "services/Dictionary.h"
 #include "services/DictionaryPanel.h"
 #include "wordsearch/Autoplayer.h"
@@ -194,7 +196,9 @@ const std::vector<std::string>& targetNames() {
   static const std::vector<std::string> kNames{"board", "board-trace", "board-lens", "board-found", "theme", "splash",
                                                "home",  "ranking",     "game",       "levelcomplete",
                                                "events", "daily",      "event-game", "event-complete",
-                                               "dictionary", "dailyreward", "piggybank", "wheel", "wheel-landed"};
+                                               "dictionary", "dailyreward", "piggybank", "wheel", "wheel-landed",
+                                               "dailybonus", "profile", "rating", "rewards-levels",
+                                               "rewards-leagues"};
   return kNames;
 }
 
@@ -257,7 +261,9 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
   else if (name == "daily") goal = ScriptedPlayer::Goal::Daily;
   else if (name == "event-game") goal = ScriptedPlayer::Goal::EventBoard;
   else if (name == "event-complete") goal = ScriptedPlayer::Goal::EventResult;
-  else if (name == "dailyreward" || name == "piggybank" || name == "wheel" || name == "wheel-landed")
+  else if (name == "dailyreward" || name == "piggybank" || name == "wheel" || name == "wheel-landed" ||
+           name == "dailybonus" || name == "profile" || name == "rating" ||
+           name == "rewards-levels" || name == "rewards-leagues")
     goal = ScriptedPlayer::Goal::Home;
   else return false;
   if (goal >= ScriptedPlayer::Goal::Events) world.storeWonEvent();
@@ -270,6 +276,20 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
     world.prefs().setInt(SettingsKeys::kPiggyCoin, 340);
     script.step = tapInTurn({"PiggyBankBtn"}, 0, 1.2);
   }
+  if (name == "dailybonus") {
+    // Day 8 of the calendar with two tiles collected: the second cycle's
+    // grown gifts, two stamps, today's tile and the locked ones.
+    world.prefs().setString(rewards::kBonusStartDate,
+                            rewards::bonusDateText(io::Clock::instance().now().addDays(-8)));
+    world.prefs().setInt(rewards::kDailyBonusIndex, 2);
+    script.step = tapInTurn({"DailyBonusBtn"}, 0, 1.6);
+  }
+  if (name == "profile") script.step = tapInTurn({"Avatar"}, 0, 1.0);
+  // Four stars chosen, the thank-you not sent yet.
+  if (name == "rating") script.step = tapInTurn({"Avatar", "RateUsBtn", "Star4"}, 0.4, 0.8);
+  // The Rewards tab: the current league's section opens itself after 1 s.
+  if (name == "rewards-levels") script.step = tapInTurn({"Rewards"}, 0, 2.2);
+  if (name == "rewards-leagues") script.step = tapInTurn({"Rewards", "LeaguesTab"}, 0.8, 1.0);
   if (name == "wheel") script.step = tapInTurn({"Wheel0", "SpinBtn"}, 0.6, 2.2);
   if (name == "wheel-landed") script.step = tapInTurn({"Wheel0", "SpinBtn"}, 0.6, 6.5);
   return true;

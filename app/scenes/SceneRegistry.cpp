@@ -12,6 +12,7 @@
 #include "events/EventScreens.h"
 #include "rewards/RewardScreens.h"
 #include "home/HomeScene.h"
+#include "home/RewardPanel.h"
 #include "wordsearch/GameActivityManager.h"
 #include "wordsearch/GameManager.h"
 #include "wordsearch/GameScene.h"
@@ -73,7 +74,15 @@ void registerGameScenes(engine::Engine& engine, const AppServices& services) {
   registry.registerScene(Scenes::kStartupIndex, std::string(Scenes::kStartupName),
                          [services](engine::Engine& e) { buildStartupScene(e, services); });
   registry.registerScene(Scenes::kHomeIndex, std::string(Scenes::kHomeName), [services](engine::Engine& e) {
-    buildHomeScene(e.canvas(), services.settings(), theme::homeLook());
+    HomeScene scene = buildHomeScene(e.canvas(), services.settings(), theme::homeLook());
+    // The gallery shows its downloaded pictures from the renderer's library.
+    if (RewardPanel* gallery = scene.gallery.get(); gallery && services.pictures) {
+      gfx::PictureLibrary* library = services.pictures;
+      gallery->pictures.add = [library](const std::string& name, const std::string& bytes) {
+        return library->addImageData(name, std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+      };
+      gallery->pictures.remove = [library](const std::string& name) { library->remove(name); };
+    }
   });
   registry.registerScene(Scenes::kGameIndex, std::string(Scenes::kGameName),
                          [services, pictures](engine::Engine& e) { buildGame(e, services, pictures); });

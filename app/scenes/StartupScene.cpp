@@ -26,6 +26,7 @@
 #include "services/AdsManager.h"
 #include "services/DictionaryPronunciation.h"
 #include "services/LocalNotificationManager.h"
+#include "services/NativeServices.h"
 
 #include <memory>
 #include <string>
@@ -101,6 +102,7 @@ void buildServices(engine::Engine& engine, const AppServices& services) {
   node.addComponent<StorageManagement>().setDataFolder(services.folder);
   node.addComponent<EventManager>();
   node.addComponent<AdsManager>();
+  node.addComponent<NativeServices>();
   // Reminders reach the desktop only from the player's own game; snapshots
   // and tests run on private folders and keep away from the user's desktop.
   if (!services.folder) {

@@ -203,6 +203,96 @@ RewardLook rewardLook() {
   return look;
 }
 
+DailyBonusLook dailyBonusLook() {
+  const Palette& colors = palette();
+  DailyBonusLook look;
+  look.box = {.shape = {.cornerRadius = 56, .shadow = true, .shadowColor = colors.tileShadow}, .raycastTarget = true};
+  look.title = text(64, colors.textDark);
+  look.subtitle = plainWeight(text(36, colors.textDark));
+  look.tile = softPanel(colors.tile, 32);
+  look.tileToday = softPanel(colors.hintRow, 32);
+  look.tileToday.shape.borderWidth = 6;
+  look.tileToday.shape.borderColor = colors.accent;
+  look.dayText = text(38, colors.textDark);
+  look.amountText = text(46, colors.textDark);
+  look.blocker = {.color = colors.tile.withAlpha(0.55f), .shape = {.cornerRadius = 32}};
+  look.stamp = softPanel(colors.positive, 75);
+  look.stampText = text(72, colors.text);
+  look.lockTint = colors.textDark.withAlpha(0.55f);
+  look.claimButton = button(colors.positive, 30);
+  look.adsClaimButton = button(colors.accent, 30);
+  look.buttonText = text(36, colors.text);
+  look.closeButton = button(colors.backgroundTop, 40);
+  look.closeText = text(42, colors.text);
+  look.marker = {.color = colors.negative, .shape = {.cornerRadius = 16}};
+  return look;
+}
+
+ProfileLook profileLook() {
+  const Palette& colors = palette();
+  ProfileLook look;
+  look.background = gradient();
+  look.background.raycastTarget = true;
+  look.title = text(68, colors.text);
+  look.card = softPanel(colors.tile, 44);
+  look.cardText = plainWeight(text(40, colors.textDark));
+  look.nameField = {.color = colors.hintRow, .shape = {.cornerRadius = 28, .borderColor = colors.accent, .borderWidth = 4},
+                    .raycastTarget = true};
+  look.nameText = text(46, colors.textDark);
+  look.sectionTitle = text(42, colors.text);
+  look.cell = softPanel(colors.tile, 24, false);
+  look.cellMark = {.color = colors.accent, .shape = {.cornerRadius = 30}};
+  look.roundButton = button(colors.backgroundTop, 50);
+  look.rateButton = button(colors.accent, 40);
+  look.buttonText = text(40, colors.text);
+  return look;
+}
+
+RatingLook ratingLook() {
+  const Palette& colors = palette();
+  RatingLook look;
+  look.box = {.shape = {.cornerRadius = 56, .shadow = true, .shadowColor = colors.tileShadow}, .raycastTarget = true};
+  look.title = text(60, colors.textDark);
+  look.body = plainWeight(text(40, colors.textDark));
+  look.fillStar = colors.accent;
+  look.emptyStar = colors.textDark.withAlpha(0.18f);
+  look.submitButton = button(colors.positive, 40);
+  look.closeButton = button(colors.backgroundTop, 40);
+  look.buttonText = text(42, colors.text);
+  look.toast = softPanel(colors.textDark, 30, false);
+  look.toastText = plainWeight(text(38, colors.text));
+  return look;
+}
+
+RewardGalleryLook galleryLook() {
+  const Palette& colors = palette();
+  RewardGalleryLook look;
+  look.title = text(68, colors.text);
+  look.tabOn = button(colors.accent, 50);
+  look.tabOff = {.color = colors.coinBar, .shape = {.cornerRadius = 50}, .raycastTarget = true};
+  look.tabText = text(42, colors.text);
+  look.tabTextOn = colors.text;
+  look.tabTextOff = colors.text.withAlpha(0.75f);
+  look.section = softPanel(colors.tile, 40);
+  look.sectionStrip = {.color = colors.accent, .shape = {.cornerRadius = 3}};
+  look.sectionTitle = text(46, colors.textDark);
+  look.arrow = text(44, colors.backgroundTop);
+  look.cell = softPanel(colors.hintRow, 28, false);
+  look.cellText = text(34, colors.textDark);
+  look.lockShade = {.color = colors.textDark.withAlpha(0.45f), .shape = {.cornerRadius = 28}};
+  look.claimButton = button(colors.positive, 30);
+  look.adsClaimButton = button(colors.accent, 30);
+  look.buttonText = text(36, colors.text);
+  look.card = softPanel(colors.tile, 40);
+  look.cardTitle = text(48, colors.textDark);
+  look.cardText = plainWeight(text(36, colors.textDark));
+  look.prizeSlot = softPanel(colors.hintRow, 24, false);
+  look.prizeText = text(36, colors.textDark);
+  look.lockTint = colors.textDark.withAlpha(0.55f);
+  look.claimedMark = {.color = colors.positive.withAlpha(0.85f), .shape = {.cornerRadius = 30}};
+  return look;
+}
+
 EventLook eventLook() {
   const Palette& colors = palette();
   EventLook look;
@@ -248,6 +338,10 @@ HomeLook homeLook() {
   look.ranking.stackedPodium = true;
   look.events = eventLook();
   look.rewards = rewardLook();
+  look.dailyBonus = dailyBonusLook();
+  look.profile = profileLook();
+  look.rating = ratingLook();
+  look.gallery = galleryLook();
 
   look.panels = gradient();
   look.panels.raycastTarget = true;

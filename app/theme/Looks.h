@@ -33,6 +33,13 @@ GameSceneLook gameSceneLook(const LevelData& level);
 RankRowLook rankRowLook();
 // The reward panels: the daily reward, the piggy bank, the fortune wheel.
 RewardLook rewardLook();
+// The daily bonus calendar: its tiles, stamps and claim buttons.
+DailyBonusLook dailyBonusLook();
+// The profile panel and the rating prompt of the home scene.
+ProfileLook profileLook();
+RatingLook ratingLook();
+// The reward gallery of the Rewards tab.
+RewardGalleryLook galleryLook();
 // The event screens: the Events tab, a timed level's clock and result.
 EventLook eventLook();
 // The home scene with its ranking and events tabs.
