@@ -26,19 +26,19 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(PicturesFolderTest, ReadsUserDirsAsXdgUserDirDoes) {
-  const fs::path home = "/home/ana";
+  const fs::path home = "/users/ana";
   struct Case {
     const char* what;
     const char* text;
     const char* expected;  // nullptr: none named
   };
   const Case cases[] = {
-      {"home-relative", "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/home/ana/Pictures"},
+      {"home-relative", "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/users/ana/Pictures"},
       {"localised, with comments", "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                                   "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/ana/Bilder"},
+                                   "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/users/ana/Bilder"},
       {"absolute", "XDG_PICTURES_DIR=\"/data/photos\"", "/data/photos"},
-      {"escaped quote and spaces", "  XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"  \r\n", "/home/ana/My \"Pics\""},
-      {"the last line wins", "XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n", "/home/ana/B"},
+      {"escaped quote and spaces", "  XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"  \r\n", "/users/ana/My \"Pics\""},
+      {"the last line wins", "XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n", "/users/ana/B"},
       {"switched off (the home folder)", "XDG_PICTURES_DIR=\"$HOME/\"\n", nullptr},
       {"switched off, no slash", "XDG_PICTURES_DIR=\"$HOME\"\n", nullptr},
       {"relative path is not allowed", "XDG_PICTURES_DIR=\"Pictures\"\n", nullptr},
