@@ -255,16 +255,10 @@ void DataController::onInitSetup() {
   const User_detail& account = backend->myUser().data;
   gamemode = GameMode::Tournament;
   userName = account.avatar_name;
-  totalCoin = io::parseDecimal(account.total_stars);
+  currentFlag = io::parseDecimal(afterFirstUnderscore(account.current_avatar));
   currentLeague = io::parseDecimal(account.current_league);
   currentLeagueLevel = io::parseDecimal(account.league_level);
-  currentFlag = io::parseDecimal(afterFirstUnderscore(account.current_avatar));
-  PowerBomb = io::parseDecimal(account.bombs);
-  PowerRocket = io::parseDecimal(account.rockets);
-  PowerHint = io::parseDecimal(account.hints);
-  Diamond = io::parseDecimal(account.diamonds);
-  totalOnlineWin = io::parseDecimal(account.wins);
-  totalOnlineLoss = io::parseDecimal(account.losses);
+  applyAccountBalances(account);
 
   // The leagues cover the content that was loaded, and the league follows
   // the level: an account's stored league may come from another league list
