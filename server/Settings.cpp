@@ -88,6 +88,8 @@ const std::vector<Option>& options() {
                  &Settings::interstitialUnit),
       textOption("--ad-rewarded", "VERBORA_AD_REWARDED", "rewarded ad unit id", &Settings::rewardedUnit),
       textOption("--ad-banner", "VERBORA_AD_BANNER", "banner ad unit id", &Settings::bannerUnit),
+      textOption("--realtime-url", "VERBORA_REALTIME_URL",
+                 "remote configuration \"realtime_url\": ws://host:port/ of verbora-realtime", &Settings::realtimeUrl),
       textOption("--house-ads", "VERBORA_HOUSE_ADS", "JSON file of house-ad creatives by unit id",
                  &Settings::houseAdsFile),
       textOption("--dictionary", "VERBORA_DICTIONARY", "WordNet folder for /dictionary/ (index.*, data.*, *.exc)",
