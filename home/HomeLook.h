@@ -8,6 +8,7 @@
 #include "events/EventLook.h"
 #include "rewards/RewardLook.h"
 #include "leagues/RankingLook.h"
+#include "online/FriendsLook.h"
 
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ struct HomeLook {
   RankingLook ranking;
   EventLook events;
   RewardLook rewards;
+  FriendsLook friends;
   // The pill behind the daily-reward and piggy-bank buttons of the header.
   std::optional<ui::PanelLook> openerPanel = ui::PanelLook{.color = ui::Color::fromHex(0x3f51b5), .shape = {.cornerRadius = 35}, .raycastTarget = true};
   ui::PanelLook panels{.color = ui::Color::fromHex(0xfafafa), .raycastTarget = true};

@@ -18,6 +18,7 @@
 #include "engine/ui/SceneKit.h"
 #include "leagues/LeaderboardManager.h"
 #include "leagues/LeaderboardSceneParts.h"
+#include "online/FriendsScreen.h"
 
 #include <string>
 
@@ -250,6 +251,10 @@ HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs, const HomeLook& l
     } else if (name == "Ranking") {
       engine::Node& holder = row.createChild("RankingTabPanel");
       scene.ranking = buildRankingPanel(holder, look.ranking).handleAs<LeaderboardManager>();
+      panel = &holder;
+    } else if (name == "VsFriend") {
+      engine::Node& holder = row.createChild("VsFriendTabPanel");
+      buildFriendsScreen(holder, look.friends);
       panel = &holder;
     } else {
       panel = &buildPlaceholder(row, (name + "TabPanel").c_str());

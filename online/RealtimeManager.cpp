@@ -237,6 +237,7 @@ RemotePlayersInfo* RealtimeManager::slotOf(int playerID) {
 void RealtimeManager::clearSlots() {
   for (RemotePlayersInfo& slot : players) slot = RemotePlayersInfo{};
   m_finishHandled = false;
+  m_waitEndsAt = 0;
 }
 
 int RealtimeManager::waitingSecondsLeft() const {

@@ -113,6 +113,8 @@ class RealtimeManager : public engine::Component {
   void startGame();
   // Seconds left of the waiting window as last announced, counted down on the engine clock.
   int waitingSecondsLeft() const;
+  // Whether the host's waiting window has arrived since entering the room.
+  bool waitingWindowKnown() const { return m_waitEndsAt > 0; }
   // The slot of `playerID`, or null.
   RemotePlayersInfo* slotOf(int playerID);
   // Whether the finish of the current match has been handed on.

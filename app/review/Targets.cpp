@@ -20,6 +20,7 @@
 #include "engine/io/JsonRecord.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/SceneKit.h"
+#include "online/FriendsModeManager.h"
 #include "services/Dictionary.h"
 #include "services/DictionaryPanel.h"
 #include "wordsearch/Autoplayer.h"
@@ -192,7 +193,8 @@ const std::vector<std::string>& targetNames() {
   static const std::vector<std::string> kNames{"board", "board-trace", "board-lens", "board-found", "theme", "splash",
                                                "home",  "ranking",     "game",       "levelcomplete",
                                                "events", "daily",      "event-game", "event-complete",
-                                               "dictionary", "dailyreward", "piggybank", "wheel", "wheel-landed"};
+                                               "dictionary", "dailyreward", "piggybank", "wheel", "wheel-landed",
+                                               "friends", "friends-room"};
   return kNames;
 }
 
@@ -255,7 +257,8 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
   else if (name == "daily") goal = ScriptedPlayer::Goal::Daily;
   else if (name == "event-game") goal = ScriptedPlayer::Goal::EventBoard;
   else if (name == "event-complete") goal = ScriptedPlayer::Goal::EventResult;
-  else if (name == "dailyreward" || name == "piggybank" || name == "wheel" || name == "wheel-landed")
+  else if (name == "dailyreward" || name == "piggybank" || name == "wheel" || name == "wheel-landed" ||
+           name == "friends" || name == "friends-room")
     goal = ScriptedPlayer::Goal::Home;
   else return false;
   if (goal >= ScriptedPlayer::Goal::Events) world.storeWonEvent();
@@ -269,6 +272,25 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
     script.step = tapInTurn({"PiggyBankBtn"}, 0, 1.2);
   }
   if (name == "wheel") script.step = tapInTurn({"Wheel0", "SpinBtn"}, 0.6, 2.2);
+  if (name == "friends") script.step = tapInTurn({"VsFriend"}, 0, 1.0);
+  if (name == "friends-room") {
+    // The host's waiting room without a service: the room as it looks the
+    // moment it exists, its three places still searching.
+    auto tap = tapInTurn({"VsFriend"}, 0, 1.0);
+    auto openedAt = std::make_shared<double>(-1);
+    script.step = [tap, openedAt](engine::Engine& e) mutable {
+      if (*openedAt < 0) {
+        if (!tap(e)) return false;
+        FriendsModeManager* friends = FriendsModeManager::Instance();
+        if (!friends) return true;
+        *openedAt = e.clock().time();
+        friends->isCreator = true;
+        friends->roomCreateSuccessfully("482913");
+        friends->joinRoomSuccess();
+      }
+      return e.clock().time() >= *openedAt + 1.0;
+    };
+  }
   if (name == "wheel-landed") script.step = tapInTurn({"Wheel0", "SpinBtn"}, 0.6, 6.5);
   return true;
 }

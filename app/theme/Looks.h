@@ -35,6 +35,8 @@ RankRowLook rankRowLook();
 RewardLook rewardLook();
 // The event screens: the Events tab, a timed level's clock and result.
 EventLook eventLook();
+// The Vs Friend tab: the room choice, the code, the waiting room's cards.
+FriendsLook friendsLook();
 // The home scene with its ranking and events tabs.
 HomeLook homeLook();
 
