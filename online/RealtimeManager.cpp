@@ -339,7 +339,7 @@ void RealtimeManager::bindClient() {
         RemotePlayersInfo info = *mine;
         info.noOfCompleteGrid = 0;
         info.isLeftRoom = false;
-        info.waitSeconds = waitingSecondsLeft();
+        info.waitSeconds = hostWaitSeconds ? hostWaitSeconds() : 0;
         sendOwn("sendData", io::toJson(info), true);
       }
     }

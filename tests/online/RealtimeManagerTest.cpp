@@ -10,7 +10,14 @@
 #include "engine/core/Node.h"
 #include "engine/io/JsonRecord.h"
 #include "engine/io/Prefs.h"
+#include "engine/io/Clipboard.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
+#include "core/ErrorManager.h"
+#include "online/FriendsModeManager.h"
+#include "online/FriendsScreen.h"
+#include "online/SearchPlayer.h"
 #include "realtime/client/RealtimeClient.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FakeBackend.h"
@@ -350,6 +357,98 @@ TEST_F(RealtimeManagerTest, NoServiceAbandonsTheRequestWithTheToast) {
   EXPECT_EQ(toastText->text(), RealtimeManager::kUnavailableToast);
   run(2.5);
   EXPECT_FALSE(manager->isConnected);
+}
+
+// The Vs Friend tab on the same device, driven through its own operations.
+class FriendsScreenTest : public RealtimeManagerTest {
+ protected:
+  FriendsScreenTest() {
+    engine::Node& errors = engine.createNode("Errors");
+    errorPanel = &errors.addComponent<ErrorManager>();
+    errorPanel->errorMsgTxt = errors.createChild("Msg").addComponent<ui::Label>().handleAs<ui::Label>();
+    errorPanel->errorTitle = errors.createChild("Title").addComponent<ui::Label>().handleAs<ui::Label>();
+    engine::Node& tab = engine.createNode("VsFriendTabPanel");
+    friends = &buildFriendsScreen(tab, FriendsLook{});
+    engine.frame(1.0 / 60);
+  }
+  std::string cardName(std::size_t i) const { return friends->otherPlayers[i]->userName; }
+  bool shown(const engine::NodeHandle& node) const { return node && node->activeSelf(); }
+
+  ErrorManager* errorPanel = nullptr;
+  FriendsModeManager* friends = nullptr;
+};
+
+TEST_F(FriendsScreenTest, AHostsRoomFillsItsCardsAsFriendsComeAndGo) {
+  EXPECT_TRUE(shown(friends->mainOptions));
+  EXPECT_FALSE(shown(friends->searchRoomOptions));
+  friends->onOptionSelected(0);
+  ASSERT_TRUE(pump([&] { return friends->isWaiting(); }, "the waiting room"));
+  EXPECT_FALSE(shown(friends->mainOptions));
+  EXPECT_EQ(friends->headerTitle->text(), "Room Created");
+  const std::string code = friends->roomcodeTxt->text();
+  ASSERT_EQ(code, manager->roomName());
+  friends->onCopyRooomCodeBtn();
+  EXPECT_EQ(io::Clipboard::getText(), code);
+  EXPECT_EQ(toastText->text(), FriendsModeManager::kCopiedToast);
+  EXPECT_FALSE(shown(friends->plyBtn));
+  EXPECT_GE(friends->secondsLeft(), 118);
+
+  BarePlayer& ann = joinBare(code, "Ann");
+  // The window the newcomer is given is what is left now, not two minutes.
+  ASSERT_TRUE(pump([&] { return ann.callsNamed("sendData") >= 2; }, "the host's renewed announcement"));
+  RemotePlayersInfo host;
+  ASSERT_TRUE(io::fromJson(ann.calls.back().arg, host));
+  EXPECT_GT(host.waitSeconds, 100);
+  EXPECT_LE(host.waitSeconds, 120);
+  ann.announce(RemotePlayersInfo{ann.view, true, false, false, "Ann", 2, 0, 0});
+  ASSERT_TRUE(pump([&] { return cardName(0) == "Ann"; }, "Ann's card"));
+  EXPECT_EQ(cardName(1), SearchPlayer::kSearchingName);
+  EXPECT_TRUE(shown(friends->plyBtn));
+  EXPECT_FALSE(shown(friends->infoTxt));
+
+  ann.client.leaveRoom();
+  ASSERT_TRUE(pump([&] { return cardName(0) == SearchPlayer::kSearchingName; }, "Ann's card searching again"));
+  EXPECT_FALSE(shown(friends->plyBtn));
+  EXPECT_EQ(toastText->text(), "Ann has left the game.");
+
+  // Choosing another tab asks first; staying keeps the room.
+  bool left = false;
+  friends->onCheckLeftRoomConfirm([&](bool leave) { left = leave; });
+  EXPECT_TRUE(shown(friends->leaveRoomConfirmObj));
+  friends->onLeftRoomConfirm(false);
+  EXPECT_FALSE(left);
+  EXPECT_TRUE(friends->isWaiting());
+  friends->onBackBtn();
+  EXPECT_TRUE(shown(friends->mainOptions));
+  ASSERT_TRUE(pump([&] { return !manager->isInRoom(); }, "leaving the room"));
+}
+
+TEST_F(FriendsScreenTest, AJoinerEntersByCodeAndSeesTheHostsWindow) {
+  players.push_back(std::make_unique<BarePlayer>(server.url(), "Ann"));
+  BarePlayer& ann = *players.back();
+  bare.push_back(&ann);
+  ASSERT_TRUE(pump([&] { return ann.client.isConnected(); }, "Ann connected"));
+  ann.client.createRoom("313131", {4, false, true});
+  ASSERT_TRUE(pump([&] { return ann.actor != 0; }, "Ann's room"));
+  ann.client.instantiate(RealtimeManager::kPlayerPrefab);
+  ASSERT_TRUE(pump([&] { return ann.view != 0; }, "Ann's object"));
+  ann.announce(RemotePlayersInfo{ann.view, true, true, false, "Ann", 2, 0, 30});
+
+  friends->onOptionSelected(1);
+  ASSERT_TRUE(pump([&] { return friends->isJoinPanelShown(); }, "the code entry"));
+  EXPECT_EQ(friends->headerTitle->text(), "Join Room");
+  friends->onJoinRoomBtn();  // nothing typed
+  EXPECT_EQ(errorPanel->errorTitle->text(), FriendsModeManager::kWrongCodeTitle);
+  EXPECT_EQ(errorPanel->errorMsgTxt->text(), FriendsModeManager::kEmptyCodeMessage);
+
+  friends->joinRoomCodeInput->setText("313131");
+  friends->onJoinRoomBtn();
+  EXPECT_EQ(friends->joinRoomCodeInput->text(), "");
+  ASSERT_TRUE(pump([&] { return friends->isWaiting() && cardName(0) == "Ann"; }, "the waiting room with Ann"));
+  EXPECT_EQ(friends->headerTitle->text(), "Room Joined");
+  EXPECT_LE(friends->secondsLeft(), 30);
+  EXPECT_GE(friends->secondsLeft(), 26);
+  EXPECT_FALSE(shown(friends->plyBtn)) << "only the host starts";
 }
 
 }  // namespace
