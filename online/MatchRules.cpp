@@ -25,6 +25,22 @@ int matchLevelPosition(const std::vector<LevelData>& levels, int drawn) {
   return -1;
 }
 
+std::vector<RemotePlayersInfo> rankMatch(std::vector<RemotePlayersInfo> players, int winnerID) {
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    for (std::size_t j = i + 1; j < players.size(); ++j) {
+      if (players[i].noOfCompleteGrid < players[j].noOfCompleteGrid) std::swap(players[i], players[j]);
+    }
+  }
+  std::vector<RemotePlayersInfo> rows;
+  for (const RemotePlayersInfo& player : players) {
+    if (player.playerID == winnerID) rows.push_back(player);
+  }
+  for (const RemotePlayersInfo& player : players) {
+    if (player.playerID != winnerID) rows.push_back(player);
+  }
+  return rows;
+}
+
 double waitingProgress(int remainingSeconds, double windowMinutes) {
   const double total = windowMinutes * 60;
   if (total <= 0) return 1;

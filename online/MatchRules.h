@@ -4,6 +4,7 @@
 // and how far the waiting window has run. Pure functions.
 
 #include "core/records/ContentRecords.h"
+#include "online/RemotePlayersInfo.h"
 
 #include <cstddef>
 #include <string>
@@ -35,6 +36,11 @@ int drawMatchPosition(int levels, Draw&& draw) {
   int first = levels > kFirstMatchPosition ? kFirstMatchPosition : 0;
   return draw(first, levels);
 }
+
+// The result rows of a match: the winner's record first, then the others
+// ranked by words found, highest first, with an exchange sort that never
+// swaps equal counts (so [A 1, B 1, C 2] ranks C, B, A on every device).
+std::vector<RemotePlayersInfo> rankMatch(std::vector<RemotePlayersInfo> players, int winnerID);
 
 // Filled part of the waiting bar with `remainingSeconds` of a window of
 // `windowMinutes`: 0 at the start, 1 at the end (whole seconds remaining).

@@ -63,7 +63,19 @@ void RealtimeManager::onDestroy() {
   if (g_instance == this) g_instance = nullptr;
 }
 
-void RealtimeManager::update() { m_client->poll(); }
+void RealtimeManager::update() {
+  m_client->poll();
+  // Home after an online game (the result's Home, the leave confirmation,
+  // the automatic return) is the end of that room for this player.
+  const int scene = engine().scenes().activeSceneIndex();
+  if (scene != m_scene) {
+    DataController* state = data();
+    if (scene == Scenes::kHomeIndex && m_scene == Scenes::kGameIndex && state && state->gamemode == GameMode::Online) {
+      onLeaveRoom();
+    }
+    m_scene = scene;
+  }
+}
 
 std::string RealtimeManager::resolvedUrl() const {
   if (!serviceUrl.empty()) return serviceUrl;

@@ -158,7 +158,8 @@ class RealtimeManager : public engine::Component {
   bool m_leaving = false;
   bool m_finishHandled = false;
   double m_reconnectDelay = kFirstReconnectSeconds;
-  double m_waitEndsAt = 0;  // engine realtime when the waiting window ends
+  double m_waitEndsAt = 0;
+  int m_scene = -1;  // engine realtime when the waiting window ends
 };
 
 }  // namespace verbora

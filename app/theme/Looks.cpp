@@ -262,6 +262,28 @@ FriendsLook friendsLook() {
   return look;
 }
 
+OnlineGameLook onlineGameLook() {
+  const Palette& colors = palette();
+  OnlineGameLook look;
+  look.emptyCard = softPanel(colors.textDark.withAlpha(0.6f), 20, false);
+  const auto& fills = foundWordColors();
+  for (std::size_t i = 0; i < look.cardColors.size(); ++i) look.cardColors[i] = fills[i % fills.size()];
+  look.cardText = text(28, colors.text);
+  look.barTrack = softPanel(colors.textDark.withAlpha(0.4f), 8, false);
+  look.bar = {.color = colors.text, .shape = {.cornerRadius = 8}};
+  look.box = softPanel(colors.tile, 56);
+  look.box.raycastTarget = true;
+  look.winTitle = text(80, colors.positive);
+  look.lossTitle = text(80, colors.negative);
+  look.body = plainWeight(text(44, colors.textDark));
+  look.row = softPanel(colors.coinBar.withAlpha(0.25f), 24, false);
+  look.tag = text(30, colors.accent);
+  look.button = button(colors.positive, 40);
+  look.secondaryButton = button(colors.backgroundTop, 40);
+  look.buttonText = text(44, colors.text);
+  return look;
+}
+
 HomeLook homeLook() {
   const Palette& colors = palette();
   HomeLook look;

@@ -64,6 +64,27 @@ TEST(MatchRules, DrawsComeFromTheMatchPositions) {
   EXPECT_EQ(drawMatchPosition(0, record), -1);
 }
 
+TEST(MatchRules, TheWinnerLeadsAndTheOthersFollowByWordsFound) {
+  auto player = [](int id, const char* name, int found) {
+    RemotePlayersInfo info;
+    info.playerID = id;
+    info.playerName = name;
+    info.noOfCompleteGrid = found;
+    return info;
+  };
+  auto names = [](const std::vector<RemotePlayersInfo>& rows) {
+    std::string text;
+    for (const auto& row : rows) text += row.playerName;
+    return text;
+  };
+  const std::vector<RemotePlayersInfo> room{player(1, "A", 1), player(2, "B", 1), player(3, "C", 2)};
+  EXPECT_EQ(names(rankMatch(room, 3)), "CBA");
+  // The winner found fewer words than another player and still leads.
+  EXPECT_EQ(names(rankMatch(room, 1)), "ACB");
+  // A winner who is not in the list (it left) leaves the ranking as it is.
+  EXPECT_EQ(names(rankMatch(room, 9)), "CBA");
+}
+
 TEST(MatchRules, TheWaitingBarRunsFromEmptyToFull) {
   EXPECT_DOUBLE_EQ(waitingProgress(120, 2), 0.0);
   EXPECT_DOUBLE_EQ(waitingProgress(30, 2), 90.0 / 120.0);
