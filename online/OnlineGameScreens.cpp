@@ -61,9 +61,12 @@ OnlineGameProgress& buildOnlineProgress(engine::Node& panel, const OnlineGameLoo
 }
 
 OnlineLevelComplete& buildOnlineResultPanel(engine::Node& parent, const OnlineGameLook& look) {
-  Node& dim = ui::stretch(parent, "OnlineLevelComplete");
+  // The component stays on an always-active holder: its listeners must hear
+  // the whole match while the backdrop is hidden.
+  Node& holder = ui::stretch(parent, "OnlineLevelComplete");
+  auto& result = holder.addComponent<OnlineLevelComplete>();
+  Node& dim = ui::stretch(holder, "OnlineResultBackdrop");
   ui::addPanel(dim, look.dim);
-  auto& result = dim.addComponent<OnlineLevelComplete>();
   auto self = result.handleAs<OnlineLevelComplete>();
   result.bg = dim.handle();
   Node& box = ui::place(dim, "WinPanel", {0.5, 0.5}, {0, 0}, {940, 1300});
