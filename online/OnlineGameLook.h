@@ -11,6 +11,8 @@
 namespace verbora {
 
 struct OnlineGameLook {
+  // The strip the cards sit on; it covers what the board shows there.
+  ui::PanelLook strip{.color = ui::Color::fromHex(0x2e2a5a), .shape = {.cornerRadius = 30}};
   ui::PanelLook emptyCard{.color = ui::Color::fromHex(0x9e9e9e), .shape = {.cornerRadius = 20}};
   std::array<ui::Color, 4> cardColors{ui::Color::fromHex(0xef476f), ui::Color::fromHex(0x3db2ff),
                                       ui::Color::fromHex(0x2bb673), ui::Color::fromHex(0xff8a3d)};

@@ -32,6 +32,7 @@ OnlineGameProgress& buildOnlineProgress(engine::Node& panel, const OnlineGameLoo
   auto& progress = panel.addComponent<OnlineGameProgress>();
   const double width = panel.size().x > 0 ? panel.size().x : 900;
   const double cardWidth = width / 4 - 10;
+  ui::addPanel(ui::place(panel, "CardStrip", {0.5, 0.5}, {0, 0}, {width + 100, 130}), look.strip);
   for (int i = 0; i < 4; ++i) {
     Node& node = ui::place(panel, "PlayerCard" + std::to_string(i + 1), {0, 0.5},
                            {cardWidth / 2 + i * (cardWidth + 10) + 5, 0}, {cardWidth, 100});

@@ -111,6 +111,11 @@ void OnlineLevelComplete::onSetPlayerDatas(int winnerID) {
   // Play Again belongs to whoever is master now (the flag moves with the host).
   setShown(playAgain, host);
   setInteractable(playAgain, host);
+  // Without Play Again the one remaining button sits in the middle.
+  if (homeBtn && playAgain) {
+    engine::Vec2 at = homeBtn->anchoredPosition();
+    homeBtn->setAnchoredPosition({host ? -playAgain->anchoredPosition().x : 0.0, at.y});
+  }
   if (data) data->UpdatePowerUps();
 }
 

@@ -265,7 +265,8 @@ FriendsLook friendsLook() {
 OnlineGameLook onlineGameLook() {
   const Palette& colors = palette();
   OnlineGameLook look;
-  look.emptyCard = softPanel(colors.textDark.withAlpha(0.6f), 20, false);
+  look.strip = softPanel(colors.textDark, 30);
+  look.emptyCard = softPanel(colors.coinBar, 20, false);
   const auto& fills = foundWordColors();
   for (std::size_t i = 0; i < look.cardColors.size(); ++i) look.cardColors[i] = fills[i % fills.size()];
   look.cardText = text(28, colors.text);
