@@ -386,7 +386,7 @@ int autoplay(int argc, char** argv) {
 // once a host's room exists and "result ..." with the room's result.
 int matchDevice(int argc, char** argv) {
   scenes::AppServices services;
-  std::string dataDir, code;
+  std::string dataDir, code, name;
   int players = 2, framesPerAction = 1;
   for (int i = 2; i + 1 < argc; i += 2) {
     std::string_view arg = argv[i];
@@ -394,6 +394,7 @@ int matchDevice(int argc, char** argv) {
     else if (arg == "--data") dataDir = argv[i + 1];
     else if (arg == "--device") services.deviceId = argv[i + 1];
     else if (arg == "--code") code = argv[i + 1];
+    else if (arg == "--name") name = argv[i + 1];
     else if (arg == "--players" && parseCount(argv[i + 1], players)) {}
     else if (arg == "--frames-per-action" && parseCount(argv[i + 1], framesPerAction)) {}
     else return usage();
@@ -409,6 +410,7 @@ int matchDevice(int argc, char** argv) {
   scenes::registerGameScenes(engine, services);
   engine.scenes().loadScene(Scenes::kStartupIndex);
   review::MatchDevice device(engine, prefs, players, code, framesPerAction);
+  device.name = name;
   device.onRoomCode = [](const std::string& room) {
     std::printf("room %s\n", room.c_str());
     std::fflush(stdout);
@@ -503,7 +505,8 @@ int match(int argc, char** argv) {
     // The host plays slowest here, so the race is not simply won by who starts it.
     std::vector<std::string> args{"--server", server, "--data", (base / ("device" + std::to_string(i + 1))).string(),
                                   "--device", run + "-" + std::to_string(i + 1), "--players", std::to_string(players),
-                                  "--frames-per-action", std::to_string(players + 1 - i)};
+                                  "--frames-per-action", std::to_string(1 + 2 * (players - 1 - i)),
+                                  "--name", "Player " + std::to_string(i + 1)};
     if (!code.empty()) args.insert(args.end(), {"--code", code});
     return args;
   };

@@ -38,8 +38,9 @@ int drawMatchPosition(int levels, Draw&& draw) {
 }
 
 // The result rows of a match: the winner's record first, then the others
-// ranked by words found, highest first, with an exchange sort that never
-// swaps equal counts (so [A 1, B 1, C 2] ranks C, B, A on every device).
+// ranked by words found, highest first. The players are taken in order of
+// view id (order of entry, the same on every device), then an exchange sort
+// that never swaps equal counts ranks them, so [A 1, B 1, C 2] ranks C, B, A.
 std::vector<RemotePlayersInfo> rankMatch(std::vector<RemotePlayersInfo> players, int winnerID);
 
 // Filled part of the waiting bar with `remainingSeconds` of a window of

@@ -46,7 +46,10 @@ void MatchDevice::tick() {
   // Wall time: the frames of a headless run go faster than the network.
   if (m_stage != Stage::Home && std::chrono::steady_clock::now() - m_wallSince > std::chrono::duration<double>(kStageSeconds)) {
     static const char* const kNames[] = {"home", "room", "waiting room", "board", "race", "result"};
-    fail(std::string("the ") + kNames[static_cast<int>(m_stage)] + " did not move on in time");
+    GameManager* board = GameManager::Instance();
+    fail(std::string("the ") + kNames[static_cast<int>(m_stage)] + " did not move on in time (scene " +
+         std::to_string(m_engine.scenes().activeSceneIndex()) + ", board " + (board ? "built" : "none") + ", rows " +
+         std::to_string(board ? board->hintRowCount() : 0) + ", data " + (GameManager::AlldataGet ? "in" : "not in") + ")");
     return;
   }
   FriendsModeManager* friends = FriendsModeManager::Instance();
@@ -64,6 +67,7 @@ void MatchDevice::tick() {
       }
       if (!m_asked) {
         m_asked = true;
+        if (!name.empty()) realtime->nickname = name;
         friends->onOptionSelected(m_code.empty() ? 0 : 1);
         break;
       }
@@ -79,14 +83,17 @@ void MatchDevice::tick() {
       }
       break;
     case Stage::Waiting: {
-      if (!friends || !realtime) break;
+      if (onBoard()) {
+        enter(Stage::Board);
+        break;
+      }
+      if (!friends || !realtime) break;  // the home scene is going: the game scene follows
       int announced = 0;
       for (const auto& slot : realtime->players) announced += slot.playerID > 0;
       if (m_code.empty() && announced >= m_players && realtime->getNumberOfPlayersCount() >= m_players && !m_asked) {
         m_asked = true;
         friends->onPlayNowBtn();
       }
-      if (onBoard()) enter(Stage::Board);
       break;
     }
     case Stage::Board:

@@ -39,6 +39,8 @@ class MatchDevice {
   ~MatchDevice();
 
   std::function<void(const std::string& code)> onRoomCode;
+  // The name this device plays under in the room (the account's when empty).
+  std::string name;
   void tick();
   bool isFinished() const { return m_done || !m_failure.empty(); }
   const std::string& failure() const { return m_failure; }
