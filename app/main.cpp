@@ -12,6 +12,10 @@
 //                                                    bonus crosswords included; --data and
 //                                                    --device continue an account, --from-level
 //                                                    first places a fresh account at level L
+//   verbora match --players N [--server URL]        N headless games (2 to 4, one process each) meet in
+//                                                    one room by its code through the Vs Friend tab,
+//                                                    race the same puzzle at different speeds and
+//                                                    print the room's result as each device saw it
 //   verbora notify                                   shows the pending daily reminder when it is due
 //                                                    (run by the per-user reminder timer)
 //   verbora help | -h | --help                       the verbs, on stdout
@@ -24,6 +28,7 @@
 #include "app/scenes/AppServices.h"
 #include "backend/APIManager.h"
 #include "app/scenes/SceneRegistry.h"
+#include "app/review/MatchDevice.h"
 #include "app/review/ScriptedPlayer.h"
 #include "app/review/Targets.h"
 #include "app/theme/ArtKit.h"
@@ -42,8 +47,11 @@
 
 #include <SDL.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -62,6 +70,7 @@ void printUsage(std::FILE* out) {
                "usage: verbora [play] [--measure SECONDS]\n"
                "       verbora snapshot TARGET OUT.png [--after SECONDS] [--size WxH]\n"
                "       verbora autoplay (--levels N | --event ID | --daily) [--server URL] [--data DIR] [--device ID] [--from-level L]\n"
+               "       verbora match --players N [--server URL]\n"
                "       verbora notify\n"
                "targets:");
   for (const auto& name : review::targetNames()) std::fprintf(out, " %s", name.c_str());
@@ -371,6 +380,181 @@ int autoplay(int argc, char** argv) {
   return 0;
 }
 
+// One device of a scripted match (run by `verbora match`, one per process,
+// since every service keeps one instance per process): prints "room CODE"
+// once a host's room exists and "result ..." with the room's result.
+int matchDevice(int argc, char** argv) {
+  scenes::AppServices services;
+  std::string dataDir, code, name;
+  int players = 2, framesPerAction = 1;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    std::string_view arg = argv[i];
+    if (arg == "--server") services.serverUrl = argv[i + 1];
+    else if (arg == "--data") dataDir = argv[i + 1];
+    else if (arg == "--device") services.deviceId = argv[i + 1];
+    else if (arg == "--code") code = argv[i + 1];
+    else if (arg == "--name") name = argv[i + 1];
+    else if (arg == "--players" && parseCount(argv[i + 1], players)) {}
+    else if (arg == "--frames-per-action" && parseCount(argv[i + 1], framesPerAction)) {}
+    else return usage();
+  }
+  if (dataDir.empty() || services.deviceId.empty()) return usage();
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  io::DataFolder folder(dataDir);
+  io::Prefs prefs(std::filesystem::path(dataDir) / "prefs.sqlite");
+  services.folder = &folder;
+  services.prefs = &prefs;
+  engine::Engine engine;
+  scenes::registerGameScenes(engine, services);
+  engine.scenes().loadScene(Scenes::kStartupIndex);
+  review::MatchDevice device(engine, prefs, players, code, framesPerAction);
+  device.name = name;
+  device.onRoomCode = [](const std::string& room) {
+    std::printf("room %s\n", room.c_str());
+    std::fflush(stdout);
+  };
+  // Frames follow the wall clock: the room's waiting window and the
+  // watchdogs are real seconds on every device, whatever each one's speed.
+  auto last = std::chrono::steady_clock::now();
+  auto frame = [&] {
+    io::WebClient::instance().pollFor(std::chrono::milliseconds(4));
+    const auto now = std::chrono::steady_clock::now();
+    const double delta = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
+    last = now;
+    engine.frame(delta);
+  };
+  while (!device.isFinished()) {
+    frame();
+    device.tick();
+  }
+  if (!device.failure().empty()) {
+    std::printf("failed %s\n", device.failure().c_str());
+    return 1;
+  }
+  std::printf("result %s\n", device.result().c_str());
+  std::fflush(stdout);
+  // Stay a moment so the others' last calls are not cut by this departure.
+  for (int i = 0; i < 200; ++i) frame();
+  if (APIManager* api = APIManager::Instance()) api->flushOutbox();
+  return 0;
+}
+
+// A child device with its stdout on a pipe.
+struct Child {
+  pid_t pid = -1;
+  FILE* out = nullptr;
+};
+
+Child spawnDevice(const std::string& self, const std::vector<std::string>& args) {
+  int pipeFds[2];
+  Child child;
+  if (::pipe(pipeFds) != 0) return child;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  std::vector<std::string> all{self, "match-device"};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& arg : all) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  if (posix_spawn(&child.pid, self.c_str(), &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  child.out = ::fdopen(pipeFds[0], "r");
+  return child;
+}
+
+// The first line of `child` starting with one of `prefixes` (without the
+// newline), or "" at its end.
+std::string readLineStarting(Child& child, std::initializer_list<std::string_view> prefixes) {
+  char buffer[4096];
+  while (child.out && std::fgets(buffer, sizeof buffer, child.out)) {
+    std::string line(buffer);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    for (std::string_view prefix : prefixes) {
+      if (line.starts_with(prefix)) return line;
+    }
+  }
+  return {};
+}
+
+// The scripted match: a host and N-1 joiners, each its own process.
+int match(int argc, char** argv) {
+  int players = 0;
+  std::string server;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    std::string_view arg = argv[i];
+    if (arg == "--players" && parseCount(argv[i + 1], players)) {}
+    else if (arg == "--server") server = argv[i + 1];
+    else return usage();
+  }
+  if (players < 2 || players > 4) {
+    std::fprintf(stderr, "verbora: match takes --players 2 to 4\n");
+    return usage();
+  }
+  if (server.empty()) server = ServerAddress::serverUrl();
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+  const std::string run = "match-" + std::to_string(stamp) + "-" + std::to_string(::getpid());
+  const std::filesystem::path base = std::filesystem::temp_directory_path() / ("verbora-" + run);
+  auto deviceArgs = [&](int i, const std::string& code) {
+    // The host plays slowest here, so the race is not simply won by who starts it.
+    std::vector<std::string> args{"--server", server, "--data", (base / ("device" + std::to_string(i + 1))).string(),
+                                  "--device", run + "-" + std::to_string(i + 1), "--players", std::to_string(players),
+                                  "--frames-per-action", std::to_string(1 + 2 * (players - 1 - i)),
+                                  "--name", "Player " + std::to_string(i + 1)};
+    if (!code.empty()) args.insert(args.end(), {"--code", code});
+    return args;
+  };
+  std::vector<Child> children;
+  children.push_back(spawnDevice(self, deviceArgs(0, {})));
+  std::string first = readLineStarting(children[0], {"room ", "failed "});
+  int status = 0;
+  if (!first.starts_with("room ")) {
+    std::fprintf(stderr, "verbora: match: the host made no room%s%s\n", first.empty() ? "" : ": ", first.c_str());
+    status = 1;
+  } else {
+    const std::string code = first.substr(5);
+    std::printf("room %s\n", code.c_str());
+    std::fflush(stdout);
+    for (int i = 1; i < players; ++i) children.push_back(spawnDevice(self, deviceArgs(i, code)));
+  }
+  std::vector<std::string> results;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    std::string line = status == 0 ? readLineStarting(children[i], {"result ", "failed "}) : std::string();
+    if (line.starts_with("result ")) {
+      results.push_back(line.substr(7));
+      std::printf("device %zu saw: %s\n", i + 1, results.back().c_str());
+    } else {
+      std::printf("device %zu: %s\n", i + 1, line.empty() ? "no result" : line.c_str());
+      status = 1;
+    }
+    std::fflush(stdout);
+  }
+  for (Child& child : children) {
+    if (child.out) std::fclose(child.out);
+    int code = 0;
+    if (child.pid > 0 && ::waitpid(child.pid, &code, 0) == child.pid && (!WIFEXITED(code) || WEXITSTATUS(code) != 0)) {
+      status = 1;
+    }
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(base, ignored);
+  if (status == 0) {
+    for (const std::string& result : results) {
+      if (result != results.front()) {
+        std::printf("the devices saw different results\n");
+        return 1;
+      }
+    }
+    std::printf("every device saw the same result\n");
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -395,6 +579,8 @@ int main(int argc, char** argv) {
   }
   if (verb == "snapshot") return snapshot(argc, argv);
   if (verb == "autoplay") return autoplay(argc, argv);
+  if (verb == "match") return match(argc, argv);
+  if (verb == "match-device") return matchDevice(argc, argv);
   if (verb == "notify" && argc == 2) return notifications::runNotifyCommand();
   std::fprintf(stderr, "verbora: unknown %s %s\n", verb.starts_with("-") ? "option" : "verb",
                std::string(verb).c_str());

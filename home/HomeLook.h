@@ -12,6 +12,7 @@
 #include "rewards/DailyRewardsBonusLook.h"
 #include "rewards/RewardLook.h"
 #include "leagues/RankingLook.h"
+#include "online/FriendsLook.h"
 
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ struct HomeLook {
   ProfileLook profile;
   RatingLook rating;
   RewardGalleryLook gallery;
+  FriendsLook friends;
   // The pill behind the daily-reward and piggy-bank buttons of the header.
   std::optional<ui::PanelLook> openerPanel = ui::PanelLook{.color = ui::Color::fromHex(0x3f51b5), .shape = {.cornerRadius = 35}, .raycastTarget = true};
   ui::PanelLook panels{.color = ui::Color::fromHex(0xfafafa), .raycastTarget = true};

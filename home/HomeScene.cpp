@@ -28,6 +28,7 @@
 #include "engine/ui/SceneKit.h"
 #include "leagues/LeaderboardManager.h"
 #include "leagues/LeaderboardSceneParts.h"
+#include "online/FriendsScreen.h"
 
 #include <string>
 
@@ -261,6 +262,10 @@ HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs, const HomeLook& l
     } else if (name == "Rewards") {
       engine::Node& holder = row.createChild("RewardsTabPanel");
       scene.gallery = buildRewardPanel(holder, look.gallery).handleAs<RewardPanel>();
+      panel = &holder;
+    } else if (name == "VsFriend") {
+      engine::Node& holder = row.createChild("VsFriendTabPanel");
+      buildFriendsScreen(holder, look.friends);
       panel = &holder;
     } else {
       panel = &buildPlaceholder(row, (name + "TabPanel").c_str());

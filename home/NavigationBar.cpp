@@ -5,6 +5,7 @@
 #include "engine/ui/ScrollSnap.h"
 #include "home/HomePanel.h"
 #include "leagues/LeaderboardManager.h"
+#include "online/RealtimeManager.h"
 
 namespace verbora {
 
@@ -73,7 +74,8 @@ void NavigationBar::switchPanel(const std::string& tab) {
   if (tab == kRankingTab) {
     if (LeaderboardManager* ranking = LeaderboardManager::Instance()) ranking->checkEffectPossible();
   } else if (tab == kHomeTab) {
-    // Dropping a realtime connection belongs here too once online play lands.
+    // The map has no use for a room: leaving it for Home ends the connection.
+    if (RealtimeManager* realtime = RealtimeManager::Instance()) realtime->onDisconnectUser();
     if (HomePanel* home = HomePanel::Instance()) home->scrollJump();
   }
 }

@@ -111,6 +111,7 @@ Router::Router(const Settings& settings, const std::string& publicUrl, AccountAp
   config["interstitial_android_mobile"] = settings.interstitialUnit;
   config["rewarded_android_mobile"] = settings.rewardedUnit;
   config["banner_android_mobile"] = settings.bannerUnit;
+  config["realtime_url"] = settings.realtimeUrl;
   m_remoteConfig = io::dumpJson(config);
   prepareContentHeads();
   m_dictionary = std::make_unique<dictionary::DictionaryService>(dictionary::DictionaryOptions{

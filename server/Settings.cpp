@@ -54,6 +54,8 @@ const std::vector<flags::Option<Settings>>& options() {
                  &Settings::interstitialUnit),
       flags::text<Settings>("--ad-rewarded", "VERBORA_AD_REWARDED", "rewarded ad unit id", &Settings::rewardedUnit),
       flags::text<Settings>("--ad-banner", "VERBORA_AD_BANNER", "banner ad unit id", &Settings::bannerUnit),
+      flags::text<Settings>("--realtime-url", "VERBORA_REALTIME_URL",
+                 "remote configuration \"realtime_url\": ws://host:port/ of verbora-realtime", &Settings::realtimeUrl),
       flags::text<Settings>("--house-ads", "VERBORA_HOUSE_ADS", "JSON file of house-ad creatives by unit id",
                  &Settings::houseAdsFile),
       flags::text<Settings>("--dictionary", "VERBORA_DICTIONARY", "WordNet folder for /dictionary/ (index.*, data.*, *.exc)",

@@ -45,6 +45,7 @@ struct Settings {
   std::string interstitialUnit = "house-interstitial";
   std::string rewardedUnit = "house-rewarded";
   std::string bannerUnit = "house-banner";
+  std::string realtimeUrl;  // "realtime_url": where verbora-realtime listens; empty = not offered
   std::string houseAdsFile;  // empty: built-in creatives, one per unit
   std::string dictionaryDirectory = "/usr/share/wordnet";  // WordNet files for /dictionary/
 };

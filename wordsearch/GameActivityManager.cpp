@@ -65,6 +65,20 @@ void GameActivityManager::onEnable() {
   m_events += ActionsContainer::onUpdateCoin.subscribe([this] { coinUpdate(); });
   m_events += ActionsContainer::onGameReadyToPlay.subscribe([this] { onReadyToPlay(); });
   m_events += ActionsContainer::OnLeaderboardInitialized.subscribe([this] { setLevelLeaderboard(); });
+  m_events += ActionsContainer::onGameFinishReceived.subscribe(
+      [this](PlayerGameProgress progress) { onlineFinishReceived(progress.playerID); });
+}
+
+void GameActivityManager::onlineFinishReceived(int winnerID) {
+  DataController* data = DataController::Instance();
+  if (!data || data->gamemode != GameMode::Online || m_onlineFinishSeen) return;
+  // The first finish of the room ends the match on every device.
+  m_onlineFinishSeen = true;
+  isGameComplete = true;
+  setShown(type_3, false);
+  hideTutorialHand();
+  m_onlineOutcome.raise(winnerID);
+  invoke("showFullScreenAds", 1.0, &GameActivityManager::showFullScreenAds);
 }
 
 void GameActivityManager::onDisable() { m_events.reset(); }
@@ -103,7 +117,7 @@ void GameActivityManager::start() {
     if (themed) themeTxt->setText(data->questionBank.theme);
   }
   if (coins) coins->node().setActive(!themed);
-  // Online matches show their opponents' cards once online play lands.
+  // Online matches show the players' cards.
   if (data && data->gamemode == GameMode::Online) setShown(onlineProgress, true);
   if (AudioManager* audio = AudioManager::Instance()) audio->setBGVolume(kGameMusicVolume);
 }
@@ -239,6 +253,9 @@ void GameActivityManager::showFullScreenAds() {
       case GameMode::Event:
       case GameMode::DailyChallenge:
         screen->m_eventFinished.raise();
+        break;
+      case GameMode::Online:
+        screen->m_onlineFinished.raise();
         break;
       default:
         break;

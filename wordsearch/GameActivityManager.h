@@ -92,6 +92,11 @@ class GameActivityManager : public engine::Component, public GameActivityPort {
   // Raised after the advertisement of a finished event or daily challenge;
   // the event-complete panel listens.
   engine::Event<>& onEventFinished() { return m_eventFinished; }
+  // An online match: raised with the winner's view id when the match's
+  // finish arrives, and again (without) after the advertisement that
+  // follows it; the online result panel listens to both.
+  engine::Event<int>& onOnlineOutcome() { return m_onlineOutcome; }
+  engine::Event<>& onOnlineFinished() { return m_onlineFinished; }
 
   bool isGameComplete = false;
 
@@ -139,12 +144,16 @@ class GameActivityManager : public engine::Component, public GameActivityPort {
   void startBoard();
   void onReadyToPlay();
   void coinUpdate();
+  void onlineFinishReceived(int winnerID);
   void loadHome();
   GameManager* boardOrInstance() const;
 
   io::Prefs& m_prefs;
   engine::SubscriptionSet m_events;
   engine::Event<> m_eventFinished;
+  engine::Event<int> m_onlineOutcome;
+  engine::Event<> m_onlineFinished;
+  bool m_onlineFinishSeen = false;
   engine::TaskHandle m_download;
   int m_attempts = 0;
   double m_retryDelay = kFirstRetrySeconds;

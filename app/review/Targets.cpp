@@ -22,6 +22,11 @@
 #include "engine/io/Prefs.h"
 #include "engine/ui/SceneKit.h"
 #include "rewards/DailyRewardsBonusCalendar.h"
+#include "online/FriendsModeManager.h"
+#include "online/RealtimeManager.h"
+#include "core/ActionsContainer.h"
+#include "core/BackendPort.h"
+#include "core/DataController.h"
 #include "services/Dictionary.h"
 #include "services/DictionaryPanel.h"
 #include "wordsearch/Autoplayer.h"
@@ -198,7 +203,8 @@ const std::vector<std::string>& targetNames() {
                                                "events", "daily",      "event-game", "event-complete",
                                                "dictionary", "dailyreward", "piggybank", "wheel", "wheel-landed",
                                                "dailybonus", "profile", "rating", "rewards-levels",
-                                               "rewards-leagues"};
+                                               "rewards-leagues", "friends", "friends-room", "online-game",
+                                               "online-result"};
   return kNames;
 }
 
@@ -263,7 +269,8 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
   else if (name == "event-complete") goal = ScriptedPlayer::Goal::EventResult;
   else if (name == "dailyreward" || name == "piggybank" || name == "wheel" || name == "wheel-landed" ||
            name == "dailybonus" || name == "profile" || name == "rating" ||
-           name == "rewards-levels" || name == "rewards-leagues")
+           name == "rewards-levels" || name == "rewards-leagues" || name == "friends" || name == "friends-room" ||
+           name == "online-game" || name == "online-result")
     goal = ScriptedPlayer::Goal::Home;
   else return false;
   if (goal >= ScriptedPlayer::Goal::Events) world.storeWonEvent();
@@ -291,6 +298,63 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
   if (name == "rewards-levels") script.step = tapInTurn({"Rewards"}, 0, 2.2);
   if (name == "rewards-leagues") script.step = tapInTurn({"Rewards", "LeaguesTab"}, 0.8, 1.0);
   if (name == "wheel") script.step = tapInTurn({"Wheel0", "SpinBtn"}, 0.6, 2.2);
+  if (name == "friends") script.step = tapInTurn({"VsFriend"}, 0, 1.0);
+  if (name == "friends-room") {
+    // The host's waiting room without a service: the room as it looks the
+    // moment it exists, its three places still searching.
+    auto tap = tapInTurn({"VsFriend"}, 0, 1.0);
+    auto openedAt = std::make_shared<double>(-1);
+    script.step = [tap, openedAt](engine::Engine& e) mutable {
+      if (*openedAt < 0) {
+        if (!tap(e)) return false;
+        FriendsModeManager* friends = FriendsModeManager::Instance();
+        if (!friends) return true;
+        *openedAt = e.clock().time();
+        friends->isCreator = true;
+        friends->roomCreateSuccessfully("482913");
+        friends->joinRoomSuccess();
+      }
+      return e.clock().time() >= *openedAt + 1.0;
+    };
+  }
+  if (name == "online-game" || name == "online-result") {
+    // A match of three as the room hands it over: the slots filled as their
+    // announcements would, the puzzle of the map's first level, then the
+    // game screen opened the way the puzzle's arrival opens it. The result
+    // target lets an opponent win after two progress messages.
+    const bool result = name == "online-result";
+    auto stage = std::make_shared<int>(0);
+    auto at = std::make_shared<double>(0);
+    script.step = [stage, at, result](engine::Engine& e) {
+      DataController* data = DataController::Instance();
+      RealtimeManager* realtime = RealtimeManager::Instance();
+      BackendPort* backend = BackendPort::instance();
+      if (!data || !realtime || !backend || backend->gameJson().levels_info.empty()) return true;
+      const double t = e.clock().time();
+      if (*stage == 0) {
+        realtime->myRealtimeViewId = 2001;
+        realtime->players[0] = {1001, false, true, false, "Ann", 2, 0, 0};
+        realtime->players[1] = {2001, true, false, false, data->userName, data->currentPhoto, 0, 0};
+        realtime->players[2] = {3001, false, false, false, "Bo", 5, 0, 0};
+        data->questionBank = backend->gameJson().levels_info.front();
+        data->gamemode = GameMode::Online;
+        data->gametype = GameType::Verbora;
+        data->onLevelSelected();
+        *stage = 1;
+        *at = t;
+        return false;
+      }
+      if (*stage == 1 && t >= *at + 3.0) {
+        ActionsContainer::onPlayerProgressReceived.raise(PlayerGameProgress{1001, 2, false});
+        ActionsContainer::onPlayerProgressReceived.raise(PlayerGameProgress{2001, 1, false});
+        *stage = 2;
+        *at = t;
+        if (result) ActionsContainer::onGameFinishReceived.raise(PlayerGameProgress{1001, 0, true});
+        return false;
+      }
+      return *stage == 2 && t >= *at + (result ? 3.0 : 0.5);
+    };
+  }
   if (name == "wheel-landed") script.step = tapInTurn({"Wheel0", "SpinBtn"}, 0.6, 6.5);
   return true;
 }

@@ -13,6 +13,8 @@
 #include "rewards/RewardScreens.h"
 #include "home/HomeScene.h"
 #include "home/RewardPanel.h"
+#include "online/OnlineGameScreens.h"
+#include "online/OnlineLevelComplete.h"
 #include "wordsearch/GameActivityManager.h"
 #include "wordsearch/GameManager.h"
 #include "wordsearch/GameScene.h"
@@ -54,6 +56,13 @@ void buildGame(engine::Engine& engine, const AppServices& services,
     const EventLook eventLook = theme::eventLook();
     if (engine::Node* progress = activity->eventProgress.get()) buildEventClock(*progress, eventLook);
     buildEventCompletePanel(engine.canvas(), services.settings(), eventLook).listenForWin(activity->onEventFinished());
+  }
+  // An online match: the players' cards in the screen's online panel and
+  // the result panel over the screen, following the screen's finish.
+  if (GameActivityManager* activity = scene.activity.get()) {
+    const OnlineGameLook onlineLook = theme::onlineGameLook();
+    if (engine::Node* progress = activity->onlineProgress.get()) buildOnlineProgress(*progress, onlineLook);
+    buildOnlineResultPanel(engine.canvas(), onlineLook).listenTo(activity->onOnlineOutcome(), activity->onOnlineFinished());
   }
   // The fortune wheel opens over everything from the screen's wheel button
   // and the event result.

@@ -22,6 +22,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/Prefs.h"
+#include "online/RealtimeManager.h"
 #include "services/AdPanel.h"  // AdsManager.h needs AdPanel complete
 #include "services/AdsManager.h"
 #include "services/DictionaryPronunciation.h"
@@ -103,6 +104,8 @@ void buildServices(engine::Engine& engine, const AppServices& services) {
   node.addComponent<EventManager>();
   node.addComponent<AdsManager>();
   node.addComponent<NativeServices>();
+  auto& realtime = node.addComponent<RealtimeManager>(services.settings());
+  if (!services.deviceId.empty()) realtime.deviceId = services.deviceId;
   // Reminders reach the desktop only from the player's own game; snapshots
   // and tests run on private folders and keep away from the user's desktop.
   if (!services.folder) {

@@ -328,6 +328,53 @@ EventLook eventLook() {
   return look;
 }
 
+FriendsLook friendsLook() {
+  const Palette& colors = palette();
+  FriendsLook look;
+  look.title = text(64, colors.text);
+  look.body = plainWeight(text(40, colors.text));
+  look.card = softPanel(colors.tile, 40);
+  look.cardText = plainWeight(text(40, colors.textDark));
+  look.button = button(colors.positive, 40);
+  look.secondaryButton = button(colors.backgroundTop, 40);
+  look.buttonText = text(44, colors.text);
+  look.codePlate = softPanel(colors.textDark, 30, false);
+  look.code = text(88, colors.text);
+  look.inputPlate = softPanel(colors.coinBar, 30, false);
+  look.inputPlate.raycastTarget = true;
+  look.inputText = text(64, colors.text);
+  look.barTrack = softPanel(colors.coinBar, 18, false);
+  look.bar = {.color = colors.accent, .shape = {.cornerRadius = 18}};
+  look.searching = softPanel(colors.textDark.withAlpha(0.7f), 30, false);
+  const auto& fills = foundWordColors();
+  for (std::size_t i = 0; i < look.slotColors.size(); ++i) look.slotColors[i] = fills[i % fills.size()];
+  look.playerName = text(36, colors.text);
+  return look;
+}
+
+OnlineGameLook onlineGameLook() {
+  const Palette& colors = palette();
+  OnlineGameLook look;
+  look.strip = softPanel(colors.textDark, 30);
+  look.emptyCard = softPanel(colors.coinBar, 20, false);
+  const auto& fills = foundWordColors();
+  for (std::size_t i = 0; i < look.cardColors.size(); ++i) look.cardColors[i] = fills[i % fills.size()];
+  look.cardText = text(28, colors.text);
+  look.barTrack = softPanel(colors.textDark.withAlpha(0.4f), 8, false);
+  look.bar = {.color = colors.text, .shape = {.cornerRadius = 8}};
+  look.box = softPanel(colors.tile, 56);
+  look.box.raycastTarget = true;
+  look.winTitle = text(80, colors.positive);
+  look.lossTitle = text(80, colors.negative);
+  look.body = plainWeight(text(44, colors.textDark));
+  look.row = softPanel(colors.coinBar.withAlpha(0.25f), 24, false);
+  look.tag = text(30, colors.accent);
+  look.button = button(colors.positive, 40);
+  look.secondaryButton = button(colors.backgroundTop, 40);
+  look.buttonText = text(44, colors.text);
+  return look;
+}
+
 HomeLook homeLook() {
   const Palette& colors = palette();
   HomeLook look;
@@ -342,6 +389,7 @@ HomeLook homeLook() {
   look.profile = profileLook();
   look.rating = ratingLook();
   look.gallery = galleryLook();
+  look.friends = friendsLook();
 
   look.panels = gradient();
   look.panels.raycastTarget = true;

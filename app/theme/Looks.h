@@ -5,6 +5,7 @@
 
 #include "engine/ui/SceneKit.h"
 #include "home/HomeLook.h"
+#include "online/OnlineGameLook.h"
 #include "leagues/RankingLook.h"
 #include "wordsearch/BoardLook.h"
 #include "wordsearch/GameSceneLook.h"
@@ -42,6 +43,10 @@ RatingLook ratingLook();
 RewardGalleryLook galleryLook();
 // The event screens: the Events tab, a timed level's clock and result.
 EventLook eventLook();
+// The Vs Friend tab: the room choice, the code, the waiting room's cards.
+FriendsLook friendsLook();
+// An online match on the game screen: the players' cards and the result.
+OnlineGameLook onlineGameLook();
 // The home scene with its ranking and events tabs.
 HomeLook homeLook();
 
