@@ -1,22 +1,28 @@
 // verbora: the game.
 //
-//   verbora [play] [--measure SECONDS]               the window: splash, start-up chain, Home, play;
+//   verbora [play] [--measure SECONDS]               the window: splash, start-up chain, Home,
+//   play;
 //                                                    --measure runs 2 s, then SECONDS more,
 //                                                    prints the CPU share and memory, and exits
 //   verbora snapshot TARGET OUT.png [--after SECONDS] [--size WxH]
 //                                                    renders TARGET headless to a PNG, once it
 //                                                    shows what it is for (plus SECONDS)
-//   verbora autoplay (--levels N | --event ID | --daily) [--server URL] [--data DIR] [--device ID] [--from-level L]
+//   verbora autoplay (--levels N | --event ID | --daily) [--server URL] [--data DIR] [--device ID]
+//   [--from-level L]
 //                                                    plays N levels (or the event ID, or today's
-//                                                    daily challenge, to its result) headless against the server,
-//                                                    bonus crosswords included; --data and
+//                                                    daily challenge, to its result) headless
+//                                                    against the server, bonus crosswords included;
+//                                                    --data and
 //                                                    --device continue an account, --from-level
 //                                                    first places a fresh account at level L
-//   verbora match --players N [--server URL]        N headless games (2 to 4, one process each) meet in
-//                                                    one room by its code through the Vs Friend tab,
-//                                                    race the same puzzle at different speeds and
-//                                                    print the room's result as each device saw it
-//   verbora notify                                   shows the pending daily reminder when it is due
+//   verbora match --players N [--server URL]        N headless games (2 to 4, one process each)
+//   meet in
+//                                                    one room by its code through the Vs Friend
+//                                                    tab, race the same puzzle at different speeds
+//                                                    and print the room's result as each device saw
+//                                                    it
+//   verbora notify                                   shows the pending daily reminder when it is
+//   due
 //                                                    (run by the per-user reminder timer)
 //   verbora help | -h | --help                       the verbs, on stdout
 //
@@ -24,15 +30,17 @@
 // Assets (sound clips, fixtures) are found in <executable dir>/../assets, or
 // in $VERBORA_ASSETS_DIR when set.
 
-#include "app/scenes/AccountPlacement.h"
-#include "app/scenes/AppServices.h"
-#include "backend/APIManager.h"
-#include "app/scenes/SceneRegistry.h"
 #include "app/review/MatchDevice.h"
 #include "app/review/ScriptedPlayer.h"
 #include "app/review/Targets.h"
+#include "app/scenes/AccountPlacement.h"
+#include "app/scenes/AppServices.h"
+#include "app/scenes/SceneRegistry.h"
 #include "app/theme/ArtKit.h"
 #include "app/theme/Fonts.h"
+#include "backend/APIManager.h"
+#include "backend/ServerAddress.h"
+#include "core/Scenes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/SdlClipboard.h"
@@ -41,8 +49,6 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/Prefs.h"
 #include "engine/io/WebClient.h"
-#include "backend/ServerAddress.h"
-#include "core/Scenes.h"
 #include "services/LocalNotificationStore.h"
 
 #include <SDL.h>
@@ -69,7 +75,8 @@ void printUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: verbora [play] [--measure SECONDS]\n"
                "       verbora snapshot TARGET OUT.png [--after SECONDS] [--size WxH]\n"
-               "       verbora autoplay (--levels N | --event ID | --daily) [--server URL] [--data DIR] [--device ID] [--from-level L]\n"
+               "       verbora autoplay (--levels N | --event ID | --daily) [--server URL] [--data "
+               "DIR] [--device ID] [--from-level L]\n"
                "       verbora match --players N [--server URL]\n"
                "       verbora notify\n"
                "targets:");
@@ -174,7 +181,8 @@ double cpuSeconds() {
   if (close == std::string_view::npos) return 0;
   // Fields after the command: state is field 3; utime and stime are 14 and 15.
   unsigned long utime = 0, stime = 0;
-  std::sscanf(buffer + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime);
+  std::sscanf(buffer + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime,
+              &stime);
   return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
@@ -224,11 +232,14 @@ int play(double measureSeconds) {
       auto wallBefore = std::chrono::steady_clock::now();
       options.maxSeconds = measureSeconds;
       gfx::LoopStats stats = window->run(engine, options);
-      double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+      double wall =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
       double cpu = cpuSeconds() - cpuBefore;
-      std::printf("frames=%ld presented=%ld wall_s=%.2f cpu_s=%.3f cpu_share=%.1f%% fps=%.1f peak_rss_mib=%.1f\n",
-                  stats.frames, stats.presented, wall, cpu, 100.0 * cpu / wall, stats.frames / wall,
-                  peakResidentMiB());
+      std::printf(
+          "frames=%ld presented=%ld wall_s=%.2f cpu_s=%.3f cpu_share=%.1f%% fps=%.1f "
+          "peak_rss_mib=%.1f\n",
+          stats.frames, stats.presented, wall, cpu, 100.0 * cpu / wall, stats.frames / wall,
+          peakResidentMiB());
     } else {
       window->run(engine, options);
     }
@@ -291,22 +302,25 @@ int autoplay(int argc, char** argv) {
     // line printed says how to continue the same account later.
     if (services.deviceId.empty()) {
       const auto now = std::chrono::system_clock::now().time_since_epoch();
-      services.deviceId = "autoplay-" +
-                          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + "-" +
-                          std::to_string(::getpid());
+      services.deviceId =
+          "autoplay-" +
+          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + "-" +
+          std::to_string(::getpid());
     }
     if (dataDir.empty()) {
-      dataDir = (std::filesystem::temp_directory_path() / ("verbora-" + services.deviceId)).string();
+      dataDir =
+          (std::filesystem::temp_directory_path() / ("verbora-" + services.deviceId)).string();
     }
-    std::string server = services.serverUrl.empty() ? ServerAddress::serverUrl() : services.serverUrl;
+    std::string server =
+        services.serverUrl.empty() ? ServerAddress::serverUrl() : services.serverUrl;
     if (server.back() != '/') server += '/';
     const std::string refused = scenes::placeNewAccount(server, services.deviceId, fromLevel);
     if (!refused.empty()) {
       std::fprintf(stderr, "verbora: autoplay: %s\n", refused.c_str());
       return 1;
     }
-    std::printf("placed device %s at level %d (continue with --device %s --data %s)\n", services.deviceId.c_str(),
-                fromLevel, services.deviceId.c_str(), dataDir.c_str());
+    std::printf("placed device %s at level %d (continue with --device %s --data %s)\n",
+                services.deviceId.c_str(), fromLevel, services.deviceId.c_str(), dataDir.c_str());
     std::fflush(stdout);
   }
   // A private data folder keeps the run's settings and player file apart
@@ -326,22 +340,28 @@ int autoplay(int argc, char** argv) {
   engine.scenes().loadScene(Scenes::kStartupIndex);
   using Goal = review::ScriptedPlayer::Goal;
   review::ScriptedPlayer player(engine, services.settings(),
-                                daily ? Goal::DailyResult : eventId > 0 ? Goal::EventResult : Goal::Levels, levels);
+                                daily         ? Goal::DailyResult
+                                : eventId > 0 ? Goal::EventResult
+                                              : Goal::Levels,
+                                levels);
   player.eventId = eventId;
   player.onLevel = [](const review::LevelReport& line) {
     if (line.skipped) {
-      std::printf("level %d: bonus level (crossword) skipped: no crossword could be opened, so the run stops here\n",
-                  line.level);
+      std::printf(
+          "level %d: bonus level (crossword) skipped: no crossword could be opened, so the run "
+          "stops here\n",
+          line.level);
     } else if (line.level == 0) {
       // A timed level (an event or the daily challenge) has no map level.
-      std::printf("timed level: words %d, wrong attempts %d, coins after %d\n", line.words, line.wrongAttempts,
-                  line.coinsAfter);
+      std::printf("timed level: words %d, wrong attempts %d, coins after %d\n", line.words,
+                  line.wrongAttempts, line.coinsAfter);
     } else if (line.bonus) {
-      std::printf("level %d: bonus level (crossword), words %d, wrong attempts %d, coins after %d\n", line.level,
-                  line.words, line.wrongAttempts, line.coinsAfter);
+      std::printf(
+          "level %d: bonus level (crossword), words %d, wrong attempts %d, coins after %d\n",
+          line.level, line.words, line.wrongAttempts, line.coinsAfter);
     } else {
-      std::printf("level %d: words %d, wrong attempts %d, stars %d, coins after %d\n", line.level, line.words,
-                  line.wrongAttempts, line.stars, line.coinsAfter);
+      std::printf("level %d: words %d, wrong attempts %d, stars %d, coins after %d\n", line.level,
+                  line.words, line.wrongAttempts, line.stars, line.coinsAfter);
     }
     std::fflush(stdout);
   };
@@ -366,7 +386,8 @@ int autoplay(int argc, char** argv) {
     settled += 1.0 / 60.0;
   }
   if (pending()) {
-    std::fprintf(stderr, "verbora: autoplay: updates still unanswered at exit (kept in the outbox)\n");
+    std::fprintf(stderr,
+                 "verbora: autoplay: updates still unanswered at exit (kept in the outbox)\n");
   }
   if (APIManager* api = APIManager::Instance()) api->flushOutbox();
   if (!player.failure().empty()) {
@@ -389,14 +410,20 @@ int matchDevice(int argc, char** argv) {
   int players = 2, framesPerAction = 1;
   for (int i = 2; i + 1 < argc; i += 2) {
     std::string_view arg = argv[i];
-    if (arg == "--server") services.serverUrl = argv[i + 1];
-    else if (arg == "--data") dataDir = argv[i + 1];
-    else if (arg == "--device") services.deviceId = argv[i + 1];
-    else if (arg == "--code") code = argv[i + 1];
-    else if (arg == "--name") name = argv[i + 1];
-    else if (arg == "--players" && parseCount(argv[i + 1], players)) {}
-    else if (arg == "--frames-per-action" && parseCount(argv[i + 1], framesPerAction)) {}
-    else return usage();
+    if (arg == "--server")
+      services.serverUrl = argv[i + 1];
+    else if (arg == "--data")
+      dataDir = argv[i + 1];
+    else if (arg == "--device")
+      services.deviceId = argv[i + 1];
+    else if (arg == "--code")
+      code = argv[i + 1];
+    else if (arg == "--name")
+      name = argv[i + 1];
+    else if (arg == "--players" && parseCount(argv[i + 1], players)) {
+    } else if (arg == "--frames-per-action" && parseCount(argv[i + 1], framesPerAction)) {
+    } else
+      return usage();
   }
   if (dataDir.empty() || services.deviceId.empty()) return usage();
   std::error_code ec;
@@ -459,7 +486,8 @@ Child spawnDevice(const std::string& self, const std::vector<std::string>& args)
   std::vector<char*> argv;
   for (auto& arg : all) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  if (posix_spawn(&child.pid, self.c_str(), &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
+  if (posix_spawn(&child.pid, self.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+    child.pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeFds[1]);
   child.out = ::fdopen(pipeFds[0], "r");
@@ -486,9 +514,11 @@ int match(int argc, char** argv) {
   std::string server;
   for (int i = 2; i + 1 < argc; i += 2) {
     std::string_view arg = argv[i];
-    if (arg == "--players" && parseCount(argv[i + 1], players)) {}
-    else if (arg == "--server") server = argv[i + 1];
-    else return usage();
+    if (arg == "--players" && parseCount(argv[i + 1], players)) {
+    } else if (arg == "--server")
+      server = argv[i + 1];
+    else
+      return usage();
   }
   if (players < 2 || players > 4) {
     std::fprintf(stderr, "verbora: match takes --players 2 to 4\n");
@@ -497,15 +527,24 @@ int match(int argc, char** argv) {
   if (server.empty()) server = ServerAddress::serverUrl();
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count();
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
   const std::string run = "match-" + std::to_string(stamp) + "-" + std::to_string(::getpid());
   const std::filesystem::path base = std::filesystem::temp_directory_path() / ("verbora-" + run);
   auto deviceArgs = [&](int i, const std::string& code) {
     // The host plays slowest here, so the race is not simply won by who starts it.
-    std::vector<std::string> args{"--server", server, "--data", (base / ("device" + std::to_string(i + 1))).string(),
-                                  "--device", run + "-" + std::to_string(i + 1), "--players", std::to_string(players),
-                                  "--frames-per-action", std::to_string(1 + 2 * (players - 1 - i)),
-                                  "--name", "Player " + std::to_string(i + 1)};
+    std::vector<std::string> args{"--server",
+                                  server,
+                                  "--data",
+                                  (base / ("device" + std::to_string(i + 1))).string(),
+                                  "--device",
+                                  run + "-" + std::to_string(i + 1),
+                                  "--players",
+                                  std::to_string(players),
+                                  "--frames-per-action",
+                                  std::to_string(1 + 2 * (players - 1 - i)),
+                                  "--name",
+                                  "Player " + std::to_string(i + 1)};
     if (!code.empty()) args.insert(args.end(), {"--code", code});
     return args;
   };
@@ -514,7 +553,8 @@ int match(int argc, char** argv) {
   std::string first = readLineStarting(children[0], {"room ", "failed "});
   int status = 0;
   if (!first.starts_with("room ")) {
-    std::fprintf(stderr, "verbora: match: the host made no room%s%s\n", first.empty() ? "" : ": ", first.c_str());
+    std::fprintf(stderr, "verbora: match: the host made no room%s%s\n", first.empty() ? "" : ": ",
+                 first.c_str());
     status = 1;
   } else {
     const std::string code = first.substr(5);
@@ -524,7 +564,8 @@ int match(int argc, char** argv) {
   }
   std::vector<std::string> results;
   for (std::size_t i = 0; i < children.size(); ++i) {
-    std::string line = status == 0 ? readLineStarting(children[i], {"result ", "failed "}) : std::string();
+    std::string line =
+        status == 0 ? readLineStarting(children[i], {"result ", "failed "}) : std::string();
     if (line.starts_with("result ")) {
       results.push_back(line.substr(7));
       std::printf("device %zu saw: %s\n", i + 1, results.back().c_str());
@@ -537,7 +578,8 @@ int match(int argc, char** argv) {
   for (Child& child : children) {
     if (child.out) std::fclose(child.out);
     int code = 0;
-    if (child.pid > 0 && ::waitpid(child.pid, &code, 0) == child.pid && (!WIFEXITED(code) || WEXITSTATUS(code) != 0)) {
+    if (child.pid > 0 && ::waitpid(child.pid, &code, 0) == child.pid &&
+        (!WIFEXITED(code) || WEXITSTATUS(code) != 0)) {
       status = 1;
     }
   }
@@ -570,7 +612,8 @@ int main(int argc, char** argv) {
   }
   if (verb == "play") {
     double measure = 0;
-    if (argc == 4 && std::string_view(argv[2]) == "--measure" && parseSeconds(argv[3], measure)) return play(measure);
+    if (argc == 4 && std::string_view(argv[2]) == "--measure" && parseSeconds(argv[3], measure))
+      return play(measure);
     if (argc > 2) {
       std::fprintf(stderr, "verbora: unknown option %s\n", argv[2]);
       return usage();

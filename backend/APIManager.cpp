@@ -6,12 +6,12 @@
 #include "backend/RetryBackoff.h"
 #include "backend/ServerAddress.h"
 #include "core/ActionsContainer.h"
+#include "core/DataController.h"
 #include "core/ErrorManager.h"
 #include "core/LogManager.h"
 #include "core/Scenes.h"
 #include "core/StaticData.h"
 #include "engine/core/Engine.h"
-#include "core/DataController.h"
 #include "engine/io/DeviceId.h"
 #include "engine/io/JsonRecord.h"
 #include "engine/io/Log.h"
@@ -24,7 +24,8 @@ namespace {
 
 APIManager* g_instance = nullptr;
 
-constexpr std::string_view kConnectionLostMessage = "Please check your internet connection & try again!";
+constexpr std::string_view kConnectionLostMessage =
+    "Please check your internet connection & try again!";
 constexpr std::string_view kConnectionLostTitle = "Connection Lost";
 
 constexpr std::string_view kRefusedTitle = "Not Saved";
@@ -50,8 +51,10 @@ constexpr UpdateTexts kUpdateTexts[] = {
     {"coins", "UpdateUserCoin: ", "Coin Update success: ", "Failed to UpdateUserCoin: "},
     {"spend", "BuyData Items: ", "Item Buy success: ", "Failed to BuyData Items: "},
     {"powerups", "SetPowerUpsData: ", "PowerUps Update success: ", "Failed to Set PowerUpsData: "},
-    {"profile", "Update User data: ", "User profile Update success: ", "Failed to update user data: "},
-    {"level", "Update User data: ", "User profile Update success: ", "Failed to update user data: "},
+    {"profile",
+     "Update User data: ", "User profile Update success: ", "Failed to update user data: "},
+    {"level",
+     "Update User data: ", "User profile Update success: ", "Failed to update user data: "},
 };
 
 const UpdateTexts& textsFor(std::string_view kind) {
@@ -65,7 +68,8 @@ const UpdateTexts& textsFor(std::string_view kind) {
 // else the transport's error text.
 std::string refusalReason(const WebCall& call) {
   const io::Json tree = io::Json::parse(call.text, nullptr, /*allow_exceptions=*/false);
-  if (tree.is_object() && tree.contains("msg") && tree["msg"].is_string()) return tree["msg"].get<std::string>();
+  if (tree.is_object() && tree.contains("msg") && tree["msg"].is_string())
+    return tree["msg"].get<std::string>();
   return call.error;
 }
 
@@ -180,7 +184,8 @@ void APIManager::retryLater(const char* name, RetryBackoff& backoff, Step step) 
 
 void APIManager::showConnectionLost() {
   if (ErrorManager* errors = ErrorManager::Instance()) {
-    errors->onShowError(true, std::string(kConnectionLostMessage), std::string(kConnectionLostTitle));
+    errors->onShowError(true, std::string(kConnectionLostMessage),
+                        std::string(kConnectionLostTitle));
   }
 }
 
@@ -460,7 +465,8 @@ engine::Task APIManager::runOutbox() {
     auto headers = jsonHeaders();
     headers.emplace_back("Idempotency-Key", entry.key);
     LogManager::show(std::string(texts.beforeSend) + entry.body);
-    std::shared_ptr<WebCall> call = sendJsonPost(transport(), baseURL + entry.path, entry.body, headers);
+    std::shared_ptr<WebCall> call =
+        sendJsonPost(transport(), baseURL + entry.path, entry.body, headers);
     co_await *call;
     if (call->result == io::WebResult::Success && !isAcceptedAnswer(*call)) {
       call->result = io::WebResult::DataProcessingError;
@@ -495,7 +501,8 @@ engine::Task APIManager::runOutbox() {
       }
     }
     m_retryUpdatesNow = false;
-    for (double left = m_updateBackoff.nextDelay(); left > 0 && !m_retryUpdatesNow; left -= kPanelRetryCheckSeconds) {
+    for (double left = m_updateBackoff.nextDelay(); left > 0 && !m_retryUpdatesNow;
+         left -= kPanelRetryCheckSeconds) {
       co_await waitRealtime(std::min(left, kPanelRetryCheckSeconds));
     }
     if (ErrorManager* errors = ErrorManager::Instance()) errors->clearRetry("updates");
@@ -509,19 +516,24 @@ engine::Task APIManager::runOutbox() {
 void APIManager::onUpdateRefused(const OutboxEntry& entry, const WebCall& call) {
   const std::string reason = refusalReason(call);
   io::logWarning("api", "the server refused an update for good; it is not sent again",
-                 {{"update", entry.kind}, {"path", entry.path}, {"key", entry.key},
-                  {"status", call.status}, {"reason", reason}});
+                 {{"update", entry.kind},
+                  {"path", entry.path},
+                  {"key", entry.key},
+                  {"status", call.status},
+                  {"reason", reason}});
   if (entry.kind == "registration") {
     m_registering = false;
     if (ErrorManager* errors = ErrorManager::Instance()) {
-      errors->onShowError(true, "The server did not register this device: " + reason, std::string(kRefusedTitle));
+      errors->onShowError(true, "The server did not register this device: " + reason,
+                          std::string(kRefusedTitle));
       errors->setRetry("registration", [this] { GetUserData(); });
     }
     return;
   }
   if (entry.kind == "profile") {
     if (ErrorManager* errors = ErrorManager::Instance()) {
-      errors->onShowError(true, "The server did not save this change: " + reason, std::string(kRefusedTitle));
+      errors->onShowError(true, "The server did not save this change: " + reason,
+                          std::string(kRefusedTitle));
       OutboxEntry again = entry;
       errors->setRetry("profile", [this, again]() mutable {
         again.key = makeIdempotencyKey();
@@ -542,19 +554,22 @@ void APIManager::refreshAccount() {
 }
 
 engine::Task APIManager::runRefreshAccount() {
-  const std::string url = baseURL + formatPath(APISEndPoint::GetUserData, {StaticData::Game_ID, uuid});
+  const std::string url =
+      baseURL + formatPath(APISEndPoint::GetUserData, {StaticData::Game_ID, uuid});
   std::shared_ptr<WebCall> call = sendGet(transport(), url, jsonHeaders());
   co_await *call;
   User_data received;
   if (call->result != io::WebResult::Success || !io::fromJson(call->text, received)) {
     debugLine("Failed to load getUserData Error: ", call->error);
-    invoke("refreshAccount", m_refreshBackoff.nextDelay(), [this] { startTask(runRefreshAccount()); });
+    invoke("refreshAccount", m_refreshBackoff.nextDelay(),
+           [this] { startTask(runRefreshAccount()); });
     co_return;
   }
   if (received.data.device_id.empty()) {
     // The server does not know this device (its data was reset): there is
     // no balance to restore, and asking again would not change that.
-    io::logWarning("api", "the server does not know this device; the local balances stay", {{"device", uuid}});
+    io::logWarning("api", "the server does not know this device; the local balances stay",
+                   {{"device", uuid}});
     co_return;
   }
   m_refreshBackoff.reset();

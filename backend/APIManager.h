@@ -110,7 +110,9 @@ class APIManager : public engine::Component, public BackendPort {
   // Valid until the next successful content read.
   const GameJson& gameJson() const override { return m_gameJson; }
   std::string deviceId() const override { return uuid; }
-  void checkConnection(std::function<void(bool)> onDone) override { CheckInternetConnection(std::move(onDone)); }
+  void checkConnection(std::function<void(bool)> onDone) override {
+    CheckInternetConnection(std::move(onDone));
+  }
 
   // ---- Outbox -------------------------------------------------------------------
   // Keeps unanswered updates in `folder` (which must outlive this) and sends
@@ -166,7 +168,7 @@ class APIManager : public engine::Component, public BackendPort {
   User_data m_myUser;
   GameJson m_gameJson;
   bool m_leaderboardCallRequired = false;
-  bool m_registering = false;   // a registration of this run's start-up chain is pending
+  bool m_registering = false;      // a registration of this run's start-up chain is pending
   bool m_retryUpdatesNow = false;  // the panel's button cuts the updates' wait short
   Outbox m_outbox;
   engine::TaskHandle m_sender;

@@ -17,8 +17,10 @@ std::string formatPath(std::string_view pattern, std::initializer_list<std::stri
         std::size_t index = 0;
         bool digits = true;
         for (std::size_t k = i + 1; k < close; ++k) {
-          if (pattern[k] < '0' || pattern[k] > '9') digits = false;
-          else index = index * 10 + static_cast<std::size_t>(pattern[k] - '0');
+          if (pattern[k] < '0' || pattern[k] > '9')
+            digits = false;
+          else
+            index = index * 10 + static_cast<std::size_t>(pattern[k] - '0');
         }
         if (digits && index < list.size()) {
           out += io::urlEncode(list[index]);

@@ -9,7 +9,8 @@
 namespace verbora {
 
 struct APISEndPoint {
-  static constexpr std::string_view GetUserData = "getmultiplayerrecord.php?game_id={0}&device_id={1}";
+  static constexpr std::string_view GetUserData =
+      "getmultiplayerrecord.php?game_id={0}&device_id={1}";
   static constexpr std::string_view UpdateCoins = "updatecoins.php";
   static constexpr std::string_view BuySticker = "buystickers.php";
   static constexpr std::string_view LeaderBoard =

@@ -8,9 +8,7 @@
 namespace verbora {
 namespace {
 
-long long decimalOrZero(const std::string& text) {
-  return io::tryParseDecimal(text).value_or(0);
-}
+long long decimalOrZero(const std::string& text) { return io::tryParseDecimal(text).value_or(0); }
 
 // Adds a decimal amount to a decimal total; an amount that is not a number
 // changes nothing (the server refuses such a record too).

@@ -20,7 +20,8 @@ void EventManager::awake() {
   // Subscribed for the component's whole life rather than while enabled:
   // the content arrives once, possibly while the object is hidden, and the
   // event screen must find the lists built.
-  m_contentSubscription = ActionsContainer::onGameDataReceived.subscribe([this] { gameDataReceive(); });
+  m_contentSubscription =
+      ActionsContainer::onGameDataReceived.subscribe([this] { gameDataReceive(); });
 }
 
 void EventManager::start() { todayDate = io::Clock::instance().now(); }
@@ -55,7 +56,8 @@ void EventManager::gameDataReceive() {
 }
 
 void EventManager::gameDataReceive(const std::vector<GameEvents>& events,
-                                   const std::vector<StoreGameEvents>& completed, io::DateTime now) {
+                                   const std::vector<StoreGameEvents>& completed,
+                                   io::DateTime now) {
   runningEvents.clear();
   upcomingEvents.clear();
   endedEvents.clear();

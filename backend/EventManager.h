@@ -12,9 +12,9 @@
 // One per run, kept across scenes; the first one created is Instance() until
 // it is destroyed. Main thread only.
 
-#include "core/records/EventSchedule.h"
 #include "backend/PlayerStoreData.h"
 #include "core/records/ContentRecords.h"
+#include "core/records/EventSchedule.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/io/DateTime.h"

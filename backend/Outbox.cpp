@@ -13,7 +13,8 @@ bool Outbox::open(const io::DataFolder* folder, std::string* error) {
   std::string reason;
   std::optional<std::string> text = m_folder->readText(kFileName, &reason);
   if (!text) {
-    io::logError("outbox", "cannot read the pending updates; keeping new ones in memory", {{"reason", reason}});
+    io::logError("outbox", "cannot read the pending updates; keeping new ones in memory",
+                 {{"reason", reason}});
     if (error) *error = reason;
     // Never overwrite what may be the only record of earned coins.
     m_folder = nullptr;
@@ -23,7 +24,8 @@ bool Outbox::open(const io::DataFolder* folder, std::string* error) {
   if (!io::fromJson(*text, file, &reason)) {
     // A damaged file is kept aside for a person to look at; new updates go
     // to a fresh file so that they stay durable.
-    io::logError("outbox", "the pending updates are damaged; kept as " + std::string(kDamagedFileName),
+    io::logError("outbox",
+                 "the pending updates are damaged; kept as " + std::string(kDamagedFileName),
                  {{"reason", reason}});
     if (error) *error = reason;
     if (!m_folder->writeText(kDamagedFileName, *text)) m_folder = nullptr;

@@ -97,13 +97,14 @@ void RemoteConfigManager::FetchCompleteData() {
 engine::Task RemoteConfigManager::runFetch() {
   if (configURL.empty()) configURL = ServerAddress::remoteConfigUrl();
   WebTransport& transport = m_transport ? *m_transport : WebTransport::instance();
-  std::shared_ptr<WebCall> call =
-      sendGet(transport, configURL, {{"Cache-Control", "no-cache"}});
+  std::shared_ptr<WebCall> call = sendGet(transport, configURL, {{"Cache-Control", "no-cache"}});
   co_await *call;
   bool fetched = false;
   if (call->result == io::WebResult::Success) {
     fetched = parseValues(call->text, m_fetched);
-    if (!fetched) io::logWarning("remote-config", "the configuration is not a JSON object", {{"url", configURL}});
+    if (!fetched)
+      io::logWarning("remote-config", "the configuration is not a JSON object",
+                     {{"url", configURL}});
   } else {
     io::logWarning("remote-config", "fetch failed; using the values last activated",
                    {{"url", configURL}, {"error", call->error}, {"status", call->status}});

@@ -8,7 +8,10 @@ RetryBackoff::RetryBackoff(double first, double maximum)
     : RetryBackoff(first, maximum, std::random_device{}()) {}
 
 RetryBackoff::RetryBackoff(double first, double maximum, std::uint32_t seed)
-    : m_first(std::max(first, 0.001)), m_maximum(std::max(maximum, m_first)), m_step(m_first), m_jitter(seed) {}
+    : m_first(std::max(first, 0.001)),
+      m_maximum(std::max(maximum, m_first)),
+      m_step(m_first),
+      m_jitter(seed) {}
 
 double RetryBackoff::nextDelay() {
   const double step = m_step;

@@ -43,7 +43,8 @@ void StorageManagement::ReadFromFile() {
   std::string error;
   std::optional<std::string> text = folder().readText(fileName, &error);
   if (!text) {
-    io::logError("storage", "cannot read the player store", {{"path", filePath()}, {"error", error}});
+    io::logError("storage", "cannot read the player store",
+                 {{"path", filePath()}, {"error", error}});
     return;
   }
   PlayerStoreData document;
@@ -69,7 +70,8 @@ void StorageManagement::ReadFromFile() {
 bool StorageManagement::WriteToFile() {
   std::string error;
   if (folder().writeText(fileName, io::toJson(playerStoreData), &error)) return true;
-  io::logError("storage", "cannot write the player store", {{"path", filePath()}, {"error", error}});
+  io::logError("storage", "cannot write the player store",
+               {{"path", filePath()}, {"error", error}});
   return false;
 }
 

@@ -38,7 +38,8 @@ struct WebCall {
   // The value of request header `name` (exact spelling), or "" when absent.
   std::string header(std::string_view name) const;
   // Records an outcome (transports and tests).
-  void finish(io::WebResult outcome, long httpStatus, std::string responseText, std::string errorText = {});
+  void finish(io::WebResult outcome, long httpStatus, std::string responseText,
+              std::string errorText = {});
 };
 
 class WebTransport {
@@ -69,7 +70,8 @@ class CurlWebTransport : public WebTransport {
 std::shared_ptr<WebCall> sendGet(WebTransport& transport, std::string url,
                                  std::vector<std::pair<std::string, std::string>> headers = {});
 // Starts a POST of `body` with upload content type "application/json".
-std::shared_ptr<WebCall> sendJsonPost(WebTransport& transport, std::string url, std::string body,
-                                      std::vector<std::pair<std::string, std::string>> headers = {});
+std::shared_ptr<WebCall> sendJsonPost(
+    WebTransport& transport, std::string url, std::string body,
+    std::vector<std::pair<std::string, std::string>> headers = {});
 
 }  // namespace verbora

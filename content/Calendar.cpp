@@ -32,7 +32,9 @@ io::DateTime toDateTime(CivilDate date) {
   return io::DateTime::fromParts(date.year, date.month, date.day).value_or(io::DateTime());
 }
 
-CivilDate fromDateTime(io::DateTime moment) { return {moment.year(), moment.month(), moment.day()}; }
+CivilDate fromDateTime(io::DateTime moment) {
+  return {moment.year(), moment.month(), moment.day()};
+}
 
 }  // namespace
 
@@ -44,7 +46,9 @@ CivilDate civilFromDays(long days) {
   return fromDateTime(io::DateTime::fromEpochSeconds(static_cast<std::int64_t>(days) * 86400));
 }
 
-CivilDate addDays(CivilDate date, long days) { return fromDateTime(toDateTime(date).addDays(days)); }
+CivilDate addDays(CivilDate date, long days) {
+  return fromDateTime(toDateTime(date).addDays(days));
+}
 
 int daysInMonth(int year, int month) { return io::DateTime::daysInMonth(year, month); }
 
@@ -75,7 +79,8 @@ std::string eventDate(CivilDate date) {
 }
 
 io::DateTime atTime(CivilDate date, int hour, int minute) {
-  return io::DateTime::fromParts(date.year, date.month, date.day, hour, minute).value_or(io::DateTime::minValue());
+  return io::DateTime::fromParts(date.year, date.month, date.day, hour, minute)
+      .value_or(io::DateTime::minValue());
 }
 
 }  // namespace verbora::content

@@ -50,12 +50,13 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 std::vector<std::string> stems(std::string_view word) {
   std::vector<std::string> found;
   auto add = [&](std::string stem) {
-    if (stem.size() >= 4 || (stem.size() == 3 && word.size() <= 4)) found.push_back(std::move(stem));
+    if (stem.size() >= 4 || (stem.size() == 3 && word.size() <= 4))
+      found.push_back(std::move(stem));
   };
   std::string base(word);
   add(base);
-  static constexpr std::string_view kSuffixes[] = {"ies", "es", "s", "ing", "ed", "er", "or",
-                                                    "ist", "ment", "ness", "ion", "e", "y"};
+  static constexpr std::string_view kSuffixes[] = {"ies", "es",   "s",    "ing", "ed", "er", "or",
+                                                   "ist", "ment", "ness", "ion", "e",  "y"};
   for (std::string_view suffix : kSuffixes) {
     if (endsWith(base, suffix) && base.size() > suffix.size() + 2) {
       add(base.substr(0, base.size() - suffix.size()));
@@ -67,20 +68,30 @@ std::vector<std::string> stems(std::string_view word) {
   return found;
 }
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kIrregular{{
-    {"foot", "feet"}, {"tooth", "teeth"}, {"goose", "geese"}, {"mouse", "mice"},
-    {"louse", "lice"}, {"child", "children"}, {"ox", "oxen"}, {"die", "dice"},
-    {"person", "people"}, {"man", "men"}, {"woman", "women"}, {"knife", "knives"}}};
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kIrregular{
+    {{"foot", "feet"},
+     {"tooth", "teeth"},
+     {"goose", "geese"},
+     {"mouse", "mice"},
+     {"louse", "lice"},
+     {"child", "children"},
+     {"ox", "oxen"},
+     {"die", "dice"},
+     {"person", "people"},
+     {"man", "men"},
+     {"woman", "women"},
+     {"knife", "knives"}}};
 
 // Words too common to say anything about the answer they sit inside.
 bool isFunctionWord(std::string_view word) {
   static constexpr std::string_view kWords[] = {
-      "the", "and", "for", "with", "that", "this", "from", "are", "its", "any", "one", "two",
-      "has", "have", "can", "not", "all", "out", "but", "was", "who", "how", "use", "used",
-      "into", "than", "them", "they", "their", "which", "also", "some", "more", "most", "such",
-      "other", "made", "make", "very", "often", "being", "been", "over", "under", "each", "many",
-      "may", "her", "his", "him", "she", "you", "our", "per", "off", "own", "way", "act", "kind",
-      "part", "form", "type", "sort", "thing", "like", "usually", "especially", "large", "small"};
+      "the",   "and",  "for",  "with",  "that", "this",    "from",       "are",   "its",   "any",
+      "one",   "two",  "has",  "have",  "can",  "not",     "all",        "out",   "but",   "was",
+      "who",   "how",  "use",  "used",  "into", "than",    "them",       "they",  "their", "which",
+      "also",  "some", "more", "most",  "such", "other",   "made",       "make",  "very",  "often",
+      "being", "been", "over", "under", "each", "many",    "may",        "her",   "his",   "him",
+      "she",   "you",  "our",  "per",   "off",  "own",     "way",        "act",   "kind",  "part",
+      "form",  "type", "sort", "thing", "like", "usually", "especially", "large", "small"};
   static const std::unordered_set<std::string_view> kSet(std::begin(kWords), std::end(kWords));
   return kSet.count(word) > 0;
 }
@@ -90,7 +101,8 @@ std::string singularOf(std::string_view word) {
   for (const auto& [singular, plural] : kIrregular) {
     if (word == plural) return std::string(singular);
   }
-  if (endsWith(word, "ies") && word.size() > 4) return std::string(word.substr(0, word.size() - 3)) + "y";
+  if (endsWith(word, "ies") && word.size() > 4)
+    return std::string(word.substr(0, word.size() - 3)) + "y";
   if (endsWith(word, "es") && word.size() > 4) return std::string(word.substr(0, word.size() - 2));
   if (endsWith(word, "s") && !endsWith(word, "ss") && word.size() > 3) {
     return std::string(word.substr(0, word.size() - 1));
@@ -100,8 +112,8 @@ std::string singularOf(std::string_view word) {
 
 // The stem of a clue word without its inflection or derivation ending.
 std::string stemOf(std::string_view word) {
-  static constexpr std::string_view kEndings[] = {"ings", "ing", "ers", "er", "ed", "ly",
-                                                   "ness", "ment", "ation", "ion", "es", "s"};
+  static constexpr std::string_view kEndings[] = {"ings", "ing",  "ers",   "er",  "ed", "ly",
+                                                  "ness", "ment", "ation", "ion", "es", "s"};
   for (std::string_view ending : kEndings) {
     if (endsWith(word, ending) && word.size() >= ending.size() + 3) {
       return std::string(word.substr(0, word.size() - ending.size()));
@@ -148,7 +160,8 @@ bool isSubsequence(std::string_view shorter, std::string_view longer) {
 }
 
 std::string capitalised(std::string text) {
-  if (!text.empty()) text[0] = (text[0] >= 'a' && text[0] <= 'z') ? static_cast<char>(text[0] - 32) : text[0];
+  if (!text.empty())
+    text[0] = (text[0] >= 'a' && text[0] <= 'z') ? static_cast<char>(text[0] - 32) : text[0];
   return text;
 }
 
@@ -192,7 +205,7 @@ bool isFamiliarPhrase(const ClueContext& context, std::string_view phrase) {
 // The example sentences with the word blanked. Each blank must stand for the
 // answer itself: "two ___ in a drawer" for KNIFE would need "knives".
 std::vector<std::string> blankedExamples(const Synset& synset, std::string_view word,
-                                        const ClueContext& context) {
+                                         const ClueContext& context) {
   std::vector<std::string> found;
   for (const std::string& example : synset.examples) {
     std::string blanked;
@@ -235,15 +248,17 @@ std::optional<HandClues> loadHandClues(const std::string& path, std::string* err
     std::size_t second = first == std::string::npos ? first : line.find('|', first + 1);
     std::string word = lowerText(trimmed(line.substr(0, first)));
     if (second == std::string::npos || !isLowerAlpha(word)) {
-      if (error) *error = path + ":" + std::to_string(number) + ": want WORD|first clue|second clue";
+      if (error)
+        *error = path + ":" + std::to_string(number) + ": want WORD|first clue|second clue";
       return std::nullopt;
     }
     std::size_t third = line.find('|', second + 1);
-    HandClue clue{{trimmed(line.substr(first + 1, second - first - 1)),
-                   trimmed(line.substr(second + 1, third == std::string::npos ? std::string::npos
-                                                                              : third - second - 1)),
-                   {}},
-                  {}};
+    HandClue clue{
+        {trimmed(line.substr(first + 1, second - first - 1)),
+         trimmed(line.substr(second + 1,
+                             third == std::string::npos ? std::string::npos : third - second - 1)),
+         {}},
+        {}};
     if (third != std::string::npos) {
       std::string ids = line.substr(third + 1);
       for (std::size_t at = 0; at < ids.size();) {
@@ -374,9 +389,8 @@ std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
   for (const std::string& lemma : synset.lemmas) {
     // FLU inside INFLUENZA: a synonym that is part of the answer.
     if (isProperName(lemma) || lemma.size() > 40 || givesAway(lemma, word) ||
-        word.find(lowerText(lemma)) != std::string_view::npos ||
-        isVariantSpelling(lemma, word) || isUnfit(context, lemma) ||
-        !isFamiliarPhrase(context, lemma)) {
+        word.find(lowerText(lemma)) != std::string_view::npos || isVariantSpelling(lemma, word) ||
+        isUnfit(context, lemma) || !isFamiliarPhrase(context, lemma)) {
       continue;
     }
     seconds.push_back("Also called " + lemma);

@@ -81,11 +81,11 @@ bool isVariantSpelling(std::string_view synonym, std::string_view answer);
 
 // What the clue maker checks against besides the word itself.
 struct ClueContext {
-  const Lexicon* lexicon = nullptr;      // familiarity of a category, unfit words
+  const Lexicon* lexicon = nullptr;  // familiarity of a category, unfit words
   const HandClues* handClues = nullptr;
-  std::string themeLemma;                // a category equal to the theme says nothing
+  std::string themeLemma;  // a category equal to the theme says nothing
   std::string themeTitle;
-  std::string themeId;                   // which hand clues fit
+  std::string themeId;  // which hand clues fit
 };
 
 // The clues of lower-case `word` taken from `synset`; empty with the reason

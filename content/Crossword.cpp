@@ -141,7 +141,8 @@ std::optional<CrosswordLevel> layOut(const std::vector<std::string>& words, std:
     for (const Option& option : options) {
       if (option.crossed == best) top.push_back(option);
     }
-    const Option& chosen = top[static_cast<std::size_t>(random.below(static_cast<int>(top.size())))];
+    const Option& chosen =
+        top[static_cast<std::size_t>(random.below(static_cast<int>(top.size())))];
     board.place(word, chosen.row, chosen.col, chosen.vertical);
     placed.push_back({word, chosen.vertical, chosen.row, chosen.col, false});
   }
@@ -162,11 +163,13 @@ std::optional<CrosswordLevel> CrosswordMaker::make(int wheelSize, CrosswordType 
                                                    Random& random, GateStats& stats) const {
   std::vector<const Entry*> bases;
   for (const Entry& entry : m_entries) {
-    if (static_cast<int>(entry.word.size()) == wheelSize && !entry.inflected) bases.push_back(&entry);
+    if (static_cast<int>(entry.word.size()) == wheelSize && !entry.inflected)
+      bases.push_back(&entry);
   }
   if (bases.empty()) return std::nullopt;
   for (int draw = 0; draw < kWheelDraws; ++draw) {
-    const Entry& base = *bases[static_cast<std::size_t>(random.below(static_cast<int>(bases.size())))];
+    const Entry& base =
+        *bases[static_cast<std::size_t>(random.below(static_cast<int>(bases.size())))];
     std::vector<std::string> formable, inflected;
     for (const Entry& entry : m_entries) {
       if (entry.word != base.word && fitsIn(entry.counts, base.counts)) {
@@ -174,12 +177,14 @@ std::optional<CrosswordLevel> CrosswordMaker::make(int wheelSize, CrosswordType 
       }
     }
     random.shuffle(inflected);
-    if (inflected.size() > static_cast<std::size_t>(kMaxInflectedWords)) inflected.resize(kMaxInflectedWords);
+    if (inflected.size() > static_cast<std::size_t>(kMaxInflectedWords))
+      inflected.resize(kMaxInflectedWords);
     formable.insert(formable.end(), inflected.begin(), inflected.end());
     random.shuffle(formable);
     // Longer words first: they anchor the layout and are the better finds.
-    std::stable_sort(formable.begin(), formable.end(),
-                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::stable_sort(
+        formable.begin(), formable.end(),
+        [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     std::vector<std::string> words{base.word};
     words.insert(words.end(), formable.begin(), formable.end());
     std::optional<CrosswordLevel> level;

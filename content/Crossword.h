@@ -26,7 +26,7 @@ enum class CrosswordType { Grid = 0, List = 1 };
 struct CrosswordWord {
   std::string word;  // upper case
   bool vertical = false;
-  int row = 0;       // start cell, Grid only
+  int row = 0;  // start cell, Grid only
   int col = 0;
   bool awardCoins = false;
 };
@@ -36,7 +36,7 @@ struct CrosswordLevel {
   CrosswordType type = CrosswordType::Grid;
   std::string letters;  // the wheel, upper case
   std::vector<CrosswordWord> words;
-  int rows = 0;         // Grid only
+  int rows = 0;  // Grid only
   int cols = 0;
 };
 

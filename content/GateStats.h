@@ -9,15 +9,15 @@ namespace verbora::content {
 
 struct GateStats {
   // Theme words.
-  int themeCandidates = 0;          // single-word lemmas seen under the theme roots
-  int rejectedNotCommon = 0;        // not in SCOWL up to the target tier, or not a-z
-  int rejectedBlocked = 0;          // on the blocklist or marked offensive by WordNet
-  int rejectedMinorSense = 0;       // the theme's meaning is not among the word's main senses
-  int rejectedClueMissing = 0;      // no definition
-  int rejectedClueNamesWord = 0;    // the definition contains the word or a form of it
-  int rejectedClueTooLong = 0;      // the definition is too long for a hint row
+  int themeCandidates = 0;        // single-word lemmas seen under the theme roots
+  int rejectedNotCommon = 0;      // not in SCOWL up to the target tier, or not a-z
+  int rejectedBlocked = 0;        // on the blocklist or marked offensive by WordNet
+  int rejectedMinorSense = 0;     // the theme's meaning is not among the word's main senses
+  int rejectedClueMissing = 0;    // no definition
+  int rejectedClueNamesWord = 0;  // the definition contains the word or a form of it
+  int rejectedClueTooLong = 0;    // the definition is too long for a hint row
   int acceptedThemeWords = 0;
-  int secondClueEmpty = 0;          // accepted words whose second clue stayed empty
+  int secondClueEmpty = 0;  // accepted words whose second clue stayed empty
   // Puzzles.
   int puzzlesAccepted = 0;
   int rejectedTraceElsewhere = 0;   // a target word could be traced along another path
@@ -31,10 +31,11 @@ struct GateStats {
 
   GateStats& operator+=(const GateStats& other);
 };
-VERBORA_RECORD(GateStats, themeCandidates, rejectedNotCommon, rejectedBlocked,
-               rejectedMinorSense, rejectedClueMissing, rejectedClueNamesWord, rejectedClueTooLong,
-               acceptedThemeWords, secondClueEmpty, puzzlesAccepted, rejectedTraceElsewhere,
-               rejectedTraceBlocked, rejectedDecoy, rejectedClueNamesTarget, tilingFallbacks, crosswordsAccepted, crosswordWheelsRejected)
+VERBORA_RECORD(GateStats, themeCandidates, rejectedNotCommon, rejectedBlocked, rejectedMinorSense,
+               rejectedClueMissing, rejectedClueNamesWord, rejectedClueTooLong, acceptedThemeWords,
+               secondClueEmpty, puzzlesAccepted, rejectedTraceElsewhere, rejectedTraceBlocked,
+               rejectedDecoy, rejectedClueNamesTarget, tilingFallbacks, crosswordsAccepted,
+               crosswordWheelsRejected)
 
 inline GateStats& GateStats::operator+=(const GateStats& other) {
   themeCandidates += other.themeCandidates;

@@ -37,8 +37,13 @@ constexpr const char* kRewardKinds[] = {"coins", "lens", "bullseye", "compass"};
 
 // Seeds of the independent streams, so that e.g. more levels never change
 // the events.
-enum Stream : std::uint64_t { kLevelStream = 1, kEventStream, kChallengeStream, kCrosswordStream,
-                              kThemeOrderStream };
+enum Stream : std::uint64_t {
+  kLevelStream = 1,
+  kEventStream,
+  kChallengeStream,
+  kCrosswordStream,
+  kThemeOrderStream
+};
 
 std::string backgroundPath(const Theme& theme) { return "images/bg_" + theme.id + ".png"; }
 
@@ -165,9 +170,8 @@ std::pair<int, int> gridSizeForLevel(int number) {
   struct Step {
     int upTo, columns, rows;
   };
-  static constexpr Step kSteps[] = {{10, 4, 4},  {30, 4, 5},  {60, 5, 5},  {120, 5, 6},
-                                    {200, 6, 6}, {320, 6, 7}, {480, 7, 7}, {640, 7, 8},
-                                    {820, 8, 8}};
+  static constexpr Step kSteps[] = {{10, 4, 4},  {30, 4, 5},  {60, 5, 5},  {120, 5, 6}, {200, 6, 6},
+                                    {320, 6, 7}, {480, 7, 7}, {640, 7, 8}, {820, 8, 8}};
   for (const Step& step : kSteps) {
     if (number <= step.upTo) return {step.columns, step.rows};
   }
@@ -197,8 +201,8 @@ std::optional<Sources> loadSources(const GeneratorOptions& options, std::string*
   auto handClues = loadHandClues(orDefault(options.handClues, "clues.txt"), error);
   if (!handClues) return std::nullopt;
   Sources sources{std::move(*wordNet), std::move(*lexicon), std::move(*handClues), {}, {}};
-  sources.themes = buildThemePools(sources.wordNet, sources.lexicon, sources.handClues,
-                                   sources.themeStats);
+  sources.themes =
+      buildThemePools(sources.wordNet, sources.lexicon, sources.handClues, sources.themeStats);
   if (sources.themes.empty()) {
     if (error) *error = "no theme has enough common words in " + options.wordnetDirectory;
     return std::nullopt;
@@ -209,7 +213,8 @@ std::optional<Sources> loadSources(const GeneratorOptions& options, std::string*
 std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOptions& options,
                                        std::string* error) {
   const Random root(options.seed);
-  const TraceBlocklist blocklist(sources.lexicon.gridBlocklist(), sources.lexicon.straightBlocklist());
+  const TraceBlocklist blocklist(sources.lexicon.gridBlocklist(),
+                                 sources.lexicon.straightBlocklist());
   const std::vector<ThemePool>& pools = sources.themes;
   ContentSet content;
   content.stats = sources.themeStats;
@@ -231,7 +236,7 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
   std::vector<char> made(puzzles.size(), 0);  // not vector<bool>: written from several threads
   std::unordered_map<std::string, int> uses;
   std::unordered_map<std::string, int> lastUse;  // entry index of the latest use
-  std::unordered_set<std::string> levelSets;      // answerKey of every level made
+  std::unordered_set<std::string> levelSets;     // answerKey of every level made
   const Random levelRoot = root.fork(kLevelStream);
   auto entryShape = [&](int entry) {
     // Entries 11, 22, ... (1-based) are bonus levels; they are played as
@@ -242,7 +247,8 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     return std::tuple{number, columns, rows};
   };
   std::unordered_set<std::string> usedUp;  // answers at kAnswerCap or of the last chunk
-  auto makeEntry = [&](int entry, const std::unordered_set<std::string>& avoid, std::uint64_t salt) {
+  auto makeEntry = [&](int entry, const std::unordered_set<std::string>& avoid,
+                       std::uint64_t salt) {
     auto [number, columns, rows] = entryShape(entry);
     // The theme in turn, or the next one in the order that still has fresh
     // words enough for this grid (about three times the words it needs).
@@ -250,7 +256,8 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     const int needed = 3 * columns * rows / (columns * rows >= 42 ? 5 : 4);
     std::size_t theme = themeOrder[static_cast<std::size_t>(number) % themeOrder.size()];
     for (std::size_t k = 0; k < themeOrder.size(); ++k) {
-      std::size_t candidate = themeOrder[(static_cast<std::size_t>(number) + k) % themeOrder.size()];
+      std::size_t candidate =
+          themeOrder[(static_cast<std::size_t>(number) + k) % themeOrder.size()];
       int fresh = 0;
       for (const ThemeWord& word : pools[candidate].words) {
         const int length = static_cast<int>(word.word.size());
@@ -291,14 +298,17 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
       };
       // The same answer set as an earlier level (a small theme run dry) is
       // made again too, with those answers avoided.
-      auto repeatsSet = [&] { return levelSets.count(answerKey(puzzles[static_cast<std::size_t>(entry)].words)) > 0; };
-      for (std::uint64_t retry = 1; retry <= 3 && made[static_cast<std::size_t>(entry)] &&
-                                    (clashes() || repeatsSet());
+      auto repeatsSet = [&] {
+        return levelSets.count(answerKey(puzzles[static_cast<std::size_t>(entry)].words)) > 0;
+      };
+      for (std::uint64_t retry = 1;
+           retry <= 3 && made[static_cast<std::size_t>(entry)] && (clashes() || repeatsSet());
            ++retry) {
         std::unordered_set<std::string> more = avoid;
         more.insert(chunkAnswers.begin(), chunkAnswers.end());
         if (repeatsSet()) {
-          for (const WordDetails& word : puzzles[static_cast<std::size_t>(entry)].words) more.insert(word.word);
+          for (const WordDetails& word : puzzles[static_cast<std::size_t>(entry)].words)
+            more.insert(word.word);
         }
         GateStats kept = puzzles[static_cast<std::size_t>(entry)].stats;
         puzzles[static_cast<std::size_t>(entry)] = Puzzle{};
@@ -334,7 +344,8 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     Puzzle& puzzle = puzzles[static_cast<std::size_t>(entry)];
     content.stats += puzzle.stats;
     if (!made[static_cast<std::size_t>(entry)]) {
-      if (error) *error = "no theme could fill the grid of level entry " + std::to_string(entry + 1);
+      if (error)
+        *error = "no theme could fill the grid of level entry " + std::to_string(entry + 1);
       return std::nullopt;
     }
     LevelData level;
@@ -348,9 +359,11 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     content.document.levels_info.push_back(std::move(level));
   }
   std::unordered_set<std::string> answerSets;
-  for (const LevelData& level : content.document.levels_info) answerSets.insert(answerKey(level.words));
+  for (const LevelData& level : content.document.levels_info)
+    answerSets.insert(answerKey(level.words));
   // An event or challenge never asks for the same words as a level or another one.
-  auto makeUnique = [&](std::size_t preferred, int columns, int rows, Random random, Puzzle& puzzle) {
+  auto makeUnique = [&](std::size_t preferred, int columns, int rows, Random random,
+                        Puzzle& puzzle) {
     for (std::uint64_t retry = 0; retry < 8; ++retry) {
       Puzzle candidate;
       if (!makePuzzle(pools, preferred + retry, columns, rows, zipfFloorForLevel(300), blocklist,
@@ -373,8 +386,8 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     Random random = eventRoot.fork(static_cast<std::uint64_t>(k));
     Puzzle puzzle;
     auto [columns, rows] = k % 2 ? std::pair{6, 6} : std::pair{5, 6};
-    if (!makeUnique(static_cast<std::size_t>(random.below(static_cast<int>(pools.size()))),
-                    columns, rows, random, puzzle)) {
+    if (!makeUnique(static_cast<std::size_t>(random.below(static_cast<int>(pools.size()))), columns,
+                    rows, random, puzzle)) {
       if (error) *error = "no theme could fill the grid of event " + std::to_string(k + 1);
       return std::nullopt;
     }
@@ -384,8 +397,8 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     event.grid_type = formatGridType({columns, rows});
     rewardFor(k, event.event_reward_type, event.event_reward_value);
     event.time_given_minutes = 3 + k % 5;
-    scheduleEvent(k, options.date, kEventPlans[static_cast<std::size_t>(k) % std::size(kEventPlans)],
-                  event);
+    scheduleEvent(k, options.date,
+                  kEventPlans[static_cast<std::size_t>(k) % std::size(kEventPlans)], event);
     event.gameplay_theme = puzzle.pool->theme.title;
     event.image_url = backgroundPath(puzzle.pool->theme);
     event.words = std::move(puzzle.words);
@@ -398,7 +411,8 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     static constexpr std::pair<int, int> kSizes[] = {{5, 5}, {5, 6}, {6, 6}};
     auto [columns, rows] = kSizes[k % 3];
     if (!makeUnique(static_cast<std::size_t>(k) % pools.size(), columns, rows, random, puzzle)) {
-      if (error) *error = "no theme could fill the grid of daily challenge " + std::to_string(k + 1);
+      if (error)
+        *error = "no theme could fill the grid of daily challenge " + std::to_string(k + 1);
       return std::nullopt;
     }
     content.stats += puzzle.stats;
@@ -441,8 +455,8 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     auto level = maker.make(wheel, type, random, crosswordStats[static_cast<std::size_t>(k)]);
     if (!level) return;
     int category = k / kCrosswordCategorySize;
-    level->id = "c" + std::to_string(category + 1) + "-" +
-                std::to_string(k % kCrosswordCategorySize + 1);
+    level->id =
+        "c" + std::to_string(category + 1) + "-" + std::to_string(k % kCrosswordCategorySize + 1);
     content.crosswords[static_cast<std::size_t>(k)] = std::move(*level);
     crosswordMade[static_cast<std::size_t>(k)] = 1;
   });

@@ -87,8 +87,8 @@ std::vector<std::string> inflections(std::string_view word) {
   if (base.size() < 2) return forms;
   const char last = base.back();
   const bool endsE = last == 'e';
-  const bool sibilant = last == 's' || last == 'x' || last == 'z' || base.ends_with("ch") ||
-                        base.ends_with("sh");
+  const bool sibilant =
+      last == 's' || last == 'x' || last == 'z' || base.ends_with("ch") || base.ends_with("sh");
   forms.push_back(base + (sibilant ? "es" : "s"));
   if (last == 'y' && base.size() > 2 && !isVowel(base[base.size() - 2])) {
     std::string stem = base.substr(0, base.size() - 1);
@@ -101,7 +101,8 @@ std::vector<std::string> inflections(std::string_view word) {
   if (!endsE && n >= 3 && !isVowel(base[n - 1]) && isVowel(base[n - 2]) && !isVowel(base[n - 3]) &&
       last != 'w' && last != 'x' && last != 'y') {
     std::string doubled = base + last;
-    for (const char* ending : {"ing", "ed", "er", "ers", "est", "y"}) forms.push_back(doubled + ending);
+    for (const char* ending : {"ing", "ed", "er", "ers", "est", "y"})
+      forms.push_back(doubled + ending);
   }
   for (const char* ending : {"ing", "ed", "er", "ers", "est", "y"}) forms.push_back(stem + ending);
   if (endsE) forms.push_back(base + "d");
@@ -116,7 +117,8 @@ void OffensiveWords::add(std::string_view word, bool strong, bool reviewed) {
   }
 }
 
-std::optional<OffensiveWords> OffensiveWords::load(const OffensivePaths& paths, std::string* error) {
+std::optional<OffensiveWords> OffensiveWords::load(const OffensivePaths& paths,
+                                                   std::string* error) {
   OffensiveWords words;
   std::vector<std::string> reviewed;
   if (!readWordFile(paths.reviewed, reviewed)) {
@@ -175,7 +177,8 @@ bool OffensiveWords::blocksText(std::string_view text) const {
 std::vector<std::string> OffensiveWords::gridWords() const {
   std::set<std::string> upper;
   for (const std::string& word : m_strong) {
-    if (word.size() >= 4 || (word.size() == 3 && m_reviewed.count(word))) upper.insert(upperCase(word));
+    if (word.size() >= 4 || (word.size() == 3 && m_reviewed.count(word)))
+      upper.insert(upperCase(word));
   }
   return {upper.begin(), upper.end()};
 }

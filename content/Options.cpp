@@ -23,7 +23,8 @@ std::string usageText() {
   return "usage: verbora-content [--out DIR] [--seed N] [--date YYYY-MM-DD] [--levels N]\n"
          "                       [--crosswords N] [--challenges N] [--events N]\n"
          "                       [--no-pictures] [--picture-scale X] [--threads N]\n"
-         "                       [--wordnet DIR] [--scowl DIR] [--american FILE] [--blocklist FILE]\n"
+         "                       [--wordnet DIR] [--scowl DIR] [--american FILE] [--blocklist "
+         "FILE]\n"
          "                       [--word-lists DIR] [--report]\n"
          "Writes the content directory (default out/content). --levels counts word-search\n"
          "levels (a bonus entry follows every ten); --crosswords must be at least 599 so that\n"
@@ -56,9 +57,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, CivilDate 
       o.pictures = false;
       continue;
     }
-    static const char* const kValued[] = {"--out", "--seed", "--date", "--levels", "--crosswords",
-                                          "--challenges", "--events", "--threads", "--picture-scale",
-                                          "--wordnet", "--scowl", "--american", "--blocklist"};
+    static const char* const kValued[] = {
+        "--out",        "--seed",     "--date",     "--levels",        "--crosswords",
+        "--challenges", "--events",   "--threads",  "--picture-scale", "--wordnet",
+        "--scowl",      "--american", "--blocklist"};
     if (std::find(std::begin(kValued), std::end(kValued), flag) == std::end(kValued)) {
       return fail("unknown option " + flag + " (see --help)");
     }
@@ -74,7 +76,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, CivilDate 
       if (value.empty()) return fail("option --out needs a directory");
       o.outDirectory = value;
     } else if (flag == "--seed") {
-      if (!readNumber(value, o.seed)) return fail("option --seed wants a whole number, not \"" + value + "\"");
+      if (!readNumber(value, o.seed))
+        return fail("option --seed wants a whole number, not \"" + value + "\"");
     } else if (flag == "--date") {
       auto date = parseIsoDate(value);
       if (!date) return fail("option --date wants a date YYYY-MM-DD, not \"" + value + "\"");

@@ -280,7 +280,8 @@ void drawMotif(cairo_t* cr, Motif motif, double x, double y, double size, double
 bool drawPicture(const std::string& path, PictureKind kind, double hue, Motif motif, double scale,
                  Random random, std::string* error) {
   const bool background = kind == PictureKind::Background;
-  const int width = std::max(8, static_cast<int>((background ? kBackgroundWidth : kGalleryWidth) * scale));
+  const int width =
+      std::max(8, static_cast<int>((background ? kBackgroundWidth : kGalleryWidth) * scale));
   const int height =
       std::max(8, static_cast<int>((background ? kBackgroundHeight : kGalleryHeight) * scale));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);

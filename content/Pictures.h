@@ -28,8 +28,29 @@ enum class PictureKind { Background, Gallery };
 
 // The drawings a theme's pictures can carry.
 enum class Motif {
-  Fruit, Leaf, Flower, Bird, Fish, Paw, Bug, Wrench, Note, Wheel, Boat, House, Cup, Shirt,
-  Heart, Ball, Cloud, Mountain, Wave, Book, Gem, Coin, Star
+  Fruit,
+  Leaf,
+  Flower,
+  Bird,
+  Fish,
+  Paw,
+  Bug,
+  Wrench,
+  Note,
+  Wheel,
+  Boat,
+  House,
+  Cup,
+  Shirt,
+  Heart,
+  Ball,
+  Cloud,
+  Mountain,
+  Wave,
+  Book,
+  Gem,
+  Coin,
+  Star
 };
 
 // Draws one picture of `width` x `height` and writes it as PNG to `path`.

@@ -8,8 +8,8 @@
 //
 // Pools are built once and then read-only.
 
-#include "content/GateStats.h"
 #include "content/Clues.h"
+#include "content/GateStats.h"
 #include "content/Lexicon.h"
 #include "content/Pictures.h"
 #include "content/TraceGate.h"
@@ -30,17 +30,17 @@ struct Theme {
   std::string id;     // file-name slug: "fruit"
   std::string title;  // shown as gameplay_theme: "Fruit"
   std::vector<ThemeRoot> roots;
-  double hue = 0;     // picture colour, 0..1
+  double hue = 0;             // picture colour, 0..1
   Motif motif = Motif::Star;  // the drawing on its pictures
 };
 
 struct ThemeWord {
-  std::string word;   // upper case
+  std::string word;  // upper case
   std::string firstClue;
   std::string secondClue;
-  std::string alternativeClue;  // shown instead of secondClue on every other use
-  int tier = 0;       // SCOWL level
-  double zipf = 0;    // familiarity, see Familiarity.h
+  std::string alternativeClue;         // shown instead of secondClue on every other use
+  int tier = 0;                        // SCOWL level
+  double zipf = 0;                     // familiarity, see Familiarity.h
   std::vector<std::string> clueWords;  // of both clues, lower case: for the giveaway check
 };
 
@@ -59,8 +59,9 @@ struct ThemePool {
 
   // The pool's entry for an upper-case word, or null.
   const ThemeWord* find(const std::string& word) const {
-    auto it = std::lower_bound(words.begin(), words.end(), word,
-                               [](const ThemeWord& entry, const std::string& w) { return entry.word < w; });
+    auto it = std::lower_bound(
+        words.begin(), words.end(), word,
+        [](const ThemeWord& entry, const std::string& w) { return entry.word < w; });
     return it != words.end() && it->word == word ? &*it : nullptr;
   }
 

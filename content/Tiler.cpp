@@ -110,7 +110,8 @@ std::vector<int> randomHamiltonianPath(int columns, int rows, Random& random) {
   const int n = columns * rows;
   std::vector<int> position(static_cast<std::size_t>(n));
   auto reindex = [&] {
-    for (int i = 0; i < n; ++i) position[static_cast<std::size_t>(path[static_cast<std::size_t>(i)])] = i;
+    for (int i = 0; i < n; ++i)
+      position[static_cast<std::size_t>(path[static_cast<std::size_t>(i)])] = i;
   };
   reindex();
   for (int move = 0; move < 10 * n; ++move) {

@@ -47,10 +47,12 @@ TraceBlocklist::TraceBlocklist(const std::vector<std::string>& words,
                                const std::vector<std::string>& straightWords)
     : m_straight(26 * 26 * 26, false) {
   for (const std::string& word : straightWords) {
-    if (word.size() != 3 || !std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+    if (word.size() != 3 ||
+        !std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
       continue;
     }
-    m_straight[static_cast<std::size_t>(((word[0] - 'A') * 26 + (word[1] - 'A')) * 26 + (word[2] - 'A'))] = true;
+    m_straight[static_cast<std::size_t>(((word[0] - 'A') * 26 + (word[1] - 'A')) * 26 +
+                                        (word[2] - 'A'))] = true;
     m_hasStraight = true;
   }
   m_nodes.emplace_back();
@@ -118,7 +120,8 @@ std::string TraceBlocklist::findStraight(const LetterGrid& grid,
         }
         if (!letters) continue;
         std::size_t key = static_cast<std::size_t>(
-            ((letter(cells[0]) - 'A') * 26 + (letter(cells[1]) - 'A')) * 26 + (letter(cells[2]) - 'A'));
+            ((letter(cells[0]) - 'A') * 26 + (letter(cells[1]) - 'A')) * 26 +
+            (letter(cells[2]) - 'A'));
         if (!m_straight[key]) continue;
         if (places) {
           const auto& p = *places;

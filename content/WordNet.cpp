@@ -143,7 +143,8 @@ std::optional<WordNet> WordNet::load(const std::string& directory, std::string* 
     TagCounts& entry = wordNet.m_tagCounts[lowerCase(lemmaText(key.substr(0, percent)))];
     entry.highest = std::max(entry.highest, count);
     if (key[percent + 1] == '1') {
-      if (entry.noun.size() < static_cast<std::size_t>(number)) entry.noun.resize(static_cast<std::size_t>(number));
+      if (entry.noun.size() < static_cast<std::size_t>(number))
+        entry.noun.resize(static_cast<std::size_t>(number));
       entry.noun[static_cast<std::size_t>(number - 1)] = count;
     }
   }
@@ -218,21 +219,21 @@ std::vector<const Synset*> WordNet::descendants(const Synset& root) const {
 }
 
 std::vector<std::string> WordNet::markedOffensive() const {
-  static constexpr std::string_view kMarks[] = {"obscene", "vulgar", "slur", "disparag",
-                                                 "offensive", "derogatory", "insult"};
+  static constexpr std::string_view kMarks[] = {"obscene",   "vulgar",     "slur",  "disparag",
+                                                "offensive", "derogatory", "insult"};
   auto isMarked = [](const std::string& text) {
     std::string lower = lowerCase(text);
-    return std::any_of(std::begin(kMarks), std::end(kMarks),
-                       [&](std::string_view mark) { return lower.find(mark) != std::string::npos; });
+    return std::any_of(std::begin(kMarks), std::end(kMarks), [&](std::string_view mark) {
+      return lower.find(mark) != std::string::npos;
+    });
   };
   std::set<std::string> marked;
   for (const Synset& synset : m_synsets) {
     bool offensive = isMarked(synset.definition);
     for (std::uint32_t domain : synset.usageDomains) {
       if (const Synset* usage = find(domain)) {
-        for (const std::string& lemma : usage->lemmas) offensive = offensive || isMarked(lemma) ||
-                                                                   lemma == "obscenity" ||
-                                                                   lemma == "vulgarism";
+        for (const std::string& lemma : usage->lemmas)
+          offensive = offensive || isMarked(lemma) || lemma == "obscenity" || lemma == "vulgarism";
       }
     }
     if (!offensive) continue;

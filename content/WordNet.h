@@ -17,19 +17,19 @@ namespace verbora::content {
 
 struct Synset {
   std::uint32_t offset = 0;
-  std::vector<std::string> lemmas;        // as written, '_' turned into ' '
-  std::string definition;                 // the gloss before its quoted examples
-  std::vector<std::string> examples;      // the quoted example sentences
-  std::vector<std::uint32_t> hypernyms;   // '@' and '@i'
-  std::vector<std::uint32_t> hyponyms;    // '~' only: instances are proper names
+  std::vector<std::string> lemmas;          // as written, '_' turned into ' '
+  std::string definition;                   // the gloss before its quoted examples
+  std::vector<std::string> examples;        // the quoted example sentences
+  std::vector<std::uint32_t> hypernyms;     // '@' and '@i'
+  std::vector<std::uint32_t> hyponyms;      // '~' only: instances are proper names
   std::vector<std::uint32_t> usageDomains;  // ';u': slang, vulgarism, ethnic slur...
-  int lexFile = 0;                        // lexicographer file: 13 food, 20 plant...
+  int lexFile = 0;                          // lexicographer file: 13 food, 20 plant...
 };
 
 class WordNet {
  public:
-  // Reads data.noun, index.noun and (when present) cntlist.rev from `directory`. Empty with a one-line
-  // reason in *error when a file is missing or unreadable.
+  // Reads data.noun, index.noun and (when present) cntlist.rev from `directory`. Empty with a
+  // one-line reason in *error when a file is missing or unreadable.
   static std::optional<WordNet> load(const std::string& directory, std::string* error);
 
   // The synset at a data.noun offset, or null. Valid while this object lives.

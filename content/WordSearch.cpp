@@ -78,7 +78,8 @@ LetterGrid lettersOf(const std::vector<WordDetails>& words, int columns, int row
   for (const WordDetails& word : words) {
     auto pieces = splitGridPosition(word.word_gridposition, columns * rows);
     for (std::size_t i = 0; i < pieces.size() && i < word.word.size(); ++i) {
-      if (pieces[i].cell) grid.letters[static_cast<std::size_t>(*pieces[i].cell - 1)] = word.word[i];
+      if (pieces[i].cell)
+        grid.letters[static_cast<std::size_t>(*pieces[i].cell - 1)] = word.word[i];
     }
   }
   return grid;
@@ -99,9 +100,8 @@ std::vector<int> placesOf(const std::vector<WordDetails>& words, int columns, in
 }
 
 std::optional<std::vector<WordDetails>> buildPuzzle(const ThemePool& pool, PuzzleShape shape,
-                                                    const TraceBlocklist& blocklist,
-                                                    Random& random, GateStats& stats,
-                                                    AnswerUse use) {
+                                                    const TraceBlocklist& blocklist, Random& random,
+                                                    GateStats& stats, AnswerUse use) {
   const int cells = shape.columns * shape.rows;
   auto [low, high] = lengthRange(shape.columns, shape.rows);
   std::map<int, std::vector<const ThemeWord*>> byLength;
@@ -128,7 +128,8 @@ std::optional<std::vector<WordDetails>> buildPuzzle(const ThemePool& pool, Puzzl
     for (int repair = 0; repair < kRepairsPerTiling; ++repair) {
       std::vector<WordDetails> words;
       for (std::size_t i = 0; i < assigned.size(); ++i) {
-        words.push_back({assigned[i]->word, formatGridPosition(paths[i]),
+        words.push_back({assigned[i]->word,
+                         formatGridPosition(paths[i]),
                          {assigned[i]->firstClue, assigned[i]->secondClue}});
       }
       LetterGrid grid = lettersOf(words, shape.columns, shape.rows);
@@ -156,8 +157,8 @@ std::optional<std::vector<WordDetails>> buildPuzzle(const ThemePool& pool, Puzzl
         continue;
       }
       const auto& sameLength = byLength.at(static_cast<int>(assigned[index]->word.size()));
-      const ThemeWord* swap = sameLength[static_cast<std::size_t>(
-          random.below(static_cast<int>(sameLength.size())))];
+      const ThemeWord* swap =
+          sameLength[static_cast<std::size_t>(random.below(static_cast<int>(sameLength.size())))];
       bool clash = use.avoid && use.avoid->count(swap->word) > 0;
       for (std::size_t k = 0; k < assigned.size(); ++k) {
         if (k == index) continue;

@@ -41,9 +41,8 @@ inline constexpr int kPuzzleAttempts = 60;
 // The words of one puzzle with grid positions and two hints each, or empty
 // when the pool cannot fill the grid within kPuzzleAttempts.
 std::optional<std::vector<WordDetails>> buildPuzzle(const ThemePool& pool, PuzzleShape shape,
-                                                    const TraceBlocklist& blocklist,
-                                                    Random& random, GateStats& stats,
-                                                    AnswerUse use = {});
+                                                    const TraceBlocklist& blocklist, Random& random,
+                                                    GateStats& stats, AnswerUse use = {});
 
 // Where each cell lies on the words' paths (see TraceBlocklist::findIn).
 std::vector<int> placesOf(const std::vector<WordDetails>& words, int columns, int rows);

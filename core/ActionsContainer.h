@@ -39,15 +39,15 @@ struct ActionsContainer {
 
   // Online rooms and matches.
   static inline Event<> onLobbyListUpdate;
-  static inline Event<int> onNoOfRemainsPlayer;       // players still in the room
-  static inline Event<std::string> onRoomCreated;     // the room's name, its room code
+  static inline Event<int> onNoOfRemainsPlayer;    // players still in the room
+  static inline Event<std::string> onRoomCreated;  // the room's name, its room code
   static inline Event<> onJoinRoomSuccess;
   static inline Event<std::string> onJoinRoomFailed;  // the service's failure message
   static inline Event<> onStartSearch;
-  static inline Event<int> onNewPlayerJoin;           // player id
-  static inline Event<int> onPlayerLeft;              // player id
+  static inline Event<int> onNewPlayerJoin;  // player id
+  static inline Event<int> onPlayerLeft;     // player id
   static inline Event<> onReadyToStartGame;
-  static inline Event<int> onSendUpdateMyProgress;    // words found so far
+  static inline Event<int> onSendUpdateMyProgress;  // words found so far
   static inline Event<PlayerGameProgress> onPlayerProgressReceived;
   static inline Event<> onSendGameFinish;
   static inline Event<PlayerGameProgress> onGameFinishReceived;

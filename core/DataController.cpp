@@ -54,7 +54,8 @@ DataController* DataController::Instance() { return g_instance; }
 void DataController::awake() {
   if (g_instance == nullptr) g_instance = this;
   m_prefs.setInt(SettingsKeys::kShowRating, 0);
-  m_prefs.setInt(SettingsKeys::kGameOpenCounter, m_prefs.getInt(SettingsKeys::kGameOpenCounter, 0) + 1);
+  m_prefs.setInt(SettingsKeys::kGameOpenCounter,
+                 m_prefs.getInt(SettingsKeys::kGameOpenCounter, 0) + 1);
   m_prefs.setInt(SettingsKeys::kAvatarPhoto, m_prefs.getInt(SettingsKeys::kAvatarPhoto, 1));
   m_prefs.setInt(SettingsKeys::kIsGameFinish, m_prefs.getInt(SettingsKeys::kIsGameFinish, 0));
   m_prefs.setInt(SettingsKeys::kLevelFinishAnimation, 0);
@@ -128,20 +129,32 @@ void DataController::UpdatePowerUps() {
 
 int DataController::rewardCount(RewardEnum reward) const {
   switch (reward) {
-    case RewardEnum::Coin: return totalCoin;
-    case RewardEnum::Bomb: return PowerBomb;
-    case RewardEnum::Rocket: return PowerRocket;
-    case RewardEnum::Hints: return PowerHint;
+    case RewardEnum::Coin:
+      return totalCoin;
+    case RewardEnum::Bomb:
+      return PowerBomb;
+    case RewardEnum::Rocket:
+      return PowerRocket;
+    case RewardEnum::Hints:
+      return PowerHint;
   }
   return 0;
 }
 
 void DataController::addReward(RewardEnum reward, int amount) {
   switch (reward) {
-    case RewardEnum::Coin: UpdateCoin(amount, true); return;
-    case RewardEnum::Bomb: PowerBomb += amount; break;
-    case RewardEnum::Rocket: PowerRocket += amount; break;
-    case RewardEnum::Hints: PowerHint += amount; break;
+    case RewardEnum::Coin:
+      UpdateCoin(amount, true);
+      return;
+    case RewardEnum::Bomb:
+      PowerBomb += amount;
+      break;
+    case RewardEnum::Rocket:
+      PowerRocket += amount;
+      break;
+    case RewardEnum::Hints:
+      PowerHint += amount;
+      break;
   }
   UpdatePowerUps();
 }
@@ -220,7 +233,8 @@ void DataController::onLeaderboardRefreshFailed() {
       controller->onShowLoading(false, "", "");
       if (errors) {
         if (connected) {
-          errors->onShowError(true, "Please check your internet connection & try again!", "Connection Lost");
+          errors->onShowError(true, "Please check your internet connection & try again!",
+                              "Connection Lost");
         }
         errors->setRetry(kRetrySelectionStep, [self] {
           if (DataController* again = self.get()) again->onLevelSelected();
@@ -232,7 +246,8 @@ void DataController::onLeaderboardRefreshFailed() {
     std::uniform_real_distribution<double> share(0.5, 1.0);
     static std::minstd_rand jitter(std::random_device{}());
     const double wait = controller->m_leaderboardWait * share(jitter);
-    controller->m_leaderboardWait = std::min(controller->m_leaderboardWait * 2, kLeaderboardRetryMaxSeconds);
+    controller->m_leaderboardWait =
+        std::min(controller->m_leaderboardWait * 2, kLeaderboardRetryMaxSeconds);
     controller->invoke(kRetrySelectionStep, wait, &DataController::checkLeaderboardThenPlay);
   });
 }
@@ -243,7 +258,8 @@ void DataController::loadGameScene() { engine().scenes().loadScene(Scenes::kGame
 
 void DataController::OnInitialized() {
   onInitSetup();
-  m_prefs.setInt(SettingsKeys::kPiggyCoin, m_prefs.getInt(SettingsKeys::kPiggyCoin, 0) + kPiggyCoinPerTemplate);
+  m_prefs.setInt(SettingsKeys::kPiggyCoin,
+                 m_prefs.getInt(SettingsKeys::kPiggyCoin, 0) + kPiggyCoinPerTemplate);
 }
 
 void DataController::onInitSetup() {
@@ -283,7 +299,8 @@ void DataController::applyAccountBalances(const User_detail& account) {
   totalOnlineWin = io::parseDecimal(account.wins);
   totalOnlineLoss = io::parseDecimal(account.losses);
   if (!account.avatar_name.empty()) userName = account.avatar_name;
-  if (!account.current_avatar.empty()) currentFlag = io::parseDecimal(afterFirstUnderscore(account.current_avatar));
+  if (!account.current_avatar.empty())
+    currentFlag = io::parseDecimal(afterFirstUnderscore(account.current_avatar));
   ActionsContainer::onUpdateCoin.raise();
   ActionsContainer::onUpdatePowers.raise();
 }
@@ -300,7 +317,8 @@ std::pair<std::string, std::string> DataController::positionAfterWin() const {
 
 // ---- Overlays --------------------------------------------------------------
 
-void DataController::onShowLoading(bool value, const std::string& msg, const std::string& detilsMsg) {
+void DataController::onShowLoading(bool value, const std::string& msg,
+                                   const std::string& detilsMsg) {
   const bool shown = loadingObj ? loadingObj->activeSelf() : isLoading;
   if (value && !shown && progressBar) progressBar->setFillAmount(0);
   if (loadingTxt) loadingTxt->setText(msg);

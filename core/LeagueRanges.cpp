@@ -8,7 +8,8 @@ namespace {
 
 constexpr int kNamedLeagueCount = 4;
 
-LeaderboardData leagueAt(int league, int first, int last, const std::vector<LeaderboardData>& scene) {
+LeaderboardData leagueAt(int league, int first, int last,
+                         const std::vector<LeaderboardData>& scene) {
   LeaderboardData entry;
   if (static_cast<std::size_t>(league - 1) < scene.size()) {
     entry.leagueIcon = scene[static_cast<std::size_t>(league - 1)].leagueIcon;
@@ -22,7 +23,8 @@ LeaderboardData leagueAt(int league, int first, int last, const std::vector<Lead
 
 }  // namespace
 
-std::vector<LeaderboardData> namedLeagues(std::size_t levelCount, const std::vector<LeaderboardData>& scene) {
+std::vector<LeaderboardData> namedLeagues(std::size_t levelCount,
+                                          const std::vector<LeaderboardData>& scene) {
   if (levelCount == 0) return scene;
   const int levels = static_cast<int>(std::min<std::size_t>(levelCount, 1 << 30));
   if (hasRanges(scene)) {
@@ -57,7 +59,8 @@ bool hasRanges(const std::vector<LeaderboardData>& leagues) {
   int next = 1;
   int number = 1;
   for (const LeaderboardData& league : leagues) {
-    if (league.id != number++ || league.startLevel != next || league.endLevel < league.startLevel) return false;
+    if (league.id != number++ || league.startLevel != next || league.endLevel < league.startLevel)
+      return false;
     next = league.endLevel + 1;
   }
   return !leagues.empty();

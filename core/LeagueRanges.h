@@ -29,7 +29,8 @@ inline constexpr int kFullLeagueContent = 250;
 // ends above, fewer (one level each) when the content has fewer than four
 // levels, with the pictures of `scene` by position. Empty content keeps
 // `scene` unchanged: there is nothing to cover yet.
-std::vector<LeaderboardData> namedLeagues(std::size_t levelCount, const std::vector<LeaderboardData>& scene);
+std::vector<LeaderboardData> namedLeagues(std::size_t levelCount,
+                                          const std::vector<LeaderboardData>& scene);
 
 // True when `leagues` are numbered 1.. in order and their ranges run from
 // level 1 on without gap or overlap.

@@ -14,20 +14,28 @@ std::optional<RewardEnum> rewardFromKey(std::string_view key) {
 
 std::string_view rewardKey(RewardEnum reward) {
   switch (reward) {
-    case RewardEnum::Coin: return StaticData::coinsPower;
-    case RewardEnum::Bomb: return StaticData::lensPower;
-    case RewardEnum::Rocket: return StaticData::bulleyePower;
-    case RewardEnum::Hints: return StaticData::compassPower;
+    case RewardEnum::Coin:
+      return StaticData::coinsPower;
+    case RewardEnum::Bomb:
+      return StaticData::lensPower;
+    case RewardEnum::Rocket:
+      return StaticData::bulleyePower;
+    case RewardEnum::Hints:
+      return StaticData::compassPower;
   }
   return {};
 }
 
 std::string_view rewardPicture(RewardEnum reward) {
   switch (reward) {
-    case RewardEnum::Coin: return "icon:coin";
-    case RewardEnum::Bomb: return "icon:lens";
-    case RewardEnum::Rocket: return "icon:bullseye";
-    case RewardEnum::Hints: return "icon:compass";
+    case RewardEnum::Coin:
+      return "icon:coin";
+    case RewardEnum::Bomb:
+      return "icon:lens";
+    case RewardEnum::Rocket:
+      return "icon:bullseye";
+    case RewardEnum::Hints:
+      return "icon:compass";
   }
   return "icon:coin";
 }

@@ -46,7 +46,8 @@ void SplashScreen::OnReadyToGoHome() {
 void SplashScreen::setProgress(double value) {
   m_progress = std::clamp(value, 0.0, 1.0);
   const bool waiting = msgTxt && msgTxt->activeSelf() && !isAllDataReceived;
-  const double shown = waiting ? std::floor(m_progress * kWaitingSteps) / kWaitingSteps : m_progress;
+  const double shown =
+      waiting ? std::floor(m_progress * kWaitingSteps) / kWaitingSteps : m_progress;
   if (progressBar) progressBar->setFillAmount(shown);
 }
 

@@ -74,7 +74,8 @@ bool staysInside(const std::filesystem::path& relative) {
 
 }  // namespace
 
-bool loadCatalogue(const std::filesystem::path& folder, std::vector<PackInfo>& out, std::string* error) {
+bool loadCatalogue(const std::filesystem::path& folder, std::vector<PackInfo>& out,
+                   std::string* error) {
   auto fail = [error](std::string message) {
     if (error) *error = std::move(message);
     return false;
@@ -84,7 +85,8 @@ bool loadCatalogue(const std::filesystem::path& folder, std::vector<PackInfo>& o
   io::Json json = io::Json::parse(text, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return fail("catalogue.json is not a JSON object");
   auto packs = json.find("packInfos");
-  if (packs == json.end() || !packs->is_array()) return fail("catalogue.json has no packInfos list");
+  if (packs == json.end() || !packs->is_array())
+    return fail("catalogue.json has no packInfos list");
   out.clear();
   for (const io::Json& packNode : *packs) {
     PackInfo& pack = out.emplace_back();

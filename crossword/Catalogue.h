@@ -56,7 +56,8 @@ std::optional<LevelPosition> findLevelForNumber(const std::vector<PackInfo>& pac
 // relative to the folder). A level file that cannot be read, or whose path
 // leaves the folder, becomes a missing entry. Returns false with `error`
 // set when the catalogue itself cannot be read or is malformed.
-bool loadCatalogue(const std::filesystem::path& folder, std::vector<PackInfo>& out, std::string* error);
+bool loadCatalogue(const std::filesystem::path& folder, std::vector<PackInfo>& out,
+                   std::string* error);
 
 // Reads a whole text file; false when it cannot be opened.
 bool readTextFile(const std::filesystem::path& path, std::string& out);

@@ -18,11 +18,14 @@ struct CrosswordLook {
   ui::Color targetActive = ui::Color::fromHex(0xFF8A3D);
   ui::TextLook buttonTitle{.size = 36, .color = ui::Color::white()};
   ui::TextLook buttonPrice{.size = 30, .color = ui::Color{1, 1, 1, 0.85f}};
-  ui::PanelLook coinBox{.color = ui::Color{1, 1, 1, 0.85f}, .shape = {.cornerRadius = 50}, .raycastTarget = true};
-  ui::PanelLook extraBox{.color = ui::Color::fromHex(0xFFB547), .shape = {.cornerRadius = 50}, .raycastTarget = true};
+  ui::PanelLook coinBox{
+      .color = ui::Color{1, 1, 1, 0.85f}, .shape = {.cornerRadius = 50}, .raycastTarget = true};
+  ui::PanelLook extraBox{
+      .color = ui::Color::fromHex(0xFFB547), .shape = {.cornerRadius = 50}, .raycastTarget = true};
   ui::TextLook counter{.size = 44, .color = ui::Color::fromHex(0x3A3F58)};
   ui::TextLook extraCounter{.size = 44, .color = ui::Color::white()};
-  ui::PanelLook disc{.color = ui::Color{1, 1, 1, 0.75f}, .shape = {.cornerRadius = 400, .shadow = true},
+  ui::PanelLook disc{.color = ui::Color{1, 1, 1, 0.75f},
+                     .shape = {.cornerRadius = 400, .shadow = true},
                      .raycastTarget = true};
   ui::PanelLook strip{.shape = {.cornerRadius = 55}};
   ui::TextLook stripText{.size = 64, .color = ui::Color::white()};

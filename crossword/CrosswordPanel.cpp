@@ -26,19 +26,22 @@ using engine::Vec2;
 // How far the wheel's disc reaches beyond the circle of letters.
 constexpr double kWheelMargin = 80.0;
 
-Node& addButton(Node& parent, const CrosswordLook& look, const char* name, Vec2 anchor, Vec2 position,
-                const std::string& title, const std::string& price, std::function<void()> action) {
+Node& addButton(Node& parent, const CrosswordLook& look, const char* name, Vec2 anchor,
+                Vec2 position, const std::string& title, const std::string& price,
+                std::function<void()> action) {
   Node& node = ui::place(parent, name, anchor, position, {190, 150});
   ui::addPanel(node, look.button);
   ui::addButton(node, std::move(action));
   ui::addLabel(ui::place(node, "Title", {0.5, 0.62}, {0, 0}, {180, 60}), title, look.buttonTitle);
-  if (!price.empty()) ui::addLabel(ui::place(node, "Price", {0.5, 0.25}, {0, 0}, {180, 50}), price, look.buttonPrice);
+  if (!price.empty())
+    ui::addLabel(ui::place(node, "Price", {0.5, 0.25}, {0, 0}, {180, 50}), price, look.buttonPrice);
   return node;
 }
 
 std::vector<ScaleInfo> defaultScaleInfos() {
   // Smaller letters and a wider wheel as the letter count grows.
-  return {{3, 1.1, 380}, {4, 1.05, 400}, {5, 1.0, 420}, {6, 0.95, 440}, {7, 0.9, 450}, {8, 0.85, 460}};
+  return {{3, 1.1, 380},  {4, 1.05, 400}, {5, 1.0, 420},
+          {6, 0.95, 440}, {7, 0.9, 450},  {8, 0.85, 460}};
 }
 
 }  // namespace
@@ -53,13 +56,15 @@ CrosswordPanel buildCrosswordPanel(Node& parent, const CrosswordPanelOptions& op
   ui::addPanel(coins, look.coinBox);
   auto& coinController = coins.addComponent<CoinController>();
   coinController.coinsText =
-      ui::addLabel(ui::place(coins, "Text", {0.5, 0.5}, {0, 0}, {240, 90}), "0", look.counter).handleAs<ui::Label>();
+      ui::addLabel(ui::place(coins, "Text", {0.5, 0.5}, {0, 0}, {240, 90}), "0", look.counter)
+          .handleAs<ui::Label>();
 
   Node& extra = ui::place(root, "ExtraWords", {0.85, 1}, {0, -70}, {220, 100});
   ui::addPanel(extra, look.extraBox);
   auto& extraWords = extra.addComponent<ExtraWords>();
   extraWords.extraWordsText =
-      ui::addLabel(ui::place(extra, "Text", {0.5, 0.5}, {0, 0}, {200, 90}), "0", look.extraCounter).handleAs<ui::Label>();
+      ui::addLabel(ui::place(extra, "Text", {0.5, 0.5}, {0, 0}, {200, 90}), "0", look.extraCounter)
+          .handleAs<ui::Label>();
 
   // The board area: both views share it; the controller sets up one.
   Node& boardArea = root.createChild("BoardArea");
@@ -77,7 +82,9 @@ CrosswordPanel buildCrosswordPanel(Node& parent, const CrosswordPanelOptions& op
   list.animationCurve = curve;
   // The list shows more, smaller cells than the grid.
   const WordBoardCell::Look listCell{look.listCellSize, look.listLetterSize, look.listCoinSize};
-  list.wordBoardCellTemplate = [listCell](Node& at) -> Node& { return WordBoardCell::createDefault(at, listCell); };
+  list.wordBoardCellTemplate = [listCell](Node& at) -> Node& {
+    return WordBoardCell::createDefault(at, listCell);
+  };
 
   // The strip of selected letters.
   Node& strip = ui::place(root, "SelectedLetters", {0.5, 0.41}, {0, 0}, {640, 110});
@@ -92,8 +99,9 @@ CrosswordPanel buildCrosswordPanel(Node& parent, const CrosswordPanelOptions& op
   // The wheel, its disc and its line. The letters sit on the area's circle,
   // so the disc reaches a margin beyond it; letters are drawn above both.
   Node& wheelNode = ui::place(root, "LetterWheel", {0.5, 0.2}, {0, 0}, {420, 420});
-  ui::addPanel(ui::stretch(wheelNode, "Disc", {-kWheelMargin, -kWheelMargin, -kWheelMargin, -kWheelMargin}),
-               look.disc);
+  ui::addPanel(
+      ui::stretch(wheelNode, "Disc", {-kWheelMargin, -kWheelMargin, -kWheelMargin, -kWheelMargin}),
+      look.disc);
   Node& lineNode = wheelNode.createChild("Line");
   lineNode.stretchToParent();
   auto& polyline = lineNode.addComponent<ui::Polyline>();
@@ -112,8 +120,8 @@ CrosswordPanel buildCrosswordPanel(Node& parent, const CrosswordPanelOptions& op
   Node& overlay = root.createChild("HintSelectOverlay");
   overlay.setAnchors({0, 0}, {1, 0.44});
   overlay.addComponent<ui::Image>().setColor(ui::Color{0, 0, 0, 0.45f});
-  ui::addLabel(ui::place(overlay, "Text", {0.5, 0.55}, {0, 0}, {900, 120}), "Tap a cell to reveal its letter",
-               look.overlayText);
+  ui::addLabel(ui::place(overlay, "Text", {0.5, 0.55}, {0, 0}, {900, 120}),
+               "Tap a cell to reveal its letter", look.overlayText);
   overlay.setActive(false);
 
   auto& controllerRef = root.addComponent<GameController>(prefs);
@@ -133,10 +141,11 @@ CrosswordPanel buildCrosswordPanel(Node& parent, const CrosswordPanelOptions& op
       if (GameController* c = handle.get()) (c->*method)();
     };
   };
-  addButton(root, look, "HintButton", {0.12, 0.08}, {0, 0}, "Hint", std::to_string(controller->coinCostPerHint),
-            onController(&GameController::ShowHint));
+  addButton(root, look, "HintButton", {0.12, 0.08}, {0, 0}, "Hint",
+            std::to_string(controller->coinCostPerHint), onController(&GameController::ShowHint));
   addButton(root, look, "MultiHintButton", {0.12, 0.2}, {0, 0}, "Hint x5",
-            std::to_string(controller->coinCostPerMultiHint), onController(&GameController::ShowMultiHint));
+            std::to_string(controller->coinCostPerMultiHint),
+            onController(&GameController::ShowMultiHint));
   Node& targetButton = addButton(root, look, "TargetHintButton", {0.88, 0.2}, {0, 0}, "Target",
                                  std::to_string(controller->coinCostPerTargetHint),
                                  onController(&GameController::TogglePlayerSelectingHint));
@@ -156,7 +165,8 @@ CrosswordPanel buildCrosswordPanel(Node& parent, const CrosswordPanelOptions& op
     io::logError("crossword", "cannot read the crossword catalogue", {{"error", error}});
   }
   if (!readTextFile(options.wordListFile, controller->wordFile)) {
-    io::logError("crossword", "cannot read the extra-word list", {{"file", options.wordListFile.string()}});
+    io::logError("crossword", "cannot read the extra-word list",
+                 {{"file", options.wordListFile.string()}});
   }
   return {root.handle(), handle};
 }

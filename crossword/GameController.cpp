@@ -57,7 +57,8 @@ void GameController::createPanel() {
   auto payCoins = [](int coins) {
     if (DataController* data = DataController::Instance()) data->UpdateCoin(coins, true);
   };
-  for (WordBoard* board : {static_cast<WordBoard*>(wordBoardGrid.get()), static_cast<WordBoard*>(wordBoardList.get())}) {
+  for (WordBoard* board : {static_cast<WordBoard*>(wordBoardGrid.get()),
+                           static_cast<WordBoard*>(wordBoardList.get())}) {
     if (!board) continue;
     board->Initialize();
     board->OnWordBoardCellClicked = [this](int row, int col) { OnWordGridCellClicked(row, col); };
@@ -66,7 +67,9 @@ void GameController::createPanel() {
   if (LetterWheel* wheel = letterWheel.get()) {
     wheel->Initialize();
     wheel->OnWordSelected = [this](const std::string& word) { OnWordSelected(word); };
-    wheel->OnSelectedLettersUpdated = [this](const std::string& letters) { OnSelectedLettersUpdated(letters); };
+    wheel->OnSelectedLettersUpdated = [this](const std::string& letters) {
+      OnSelectedLettersUpdated(letters);
+    };
     if (!wheel->playClick) wheel->playClick = [this] { playClick(); };
   }
   CreateCategoryLevelDatas(packInfos);
@@ -123,7 +126,8 @@ void GameController::openLevel(const LevelPosition& position) {
     if (WordBoardList* list = wordBoardList.get()) list->Setup(*m_active);
     if (WordBoardGrid* grid = wordBoardGrid.get()) grid->Clear();
   }
-  if (ExtraWords* counter = extraWords.get()) counter->SetNumExtraWordsFound(m_active->levelSaveData.extraWords);
+  if (ExtraWords* counter = extraWords.get())
+    counter->SetNumExtraWordsFound(m_active->levelSaveData.extraWords);
   if (LetterWheel* wheel = letterWheel.get()) wheel->Setup(*m_active);
   ActionsContainer::onGameReadyToPlay.raise();
 }
@@ -134,7 +138,8 @@ bool GameController::isGrid() const {
 
 WordBoard* GameController::activeBoard() const {
   if (!m_active) return nullptr;
-  return isGrid() ? static_cast<WordBoard*>(wordBoardGrid.get()) : static_cast<WordBoard*>(wordBoardList.get());
+  return isGrid() ? static_cast<WordBoard*>(wordBoardGrid.get())
+                  : static_cast<WordBoard*>(wordBoardList.get());
 }
 
 // ---- Words ------------------------------------------------------------------------------
@@ -142,7 +147,8 @@ WordBoard* GameController::activeBoard() const {
 void GameController::OnSelectedLettersUpdated(const std::string& letters) {
   SelectedLetters* strip = selectedLetters.get();
   if (!strip) return;
-  strip->SetSelectedLetters(letters, m_active && m_active->packInfo ? m_active->packInfo->color : ui::Color::white());
+  strip->SetSelectedLetters(
+      letters, m_active && m_active->packInfo ? m_active->packInfo->color : ui::Color::white());
 }
 
 GameController::Verdict GameController::OnWordSelected(const std::string& word) {
@@ -227,7 +233,8 @@ std::vector<const WordData*> GameController::CheckForFoundWords(const WordData& 
   LevelSaveData& record = m_active->levelSaveData;
   LevelData& level = *m_active->levelData;
   for (int k = 0; k < word.length(); ++k) {
-    const WordData* crossing = level.GetLevelWordData(!word.IsVerticalOnBoard, word.rowOf(k), word.colOf(k));
+    const WordData* crossing =
+        level.GetLevelWordData(!word.IsVerticalOnBoard, word.rowOf(k), word.colOf(k));
     if (!crossing || record.isFound(crossing->Word)) continue;
     bool filled = true;
     for (int j = 0; j < crossing->length() && filled; ++j) {
@@ -275,8 +282,10 @@ void GameController::shakeExtraWordCounter() {
   if (!counter) return;
   engine::Node& node = counter->node();
   auto sequence = [](engine::NodeHandle handle, double home) -> engine::Task {
-    for (double offset : {kCounterShakeOffset, -kCounterShakeOffset, kCounterShakeOffset, -kCounterShakeOffset, 0.0}) {
-      if (engine::Node* n = handle.get()) UIAnimation::PositionX(*n, home + offset, kCounterShakeStep).Play();
+    for (double offset : {kCounterShakeOffset, -kCounterShakeOffset, kCounterShakeOffset,
+                          -kCounterShakeOffset, 0.0}) {
+      if (engine::Node* n = handle.get())
+        UIAnimation::PositionX(*n, home + offset, kCounterShakeStep).Play();
       co_await engine::Component::wait(kCounterShakeStep);
     }
   };

@@ -43,7 +43,8 @@ void GameController::ShowLetterForHint(const WordData& word, int index) {
   flags[static_cast<std::size_t>(index)] = true;
   WordBoard* board = activeBoard();
   if (isGrid()) {
-    record.setCell(word.rowOf(index), word.colOf(index), word.Word[static_cast<std::size_t>(index)]);
+    record.setCell(word.rowOf(index), word.colOf(index),
+                   word.Word[static_cast<std::size_t>(index)]);
     bool filled = true;
     for (int k = 0; k < word.length() && filled; ++k) {
       filled = record.cellAt(word.rowOf(k), word.colOf(k)) != LevelSaveData::kEmptyCell;
@@ -56,7 +57,8 @@ void GameController::ShowLetterForHint(const WordData& word, int index) {
     for (const WordData* crossing : CheckForFoundWords(word)) {
       if (board) board->ShowWord(*crossing);
     }
-  } else if (std::find(flags.begin(), flags.end(), false) == flags.end() && !record.isFound(word.Word)) {
+  } else if (std::find(flags.begin(), flags.end(), false) == flags.end() &&
+             !record.isFound(word.Word)) {
     record.foundWords.push_back(word.Word);
     if (board) board->ShowWord(word);
   }
@@ -110,11 +112,13 @@ void GameController::ShowMultiHint() {
     std::vector<std::pair<int, int>> candidates;
     for (std::size_t r = 0; r < record.characterGrid.size(); ++r) {
       for (std::size_t c = 0; c < record.characterGrid[r].size(); ++c) {
-        if (record.characterGrid[r][c] == LevelSaveData::kEmptyCell) candidates.emplace_back(int(r), int(c));
+        if (record.characterGrid[r][c] == LevelSaveData::kEmptyCell)
+          candidates.emplace_back(int(r), int(c));
       }
     }
     for (int n = 0; n < numToShowForMultiHint && !candidates.empty(); ++n) {
-      std::size_t pick = static_cast<std::size_t>(random.range(0, static_cast<int>(candidates.size())));
+      std::size_t pick =
+          static_cast<std::size_t>(random.range(0, static_cast<int>(candidates.size())));
       auto [row, col] = candidates[pick];
       candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
       int index = 0;
@@ -135,9 +139,11 @@ void GameController::ShowMultiHint() {
       if (!unset.empty()) candidates.emplace_back(&word, std::move(unset));
     }
     for (int n = 0; n < numToShowForMultiHint && !candidates.empty(); ++n) {
-      std::size_t pick = static_cast<std::size_t>(random.range(0, static_cast<int>(candidates.size())));
+      std::size_t pick =
+          static_cast<std::size_t>(random.range(0, static_cast<int>(candidates.size())));
       auto& [word, indices] = candidates[pick];
-      std::size_t slot = static_cast<std::size_t>(random.range(0, static_cast<int>(indices.size())));
+      std::size_t slot =
+          static_cast<std::size_t>(random.range(0, static_cast<int>(indices.size())));
       int index = indices[slot];
       indices.erase(indices.begin() + static_cast<std::ptrdiff_t>(slot));
       const WordData* chosen = word;
@@ -167,7 +173,8 @@ void GameController::TogglePlayerSelectingHint() {
   // The mode is paid when it is switched on; refuse it when no letter is
   // left to reveal, so it cannot be bought for nothing.
   bool anyHidden = false;
-  for (const WordData& word : m_active->levelData->Words()) anyHidden = anyHidden || GetHintIndex(word) >= 0;
+  for (const WordData& word : m_active->levelData->Words())
+    anyHidden = anyHidden || GetHintIndex(word) >= 0;
   if (!anyHidden) return;
   m_selectingHint = true;
   if (UIController* ui = UIController::Instance()) ui->UpdatePlayerSelectingHint(true);

@@ -42,10 +42,12 @@ LetterUI LetterWheel::letterOf(engine::Node& view) {
   LetterUI letter;
   letter.view = view.handle();
   if (engine::Node* text = view.findDirectChild("Text")) {
-    if (auto* label = text->getComponent<ui::Label>()) letter.letterText = label->handleAs<ui::Label>();
+    if (auto* label = text->getComponent<ui::Label>())
+      letter.letterText = label->handleAs<ui::Label>();
   }
   if (engine::Node* indicator = view.findDirectChild("Indicator")) {
-    if (auto* image = indicator->getComponent<ui::Image>()) letter.selectedIndicator = image->handleAs<ui::Image>();
+    if (auto* image = indicator->getComponent<ui::Image>())
+      letter.selectedIndicator = image->handleAs<ui::Image>();
   }
   return letter;
 }
@@ -56,7 +58,8 @@ void LetterWheel::Initialize() {
   engine::Node& poolContainer = node().createChild("pool_container");
   poolContainer.setActive(false);
   ObjectPool::Factory factory = letterUITemplate;
-  if (!factory) factory = [](engine::Node& parent) -> engine::Node& { return createDefaultLetter(parent); };
+  if (!factory)
+    factory = [](engine::Node& parent) -> engine::Node& { return createDefaultLetter(parent); };
   letterUIPool = ObjectPool(std::move(factory), kInitialPoolSize, poolContainer);
 }
 
@@ -183,7 +186,8 @@ void LetterWheel::UpdateSelectedLetters(engine::Vec2 p) {
     if (!view || (view->anchoredPosition() - p).length() > selectThreshold) continue;
     m_selected.push_back(i);
     if (ui::Label* text = m_letterUIs[i].letterText.get()) text->setColor(selectedTextColor);
-    if (ui::Image* indicator = m_letterUIs[i].selectedIndicator.get()) indicator->node().setActive(true);
+    if (ui::Image* indicator = m_letterUIs[i].selectedIndicator.get())
+      indicator->node().setActive(true);
     updateLine(p, false);
     if (OnSelectedLettersUpdated) OnSelectedLettersUpdated(GetSelectedWord());
   }
@@ -194,9 +198,11 @@ void LetterWheel::updateLine(engine::Vec2 p, bool toFinger) {
   if (!line) return;
   std::vector<engine::Vec2> points;
   for (std::size_t index : m_selected) {
-    if (engine::Node* view = m_letterUIs[index].view.get()) points.push_back(view->anchoredPosition());
+    if (engine::Node* view = m_letterUIs[index].view.get())
+      points.push_back(view->anchoredPosition());
   }
-  if (toFinger && !points.empty() && (points.back() - p).length() > selectThreshold) points.push_back(p);
+  if (toFinger && !points.empty() && (points.back() - p).length() > selectThreshold)
+    points.push_back(p);
   line->SetPoints(points);
 }
 
@@ -213,7 +219,8 @@ void LetterWheel::clearSelection() {
   for (std::size_t index : m_selected) {
     if (index >= m_letterUIs.size()) continue;
     if (ui::Label* text = m_letterUIs[index].letterText.get()) text->setColor(normalTextColor);
-    if (ui::Image* indicator = m_letterUIs[index].selectedIndicator.get()) indicator->node().setActive(false);
+    if (ui::Image* indicator = m_letterUIs[index].selectedIndicator.get())
+      indicator->node().setActive(false);
   }
   m_selected.clear();
   if (UILine* line = uiLine.get()) line->SetPoints({});

@@ -36,11 +36,12 @@ void LevelData::parse() {
     for (const io::Json& element : *words) m_words.emplace_back(element, m_levelType);
   }
   const auto& collate = std::use_facet<std::collate<char>>(std::locale());
-  std::stable_sort(m_words.begin(), m_words.end(), [&collate](const WordData& a, const WordData& b) {
-    if (a.Word.size() != b.Word.size()) return a.Word.size() < b.Word.size();
-    return collate.compare(a.Word.data(), a.Word.data() + a.Word.size(), b.Word.data(),
-                           b.Word.data() + b.Word.size()) < 0;
-  });
+  std::stable_sort(m_words.begin(), m_words.end(),
+                   [&collate](const WordData& a, const WordData& b) {
+                     if (a.Word.size() != b.Word.size()) return a.Word.size() < b.Word.size();
+                     return collate.compare(a.Word.data(), a.Word.data() + a.Word.size(),
+                                            b.Word.data(), b.Word.data() + b.Word.size()) < 0;
+                   });
   if (m_levelType == Type::Grid) {
     m_boardRows = std::max(0, readInt(json, "rowCount"));
     m_boardCols = std::max(0, readInt(json, "colCount"));
@@ -50,12 +51,30 @@ void LevelData::parse() {
   }
 }
 
-const std::string& LevelData::Id() { ensureLoaded(); return m_id; }
-Type LevelData::LevelType() { ensureLoaded(); return m_levelType; }
-const std::string& LevelData::Letters() { ensureLoaded(); return m_letters; }
-const std::vector<WordData>& LevelData::Words() { ensureLoaded(); return m_words; }
-int LevelData::BoardRows() { ensureLoaded(); return m_boardRows; }
-int LevelData::BoardCols() { ensureLoaded(); return m_boardCols; }
+const std::string& LevelData::Id() {
+  ensureLoaded();
+  return m_id;
+}
+Type LevelData::LevelType() {
+  ensureLoaded();
+  return m_levelType;
+}
+const std::string& LevelData::Letters() {
+  ensureLoaded();
+  return m_letters;
+}
+const std::vector<WordData>& LevelData::Words() {
+  ensureLoaded();
+  return m_words;
+}
+int LevelData::BoardRows() {
+  ensureLoaded();
+  return m_boardRows;
+}
+int LevelData::BoardCols() {
+  ensureLoaded();
+  return m_boardCols;
+}
 
 const WordData* LevelData::GetLevelWordData(std::string_view word) {
   const std::string wanted = toLowerAscii(word);
@@ -68,8 +87,8 @@ const WordData* LevelData::GetLevelWordData(std::string_view word) {
 const WordData* LevelData::GetLevelWordData(bool isVertical, int row, int col) {
   for (const WordData& data : Words()) {
     if (data.IsVerticalOnBoard != isVertical) continue;
-    if (data.BoardRowStartIndex <= row && row <= data.BoardRowEndIndex && data.BoardColStartIndex <= col &&
-        col <= data.BoardColEndIndex) {
+    if (data.BoardRowStartIndex <= row && row <= data.BoardRowEndIndex &&
+        data.BoardColStartIndex <= col && col <= data.BoardColEndIndex) {
       return &data;
     }
   }
@@ -79,9 +98,10 @@ const WordData* LevelData::GetLevelWordData(bool isVertical, int row, int col) {
 const WordData* LevelData::GetLevelWordData(int row, int col, int& letterIndex) {
   letterIndex = 0;
   for (const WordData& data : Words()) {
-    if (data.BoardRowStartIndex <= row && row <= data.BoardRowEndIndex && data.BoardColStartIndex <= col &&
-        col <= data.BoardColEndIndex) {
-      letterIndex = data.IsVerticalOnBoard ? row - data.BoardRowStartIndex : col - data.BoardColStartIndex;
+    if (data.BoardRowStartIndex <= row && row <= data.BoardRowEndIndex &&
+        data.BoardColStartIndex <= col && col <= data.BoardColEndIndex) {
+      letterIndex =
+          data.IsVerticalOnBoard ? row - data.BoardRowStartIndex : col - data.BoardColStartIndex;
       return &data;
     }
   }

@@ -55,7 +55,8 @@ void LoadExtraWordsWorker::DoWork() {
   if (text.empty()) {
     SetProgress(1.0f);
   } else {
-    SetProgress(static_cast<float>(std::min(m_offset, text.size())) / static_cast<float>(text.size()));
+    SetProgress(static_cast<float>(std::min(m_offset, text.size())) /
+                static_cast<float>(text.size()));
   }
   if (m_offset > text.size()) Stop();
 }

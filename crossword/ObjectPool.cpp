@@ -42,8 +42,8 @@ void ObjectPool::ReturnAllObjectsToPool() {
 }
 
 std::size_t ObjectPool::size() const {
-  return static_cast<std::size_t>(
-      std::count_if(m_objects.begin(), m_objects.end(), [](const engine::NodeHandle& h) { return bool(h); }));
+  return static_cast<std::size_t>(std::count_if(
+      m_objects.begin(), m_objects.end(), [](const engine::NodeHandle& h) { return bool(h); }));
 }
 
 }  // namespace verbora::Tessarel

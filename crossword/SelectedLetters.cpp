@@ -102,7 +102,8 @@ void SelectedLetters::Shake() {
 
 engine::Task SelectedLetters::shakeSequence() {
   for (double x : {-ShakeAmount, ShakeAmount, -ShakeAmount, ShakeAmount, 0.0}) {
-    if (engine::Node* box = container.get()) UIAnimation::PositionX(*box, x, ShakeAnimDuration).Play();
+    if (engine::Node* box = container.get())
+      UIAnimation::PositionX(*box, x, ShakeAnimDuration).Play();
     co_await wait(ShakeAnimDuration);
   }
   FadeOutContainer();

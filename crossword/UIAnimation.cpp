@@ -16,15 +16,24 @@ constexpr const char* kStartCall = "UIAnimation.start";
 
 const char* UIAnimation::typeName(Type type) {
   switch (type) {
-    case Type::PositionX: return "PositionX";
-    case Type::PositionY: return "PositionY";
-    case Type::ScaleX: return "ScaleX";
-    case Type::ScaleY: return "ScaleY";
-    case Type::RotationZ: return "RotationZ";
-    case Type::Width: return "Width";
-    case Type::Height: return "Height";
-    case Type::Color: return "Color";
-    case Type::Alpha: return "Alpha";
+    case Type::PositionX:
+      return "PositionX";
+    case Type::PositionY:
+      return "PositionY";
+    case Type::ScaleX:
+      return "ScaleX";
+    case Type::ScaleY:
+      return "ScaleY";
+    case Type::RotationZ:
+      return "RotationZ";
+    case Type::Width:
+      return "Width";
+    case Type::Height:
+      return "Height";
+    case Type::Color:
+      return "Color";
+    case Type::Alpha:
+      return "Alpha";
   }
   return "?";
 }
@@ -57,7 +66,8 @@ UIAnimation& UIAnimation::create(engine::Node& view, Type type, double duration)
   return *animation;
 }
 
-UIAnimation& UIAnimation::create(engine::Node& view, Type type, double from, double to, double duration) {
+UIAnimation& UIAnimation::create(engine::Node& view, Type type, double from, double to,
+                                 double duration) {
   UIAnimation& animation = create(view, type, duration);
   animation.fromValue = from;
   animation.toValue = to;
@@ -103,8 +113,8 @@ bool UIAnimation::canPlay() const {
   // Every node has a rect and a group opacity here; only a colour needs a
   // component that may be missing.
   if (type == Type::Color && !getComponent<ui::Visual>()) {
-    io::logError("crossword", std::string("[UIAnimation] Cannot play ") + typeName(type) + " on \"" +
-                                  node().name() + "\": it has no graphic (Visual)");
+    io::logError("crossword", std::string("[UIAnimation] Cannot play ") + typeName(type) +
+                                  " on \"" + node().name() + "\": it has no graphic (Visual)");
     return false;
   }
   return true;
@@ -113,14 +123,30 @@ bool UIAnimation::canPlay() const {
 void UIAnimation::readCurrent() {
   engine::Node& n = node();
   switch (type) {
-    case Type::PositionX: m_from = n.anchoredPosition().x; break;
-    case Type::PositionY: m_from = n.anchoredPosition().y; break;
-    case Type::ScaleX: m_from = n.localScale().x; break;
-    case Type::ScaleY: m_from = n.localScale().y; break;
-    case Type::RotationZ: m_from = n.rotation(); break;
-    case Type::Width: m_from = n.size().x; break;
-    case Type::Height: m_from = n.size().y; break;
-    case Type::Alpha: m_from = n.alpha(); break;
+    case Type::PositionX:
+      m_from = n.anchoredPosition().x;
+      break;
+    case Type::PositionY:
+      m_from = n.anchoredPosition().y;
+      break;
+    case Type::ScaleX:
+      m_from = n.localScale().x;
+      break;
+    case Type::ScaleY:
+      m_from = n.localScale().y;
+      break;
+    case Type::RotationZ:
+      m_from = n.rotation();
+      break;
+    case Type::Width:
+      m_from = n.size().x;
+      break;
+    case Type::Height:
+      m_from = n.size().y;
+      break;
+    case Type::Alpha:
+      m_from = n.alpha();
+      break;
     case Type::Color:
       if (auto* visual = getComponent<ui::Visual>()) m_fromColor = visual->color();
       break;
@@ -155,10 +181,14 @@ void UIAnimation::Stop() {
 
 double UIAnimation::ease(double t) const {
   switch (style) {
-    case Style::Linear: return t;
-    case Style::EaseIn: return t * t * t;
-    case Style::EaseOut: return 1.0 - (1.0 - t) * (1.0 - t) * (1.0 - t);
-    case Style::Custom: return animationCurve ? animationCurve(t) : t;
+    case Style::Linear:
+      return t;
+    case Style::EaseIn:
+      return t * t * t;
+    case Style::EaseOut:
+      return 1.0 - (1.0 - t) * (1.0 - t) * (1.0 - t);
+    case Style::Custom:
+      return animationCurve ? animationCurve(t) : t;
   }
   return t;
 }
@@ -167,14 +197,30 @@ void UIAnimation::apply(double e) {
   engine::Node& n = node();
   const double value = m_from + (m_to - m_from) * e;
   switch (type) {
-    case Type::PositionX: n.setAnchoredPosition({value, n.anchoredPosition().y}); break;
-    case Type::PositionY: n.setAnchoredPosition({n.anchoredPosition().x, value}); break;
-    case Type::ScaleX: n.setLocalScale(engine::Vec2{value, n.localScale().y}); break;
-    case Type::ScaleY: n.setLocalScale(engine::Vec2{n.localScale().x, value}); break;
-    case Type::RotationZ: n.setRotation(value); break;
-    case Type::Width: n.setSize({value, n.size().y}); break;
-    case Type::Height: n.setSize({n.size().x, value}); break;
-    case Type::Alpha: n.setAlpha(value); break;
+    case Type::PositionX:
+      n.setAnchoredPosition({value, n.anchoredPosition().y});
+      break;
+    case Type::PositionY:
+      n.setAnchoredPosition({n.anchoredPosition().x, value});
+      break;
+    case Type::ScaleX:
+      n.setLocalScale(engine::Vec2{value, n.localScale().y});
+      break;
+    case Type::ScaleY:
+      n.setLocalScale(engine::Vec2{n.localScale().x, value});
+      break;
+    case Type::RotationZ:
+      n.setRotation(value);
+      break;
+    case Type::Width:
+      n.setSize({value, n.size().y});
+      break;
+    case Type::Height:
+      n.setSize({n.size().x, value});
+      break;
+    case Type::Alpha:
+      n.setAlpha(value);
+      break;
     case Type::Color:
       if (auto* visual = getComponent<ui::Visual>()) {
         visual->setColor(ui::lerp(m_fromColor, m_toColor, std::clamp(e, 0.0, 1.0)));

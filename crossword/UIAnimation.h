@@ -25,7 +25,17 @@ namespace verbora::Tessarel {
 
 class UIAnimation : public engine::Component {
  public:
-  enum class Type { PositionX = 0, PositionY, ScaleX, ScaleY, RotationZ, Width, Height, Color, Alpha };
+  enum class Type {
+    PositionX = 0,
+    PositionY,
+    ScaleX,
+    ScaleY,
+    RotationZ,
+    Width,
+    Height,
+    Color,
+    Alpha
+  };
   enum class LoopType { None = 0, Repeat, Reverse };
   enum class Style { Linear = 0, EaseIn, EaseOut, Custom };
 
@@ -34,20 +44,47 @@ class UIAnimation : public engine::Component {
 
   // ---- Factories (see the type comment) -------------------------------------
   static UIAnimation& create(engine::Node& view, Type type, double duration);
-  static UIAnimation& create(engine::Node& view, Type type, double from, double to, double duration);
-  static UIAnimation& PositionX(engine::Node& v, double to, double d) { return create(v, Type::PositionX, d).to(to); }
-  static UIAnimation& PositionX(engine::Node& v, double from, double to, double d) { return create(v, Type::PositionX, from, to, d); }
-  static UIAnimation& PositionY(engine::Node& v, double to, double d) { return create(v, Type::PositionY, d).to(to); }
-  static UIAnimation& PositionY(engine::Node& v, double from, double to, double d) { return create(v, Type::PositionY, from, to, d); }
-  static UIAnimation& ScaleX(engine::Node& v, double to, double d) { return create(v, Type::ScaleX, d).to(to); }
-  static UIAnimation& ScaleX(engine::Node& v, double from, double to, double d) { return create(v, Type::ScaleX, from, to, d); }
-  static UIAnimation& ScaleY(engine::Node& v, double to, double d) { return create(v, Type::ScaleY, d).to(to); }
-  static UIAnimation& ScaleY(engine::Node& v, double from, double to, double d) { return create(v, Type::ScaleY, from, to, d); }
-  static UIAnimation& RotationZ(engine::Node& v, double to, double d) { return create(v, Type::RotationZ, d).to(to); }
-  static UIAnimation& Width(engine::Node& v, double to, double d) { return create(v, Type::Width, d).to(to); }
-  static UIAnimation& Height(engine::Node& v, double to, double d) { return create(v, Type::Height, d).to(to); }
-  static UIAnimation& Alpha(engine::Node& v, double to, double d) { return create(v, Type::Alpha, d).to(to); }
-  static UIAnimation& Alpha(engine::Node& v, double from, double to, double d) { return create(v, Type::Alpha, from, to, d); }
+  static UIAnimation& create(engine::Node& view, Type type, double from, double to,
+                             double duration);
+  static UIAnimation& PositionX(engine::Node& v, double to, double d) {
+    return create(v, Type::PositionX, d).to(to);
+  }
+  static UIAnimation& PositionX(engine::Node& v, double from, double to, double d) {
+    return create(v, Type::PositionX, from, to, d);
+  }
+  static UIAnimation& PositionY(engine::Node& v, double to, double d) {
+    return create(v, Type::PositionY, d).to(to);
+  }
+  static UIAnimation& PositionY(engine::Node& v, double from, double to, double d) {
+    return create(v, Type::PositionY, from, to, d);
+  }
+  static UIAnimation& ScaleX(engine::Node& v, double to, double d) {
+    return create(v, Type::ScaleX, d).to(to);
+  }
+  static UIAnimation& ScaleX(engine::Node& v, double from, double to, double d) {
+    return create(v, Type::ScaleX, from, to, d);
+  }
+  static UIAnimation& ScaleY(engine::Node& v, double to, double d) {
+    return create(v, Type::ScaleY, d).to(to);
+  }
+  static UIAnimation& ScaleY(engine::Node& v, double from, double to, double d) {
+    return create(v, Type::ScaleY, from, to, d);
+  }
+  static UIAnimation& RotationZ(engine::Node& v, double to, double d) {
+    return create(v, Type::RotationZ, d).to(to);
+  }
+  static UIAnimation& Width(engine::Node& v, double to, double d) {
+    return create(v, Type::Width, d).to(to);
+  }
+  static UIAnimation& Height(engine::Node& v, double to, double d) {
+    return create(v, Type::Height, d).to(to);
+  }
+  static UIAnimation& Alpha(engine::Node& v, double to, double d) {
+    return create(v, Type::Alpha, d).to(to);
+  }
+  static UIAnimation& Alpha(engine::Node& v, double from, double to, double d) {
+    return create(v, Type::Alpha, from, to, d);
+  }
   static UIAnimation& Color(engine::Node& v, const ui::Color& to, double d);
   static UIAnimation& Color(engine::Node& v, const ui::Color& from, const ui::Color& to, double d);
   // The node's live animation of `type`, or nullptr.

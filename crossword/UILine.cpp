@@ -33,20 +33,21 @@ std::vector<double> splineMoments(const std::vector<double>& s, const std::vecto
   return m;
 }
 
-double splineAt(const std::vector<double>& s, const std::vector<double>& v, const std::vector<double>& m,
-                double t) {
+double splineAt(const std::vector<double>& s, const std::vector<double>& v,
+                const std::vector<double>& m, double t) {
   std::size_t i = static_cast<std::size_t>(std::upper_bound(s.begin(), s.end(), t) - s.begin());
   i = std::clamp<std::size_t>(i, 1, s.size() - 1);
   double h = s[i] - s[i - 1];
   double a = (s[i] - t) / h;
   double b = (t - s[i - 1]) / h;
-  return a * v[i - 1] + b * v[i] + ((a * a * a - a) * m[i - 1] + (b * b * b - b) * m[i]) * h * h / 6.0;
+  return a * v[i - 1] + b * v[i] +
+         ((a * a * a - a) * m[i - 1] + (b * b * b - b) * m[i]) * h * h / 6.0;
 }
 
 }  // namespace
 
-std::vector<engine::Vec2> UILine::linePointsFor(const std::vector<engine::Vec2>& points, bool cubicSpline,
-                                                int& samples) {
+std::vector<engine::Vec2> UILine::linePointsFor(const std::vector<engine::Vec2>& points,
+                                                bool cubicSpline, int& samples) {
   std::vector<engine::Vec2> clean;
   for (const engine::Vec2& p : points) {
     if (clean.empty() || !(clean.back() == p)) clean.push_back(p);

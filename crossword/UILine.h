@@ -19,8 +19,8 @@ class UILine : public engine::Component {
  public:
   // The points to stroke for `points` (see the type comment). Raises
   // `samples` to the point count when smoothing and it is smaller.
-  static std::vector<engine::Vec2> linePointsFor(const std::vector<engine::Vec2>& points, bool cubicSpline,
-                                                 int& samples);
+  static std::vector<engine::Vec2> linePointsFor(const std::vector<engine::Vec2>& points,
+                                                 bool cubicSpline, int& samples);
 
   // Sets the line; fewer than 2 points draw nothing.
   void SetPoints(const std::vector<engine::Vec2>& points);

@@ -34,11 +34,13 @@ void WordBoard::ShowWord(const WordData& wordData, bool animate, bool awardCoins
   if (coins > 0 && OnCoinsAwarded) OnCoinsAwarded(coins);
 }
 
-void WordBoard::ShowLetterForHint(const WordData& wordData, int index, bool animate, bool awardCoins) {
+void WordBoard::ShowLetterForHint(const WordData& wordData, int index, bool animate,
+                                  bool awardCoins) {
   std::vector<WordBoardCell*> cells = GetWordGridCells(wordData);
   if (index < 0 || index >= static_cast<int>(cells.size())) return;
   WordBoardCell& cell = *cells[static_cast<std::size_t>(index)];
-  if (awardCoins && cell.HasCoin && cell.CurrentState == State::Blank && OnCoinsAwarded) OnCoinsAwarded(1);
+  if (awardCoins && cell.HasCoin && cell.CurrentState == State::Blank && OnCoinsAwarded)
+    OnCoinsAwarded(1);
   SetWordBoardState(cell, State::Hint, animate, 0.0);
 }
 

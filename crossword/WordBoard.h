@@ -39,7 +39,8 @@ class WordBoard : public engine::Component {
   // the coins of Blank coin cells when `awardCoins`.
   void ShowWord(const WordData& wordData, bool animate = true, bool awardCoins = true);
   // Reveals letter `index` of the word (state Hint unless already Found).
-  void ShowLetterForHint(const WordData& wordData, int index, bool animate = true, bool awardCoins = true);
+  void ShowLetterForHint(const WordData& wordData, int index, bool animate = true,
+                         bool awardCoins = true);
   // Shakes the word's cells across its direction.
   void ShakeWord(const WordData& wordData);
   // Redraws a level's progress without animation or coins.
@@ -60,7 +61,8 @@ class WordBoard : public engine::Component {
   void resetCell(WordBoardCell& cell);
 
  private:
-  void SetWordBoardState(WordBoardCell& cell, WordBoardCell::State state, bool animate, double delay);
+  void SetWordBoardState(WordBoardCell& cell, WordBoardCell::State state, bool animate,
+                         double delay);
   engine::Task shakeSequence(std::vector<engine::NodeHandle> cells, bool vertical);
 };
 

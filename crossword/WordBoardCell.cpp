@@ -6,7 +6,9 @@
 
 namespace verbora::Tessarel {
 
-engine::Node& WordBoardCell::createDefault(engine::Node& parent) { return createDefault(parent, Look{}); }
+engine::Node& WordBoardCell::createDefault(engine::Node& parent) {
+  return createDefault(parent, Look{});
+}
 
 engine::Node& WordBoardCell::createDefault(engine::Node& parent, const Look& look) {
   engine::Node& node = parent.createChild("WordBoardCell");
@@ -35,7 +37,8 @@ engine::Node& WordBoardCell::createDefault(engine::Node& parent, const Look& loo
   coin.setAnchoredPosition({-20, -20});
   auto& coinImage = coin.addComponent<ui::Image>();
   coinImage.setColor(ui::Color::fromHex(0xF5C542));
-  coinImage.setShape({.cornerRadius = 30, .borderColor = ui::Color::fromHex(0xC9971C), .borderWidth = 4});
+  coinImage.setShape(
+      {.cornerRadius = 30, .borderColor = ui::Color::fromHex(0xC9971C), .borderWidth = 4});
   coinImage.setRaycastTarget(false);
   coin.setActive(false);
 
@@ -51,7 +54,8 @@ engine::Node& WordBoardCell::createDefault(engine::Node& parent, const Look& loo
 
 void WordBoardCell::SetState(State state) {
   CurrentState = state;
-  if (ui::Image* background = letterBackground.get()) background->node().setActive(state == State::Found);
+  if (ui::Image* background = letterBackground.get())
+    background->node().setActive(state == State::Found);
   if (ui::Label* letter = letterText.get()) {
     ui::Color colour = state == State::Found ? foundTextColor : normalTextColor;
     letter->setColor(colour.withAlpha(state == State::Blank ? 0.0f : 1.0f));
@@ -69,7 +73,8 @@ void WordBoardCell::setBackgroundColor(const ui::Color& colour) {
 
 void WordBoardCell::setHasCoin(bool hasCoin) {
   HasCoin = hasCoin;
-  if (engine::Node* coin = coinObject.get()) coin->setActive(HasCoin && CurrentState == State::Blank);
+  if (engine::Node* coin = coinObject.get())
+    coin->setActive(HasCoin && CurrentState == State::Blank);
 }
 
 void WordBoardCell::onPointerClick(const engine::PointerEventData&) {

@@ -8,7 +8,8 @@
 
 namespace verbora::Tessarel {
 
-double WordBoardGrid::cellSizeFor(int rows, int cols, engine::Vec2 area, double spacing, double maxCellSize) {
+double WordBoardGrid::cellSizeFor(int rows, int cols, engine::Vec2 area, double spacing,
+                                  double maxCellSize) {
   if (rows <= 0 || cols <= 0) return 0.0;
   double byHeight = (area.y - spacing * (rows - 1)) / rows;
   double byWidth = (area.x - spacing * (cols - 1)) / cols;
@@ -25,10 +26,14 @@ void WordBoardGrid::Initialize() {
   auto& grid = container.addComponent<ui::GridLayout>();
   grid.setChildAlignment(ui::Alignment::middleCenter());
   boardContainer = container.handle();
-  cellPlacementPool = ObjectPool(
-      [](engine::Node& parent) -> engine::Node& { return parent.createChild("cell"); }, 0, poolContainer);
+  cellPlacementPool =
+      ObjectPool([](engine::Node& parent) -> engine::Node& { return parent.createChild("cell"); },
+                 0, poolContainer);
   ObjectPool::Factory factory = wordBoardCellTemplate;
-  if (!factory) factory = [](engine::Node& parent) -> engine::Node& { return WordBoardCell::createDefault(parent); };
+  if (!factory)
+    factory = [](engine::Node& parent) -> engine::Node& {
+      return WordBoardCell::createDefault(parent);
+    };
   wordBoardCellPool = ObjectPool(std::move(factory), 0, poolContainer);
 }
 
@@ -64,8 +69,9 @@ void WordBoardGrid::Setup(ActiveLevel& level) {
   }
 
   const ui::Color packColour = level.packInfo ? level.packInfo->color : ui::Color::white();
-  wordBoardCells.assign(static_cast<std::size_t>(rows),
-                        std::vector<engine::ComponentHandle<WordBoardCell>>(static_cast<std::size_t>(cols)));
+  wordBoardCells.assign(
+      static_cast<std::size_t>(rows),
+      std::vector<engine::ComponentHandle<WordBoardCell>>(static_cast<std::size_t>(cols)));
   for (const WordData& word : data.Words()) {
     for (int k = 0; k < word.length(); ++k) {
       const int r = word.rowOf(k);
@@ -74,7 +80,8 @@ void WordBoardGrid::Setup(ActiveLevel& level) {
       if (r < 0 || c < 0 || r >= rows || c >= cols) continue;
       auto& slot = wordBoardCells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
       if (!slot) {
-        engine::Node& cellNode = wordBoardCellPool.GetObject(*cellPlacements[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+        engine::Node& cellNode = wordBoardCellPool.GetObject(
+            *cellPlacements[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
         auto* cell = cellNode.getComponent<WordBoardCell>();
         if (!cell) continue;
         resetCell(*cell);

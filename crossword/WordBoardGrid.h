@@ -16,7 +16,8 @@ namespace verbora::Tessarel {
 class WordBoardGrid : public WordBoard {
  public:
   // The cell size for an R x C grid in a W x H area (see the type comment).
-  static double cellSizeFor(int rows, int cols, engine::Vec2 area, double spacing, double maxCellSize);
+  static double cellSizeFor(int rows, int cols, engine::Vec2 area, double spacing,
+                            double maxCellSize);
 
   void Initialize() override;
   void Setup(ActiveLevel& level) override;

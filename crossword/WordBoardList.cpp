@@ -26,9 +26,13 @@ void WordBoardList::Initialize() {
   engine::Node& container = node().createChild("boardContainer");
   boardContainer = container.handle();
   cellHolderPool = ObjectPool(
-      [](engine::Node& parent) -> engine::Node& { return parent.createChild("cell_holder"); }, 0, poolContainer);
+      [](engine::Node& parent) -> engine::Node& { return parent.createChild("cell_holder"); }, 0,
+      poolContainer);
   ObjectPool::Factory factory = wordBoardCellTemplate;
-  if (!factory) factory = [](engine::Node& parent) -> engine::Node& { return WordBoardCell::createDefault(parent); };
+  if (!factory)
+    factory = [](engine::Node& parent) -> engine::Node& {
+      return WordBoardCell::createDefault(parent);
+    };
   wordBoardCellPool = ObjectPool(std::move(factory), 0, poolContainer);
 }
 
@@ -99,8 +103,8 @@ void WordBoardList::Setup(ActiveLevel& level) {
   m_blockSize = {width, height};
   boardContainer->setSize(m_blockSize);
   for (const Placed& p : placed) {
-    double x = columnLeft[static_cast<std::size_t>(p.column)] + p.letter * (cellSize.x + spaceBetweenLetters) +
-               cellSize.x / 2;
+    double x = columnLeft[static_cast<std::size_t>(p.column)] +
+               p.letter * (cellSize.x + spaceBetweenLetters) + cellSize.x / 2;
     double y = height - p.row * (cellSize.y + spaceBetweenRows) - cellSize.y / 2;
     p.holder->setAnchoredPosition({x - width / 2, y - height / 2});
   }

@@ -20,7 +20,8 @@ namespace verbora::Tessarel {
 class WordBoardList : public WordBoard {
  public:
   // How many words each column takes for N words (see the type comment).
-  static std::vector<int> columnSizes(int wordCount, int maxNumberOfColumns, int preferredWordsPerColumn);
+  static std::vector<int> columnSizes(int wordCount, int maxNumberOfColumns,
+                                      int preferredWordsPerColumn);
 
   void Initialize() override;
   void Setup(ActiveLevel& level) override;

@@ -73,7 +73,8 @@ void DailyChallenge::setUp(const std::vector<GameDailyChallenge>& challenges, io
 
   m_wonToday = events::isChallengeWonOn(m_prefs, now);
   if (ui::Image* image = ribbon.get()) image->setColor(m_wonToday ? complete : normal);
-  if (ui::Label* reset = resetTxt.get()) reset->setText(m_wonToday ? "Next Challenge In" : "Resets In");
+  if (ui::Label* reset = resetTxt.get())
+    reset->setText(m_wonToday ? "Next Challenge In" : "Resets In");
   if (ui::Button* play = plyButton.get()) play->setInteractable(!m_wonToday);
 }
 

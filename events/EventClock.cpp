@@ -17,7 +17,8 @@ std::string twoDigits(int value) {
 }  // namespace
 
 Countdown countdownTo(io::DateTime now, io::DateTime target, bool showDays) {
-  const std::int64_t remaining = std::max<std::int64_t>(0, io::DateTime::secondsBetween(now, target));
+  const std::int64_t remaining =
+      std::max<std::int64_t>(0, io::DateTime::secondsBetween(now, target));
   Countdown countdown;
   countdown.showDays = showDays;
   std::int64_t hours = remaining / 3600;
@@ -32,7 +33,9 @@ Countdown countdownTo(io::DateTime now, io::DateTime target, bool showDays) {
   return countdown;
 }
 
-bool isOver(const Countdown& c) { return c.day <= 0 && c.hour <= 0 && c.minute <= 0 && c.second <= 0; }
+bool isOver(const Countdown& c) {
+  return c.day <= 0 && c.hour <= 0 && c.minute <= 0 && c.second <= 0;
+}
 
 void tickDown(Countdown& c) {
   if (isOver(c)) return;
@@ -61,6 +64,8 @@ std::string countdownText(const Countdown& c) {
   return text;
 }
 
-std::string clockText(int minutes, int seconds) { return twoDigits(minutes) + ":" + twoDigits(seconds); }
+std::string clockText(int minutes, int seconds) {
+  return twoDigits(minutes) + ":" + twoDigits(seconds);
+}
 
 }  // namespace verbora::events

@@ -57,7 +57,8 @@ void EventComplete::onEnable() {
 void EventComplete::onDisable() { m_events.reset(); }
 
 void EventComplete::coinUpdate() {
-  if (const DataController* data = DataController::Instance()) setText(HeaderCoinTxt, std::to_string(data->totalCoin));
+  if (const DataController* data = DataController::Instance())
+    setText(HeaderCoinTxt, std::to_string(data->totalCoin));
 }
 
 void EventComplete::onEventComplete(bool isWin) {
@@ -88,17 +89,21 @@ void EventComplete::onEventComplete(bool isWin) {
   m_powerUp = kind && *kind != RewardEnum::Coin;
   m_rewardAmount = kind && isWin ? amount : 0;
   show(HeaderReward, m_powerUp);
-  if (ui::Image* icon = RewardEarnIcon.get()) icon->setPicture(std::string(rewardPicture(myReward)));
+  if (ui::Image* icon = RewardEarnIcon.get())
+    icon->setPicture(std::string(rewardPicture(myReward)));
   if (m_powerUp) {
-    if (ui::Image* icon = HeaderRewardIcon.get()) icon->setPicture(std::string(rewardPicture(myReward)));
+    if (ui::Image* icon = HeaderRewardIcon.get())
+      icon->setPicture(std::string(rewardPicture(myReward)));
     m_headerCount = data ? data->rewardCount(myReward) : 0;
     setText(HeaderRewardTxt, std::to_string(m_headerCount));
   }
-  setText(RewardEarnTxt, "+" + std::to_string(m_rewardAmount) + (kind ? events::rewardSuffix(type) : ""));
+  setText(RewardEarnTxt,
+          "+" + std::to_string(m_rewardAmount) + (kind ? events::rewardSuffix(type) : ""));
 
   if (!isWin) {
     show(lossObj, true);
-    setText(msg_1, daily ? "You could not complete the challenge!" : "You could not complete the event!");
+    setText(msg_1,
+            daily ? "You could not complete the challenge!" : "You could not complete the event!");
     setText(msg_2, "Be Faster next time!");
     setText(RewardEarnCoinTxt, "+0 coins");
     if (ui::Button* home = homeBtn.get()) home->setInteractable(true);
@@ -106,7 +111,8 @@ void EventComplete::onEventComplete(bool isWin) {
   }
 
   show(winObj, true);
-  setText(msg_1, daily ? "You successfully completed the challenge" : "You successfully completed the event in time!");
+  setText(msg_1, daily ? "You successfully completed the challenge"
+                       : "You successfully completed the event in time!");
   setText(msg_2, "You were too fast!");
   const int bonus = data ? data->totalBonus : 0;
   setText(RewardEarnCoinTxt, "+" + std::to_string(std::max(0, bonus)) + " coins");
@@ -136,7 +142,8 @@ void EventComplete::recordWin(bool dailyChallenge) {
   if (!event || !store) return;
   event->status = static_cast<int>(GameEventsStatus::Complete);
   auto& won = store->playerStoreData.storeCompletedEvents;
-  const bool already = std::any_of(won.begin(), won.end(), [&](const StoreGameEvents& e) { return e.id == event->id; });
+  const bool already = std::any_of(won.begin(), won.end(),
+                                   [&](const StoreGameEvents& e) { return e.id == event->id; });
   if (!already) won.push_back(*event);
   store->WriteToFile();
 }
@@ -158,9 +165,11 @@ void EventComplete::fly(const engine::NodeHandle& particle, const engine::NodeHa
   node->setActive(true);
   node->setWorldPosition(from->worldCenter());
   engine::NodeHandle flying = particle;
-  engine::tween::move(*node, to->worldCenter(), 0.8).setEase(engine::Ease::InOutQuad).onComplete([flying] {
-    if (engine::Node* n = flying.get()) n->setActive(false);
-  });
+  engine::tween::move(*node, to->worldCenter(), 0.8)
+      .setEase(engine::Ease::InOutQuad)
+      .onComplete([flying] {
+        if (engine::Node* n = flying.get()) n->setActive(false);
+      });
 }
 
 void EventComplete::enableHome() {

@@ -85,7 +85,8 @@ class EventComplete : public engine::Component {
   void bonusPayout();
   void rewardPayout();
   void enableHome();
-  void fly(const engine::NodeHandle& particle, const engine::NodeHandle& target, const std::string& picture);
+  void fly(const engine::NodeHandle& particle, const engine::NodeHandle& target,
+           const std::string& picture);
   void coinUpdate();
 
   io::Prefs& m_prefs;

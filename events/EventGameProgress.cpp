@@ -34,7 +34,8 @@ void EventGameProgress::onReadyToPlay() {
   if (data && data->gamemode == GameMode::DailyChallenge) {
     limit = data->challenge.time_given_minutes;
   } else if (EventManager* manager = EventManager::Instance()) {
-    if (const StoreGameEvents* event = manager->getCurrentPlayedEvent()) limit = event->time_given_minutes;
+    if (const StoreGameEvents* event = manager->getCurrentPlayedEvent())
+      limit = event->time_given_minutes;
   }
   minit = limit;
   second = 0;

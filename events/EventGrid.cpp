@@ -1,10 +1,10 @@
 #include "events/EventGrid.h"
 
 #include "backend/EventManager.h"
-#include "core/records/EventSchedule.h"
 #include "core/AudioManager.h"
 #include "core/DataController.h"
 #include "core/RewardKeys.h"
+#include "core/records/EventSchedule.h"
 #include "engine/core/Node.h"
 #include "engine/io/Clock.h"
 #include "engine/ui/Button.h"
@@ -44,7 +44,8 @@ void EventGrid::onSetEventData(const StoreGameEvents& record, const GameEvents* 
     if (kind) icon->setPicture(std::string(rewardPicture(*kind)));
   }
   if (ui::Label* reward = rewardTxt.get()) {
-    reward->setText(kind ? std::to_string(record.event_reward_value) + events::rewardSuffix(record.event_reward_type)
+    reward->setText(kind ? std::to_string(record.event_reward_value) +
+                               events::rewardSuffix(record.event_reward_type)
                          : std::string());
   }
 

@@ -28,11 +28,12 @@ void EventPanel::CreateEvents() {
   const BackendPort* backend = BackendPort::instance();
   const GameJson& content = backend ? backend->gameJson() : kNoContent;
   const EventManager* manager = EventManager::Instance();
-  CreateEvents(manager ? manager->FinalEventsList : kNoneListed, content.events, content.dailychallenge.size());
+  CreateEvents(manager ? manager->FinalEventsList : kNoneListed, content.events,
+               content.dailychallenge.size());
 }
 
-void EventPanel::CreateEvents(const std::vector<StoreGameEvents>& listed, const std::vector<GameEvents>& content,
-                              std::size_t challengeCount) {
+void EventPanel::CreateEvents(const std::vector<StoreGameEvents>& listed,
+                              const std::vector<GameEvents>& content, std::size_t challengeCount) {
   if (isDailyChallenge) {
     show(eventSection, false);
     show(dailyChallengeSection, challengeCount > 0);

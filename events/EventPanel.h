@@ -35,8 +35,8 @@ class EventPanel : public engine::Component {
   void CreateEvents();
   // The same from explicit lists: `listed` in order, `content` for the
   // events' schedules, `challengeCount` for the challenge view.
-  void CreateEvents(const std::vector<StoreGameEvents>& listed, const std::vector<GameEvents>& content,
-                    std::size_t challengeCount);
+  void CreateEvents(const std::vector<StoreGameEvents>& listed,
+                    const std::vector<GameEvents>& content, std::size_t challengeCount);
   // The cards built, in list order.
   std::vector<engine::ComponentHandle<EventGrid>> cards() const { return m_cards; }
 

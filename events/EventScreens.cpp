@@ -30,8 +30,8 @@ ui::TextLook aligned(ui::TextLook look, ui::Alignment alignment) {
 
 // A button face in `face` with `text` on it.
 ui::Button& textButton(Node& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size,
-                       const ui::PanelLook& face, const std::string& text, const ui::TextLook& textLook,
-                       std::function<void()> onClick) {
+                       const ui::PanelLook& face, const std::string& text,
+                       const ui::TextLook& textLook, std::function<void()> onClick) {
   Node& node = ui::place(parent, std::move(name), anchor, position, size);
   ui::addPanel(node, face);
   ui::addLabel(ui::stretch(node, "Text"), text, textLook);
@@ -41,8 +41,8 @@ ui::Button& textButton(Node& parent, std::string name, Vec2 anchor, Vec2 positio
 // The play button with its triangle and word.
 ui::Button& playButton(Node& parent, Vec2 anchor, Vec2 position, Vec2 size, const EventLook& look,
                        std::function<void()> onClick) {
-  ui::Button& button =
-      textButton(parent, "PlayBtn", anchor, position, size, look.playButton, "Play", look.playText, std::move(onClick));
+  ui::Button& button = textButton(parent, "PlayBtn", anchor, position, size, look.playButton,
+                                  "Play", look.playText, std::move(onClick));
   return button;
 }
 
@@ -75,30 +75,35 @@ void buildEventsView(Node& view, EventPanel& panel, const EventLook& look) {
   panel.cardTemplate = eventCardTemplate(look);
 }
 
-void buildChallengeCard(Node& view, DailyChallenge& challenge, EventPanel& panel, const EventLook& look) {
-  Node& card = ui::place(view, "DailyChallengeCard", {0.5, 1}, {0, -kHeaderHeight - 510}, {960, 900});
+void buildChallengeCard(Node& view, DailyChallenge& challenge, EventPanel& panel,
+                        const EventLook& look) {
+  Node& card =
+      ui::place(view, "DailyChallengeCard", {0.5, 1}, {0, -kHeaderHeight - 510}, {960, 900});
   ui::addPanel(card, look.card);
   Node& ribbonNode = ui::place(card, "Ribbon", {0.5, 1}, {0, -100}, {720, 130});
-  auto& ribbon = ui::addPanel(ribbonNode, {.color = look.ribbonOpen, .shape = {.cornerRadius = 65}});
+  auto& ribbon =
+      ui::addPanel(ribbonNode, {.color = look.ribbonOpen, .shape = {.cornerRadius = 65}});
   challenge.ribbon = ribbon.handleAs<ui::Image>();
   challenge.normal = look.ribbonOpen;
   challenge.complete = look.ribbonWon;
   ui::addLabel(ui::stretch(ribbonNode, "Text"), "Daily Challenge", look.playText);
   ui::addPicture(ui::place(card, "Calendar", {0.5, 1}, {0, -285}, {190, 190}), "icon:calendar");
   challenge.titleTxt =
-      ui::addLabel(ui::place(card, "Title", {0.5, 1}, {0, -445}, {860, 90}), "", look.cardTitle).handleAs<ui::Label>();
+      ui::addLabel(ui::place(card, "Title", {0.5, 1}, {0, -445}, {860, 90}), "", look.cardTitle)
+          .handleAs<ui::Label>();
   Node& reward = ui::place(card, "Reward", {0.5, 1}, {0, -535}, {520, 80});
-  challenge.rewardIcon = ui::addPicture(ui::place(reward, "Icon", {0, 0.5}, {60, 0}, {80, 80}), "icon:coin")
-                             .handleAs<ui::Image>();
-  challenge.rewardTxt =
-      ui::addLabel(ui::place(reward, "Amount", {0, 0.5}, {330, 0}, {440, 80}),
-                   "", aligned(look.reward, ui::Alignment::middleLeft()))
-          .handleAs<ui::Label>();
-  challenge.resetTxt =
-      ui::addLabel(ui::place(card, "ResetText", {0.5, 1}, {0, -625}, {860, 60}), "Resets In", look.body)
-          .handleAs<ui::Label>();
+  challenge.rewardIcon =
+      ui::addPicture(ui::place(reward, "Icon", {0, 0.5}, {60, 0}, {80, 80}), "icon:coin")
+          .handleAs<ui::Image>();
+  challenge.rewardTxt = ui::addLabel(ui::place(reward, "Amount", {0, 0.5}, {330, 0}, {440, 80}), "",
+                                     aligned(look.reward, ui::Alignment::middleLeft()))
+                            .handleAs<ui::Label>();
+  challenge.resetTxt = ui::addLabel(ui::place(card, "ResetText", {0.5, 1}, {0, -625}, {860, 60}),
+                                    "Resets In", look.body)
+                           .handleAs<ui::Label>();
   challenge.timer =
-      ui::addLabel(ui::place(card, "Timer", {0.5, 1}, {0, -690}, {860, 60}), "", look.timer).handleAs<ui::Label>();
+      ui::addLabel(ui::place(card, "Timer", {0.5, 1}, {0, -690}, {860, 60}), "", look.timer)
+          .handleAs<ui::Label>();
   auto target = challenge.handleAs<DailyChallenge>();
   challenge.plyButton = playButton(card, {0.5, 0}, {0, 100}, {420, 120}, look, [target] {
                           if (DailyChallenge* c = target.get()) c->onPlayBtn();
@@ -121,22 +126,27 @@ EventSelectAnimation& buildBanner(Node& parent, const EventLook& look) {
   ui::addPanel(box, look.box);
   ui::addLabel(ui::place(box, "Title", {0.5, 1}, {0, -100}, {800, 100}), "Time Challenge",
                aligned(look.cardTitle, ui::Alignment::middleCenter()));
-  ui::addLabel(ui::place(box, "Info", {0.5, 1}, {0, -200}, {800, 70}), "Find every word before the time runs out",
-               look.body);
+  ui::addLabel(ui::place(box, "Info", {0.5, 1}, {0, -200}, {800, 70}),
+               "Find every word before the time runs out", look.body);
   ui::addPicture(ui::place(box, "ClockIcon", {0.5, 1}, {-150, -330}, {110, 110}), "icon:calendar");
-  banner.timeTxt = ui::addLabel(ui::place(box, "Time", {0.5, 1}, {60, -330}, {300, 110}), "05:00", look.cardTitle)
+  banner.timeTxt = ui::addLabel(ui::place(box, "Time", {0.5, 1}, {60, -330}, {300, 110}), "05:00",
+                                look.cardTitle)
                        .handleAs<ui::Label>();
   banner.rewardIcon =
-      ui::addPicture(ui::place(box, "RewardIcon", {0.5, 1}, {0, -480}, {110, 110}), "icon:coin").handleAs<ui::Image>();
+      ui::addPicture(ui::place(box, "RewardIcon", {0.5, 1}, {0, -480}, {110, 110}), "icon:coin")
+          .handleAs<ui::Image>();
   banner.rewardTxt =
-      ui::addLabel(ui::place(box, "Reward", {0.5, 1}, {0, -580}, {800, 70}), "", look.reward).handleAs<ui::Label>();
+      ui::addLabel(ui::place(box, "Reward", {0.5, 1}, {0, -580}, {800, 70}), "", look.reward)
+          .handleAs<ui::Label>();
   auto target = banner.handleAs<EventSelectAnimation>();
-  textButton(box, "StartBtn", {0.5, 0}, {0, 110}, {400, 120}, look.playButton, "Start", look.playText, [target] {
-    if (EventSelectAnimation* b = target.get()) b->switchToPlayArea();
-  });
-  textButton(box, "CloseBtn", {1, 1}, {-70, -70}, {90, 90}, look.secondaryButton, "X", look.playText, [target] {
-    if (EventSelectAnimation* b = target.get()) b->close();
-  });
+  textButton(box, "StartBtn", {0.5, 0}, {0, 110}, {400, 120}, look.playButton, "Start",
+             look.playText, [target] {
+               if (EventSelectAnimation* b = target.get()) b->switchToPlayArea();
+             });
+  textButton(box, "CloseBtn", {1, 1}, {-70, -70}, {90, 90}, look.secondaryButton, "X",
+             look.playText, [target] {
+               if (EventSelectAnimation* b = target.get()) b->close();
+             });
   banner.banner = overlay.handle();
   overlay.setActive(false);
   return banner;
@@ -150,23 +160,26 @@ engine::Template eventCardTemplate(const EventLook& look) {
     ui::addPanel(root, look.card);
     auto& grid = root.addComponent<EventGrid>();
     const ui::TextLook left = aligned(look.cardTitle, ui::Alignment::middleLeft());
-    grid.titleTxt =
-        ui::addLabel(ui::place(root, "Title", {0, 1}, {545, -75}, {530, 80}), "", left).handleAs<ui::Label>();
+    grid.titleTxt = ui::addLabel(ui::place(root, "Title", {0, 1}, {545, -75}, {530, 80}), "", left)
+                        .handleAs<ui::Label>();
     Node& reward = ui::place(root, "Reward", {0, 0.5}, {545, -5}, {530, 70});
     grid.rewardIcon =
-        ui::addPicture(ui::place(reward, "Icon", {0, 0.5}, {35, 0}, {70, 70}), "icon:coin").handleAs<ui::Image>();
+        ui::addPicture(ui::place(reward, "Icon", {0, 0.5}, {35, 0}, {70, 70}), "icon:coin")
+            .handleAs<ui::Image>();
     grid.rewardTxt = ui::addLabel(ui::place(reward, "Amount", {0, 0.5}, {300, 0}, {440, 70}), "",
                                   aligned(look.reward, ui::Alignment::middleLeft()))
                          .handleAs<ui::Label>();
     Node& timerSection = ui::place(root, "TimerSection", {0, 0}, {545, 75}, {530, 70});
-    grid.timer = ui::addLabel(timerSection, "", aligned(look.timer, ui::Alignment::middleLeft())).handleAs<ui::Label>();
+    grid.timer = ui::addLabel(timerSection, "", aligned(look.timer, ui::Alignment::middleLeft()))
+                     .handleAs<ui::Label>();
     grid.timerSection = timerSection.handle();
     auto target = grid.handleAs<EventGrid>();
     grid.plyButton = playButton(root, {1, 0.5}, {-170, 0}, {260, 120}, look, [target] {
                        if (EventGrid* g = target.get()) g->onPlayBtn();
                      }).handleAs<ui::Button>();
     Node& blocker = ui::stretch(root, "Blocker");
-    ui::addPanel(blocker, {.color = look.blocker.color, .shape = look.blocker.shape, .raycastTarget = true});
+    ui::addPanel(blocker,
+                 {.color = look.blocker.color, .shape = look.blocker.shape, .raycastTarget = true});
     grid.blockerObj = blocker.handle();
     Node& status = ui::stretch(root, "EventStatus");
     grid.eventUpcoming = badge(status, "Upcoming", look.upcomingBadge, "Upcoming", look).handle();
@@ -178,7 +191,10 @@ engine::Template eventCardTemplate(const EventLook& look) {
     calendar.setSiblingIndex(0);
     grid.eventIcon = calendar.handle();
     grid.eventCompleteIcon =
-        ui::addPicture(ui::place(root, "CompleteIcon", {0, 0.5}, {140, 0}, {170, 170}), "icon:trophy").node().handle();
+        ui::addPicture(ui::place(root, "CompleteIcon", {0, 0.5}, {140, 0}, {170, 170}),
+                       "icon:trophy")
+            .node()
+            .handle();
     blocker.setActive(false);
     status.setActive(false);
   });
@@ -193,7 +209,8 @@ EventTab buildEventTab(Node& parent, io::Prefs& prefs, const EventLook& look) {
   Node& eventsView = ui::stretch(root, "EventsView");
   auto& events = eventsView.addComponent<EventPanel>();
   buildEventsView(eventsView, events, look);
-  events.noEventObj = placeholder(eventsView, look, "No events right now.\nNew ones start soon!").handle();
+  events.noEventObj =
+      placeholder(eventsView, look, "No events right now.\nNew ones start soon!").handle();
 
   Node& dailyView = ui::stretch(root, "DailyView");
   auto& daily = dailyView.addComponent<EventPanel>();
@@ -207,8 +224,10 @@ EventTab buildEventTab(Node& parent, io::Prefs& prefs, const EventLook& look) {
   engine::NodeHandle eventsHandle = eventsView.handle();
   engine::NodeHandle dailyHandle = dailyView.handle();
   Node& switcher = ui::place(root, "ViewSwitch", {0.5, 1}, {0, -250}, {900, 100});
-  auto& eventsTab = ui::addPanel(ui::place(switcher, "EventsTab", {0, 0.5}, {222, 0}, {436, 100}), look.tabOn);
-  auto& dailyTab = ui::addPanel(ui::place(switcher, "DailyTab", {1, 0.5}, {-222, 0}, {436, 100}), look.tabOff);
+  auto& eventsTab =
+      ui::addPanel(ui::place(switcher, "EventsTab", {0, 0.5}, {222, 0}, {436, 100}), look.tabOn);
+  auto& dailyTab =
+      ui::addPanel(ui::place(switcher, "DailyTab", {1, 0.5}, {-222, 0}, {436, 100}), look.tabOff);
   ui::addLabel(ui::stretch(eventsTab.node(), "Text"), "Events", look.tabText);
   ui::addLabel(ui::stretch(dailyTab.node(), "Text"), "Daily Challenge", look.tabText);
   auto eventsFace = eventsTab.handleAs<ui::Image>();
@@ -216,8 +235,10 @@ EventTab buildEventTab(Node& parent, io::Prefs& prefs, const EventLook& look) {
   auto select = [eventsHandle, dailyHandle, eventsFace, dailyFace, look](bool daily) {
     if (Node* n = eventsHandle.get()) n->setActive(!daily);
     if (Node* n = dailyHandle.get()) n->setActive(daily);
-    if (ui::Image* face = eventsFace.get()) face->setColor(daily ? look.tabOff.color : look.tabOn.color);
-    if (ui::Image* face = dailyFace.get()) face->setColor(daily ? look.tabOn.color : look.tabOff.color);
+    if (ui::Image* face = eventsFace.get())
+      face->setColor(daily ? look.tabOff.color : look.tabOn.color);
+    if (ui::Image* face = dailyFace.get())
+      face->setColor(daily ? look.tabOn.color : look.tabOff.color);
   };
   ui::addButton(eventsTab.node(), [select] { select(false); });
   ui::addButton(dailyTab.node(), [select] { select(true); });
@@ -244,7 +265,8 @@ EventGameProgress& buildEventClock(Node& eventPanel, const EventLook& look) {
   bar.setFillAmount(1.0);
   progress.progressBar = bar.handleAs<ui::Image>();
   progress.progressTimer =
-      ui::addLabel(ui::place(panel, "ClockText", {0, 0.5}, {170, 0}, {200, 90}), "00:00", look.clock)
+      ui::addLabel(ui::place(panel, "ClockText", {0, 0.5}, {170, 0}, {200, 90}), "00:00",
+                   look.clock)
           .handleAs<ui::Label>();
   return progress;
 }
@@ -260,15 +282,17 @@ EventComplete& buildEventCompletePanel(Node& screen, io::Prefs& prefs, const Eve
   Node& coinIcon = ui::place(header, "CoinIcon", {0, 0.5}, {60, 0}, {80, 80});
   ui::addPicture(coinIcon, "icon:coin");
   result.coinTarget = coinIcon.handle();
-  result.HeaderCoinTxt = ui::addLabel(ui::place(header, "Coins", {0, 0.5}, {230, 0}, {220, 80}), "0",
-                                      aligned(look.reward, ui::Alignment::middleLeft()))
+  result.HeaderCoinTxt = ui::addLabel(ui::place(header, "Coins", {0, 0.5}, {230, 0}, {220, 80}),
+                                      "0", aligned(look.reward, ui::Alignment::middleLeft()))
                              .handleAs<ui::Label>();
   Node& headerReward = ui::place(header, "RewardCounter", {1, 0.5}, {-200, 0}, {360, 100});
   result.HeaderRewardIcon =
-      ui::addPicture(ui::place(headerReward, "Icon", {0, 0.5}, {50, 0}, {80, 80}), "icon:lens").handleAs<ui::Image>();
-  result.HeaderRewardTxt = ui::addLabel(ui::place(headerReward, "Count", {0, 0.5}, {220, 0}, {220, 80}), "0",
-                                        aligned(look.reward, ui::Alignment::middleLeft()))
-                               .handleAs<ui::Label>();
+      ui::addPicture(ui::place(headerReward, "Icon", {0, 0.5}, {50, 0}, {80, 80}), "icon:lens")
+          .handleAs<ui::Image>();
+  result.HeaderRewardTxt =
+      ui::addLabel(ui::place(headerReward, "Count", {0, 0.5}, {220, 0}, {220, 80}), "0",
+                   aligned(look.reward, ui::Alignment::middleLeft()))
+          .handleAs<ui::Label>();
   result.HeaderReward = headerReward.handle();
 
   Node& win = ui::place(box, "Win", {0.5, 1}, {0, -250}, {800, 120});
@@ -278,18 +302,22 @@ EventComplete& buildEventCompletePanel(Node& screen, io::Prefs& prefs, const Eve
   ui::addLabel(loss, "Time's up!", look.lossTitle);
   result.lossObj = loss.handle();
   result.msg_1 =
-      ui::addLabel(ui::place(box, "Message1", {0.5, 1}, {0, -400}, {820, 130}), "", look.body).handleAs<ui::Label>();
+      ui::addLabel(ui::place(box, "Message1", {0.5, 1}, {0, -400}, {820, 130}), "", look.body)
+          .handleAs<ui::Label>();
   result.msg_2 =
-      ui::addLabel(ui::place(box, "Message2", {0.5, 1}, {0, -500}, {820, 70}), "", look.body).handleAs<ui::Label>();
+      ui::addLabel(ui::place(box, "Message2", {0.5, 1}, {0, -500}, {820, 70}), "", look.body)
+          .handleAs<ui::Label>();
 
   Node& earned = ui::place(box, "Earned", {0.5, 1}, {0, -700}, {700, 240});
   result.RewardEarnIcon =
-      ui::addPicture(ui::place(earned, "Icon", {0, 0.5}, {110, 0}, {180, 180}), "icon:coin").handleAs<ui::Image>();
-  result.RewardEarnCoinTxt = ui::addLabel(ui::place(earned, "BonusCoins", {0, 0.5}, {450, 50}, {440, 80}), "+0 coins",
-                                          aligned(look.reward, ui::Alignment::middleLeft()))
-                                 .handleAs<ui::Label>();
-  result.RewardEarnTxt = ui::addLabel(ui::place(earned, "Reward", {0, 0.5}, {450, -50}, {440, 80}), "",
-                                      aligned(look.cardTitle, ui::Alignment::middleLeft()))
+      ui::addPicture(ui::place(earned, "Icon", {0, 0.5}, {110, 0}, {180, 180}), "icon:coin")
+          .handleAs<ui::Image>();
+  result.RewardEarnCoinTxt =
+      ui::addLabel(ui::place(earned, "BonusCoins", {0, 0.5}, {450, 50}, {440, 80}), "+0 coins",
+                   aligned(look.reward, ui::Alignment::middleLeft()))
+          .handleAs<ui::Label>();
+  result.RewardEarnTxt = ui::addLabel(ui::place(earned, "Reward", {0, 0.5}, {450, -50}, {440, 80}),
+                                      "", aligned(look.cardTitle, ui::Alignment::middleLeft()))
                              .handleAs<ui::Label>();
 
   auto particles = [&box](const char* name, Vec2 position) {
@@ -302,14 +330,16 @@ EventComplete& buildEventCompletePanel(Node& screen, io::Prefs& prefs, const Eve
   result.rewardParticle = particles("RewardParticle", {250, -80});
 
   auto target = result.handleAs<EventComplete>();
-  result.homeBtn = textButton(box, "HomeBtn", {0.5, 0}, {-200, 120}, {360, 130}, look.playButton, "Home", look.playText,
+  result.homeBtn = textButton(box, "HomeBtn", {0.5, 0}, {-200, 120}, {360, 130}, look.playButton,
+                              "Home", look.playText,
                               [target] {
                                 if (EventComplete* r = target.get()) r->onHomeBtn();
                               })
                        .handleAs<ui::Button>();
-  textButton(box, "WheelBtn", {0.5, 0}, {200, 120}, {360, 130}, look.secondaryButton, "Spin", look.playText, [target] {
-    if (EventComplete* r = target.get()) r->onOpenLuckyWheel();
-  });
+  textButton(box, "WheelBtn", {0.5, 0}, {200, 120}, {360, 130}, look.secondaryButton, "Spin",
+             look.playText, [target] {
+               if (EventComplete* r = target.get()) r->onOpenLuckyWheel();
+             });
   result.bg = bg.handle();
   result.eventCompleteObj = box.handle();
   bg.setActive(false);

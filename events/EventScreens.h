@@ -48,6 +48,7 @@ engine::Template eventCardTemplate(const EventLook& look = {});
 EventGameProgress& buildEventClock(engine::Node& panel, const EventLook& look = {});
 
 // The result panel of a timed level over `screen`, hidden until a result.
-EventComplete& buildEventCompletePanel(engine::Node& screen, io::Prefs& prefs, const EventLook& look = {});
+EventComplete& buildEventCompletePanel(engine::Node& screen, io::Prefs& prefs,
+                                       const EventLook& look = {});
 
 }  // namespace verbora

@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The store reads its document from a folder, removed at exit.
   struct Folder {
-    Folder() : path(std::filesystem::temp_directory_path() / ("verbora-fuzz-content-" + std::to_string(getpid()))) {
+    Folder()
+        : path(std::filesystem::temp_directory_path() /
+               ("verbora-fuzz-content-" + std::to_string(getpid()))) {
       std::filesystem::create_directories(path);
     }
     ~Folder() {

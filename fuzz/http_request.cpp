@@ -36,7 +36,8 @@ using namespace verbora::server;
 
 struct World {
   World() {
-    folder = std::filesystem::temp_directory_path() / ("verbora-fuzz-http-" + std::to_string(getpid()));
+    folder =
+        std::filesystem::temp_directory_path() / ("verbora-fuzz-http-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "content" / "images");
     std::ofstream(folder / "content" / "verbora_json2")
         << R"({"levels_info":[{"level":1,"bonus_level":0,"grid_type":"3X2","image_url":"images/a.png","words":[]}]})";
@@ -44,12 +45,13 @@ struct World {
     settings.dataDirectory = (folder / "data").string();
     settings.contentDirectory = (folder / "content").string();
     std::filesystem::create_directories(settings.dataDirectory);
-    storage = std::make_unique<SqliteStorage>(settings.dataDirectory + "/verbora.sqlite3", "normal", 1);
+    storage =
+        std::make_unique<SqliteStorage>(settings.dataDirectory + "/verbora.sqlite3", "normal", 1);
     api = std::make_unique<AccountApi>(*storage, ranking, 3600, &registrations, &metrics);
     content = std::make_unique<ContentStore>(settings.contentDirectory, kPublicUrl);
     houseAds = std::make_unique<HouseAds>(settings, kPublicUrl);
-    router = std::make_unique<Router>(settings, kPublicUrl, *api, *content, *houseAds, metrics, *storage, workers,
-                                      writes);
+    router = std::make_unique<Router>(settings, kPublicUrl, *api, *content, *houseAds, metrics,
+                                      *storage, workers, writes);
   }
   ~World() {
     workers.join();
@@ -79,7 +81,8 @@ struct World {
 // Feeds `rest` to the parser until `finished` holds; false when the bytes
 // are refused or run out first (a connection would wait for more).
 template <class Finished>
-bool feed(http::request_parser<http::string_body>& parser, std::string_view& rest, Finished finished) {
+bool feed(http::request_parser<http::string_body>& parser, std::string_view& rest,
+          Finished finished) {
   while (!finished()) {
     boost::beast::error_code error;
     std::size_t used = parser.put(boost::asio::buffer(rest.data(), rest.size()), error);
@@ -106,17 +109,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string_view> codings;
     auto [first, last] = head.equal_range(http::field::transfer_encoding);
     for (auto field = first; field != last; ++field) codings.push_back(field->value());
-    Framing framing = judgeFraming(codings, head.count(http::field::content_length) > 0, head.version());
-    if (framing == Framing::unknownLength || framing == Framing::unsupportedCoding) return 0;  // 400/501 and close
+    Framing framing =
+        judgeFraming(codings, head.count(http::field::content_length) > 0, head.version());
+    if (framing == Framing::unknownLength || framing == Framing::unsupportedCoding)
+      return 0;  // 400/501 and close
     if (!feed(parser, rest, [&] { return parser.is_done(); })) return 0;
     HttpRequest message = parser.release();
     std::promise<Reply> answered;
     auto reply = answered.get_future();
-    world.router->route(message, "127.0.0.1", [&answered](Reply made) { answered.set_value(std::move(made)); });
+    world.router->route(message, "127.0.0.1",
+                        [&answered](Reply made) { answered.set_value(std::move(made)); });
     Reply made = reply.get();
     if (made.status < 100 || made.status > 599) std::abort();
     std::string headText;
-    appendResponseHead(headText, made.status, made.contentType, made.payload().size(), made.headers);
+    appendResponseHead(headText, made.status, made.contentType, made.payload().size(),
+                       made.headers);
     if (!message.keep_alive()) return 0;
   }
   return 0;

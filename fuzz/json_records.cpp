@@ -19,7 +19,8 @@ void readAndRoundTrip(std::string_view text) {
   std::string written = verbora::io::toJson(record);
   Record again;
   // What the writer made must always read back.
-  if (!verbora::io::fromJson(written, again, &error) || verbora::io::toJson(again) != written) std::abort();
+  if (!verbora::io::fromJson(written, again, &error) || verbora::io::toJson(again) != written)
+    std::abort();
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   auto frame = decodeFrame(std::string_view(reinterpret_cast<const char*>(data), size), &error);
   if (!frame) return 0;
-  tryEvery<Hello, CreateRoom, JoinRoom, Instantiate, Rpc, Ping, Welcome, RoomList, RoomCreated, CreateFailed, Joined,
-           JoinFailed, PlayerEntered, PlayerLeft, MasterChanged, Instantiated, Pong, Error>(*frame);
+  tryEvery<Hello, CreateRoom, JoinRoom, Instantiate, Rpc, Ping, Welcome, RoomList, RoomCreated,
+           CreateFailed, Joined, JoinFailed, PlayerEntered, PlayerLeft, MasterChanged, Instantiated,
+           Pong, Error>(*frame);
   return 0;
 }

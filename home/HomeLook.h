@@ -9,10 +9,10 @@
 #include "home/ProfilePanelScreen.h"
 #include "home/RatingPanelScreen.h"
 #include "home/RewardPanelScreen.h"
-#include "rewards/DailyRewardsBonusLook.h"
-#include "rewards/RewardLook.h"
 #include "leagues/RankingLook.h"
 #include "online/FriendsLook.h"
+#include "rewards/DailyRewardsBonusLook.h"
+#include "rewards/RewardLook.h"
 
 #include <optional>
 #include <string>
@@ -29,7 +29,8 @@ struct HomeLook {
   RewardGalleryLook gallery;
   FriendsLook friends;
   // The pill behind the daily-reward and piggy-bank buttons of the header.
-  std::optional<ui::PanelLook> openerPanel = ui::PanelLook{.color = ui::Color::fromHex(0x3f51b5), .shape = {.cornerRadius = 35}, .raycastTarget = true};
+  std::optional<ui::PanelLook> openerPanel = ui::PanelLook{
+      .color = ui::Color::fromHex(0x3f51b5), .shape = {.cornerRadius = 35}, .raycastTarget = true};
   ui::PanelLook panels{.color = ui::Color::fromHex(0xfafafa), .raycastTarget = true};
   ui::Color map = ui::Color::fromHex(0xe3f2fd);
 

@@ -169,7 +169,8 @@ void HomePanel::LeaderboardProgress() {
   startLvl = league->startLevel;
   endLvl = league->endLevel;
   const std::string title = "LEAGUE " + std::to_string(data->currentLeague);
-  const std::string counter = std::to_string(data->currentLeagueLevel) + "/" + std::to_string(endLvl);
+  const std::string counter =
+      std::to_string(data->currentLeagueLevel) + "/" + std::to_string(endLvl);
   // The share of the league's levels already won: the current level is the
   // one still to play, so the bar is full only once the league's last level
   // is won (10/10 leaves one tenth to go), and a one-level league starts empty.
@@ -180,7 +181,8 @@ void HomePanel::LeaderboardProgress() {
   if (league_text) league_text->setText(title);
   if (leagueDuration_text) leagueDuration_text->setText(counter);
   if (levelFillBar) levelFillBar->setFillAmount(fill);
-  if (LeaderboardManager* ranking = LeaderboardManager::Instance()) ranking->updateProgress(fill, title, counter);
+  if (LeaderboardManager* ranking = LeaderboardManager::Instance())
+    ranking->updateProgress(fill, title, counter);
 }
 
 HomePanel::Window HomePanel::mapWindow() const {
@@ -225,7 +227,8 @@ void HomePanel::createLevelMap() {
     created.setAnchoredPosition({0, (p - window.first) * kNodeSpacing + kNodeSpacing / 2});
     level->onSetLevels(p - 1, entry, entry.level == data->currentLeagueLevel);
   }
-  parent->setSizeDelta({parent->sizeDelta().x, (window.last - window.first + 1) * kNodeSpacing + kNodeSpacing});
+  parent->setSizeDelta(
+      {parent->sizeDelta().x, (window.last - window.first + 1) * kNodeSpacing + kNodeSpacing});
   scrollJump();
   if (m_prefs.getInt(SettingsKeys::kLevelFinishAnimation, 0) == 1) {
     if (touchBlocker) touchBlocker->setActive(true);
@@ -242,15 +245,17 @@ void HomePanel::scrollJump() {
   // nodes are laid out bottom-up the same way in both modes.
   if (LevelScrollStartPos == 0) LevelScrollStartPos = parent->localPosition().y;
   if (levelScroll) levelScroll->stopMovement();
-  const double y =
-      LevelScrollStartPos - ((data->currentLeagueLevel - LvlStartIndex) * kNodeSpacing + kCurrentNodeOffset);
+  const double y = LevelScrollStartPos -
+                   ((data->currentLeagueLevel - LvlStartIndex) * kNodeSpacing + kCurrentNodeOffset);
   parent->setLocalPosition({0, y});
 }
 
 std::string HomePanel::getCurrentLeagueIcon() const {
   DataController* data = DataController::Instance();
   if (!data || medalImgs.empty()) return {};
-  int last = static_cast<int>(std::min(medalImgs.size(), std::max<std::size_t>(data->LeagueList.size(), 1))) - 1;
+  int last = static_cast<int>(
+                 std::min(medalImgs.size(), std::max<std::size_t>(data->LeagueList.size(), 1))) -
+             1;
   int index = std::clamp(data->currentLeague - 1, 0, last);
   return medalImgs[static_cast<std::size_t>(index)];
 }
@@ -258,12 +263,14 @@ std::string HomePanel::getCurrentLeagueIcon() const {
 void HomePanel::onOpenWheel(int index) {
   click();
   if (index < 0 || index > 3) return;
-  if (DataController* data = DataController::Instance()) data->onOpenWheelOfFortune(static_cast<RewardEnum>(index));
+  if (DataController* data = DataController::Instance())
+    data->onOpenWheelOfFortune(static_cast<RewardEnum>(index));
 }
 
 void HomePanel::policyBtn() {
   click();
-  if (!io::openUrl(policyURL)) io::logWarning("home", "privacy page could not be opened", {{"url", policyURL}});
+  if (!io::openUrl(policyURL))
+    io::logWarning("home", "privacy page could not be opened", {{"url", policyURL}});
 }
 
 void HomePanel::openRatingPanel() {
@@ -285,7 +292,8 @@ void HomePanel::openDailyBonus() {
   engine::Node* sign = dailyBonusRightSign.get();
   if (!sign || !sign->activeSelf()) return;
   click();
-  if (DailyRewardsBonusManager* bonus = DailyRewardsBonusManager::Instance()) bonus->onShowDailyRewardBonus();
+  if (DailyRewardsBonusManager* bonus = DailyRewardsBonusManager::Instance())
+    bonus->onShowDailyRewardBonus();
 }
 
 void HomePanel::onOpenProfile() {
@@ -300,7 +308,8 @@ void HomePanel::onOpenProfile() {
 void HomePanel::onNavigationBtnSelected() { click(); }
 
 void HomePanel::showRatingBox() {
-  if (m_prefs.getInt(SettingsKeys::kShowRating, 0) == 0 && m_prefs.getInt(SettingsKeys::kGameOpenCounter, 0) >= 2) {
+  if (m_prefs.getInt(SettingsKeys::kShowRating, 0) == 0 &&
+      m_prefs.getInt(SettingsKeys::kGameOpenCounter, 0) >= 2) {
     m_prefs.setInt(SettingsKeys::kShowRating, 1);
     if (rate_usPanel) rate_usPanel->setActive(true);
   }
@@ -319,8 +328,8 @@ void HomePanel::calCulateLeagueLevels() {
   if (static_cast<int>(levels.size()) < endLvl) {
     int next = 1;
     if (!levels.empty()) {
-      const StoreEventLevels& last = levels.back().isBonus && levels.size() > 1 ? levels[levels.size() - 2]
-                                                                                  : levels.back();
+      const StoreEventLevels& last =
+          levels.back().isBonus && levels.size() > 1 ? levels[levels.size() - 2] : levels.back();
       next = io::tryParseDecimal(last.id).value_or(0) + 1;
     }
     for (int a = next; a < endLvl + kStoreLevelsAhead; ++a) {

@@ -40,7 +40,8 @@ void HomePanel::onOpenFromLevelComplete() {
   m_returning = true;
   auto self = handleAs<HomePanel>();
   level->onLevelComplete([self, index](bool done) {
-    if (HomePanel* panel = self.get(); panel && done) panel->startTask(panel->setLevelComplete(index));
+    if (HomePanel* panel = self.get(); panel && done)
+      panel->startTask(panel->setLevelComplete(index));
   });
 }
 
@@ -74,8 +75,10 @@ engine::Task HomePanel::setLevelComplete(int index) {
   record.game_id = std::string(StaticData::Game_ID);
   record.cust_id = std::string(StaticData::cust_id);
   record.game_title = std::string(StaticData::Game_title);
-  if (APIManager* api = APIManager::Instance()) record.device_id = api->uuid;
-  else if (BackendPort* backend = BackendPort::instance()) record.device_id = backend->deviceId();
+  if (APIManager* api = APIManager::Instance())
+    record.device_id = api->uuid;
+  else if (BackendPort* backend = BackendPort::instance())
+    record.device_id = backend->deviceId();
 
   const int leagues = static_cast<int>(data->LeagueList.size());
   const bool inLeague = data->currentLeague >= 1 && data->currentLeague <= leagues;
@@ -96,15 +99,17 @@ engine::Task HomePanel::setLevelComplete(int index) {
     ui::ScrollView* scroll = levelScroll.get();
     engine::Node* parent = levelParent.get();
     // The map scrolls on only while there is more of it above the view.
-    if (scroll && parent && parent->childCount() > 0 && scroll->verticalNormalizedPosition() < 1.0) {
+    if (scroll && parent && parent->childCount() > 0 &&
+        scroll->verticalNormalizedPosition() < 1.0) {
       isScrolling = true;
-      scrollStopValue = scroll->verticalNormalizedPosition() + 1.0 / static_cast<double>(parent->childCount()) +
-                        kScrollExtra;
+      scrollStopValue = scroll->verticalNormalizedPosition() +
+                        1.0 / static_cast<double>(parent->childCount()) + kScrollExtra;
       invoke("stopScrolling", kScrollSeconds, &HomePanel::stopScrolling);
       co_await wait(kScrollSeconds);
       if (touchBlocker) touchBlocker->setActive(false);
     }
-    if (engine::Node* nodes = levelParent.get(); nodes && index + 1 < static_cast<int>(nodes->childCount())) {
+    if (engine::Node* nodes = levelParent.get();
+        nodes && index + 1 < static_cast<int>(nodes->childCount())) {
       if (Level* next = nodes->child(static_cast<std::size_t>(index + 1)).getComponent<Level>()) {
         next->onLevelUnlockAnim();
       }
@@ -116,7 +121,8 @@ engine::Task HomePanel::setLevelComplete(int index) {
     // result (LevelComplete); sending it again here would be a second write.
   }
   const GameJson* json = BackendPort::instance() ? &BackendPort::instance()->gameJson() : nullptr;
-  if (json && static_cast<int>(json->levels_info.size()) < data->currentLeagueLevel) showTournamentComplete();
+  if (json && static_cast<int>(json->levels_info.size()) < data->currentLeagueLevel)
+    showTournamentComplete();
   if (StorageManagement* storage = StorageManagement::Instance()) {
     storage->currentLevelIndexInStorageList += 1;
     storage->WriteToFile();
@@ -140,7 +146,8 @@ void HomePanel::update() {
 
 void HomePanel::stopScrolling() {
   cancelInvoke("stopScrolling");
-  if (ui::ScrollView* scroll = levelScroll.get()) scroll->setVerticalNormalizedPosition(scrollStopValue);
+  if (ui::ScrollView* scroll = levelScroll.get())
+    scroll->setVerticalNormalizedPosition(scrollStopValue);
   isScrolling = false;
 }
 

@@ -7,28 +7,28 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ParticleEmitter.h"
+#include "engine/ui/SceneKit.h"
 #include "engine/ui/ScrollSnap.h"
 #include "engine/ui/ScrollView.h"
 #include "home/HomePanel.h"
-#include "rewards/DailyRewards.h"
-#include "rewards/DailyRewardsBonusCalendar.h"
-#include "rewards/DailyRewardsBonusManager.h"
-#include "rewards/DailyRewardsBonusPanel.h"
-#include "services/LocalNotificationManager.h"
-#include "rewards/PiggyBankManager.h"
-#include "rewards/RewardScreens.h"
 #include "home/Level.h"
+#include "home/NavigationBar.h"
 #include "home/ProfilePanel.h"
 #include "home/ProfilePanelScreen.h"
 #include "home/RatingPanel.h"
 #include "home/RatingPanelScreen.h"
 #include "home/RewardPanel.h"
 #include "home/RewardPanelScreen.h"
-#include "home/NavigationBar.h"
-#include "engine/ui/SceneKit.h"
 #include "leagues/LeaderboardManager.h"
 #include "leagues/LeaderboardSceneParts.h"
 #include "online/FriendsScreen.h"
+#include "rewards/DailyRewards.h"
+#include "rewards/DailyRewardsBonusCalendar.h"
+#include "rewards/DailyRewardsBonusManager.h"
+#include "rewards/DailyRewardsBonusPanel.h"
+#include "rewards/PiggyBankManager.h"
+#include "rewards/RewardScreens.h"
+#include "services/LocalNotificationManager.h"
 
 #include <string>
 
@@ -50,10 +50,12 @@ constexpr double kMapStartY = 1470;
 ui::PanelLook art(std::string picture) { return {.picture = std::move(picture)}; }
 
 // A label in `look` at `fontSize`, placed like ui::place.
-engine::ComponentHandle<ui::Label> labelAt(engine::Node& parent, const char* name, engine::Vec2 anchor,
-                                           engine::Vec2 position, engine::Vec2 size, double fontSize,
+engine::ComponentHandle<ui::Label> labelAt(engine::Node& parent, const char* name,
+                                           engine::Vec2 anchor, engine::Vec2 position,
+                                           engine::Vec2 size, double fontSize,
                                            const ui::TextLook& look, const std::string& text = {}) {
-  return ui::addLabel(ui::place(parent, name, anchor, position, size), text, look.withSize(fontSize))
+  return ui::addLabel(ui::place(parent, name, anchor, position, size), text,
+                      look.withSize(fontSize))
       .handleAs<ui::Label>();
 }
 
@@ -72,8 +74,9 @@ engine::Template levelNodeTemplate(io::Prefs& prefs) {
   return engine::Template("Level", [&prefs](engine::Node& root) {
     root.setSize({kNodeSize, kNodeSize});
     root.addComponent<ui::Button>().setPressedScale(0.95);
-    auto& connector = ui::addPanel(ui::place(root, "Connector", {0.5, 1}, {0, 50}, {24, HomePanel::kNodeSpacing - kNodeSize}),
-                                   {.color = ui::Color::fromHex(0xffc107)});
+    auto& connector = ui::addPanel(
+        ui::place(root, "Connector", {0.5, 1}, {0, 50}, {24, HomePanel::kNodeSpacing - kNodeSize}),
+        {.color = ui::Color::fromHex(0xffc107)});
     connector.setFillMethod(ui::FillMethod::Vertical);
     connector.setFillOrigin(ui::FillOrigin::Bottom);
     // The connector stops short of the next node's star strip, so an unplayed
@@ -109,7 +112,8 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs, const HomeLook
   header.setSizeDelta({0, kHeaderHeight});
   if (look.headerPanel) ui::addPanel(ui::stretch(header, "ThemePanel"), *look.headerPanel);
   const ui::TextLook& text = look.headerText;
-  auto& avatar = ui::addPanel(ui::place(header, "Avatar", {0, 1}, {110, -110}, {160, 160}), art("avatar_1"));
+  auto& avatar =
+      ui::addPanel(ui::place(header, "Avatar", {0, 1}, {110, -110}, {160, 160}), art("avatar_1"));
   avatar.setRaycastTarget(true);
   ui::addButton(avatar.node(), panel.handleAs<HomePanel>(), &HomePanel::onOpenProfile);
   panel.HomeAvatarImg = avatar.handleAs<ui::Image>();
@@ -117,21 +121,28 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs, const HomeLook
   panel.coinTxt = labelAt(header, "Coins", {1, 1}, {-300, -70}, {200, 60}, 44, text);
   panel.diamondTxt = labelAt(header, "Diamonds", {1, 1}, {-100, -70}, {160, 60}, 44, text);
   const char* powers[] = {"Lens", "Bullseye", "Compass"};
-  engine::ComponentHandle<ui::Label>* powerLabels[] = {&panel.bombTxt, &panel.rocketTxt, &panel.hintTxt};
+  engine::ComponentHandle<ui::Label>* powerLabels[] = {&panel.bombTxt, &panel.rocketTxt,
+                                                       &panel.hintTxt};
   for (int i = 0; i < 3; ++i) {
-    *powerLabels[i] = labelAt(header, powers[i], {0, 1}, {300.0 + i * 200, -190}, {160, 60}, 40, text);
+    *powerLabels[i] =
+        labelAt(header, powers[i], {0, 1}, {300.0 + i * 200, -190}, {160, 60}, 40, text);
   }
   panel.league_text = labelAt(header, "LeagueText", {0.5, 1}, {0, -290}, {600, 70}, 52, text);
-  panel.leagueDuration_text = labelAt(header, "LeagueDuration", {0.5, 1}, {300, -360}, {200, 50}, 38, text);
-  if (look.levelBarTrack) ui::addPanel(ui::place(header, "BarTrack", {0.5, 1}, {-80, -360}, {616, 50}), *look.levelBarTrack);
-  auto& bar = ui::addPanel(ui::place(header, "LevelFillBar", {0.5, 1}, {-80, -360}, {600, 34}), look.levelBar);
+  panel.leagueDuration_text =
+      labelAt(header, "LeagueDuration", {0.5, 1}, {300, -360}, {200, 50}, 38, text);
+  if (look.levelBarTrack)
+    ui::addPanel(ui::place(header, "BarTrack", {0.5, 1}, {-80, -360}, {616, 50}),
+                 *look.levelBarTrack);
+  auto& bar = ui::addPanel(ui::place(header, "LevelFillBar", {0.5, 1}, {-80, -360}, {600, 34}),
+                           look.levelBar);
   bar.setFillMethod(ui::FillMethod::Horizontal);
   bar.setFillAmount(0);
   panel.levelFillBar = bar.handleAs<ui::Image>();
 
   // The wheel buttons (coins, Lens, Bullseye, Compass) and the policy link.
   for (int i = 0; i < 4; ++i) {
-    engine::Node& wheel = ui::place(header, "Wheel" + std::to_string(i), {0, 1}, {140.0 + i * 130, -430}, {110, 70});
+    engine::Node& wheel =
+        ui::place(header, "Wheel" + std::to_string(i), {0, 1}, {140.0 + i * 130, -430}, {110, 70});
     ui::addPanel(wheel, {.picture = "wheel_small", .raycastTarget = true});
     auto target = panel.handleAs<HomePanel>();
     ui::addButton(
@@ -148,8 +159,9 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs, const HomeLook
     double x;
     void (HomePanel::*open)();
   };
-  for (const Opener& o : {Opener{"DailyRewardBtn", "icon:gift", 680, &HomePanel::openDailyRewards},
-                          Opener{"PiggyBankBtn", "icon:piggy_bank", 800, &HomePanel::openPiggyBank}}) {
+  for (const Opener& o :
+       {Opener{"DailyRewardBtn", "icon:gift", 680, &HomePanel::openDailyRewards},
+        Opener{"PiggyBankBtn", "icon:piggy_bank", 800, &HomePanel::openPiggyBank}}) {
     engine::Node& opener = ui::place(header, o.name, {0, 1}, {o.x, -430}, {110, 70});
     if (look.openerPanel) ui::addPanel(opener, *look.openerPanel);
     ui::addPicture(ui::place(opener, "Icon", {0.5, 0.5}, {0, 0}, {60, 60}), o.picture);
@@ -177,11 +189,12 @@ HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs, const HomeLook
     double labelWidth;
     double size;
   };
-  for (const Beside& b : {Beside{"CoinsIcon", look.coinPicture, {1, 1}, {-300, -70}, 200, 56},
-                          Beside{"DiamondsIcon", look.diamondPicture, {1, 1}, {-100, -70}, 160, 56},
-                          Beside{"LensIcon", look.lensPicture, {0, 1}, {300, -190}, 160, 52},
-                          Beside{"BullseyeIcon", look.bullseyePicture, {0, 1}, {500, -190}, 160, 52},
-                          Beside{"CompassIcon", look.compassPicture, {0, 1}, {700, -190}, 160, 52}}) {
+  for (const Beside& b :
+       {Beside{"CoinsIcon", look.coinPicture, {1, 1}, {-300, -70}, 200, 56},
+        Beside{"DiamondsIcon", look.diamondPicture, {1, 1}, {-100, -70}, 160, 56},
+        Beside{"LensIcon", look.lensPicture, {0, 1}, {300, -190}, 160, 52},
+        Beside{"BullseyeIcon", look.bullseyePicture, {0, 1}, {500, -190}, 160, 52},
+        Beside{"CompassIcon", look.compassPicture, {0, 1}, {700, -190}, 160, 52}}) {
     if (b.picture.empty()) continue;
     engine::Vec2 at = b.position - engine::Vec2{b.labelWidth / 2 + b.size / 2 - 10, 0};
     ui::addPicture(ui::place(header, b.name, b.anchor, at, {b.size, b.size}), b.picture);
@@ -287,7 +300,9 @@ HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs, const HomeLook& l
   const double tabWidth = width / std::size(kHomeTabs);
   for (std::size_t i = 0; i < std::size(kHomeTabs); ++i) {
     const std::string name = kHomeTabs[i];
-    engine::Node& tab = ui::place(bar, name, {0, 0.5}, {tabWidth * (static_cast<double>(i) + 0.5), 0}, {tabWidth, kBarHeight});
+    engine::Node& tab =
+        ui::place(bar, name, {0, 0.5}, {tabWidth * (static_cast<double>(i) + 0.5), 0},
+                  {tabWidth, kBarHeight});
     ui::addPanel(tab, {.picture = "tab_" + name, .raycastTarget = true});
     labelAt(tab, name.c_str(), {0.5, 0}, {0, 30}, {tabWidth, 50}, 34, look.tabText,
             name == "VsFriend" ? "Friends" : name);
@@ -337,17 +352,22 @@ HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs, const HomeLook& l
     };
     io::Prefs* stored = &prefs;
     reminder->bonus.getNextDayBonusIndex = [calendar, stored] {
-      if (const DailyRewardsBonusManager* manager = calendar.get()) return manager->getNextDayBonusIndex();
+      if (const DailyRewardsBonusManager* manager = calendar.get())
+        return manager->getNextDayBonusIndex();
       return rewards::nextDayBonusIndex(stored->getInt(rewards::kDailyBonusIndex, 0));
     };
   }
   return scene;
 }
 
-HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs) { return buildHomeScene(root, prefs, HomeLook{}); }
+HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs) {
+  return buildHomeScene(root, prefs, HomeLook{});
+}
 
 HomeScene buildHomeScene(engine::Node& root) { return buildHomeScene(root, io::Prefs::instance()); }
 
-HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs) { return buildHomePanel(parent, prefs, HomeLook{}); }
+HomePanel& buildHomePanel(engine::Node& parent, io::Prefs& prefs) {
+  return buildHomePanel(parent, prefs, HomeLook{});
+}
 
 }  // namespace verbora

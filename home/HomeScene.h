@@ -41,7 +41,7 @@ inline constexpr const char* kHomeTabs[] = {"Events", "Ranking", "Home", "VsFrie
 // reading stored flags from `prefs`, which must outlive the scene.
 HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs, const HomeLook& look);
 HomeScene buildHomeScene(engine::Node& root, io::Prefs& prefs);  // the plain look
-HomeScene buildHomeScene(engine::Node& root);  // the process-wide settings
+HomeScene buildHomeScene(engine::Node& root);                    // the process-wide settings
 
 // A level-map node with the parts Level binds (see Level.h).
 engine::Template levelNodeTemplate(io::Prefs& prefs);

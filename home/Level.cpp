@@ -123,9 +123,10 @@ void Level::onLevelComplete(std::function<void(bool)> action) {
 
 engine::Task Level::completeSequence(std::function<void(bool)> action) {
   DataController* data = DataController::Instance();
-  const bool finalNamedLevel = data && !data->isInfiteLeague && data->currentLeague == kFinalNamedLeague &&
-                               static_cast<int>(data->LeagueList.size()) >= kFinalNamedLeague &&
-                               data->currentLeagueLevel >= data->LeagueList[kFinalNamedLeague - 1].endLevel;
+  const bool finalNamedLevel =
+      data && !data->isInfiteLeague && data->currentLeague == kFinalNamedLeague &&
+      static_cast<int>(data->LeagueList.size()) >= kFinalNamedLeague &&
+      data->currentLeagueLevel >= data->LeagueList[kFinalNamedLeague - 1].endLevel;
   if (finalNamedLevel) {
     co_await wait(kFinalLeagueWait);
   } else {

@@ -72,7 +72,8 @@ void NavigationBar::switchPanel(const std::string& tab) {
   }
   currentPanel = tab;
   if (tab == kRankingTab) {
-    if (LeaderboardManager* ranking = LeaderboardManager::Instance()) ranking->checkEffectPossible();
+    if (LeaderboardManager* ranking = LeaderboardManager::Instance())
+      ranking->checkEffectPossible();
   } else if (tab == kHomeTab) {
     // The map has no use for a room: leaving it for Home ends the connection.
     if (RealtimeManager* realtime = RealtimeManager::Instance()) realtime->onDisconnectUser();

@@ -23,7 +23,11 @@ ProfilePanel* g_instance = nullptr;
 // Length of the UTF-8 sequence starting at text[i], or 0 when it is broken.
 std::size_t sequenceLength(std::string_view text, std::size_t i) {
   const auto lead = static_cast<unsigned char>(text[i]);
-  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+  std::size_t length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xe  ? 3
+                       : (lead >> 3) == 0x1e ? 4
+                                             : 0;
   if (length == 0 || i + length > text.size()) return 0;
   for (std::size_t k = 1; k < length; ++k) {
     if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return 0;
@@ -36,18 +40,24 @@ std::size_t sequenceLength(std::string_view text, std::size_t i) {
   }
   if (length == 4) {
     const auto second = static_cast<unsigned char>(text[i + 1]);
-    if ((lead == 0xf0 && second < 0x90) || (lead == 0xf4 && second >= 0x90) || lead > 0xf4) return 0;
+    if ((lead == 0xf0 && second < 0x90) || (lead == 0xf4 && second >= 0x90) || lead > 0xf4)
+      return 0;
   }
   return length;
 }
 
 const char* leagueName(int league) {
   switch (league) {
-    case 1: return "Bronze League";
-    case 2: return "Silver League";
-    case 3: return "Gold League";
-    case 4: return "Diamond League";
-    default: return "Play Online";
+    case 1:
+      return "Bronze League";
+    case 2:
+      return "Silver League";
+    case 3:
+      return "Gold League";
+    case 4:
+      return "Diamond League";
+    default:
+      return "Play Online";
   }
 }
 
@@ -121,7 +131,8 @@ void ProfilePanel::start() {
   }
   if (data) {
     if (engine::Node* flags = flagListParent.get()) buildGrid(*flags, data->flagList.size(), true);
-    if (engine::Node* avatars = avatarListParent.get()) buildGrid(*avatars, data->avatarList.size(), false);
+    if (engine::Node* avatars = avatarListParent.get())
+      buildGrid(*avatars, data->avatarList.size(), false);
   }
   setCurrentFlagSelector();
   setPhotoSelector();
@@ -141,8 +152,10 @@ void ProfilePanel::buildGrid(engine::Node& parent, std::size_t count, bool flags
     ui::addButton(cell, [self, number, flags] {
       ProfilePanel* profile = self.get();
       if (!profile) return;
-      if (flags) profile->onAvatarFlagChange(number);
-      else profile->onAvatarPhotoChange(number);
+      if (flags)
+        profile->onAvatarFlagChange(number);
+      else
+        profile->onAvatarPhotoChange(number);
     });
   }
 }
@@ -227,7 +240,8 @@ void ProfilePanel::onBackBtn() {
     record.cust_id = std::string(StaticData::cust_id);
     record.game_title = std::string(StaticData::Game_title);
     record.avatar_name = data->userName;
-    if (data->currentFlag >= 1 && static_cast<std::size_t>(data->currentFlag) <= data->flagList.size()) {
+    if (data->currentFlag >= 1 &&
+        static_cast<std::size_t>(data->currentFlag) <= data->flagList.size()) {
       record.current_avatar = data->flagList[static_cast<std::size_t>(data->currentFlag - 1)];
     }
     ActionsContainer::onUpdateProfile.raise();
@@ -239,7 +253,8 @@ void ProfilePanel::onBackBtn() {
 
 void ProfilePanel::onSoundBtn() {
   AudioManager* audio = AudioManager::Instance();
-  const bool soundOnNow = audio ? !audio->isGameSound : m_prefs.getInt(SettingsKeys::kIsSound, 0) == 1;
+  const bool soundOnNow =
+      audio ? !audio->isGameSound : m_prefs.getInt(SettingsKeys::kIsSound, 0) == 1;
   if (audio) audio->isGameSound = soundOnNow;
   m_prefs.setInt(SettingsKeys::kIsSound, soundOnNow ? 0 : 1);
   m_prefs.save();

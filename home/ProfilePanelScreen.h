@@ -23,13 +23,16 @@ struct ProfileLook {
   ui::TextLook title{.size = 64, .color = ui::Color::white()};
   ui::PanelLook card{.color = ui::Color::white(), .shape = {.cornerRadius = 40}};
   ui::TextLook cardText{.size = 40, .color = ui::Color::fromHex(0x2e2a5a), .bold = false};
-  ui::PanelLook nameField{.color = ui::Color::fromHex(0xeef0ff), .shape = {.cornerRadius = 28}, .raycastTarget = true};
+  ui::PanelLook nameField{
+      .color = ui::Color::fromHex(0xeef0ff), .shape = {.cornerRadius = 28}, .raycastTarget = true};
   ui::TextLook nameText{.size = 46, .color = ui::Color::fromHex(0x2e2a5a)};
   ui::TextLook sectionTitle{.size = 42, .color = ui::Color::white()};
   ui::PanelLook cell{.color = ui::Color::white().withAlpha(0.9f), .shape = {.cornerRadius = 24}};
   ui::PanelLook cellMark{.color = ui::Color::fromHex(0xffc93c), .shape = {.cornerRadius = 28}};
-  ui::PanelLook roundButton{.color = ui::Color::fromHex(0x6a5ae0), .shape = {.cornerRadius = 50}, .raycastTarget = true};
-  ui::PanelLook rateButton{.color = ui::Color::fromHex(0xff8a3d), .shape = {.cornerRadius = 40}, .raycastTarget = true};
+  ui::PanelLook roundButton{
+      .color = ui::Color::fromHex(0x6a5ae0), .shape = {.cornerRadius = 50}, .raycastTarget = true};
+  ui::PanelLook rateButton{
+      .color = ui::Color::fromHex(0xff8a3d), .shape = {.cornerRadius = 40}, .raycastTarget = true};
   ui::TextLook buttonText{.size = 40, .color = ui::Color::white()};
 };
 

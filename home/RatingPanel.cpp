@@ -33,12 +33,14 @@ void RatingPanel::start() { hideRatingToastMsg(); }
 std::string RatingPanel::feedbackLink() const {
   // The address is a setting and goes as it is; openUrl refuses it if it
   // holds spaces or control characters. Subject and body are encoded.
-  return "mailto:" + recipient + "?subject=" + io::urlEncode(subject) + "&body=" + io::urlEncode(body);
+  return "mailto:" + recipient + "?subject=" + io::urlEncode(subject) +
+         "&body=" + io::urlEncode(body);
 }
 
 void RatingPanel::showStars(int filled) {
   for (std::size_t i = 0; i < rateStars.size(); ++i) {
-    if (ui::Image* star = rateStars[i].get()) star->setColor(static_cast<int>(i) < filled ? fillStar : emptyStar);
+    if (ui::Image* star = rateStars[i].get())
+      star->setColor(static_cast<int>(i) < filled ? fillStar : emptyStar);
   }
 }
 

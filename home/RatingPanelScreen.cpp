@@ -19,10 +19,13 @@ RatingPanel& buildRatingPanel(Node& parent, io::Prefs& prefs, const RatingLook& 
   auto target = rating.handleAs<RatingPanel>();
   Node& box = ui::place(root, "Box", {0.5, 0.5}, {0, 0}, {900, 760});
   ui::addPanel(box, look.box);
-  ui::addLabel(ui::place(box, "Title", {0.5, 1}, {0, -100}, {800, 90}), "Enjoying Verbora?", look.title);
-  ui::addLabel(ui::place(box, "Question", {0.5, 1}, {0, -200}, {800, 80}), "Tap a star to rate us.", look.body);
+  ui::addLabel(ui::place(box, "Title", {0.5, 1}, {0, -100}, {800, 90}), "Enjoying Verbora?",
+               look.title);
+  ui::addLabel(ui::place(box, "Question", {0.5, 1}, {0, -200}, {800, 80}), "Tap a star to rate us.",
+               look.body);
   for (int i = 0; i < 5; ++i) {
-    Node& star = ui::place(box, "Star" + std::to_string(i + 1), {0.5, 1}, {(i - 2) * 150.0, -350}, {130, 130});
+    Node& star = ui::place(box, "Star" + std::to_string(i + 1), {0.5, 1}, {(i - 2) * 150.0, -350},
+                           {130, 130});
     rating.rateStars[static_cast<std::size_t>(i)] =
         ui::addPicture(star, "icon:star", look.emptyStar).handleAs<ui::Image>();
     ui::addButton(star, [target, i] {

@@ -16,13 +16,16 @@ class RatingPanel;
 
 struct RatingLook {
   ui::PanelLook dim{.color = {0, 0, 0, 0.6f}, .raycastTarget = true};
-  ui::PanelLook box{.color = ui::Color::white(), .shape = {.cornerRadius = 48}, .raycastTarget = true};
+  ui::PanelLook box{
+      .color = ui::Color::white(), .shape = {.cornerRadius = 48}, .raycastTarget = true};
   ui::TextLook title{.size = 60, .color = ui::Color::fromHex(0x2e2a5a)};
   ui::TextLook body{.size = 40, .color = ui::Color::fromHex(0x2e2a5a), .bold = false};
   ui::Color fillStar = ui::Color::fromHex(0xffc93c);
   ui::Color emptyStar = ui::Color::fromHex(0xd5d5e0);
-  ui::PanelLook submitButton{.color = ui::Color::fromHex(0x2bb673), .shape = {.cornerRadius = 34}, .raycastTarget = true};
-  ui::PanelLook closeButton{.color = ui::Color::fromHex(0x6a5ae0), .shape = {.cornerRadius = 34}, .raycastTarget = true};
+  ui::PanelLook submitButton{
+      .color = ui::Color::fromHex(0x2bb673), .shape = {.cornerRadius = 34}, .raycastTarget = true};
+  ui::PanelLook closeButton{
+      .color = ui::Color::fromHex(0x6a5ae0), .shape = {.cornerRadius = 34}, .raycastTarget = true};
   ui::TextLook buttonText{.size = 42, .color = ui::Color::white()};
   ui::PanelLook toast{.color = ui::Color::fromHex(0x2e2a5a), .shape = {.cornerRadius = 30}};
   ui::TextLook toastText{.size = 40, .color = ui::Color::white()};

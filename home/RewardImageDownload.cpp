@@ -25,7 +25,9 @@ void show(const engine::NodeHandle& handle, bool shown) {
   if (engine::Node* node = handle.get()) node->setActive(shown);
 }
 
-bool isPng(const std::string& bytes) { return bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0; }
+bool isPng(const std::string& bytes) {
+  return bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+}
 
 }  // namespace
 
@@ -133,8 +135,9 @@ void RewardImageDownload::onClaimBtn() {
     NativeServices* services = NativeServices::Instance();
     if (!services) return;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(cell->m_bytes.data());
-    services->SaveImage(std::span<const std::uint8_t>(bytes, cell->m_bytes.size()),
-                        std::string(NativeServices::kProductName) + "_" + std::to_string(cell->lvlNo) + ".png");
+    services->SaveImage(
+        std::span<const std::uint8_t>(bytes, cell->m_bytes.size()),
+        std::string(NativeServices::kProductName) + "_" + std::to_string(cell->lvlNo) + ".png");
   });
 }
 

@@ -59,7 +59,8 @@ void RewardLeagueGrid::onSetRewardLeagueData(int n, const GameRewards& rewards) 
   if (data && n >= 0 && static_cast<std::size_t>(n) < data->LeagueList.size()) {
     const LeaderboardData& league = data->LeagueList[static_cast<std::size_t>(n)];
     if (ui::Label* levels = title_lvl.get()) {
-      levels->setText("Levels " + std::to_string(league.startLevel) + "-" + std::to_string(league.endLevel));
+      levels->setText("Levels " + std::to_string(league.startLevel) + "-" +
+                      std::to_string(league.endLevel));
     }
   }
   showState();
@@ -69,8 +70,10 @@ void RewardLeagueGrid::onSetRewardLeagueData(int n, const GameRewards& rewards) 
     show(slot.powerObj, false);
     if (i >= slots.size()) continue;
     const std::string* icons[] = {&coin, &bomb, &rocket, &hint};
-    if (ui::Image* icon = slot.powerIcon.get()) icon->setPicture(*icons[static_cast<int>(slots[i].kind)]);
-    if (ui::Label* amount = slot.powerTxt.get()) amount->setText("x" + std::to_string(slots[i].amount));
+    if (ui::Image* icon = slot.powerIcon.get())
+      icon->setPicture(*icons[static_cast<int>(slots[i].kind)]);
+    if (ui::Label* amount = slot.powerTxt.get())
+      amount->setText("x" + std::to_string(slots[i].amount));
     show(slot.powerObj, true);
   }
 }

@@ -43,7 +43,8 @@ class RewardLeagueGrid : public engine::Component {
   engine::NodeHandle lockObj;
   engine::NodeHandle claimedObj;  // the "claimed" mark
   std::array<LeaguePower, 4> powers;
-  std::string coin = "icon:coin", bomb = "icon:lens", rocket = "icon:bullseye", hint = "icon:compass";
+  std::string coin = "icon:coin", bomb = "icon:lens", rocket = "icon:bullseye",
+              hint = "icon:compass";
   engine::ComponentHandle<ui::Image> claimFace;
   ui::PanelLook normalClaim, adsClaim;
   GameRewards myRewards;

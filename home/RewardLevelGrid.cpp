@@ -10,7 +10,8 @@
 
 namespace verbora {
 
-bool RewardLevelGrid::isLevelUnlocked(int league, int level, int currentLeague, int currentLeagueLevel) {
+bool RewardLevelGrid::isLevelUnlocked(int league, int level, int currentLeague,
+                                      int currentLeagueLevel) {
   if (league != currentLeague) return league < currentLeague;
   return level < currentLeagueLevel;
 }
@@ -19,11 +20,13 @@ void RewardLevelGrid::onSetRewardLevelData(int leagueNo, const LeaderboardData& 
   leagueIndex = leagueNo;
   startLvl = lData.startLevel;
   if (ui::Label* text = title.get()) {
-    text->setText("Levels " + std::to_string(lData.startLevel) + "-" + std::to_string(lData.endLevel));
+    text->setText("Levels " + std::to_string(lData.startLevel) + "-" +
+                  std::to_string(lData.endLevel));
   }
   subImg = lData.endLevel - lData.startLevel + 1;
   const DataController* data = DataController::Instance();
-  if (data && data->currentLeague == leagueNo) invoke("OnDropDown", kAutoOpenSeconds, &RewardLevelGrid::OnDropDown);
+  if (data && data->currentLeague == leagueNo)
+    invoke("OnDropDown", kAutoOpenSeconds, &RewardLevelGrid::OnDropDown);
 }
 
 void RewardLevelGrid::OnDropDownBtn() {
@@ -69,8 +72,9 @@ void RewardLevelGrid::generateCells() {
     auto* cell = cellNode.getComponent<RewardImageDownload>();
     if (!cell) continue;
     cell->pictures = pictures;
-    cell->onDownloadImage(level, isLevelUnlocked(leagueIndex, level, data->currentLeague, data->currentLeagueLevel),
-                          levels[static_cast<std::size_t>(level - 1)].image_download);
+    cell->onDownloadImage(
+        level, isLevelUnlocked(leagueIndex, level, data->currentLeague, data->currentLeagueLevel),
+        levels[static_cast<std::size_t>(level - 1)].image_download);
   }
 }
 

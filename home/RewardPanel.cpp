@@ -22,7 +22,8 @@ void show(const engine::NodeHandle& handle, bool shown) {
 
 }  // namespace
 
-std::optional<GameRewards> RewardPanel::rewardsForLeague(std::size_t i, const std::vector<GameRewards>& rewards) {
+std::optional<GameRewards> RewardPanel::rewardsForLeague(std::size_t i,
+                                                         const std::vector<GameRewards>& rewards) {
   if (rewards.empty()) return std::nullopt;
   return rewards[i % rewards.size()];
 }
@@ -60,7 +61,8 @@ void RewardPanel::buildLevels() {
   const DataController* data = DataController::Instance();
   if (!content || !data) return;
   for (std::size_t i = 0; i < data->LeagueList.size(); ++i) {
-    engine::Node& sectionNode = levelGridTemplates.instantiate(*content, "League" + std::to_string(i + 1));
+    engine::Node& sectionNode =
+        levelGridTemplates.instantiate(*content, "League" + std::to_string(i + 1));
     if (auto* section = sectionNode.getComponent<RewardLevelGrid>()) {
       section->pictures = pictures;
       section->onSetRewardLevelData(static_cast<int>(i) + 1, data->LeagueList[i]);
@@ -89,9 +91,11 @@ void RewardPanel::buildLeagues() {
         leagues[i].isUnlocked = true;
       }
     }
-    engine::Node& cardNode = leagueGridTemplates.instantiate(*content, "LeagueCard" + std::to_string(i + 1));
+    engine::Node& cardNode =
+        leagueGridTemplates.instantiate(*content, "LeagueCard" + std::to_string(i + 1));
     if (auto* card = cardNode.getComponent<RewardLeagueGrid>()) {
-      card->onSetRewardLeagueData(static_cast<int>(i), rewardsForLeague(i, prizes).value_or(GameRewards{}));
+      card->onSetRewardLeagueData(static_cast<int>(i),
+                                  rewardsForLeague(i, prizes).value_or(GameRewards{}));
     }
   }
   if (storage) storage->WriteToFile();

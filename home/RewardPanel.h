@@ -51,7 +51,8 @@ class RewardPanel : public engine::Component {
 
   // The prize of league index `i` (0-based): the entries used in turn;
   // nothing when the content has none.
-  static std::optional<GameRewards> rewardsForLeague(std::size_t i, const std::vector<GameRewards>& rewards);
+  static std::optional<GameRewards> rewardsForLeague(std::size_t i,
+                                                     const std::vector<GameRewards>& rewards);
 
  protected:
   void awake() override;

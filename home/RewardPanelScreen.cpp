@@ -48,15 +48,18 @@ engine::Template cellTemplate(const RewardGalleryLook& look) {
     auto& downloader = cell.addComponent<RewardImageDownload>();
     Node& picture = ui::place(cell, "Picture", {0.5, 1}, {0, -170}, {270, 320});
     // A faint picture mark until the level's own picture arrives.
-    downloader.img = ui::addPicture(picture, "icon:star", look.cellText.color.withAlpha(0.15f)).handleAs<ui::Image>();
+    downloader.img = ui::addPicture(picture, "icon:star", look.cellText.color.withAlpha(0.15f))
+                         .handleAs<ui::Image>();
     Node& lock = ui::stretch(cell, "Lock");
     ui::addPanel(lock, look.lockShade);
-    ui::addPicture(ui::place(lock, "Icon", {0.5, 1}, {0, -170}, {110, 110}), "icon:lock", ui::Color::white());
+    ui::addPicture(ui::place(lock, "Icon", {0.5, 1}, {0, -170}, {110, 110}), "icon:lock",
+                   ui::Color::white());
     downloader.lockObj = lock.handle();
     Node& claim = ui::place(cell, "SaveBtn", {0.5, 0}, {0, 55}, {240, 80});
     downloader.claimFace = ui::addPanel(claim, look.claimButton).handleAs<ui::Image>();
     ui::addLabel(ui::stretch(claim, "Text"), "Save", look.buttonText);
-    ui::addButton(claim, downloader.handleAs<RewardImageDownload>(), &RewardImageDownload::onClaimBtn);
+    ui::addButton(claim, downloader.handleAs<RewardImageDownload>(),
+                  &RewardImageDownload::onClaimBtn);
     downloader.claimObj = claim.handle();
     downloader.normalClaim = look.claimButton;
     downloader.adsClaim = look.adsClaimButton;
@@ -72,19 +75,23 @@ engine::Template sectionTemplate(const RewardGalleryLook& look) {
     section.setSize({kSectionWidth, kHeaderHeight});
     ui::addPanel(section, look.section);
     auto& grid = section.addComponent<RewardLevelGrid>();
-    Node& header = ui::place(section, "Header", {0.5, 1}, {0, -kHeaderHeight / 2}, {kSectionWidth, kHeaderHeight});
-    grid.title = ui::addLabel(ui::place(header, "Title", {0, 0.5}, {330, 0}, {580, 80}), "", look.sectionTitle)
+    Node& header = ui::place(section, "Header", {0.5, 1}, {0, -kHeaderHeight / 2},
+                             {kSectionWidth, kHeaderHeight});
+    grid.title = ui::addLabel(ui::place(header, "Title", {0, 0.5}, {330, 0}, {580, 80}), "",
+                              look.sectionTitle)
                      .handleAs<ui::Label>();
     Node& arrow = ui::place(header, "Arrow", {1, 0.5}, {-90, 0}, {100, 100});
     ui::addLabel(arrow, "▼", look.arrow);
     grid.downBtn = arrow.handle();
     ui::addPanel(header, {.color = ui::Color::clear(), .raycastTarget = true});
     ui::addButton(header, grid.handleAs<RewardLevelGrid>(), &RewardLevelGrid::OnDropDownBtn, 1.0);
-    Node& strip = ui::place(section, "HeaderImg", {0.5, 1}, {0, -kHeaderHeight}, {kSectionWidth - 80, 6});
+    Node& strip =
+        ui::place(section, "HeaderImg", {0.5, 1}, {0, -kHeaderHeight}, {kSectionWidth - 80, 6});
     ui::addPanel(strip, look.sectionStrip);
     strip.setActive(false);
     grid.HeaderImg = strip.handle();
-    Node& area = ui::place(section, "Scrollview", {0.5, 1}, {0, -kHeaderHeight - 250}, {kSectionWidth - 40, 470});
+    Node& area = ui::place(section, "Scrollview", {0.5, 1}, {0, -kHeaderHeight - 250},
+                           {kSectionWidth - 40, 470});
     area.setClipsChildren(true);
     ui::addPanel(area, {.color = ui::Color::clear(), .raycastTarget = true});
     Node& cells = area.createChild("Cells");
@@ -111,18 +118,23 @@ engine::Template cardTemplate(const RewardGalleryLook& look) {
     cardNode.setSize({kSectionWidth, 330});
     ui::addPanel(cardNode, look.card);
     auto& card = cardNode.addComponent<RewardLeagueGrid>();
-    card.title = ui::addLabel(ui::place(cardNode, "Title", {0, 1}, {230, -60}, {400, 70}), "", look.cardTitle)
+    card.title = ui::addLabel(ui::place(cardNode, "Title", {0, 1}, {230, -60}, {400, 70}), "",
+                              look.cardTitle)
                      .handleAs<ui::Label>();
-    card.title_lvl = ui::addLabel(ui::place(cardNode, "Levels", {1, 1}, {-200, -60}, {360, 60}), "", look.cardText)
+    card.title_lvl = ui::addLabel(ui::place(cardNode, "Levels", {1, 1}, {-200, -60}, {360, 60}), "",
+                                  look.cardText)
                          .handleAs<ui::Label>();
     for (std::size_t i = 0; i < card.powers.size(); ++i) {
-      Node& slot = ui::place(cardNode, "Prize" + std::to_string(i + 1), {0, 0}, {110.0 + i * 180.0, 110}, {160, 150});
+      Node& slot = ui::place(cardNode, "Prize" + std::to_string(i + 1), {0, 0},
+                             {110.0 + i * 180.0, 110}, {160, 150});
       ui::addPanel(slot, look.prizeSlot);
       card.powers[i].powerObj = slot.handle();
       card.powers[i].powerIcon =
-          ui::addPicture(ui::place(slot, "Icon", {0.5, 1}, {0, -50}, {80, 80}), "icon:coin").handleAs<ui::Image>();
+          ui::addPicture(ui::place(slot, "Icon", {0.5, 1}, {0, -50}, {80, 80}), "icon:coin")
+              .handleAs<ui::Image>();
       card.powers[i].powerTxt =
-          ui::addLabel(ui::place(slot, "Amount", {0.5, 0}, {0, 30}, {150, 50}), "", look.prizeText).handleAs<ui::Label>();
+          ui::addLabel(ui::place(slot, "Amount", {0.5, 0}, {0, 30}, {150, 50}), "", look.prizeText)
+              .handleAs<ui::Label>();
     }
     Node& claim = ui::place(cardNode, "ClaimBtn", {1, 0}, {-140, 110}, {220, 100});
     card.claimFace = ui::addPanel(claim, look.claimButton).handleAs<ui::Image>();
@@ -166,12 +178,14 @@ RewardPanel& buildRewardPanel(Node& parent, const RewardGalleryLook& look) {
   panel.unselectedText = look.tabTextOff;
   ui::addLabel(ui::place(root, "Title", {0.5, 1}, {0, -90}, {800, 90}), "Rewards", look.title);
   auto target = panel.handleAs<RewardPanel>();
-  tab(root, "LevelsTab", -210, "Levels", look, panel.LevelBtn, panel.UnselectLevel, panel.LevelBtnTxt, [target] {
-    if (RewardPanel* p = target.get()) p->selectLevelBtn();
-  });
-  tab(root, "LeaguesTab", 210, "Leagues", look, panel.LeaugeBtn, panel.UnselectLeauge, panel.LeaugeBtnTxt, [target] {
-    if (RewardPanel* p = target.get()) p->selectLeaugeBtn();
-  });
+  tab(root, "LevelsTab", -210, "Levels", look, panel.LevelBtn, panel.UnselectLevel,
+      panel.LevelBtnTxt, [target] {
+        if (RewardPanel* p = target.get()) p->selectLevelBtn();
+      });
+  tab(root, "LeaguesTab", 210, "Leagues", look, panel.LeaugeBtn, panel.UnselectLeauge,
+      panel.LeaugeBtnTxt, [target] {
+        if (RewardPanel* p = target.get()) p->selectLeaugeBtn();
+      });
   Node& levels = ui::stretch(root, "LevelObj", {0, 0, kTop, 0});
   panel.LevelObj = levels.handle();
   panel.levelContent = scrollingColumn(levels, "LevelScroll", 24).handle();

@@ -12,8 +12,11 @@ class RewardPanel;
 
 struct RewardGalleryLook {
   ui::TextLook title{.size = 68, .color = ui::Color::white()};
-  ui::PanelLook tabOn{.color = ui::Color::white(), .shape = {.cornerRadius = 50}, .raycastTarget = true};
-  ui::PanelLook tabOff{.color = ui::Color::white().withAlpha(0.2f), .shape = {.cornerRadius = 50}, .raycastTarget = true};
+  ui::PanelLook tabOn{
+      .color = ui::Color::white(), .shape = {.cornerRadius = 50}, .raycastTarget = true};
+  ui::PanelLook tabOff{.color = ui::Color::white().withAlpha(0.2f),
+                       .shape = {.cornerRadius = 50},
+                       .raycastTarget = true};
   ui::TextLook tabText{.size = 42, .color = ui::Color::white()};
   ui::Color tabTextOn = ui::Color::black();
   ui::Color tabTextOff = ui::Color::white();
@@ -24,8 +27,10 @@ struct RewardGalleryLook {
   ui::PanelLook cell{.color = ui::Color::fromHex(0xeef0ff), .shape = {.cornerRadius = 28}};
   ui::TextLook cellText{.size = 34, .color = ui::Color::fromHex(0x2e2a5a)};
   ui::PanelLook lockShade{.color = {0.1f, 0.1f, 0.2f, 0.45f}, .shape = {.cornerRadius = 28}};
-  ui::PanelLook claimButton{.color = ui::Color::fromHex(0x2bb673), .shape = {.cornerRadius = 30}, .raycastTarget = true};
-  ui::PanelLook adsClaimButton{.color = ui::Color::fromHex(0xff8a3d), .shape = {.cornerRadius = 30}, .raycastTarget = true};
+  ui::PanelLook claimButton{
+      .color = ui::Color::fromHex(0x2bb673), .shape = {.cornerRadius = 30}, .raycastTarget = true};
+  ui::PanelLook adsClaimButton{
+      .color = ui::Color::fromHex(0xff8a3d), .shape = {.cornerRadius = 30}, .raycastTarget = true};
   ui::TextLook buttonText{.size = 36, .color = ui::Color::white()};
   ui::PanelLook card{.color = ui::Color::white(), .shape = {.cornerRadius = 36}};
   ui::TextLook cardTitle{.size = 48, .color = ui::Color::fromHex(0x2e2a5a)};

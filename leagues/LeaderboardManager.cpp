@@ -21,7 +21,9 @@ LeaderboardManager* g_instance = nullptr;
 constexpr int kPodiumRows = 3;
 constexpr double kDefaultPitch = 130;
 
-int points(const LeaderboardInfo& row) { return io::tryParseDecimal(row.total_league_points).value_or(0); }
+int points(const LeaderboardInfo& row) {
+  return io::tryParseDecimal(row.total_league_points).value_or(0);
+}
 
 std::string ownDeviceId() {
   APIManager* api = APIManager::Instance();
@@ -37,7 +39,8 @@ const Leaderboard* receivedRanking() {
 
 LeaderboardManager* LeaderboardManager::Instance() { return g_instance; }
 
-int LeaderboardManager::rankIn(const std::vector<LeaderboardInfo>& rows, const std::string& deviceId) {
+int LeaderboardManager::rankIn(const std::vector<LeaderboardInfo>& rows,
+                               const std::string& deviceId) {
   if (deviceId.empty()) return 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].device_id == deviceId) return static_cast<int>(i) + 1;
@@ -55,8 +58,8 @@ int LeaderboardManager::getMyRankFromCurrentLeague() {
   return ranking ? rankIn(ranking->current_league_data, ownDeviceId()) : 0;
 }
 
-int LeaderboardManager::placeForPoints(const std::vector<LeaderboardInfo>& rows, int value, int excludedPlace,
-                                       int fallback) {
+int LeaderboardManager::placeForPoints(const std::vector<LeaderboardInfo>& rows, int value,
+                                       int excludedPlace, int fallback) {
   if (value < 0) return fallback;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int place = static_cast<int>(i) + 1;
@@ -68,11 +71,16 @@ int LeaderboardManager::placeForPoints(const std::vector<LeaderboardInfo>& rows,
 std::string LeaderboardManager::viewTitle(bool overall, int league) {
   if (overall) return "(Overall)";
   switch (league) {
-    case 1: return "(Bronze League)";
-    case 2: return "(Silver League)";
-    case 3: return "(Gold League)";
-    case 4: return "(Diamond League)";
-    default: return {};
+    case 1:
+      return "(Bronze League)";
+    case 2:
+      return "(Silver League)";
+    case 3:
+      return "(Gold League)";
+    case 4:
+      return "(Diamond League)";
+    default:
+      return {};
   }
 }
 
@@ -149,7 +157,8 @@ LeaderboardPlayer* LeaderboardManager::rowForPlace(int place) const {
   if (place >= 1 && place <= kPodiumRows) return rankingPlayers[place - 1].get();
   engine::Node* list = leaderboardScrollParent.get();
   const int child = place - (kPodiumRows + 1);
-  if (!list || place <= kPodiumRows || child >= static_cast<int>(list->childCount())) return nullptr;
+  if (!list || place <= kPodiumRows || child >= static_cast<int>(list->childCount()))
+    return nullptr;
   return list->child(static_cast<std::size_t>(child)).getComponent<LeaderboardPlayer>();
 }
 
@@ -181,16 +190,20 @@ void LeaderboardManager::checkEffectPossible() {
   if (isOverAll) {
     LogManager::show("onSetNewIndex: " + std::to_string(data->allLeagueCoin));
     if (data->allLeagueCoin != loaded) {
-      effect->newIndex = placeForPoints(m_rows, data->allLeagueCoin, effect->newIndex, effect->newIndex);
-      if (LeaderboardPlayer* row = rowForPlace(place)) row->onUpdateCoin(std::to_string(data->allLeagueCoin));
+      effect->newIndex =
+          placeForPoints(m_rows, data->allLeagueCoin, effect->newIndex, effect->newIndex);
+      if (LeaderboardPlayer* row = rowForPlace(place))
+        row->onUpdateCoin(std::to_string(data->allLeagueCoin));
     }
   } else if (data->currentLeagueCoin != loaded) {
-    effect->newIndex = placeForPoints(m_rows, data->currentLeagueCoin, effect->newIndex, effect->newIndex);
+    effect->newIndex =
+        placeForPoints(m_rows, data->currentLeagueCoin, effect->newIndex, effect->newIndex);
   }
   effect->checkIsEffectPossible();
 }
 
-void LeaderboardManager::updateProgress(float fill, const std::string& league, const std::string& duration) {
+void LeaderboardManager::updateProgress(float fill, const std::string& league,
+                                        const std::string& duration) {
   if (levelFillBar) levelFillBar->setFillAmount(fill);
   if (league_text) league_text->setText(league);
   if (leagueDuration_text) leagueDuration_text->setText(duration);

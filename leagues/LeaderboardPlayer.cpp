@@ -106,7 +106,9 @@ void LeaderboardPlayer::onUpdateCoin(const std::string& text) {
   if (coinTxt) coinTxt->setText(text);
 }
 
-std::string LeaderboardPlayer::pointsText() const { return coinTxt ? coinTxt->text() : std::string(); }
+std::string LeaderboardPlayer::pointsText() const {
+  return coinTxt ? coinTxt->text() : std::string();
+}
 
 void fillRankRows(const std::vector<LeaderboardInfo>& rows,
                   const std::array<engine::ComponentHandle<LeaderboardPlayer>, 3>& podium,

@@ -4,8 +4,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/ScrollView.h"
 #include "engine/ui/SceneKit.h"
+#include "engine/ui/ScrollView.h"
 #include "leagues/LeaderboardManager.h"
 #include "leagues/LeaderboardPlayer.h"
 #include "leagues/RankEffect.h"
@@ -27,7 +27,8 @@ struct Spot {
 
 // A row's parts on one line; `stacked` stacks them for a narrow podium card
 // (medal and avatar above name and points).
-void buildRowParts(engine::Node& row, double height, const RankRowLook& look, bool stacked = false) {
+void buildRowParts(engine::Node& row, double height, const RankRowLook& look,
+                   bool stacked = false) {
   row.setSize({kPanelWidth - 40, height - 10});
   ui::addPanel(row, {.shape = look.tint, .raycastTarget = true});
   const double line = height - 20;
@@ -54,7 +55,8 @@ void buildRowParts(engine::Node& row, double height, const RankRowLook& look, bo
 }  // namespace
 
 engine::Template leaderboardRowTemplate(double height, const RankRowLook& look) {
-  return engine::Template("LeaderboardRow", [height, look](engine::Node& row) { buildRowParts(row, height, look); });
+  return engine::Template("LeaderboardRow",
+                          [height, look](engine::Node& row) { buildRowParts(row, height, look); });
 }
 
 LeaderboardManager& buildRankingPanel(engine::Node& parent, const RankingLook& look) {
@@ -68,23 +70,28 @@ LeaderboardManager& buildRankingPanel(engine::Node& parent, const RankingLook& l
   header.setPivot({0.5, 1});
   header.setSize({kPanelWidth, kHeaderHeight});
   ui::Label& leagueText =
-      ui::addLabel(ui::place(header, "LeagueText", {0.5, 1}, {0, -50}, {600, 80}), "", look.headerText.withSize(56));
+      ui::addLabel(ui::place(header, "LeagueText", {0.5, 1}, {0, -50}, {600, 80}), "",
+                   look.headerText.withSize(56));
   ui::Label& duration =
-      ui::addLabel(ui::place(header, "LeagueDuration", {0.5, 1}, {0, -120}, {600, 60}), "", look.headerText.withSize(40));
+      ui::addLabel(ui::place(header, "LeagueDuration", {0.5, 1}, {0, -120}, {600, 60}), "",
+                   look.headerText.withSize(40));
   if (look.levelBarTrack) {
-    ui::addPanel(ui::place(header, "BarTrack", {0.5, 1}, {0, -190}, {816, 52}), *look.levelBarTrack);
+    ui::addPanel(ui::place(header, "BarTrack", {0.5, 1}, {0, -190}, {816, 52}),
+                 *look.levelBarTrack);
   }
-  auto& bar = ui::addPanel(ui::place(header, "LevelFillBar", {0.5, 1}, {0, -190}, {800, 36}), look.levelBar);
+  auto& bar = ui::addPanel(ui::place(header, "LevelFillBar", {0.5, 1}, {0, -190}, {800, 36}),
+                           look.levelBar);
   bar.setFillMethod(ui::FillMethod::Horizontal);
   bar.setFillAmount(0);
   engine::Node& caption = ui::place(header, "LeagueTxtObj", {0.5, 1}, {0, -240}, {600, 60});
-  ui::Label& title = ui::addLabel(ui::stretch(caption, "LeagueTitle"), "", look.headerText.withSize(36));
+  ui::Label& title =
+      ui::addLabel(ui::stretch(caption, "LeagueTitle"), "", look.headerText.withSize(36));
 
   engine::Node& toggle = ui::place(header, "ToggleButton", {1, 1}, {-90, -60}, {140, 80});
   auto& toggleImage = toggle.addComponent<ui::Image>();
   toggleImage.setPicture(manager.current);
-  auto& toggleButton =
-      ui::addButton(toggle, manager.handleAs<LeaderboardManager>(), &LeaderboardManager::onToggleButton, 1.0);
+  auto& toggleButton = ui::addButton(toggle, manager.handleAs<LeaderboardManager>(),
+                                     &LeaderboardManager::onToggleButton, 1.0);
 
   // Podium: ranks 2, 1, 3 from left to right.
   engine::Node& podium = panel.createChild("Podium");
@@ -102,7 +109,8 @@ LeaderboardManager& buildRankingPanel(engine::Node& parent, const RankingLook& l
     spot.setAnchors({0.5, 1});
     spot.setAnchoredPosition({podiumX[i], podiumY[i]});
     spot.setSize({320, 240});
-    manager.rankingPlayers[i] = spot.getComponent<LeaderboardPlayer>()->handleAs<LeaderboardPlayer>();
+    manager.rankingPlayers[i] =
+        spot.getComponent<LeaderboardPlayer>()->handleAs<LeaderboardPlayer>();
     spot.setActive(false);
   }
 

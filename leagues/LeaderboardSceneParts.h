@@ -23,5 +23,4 @@ engine::Template leaderboardRowTemplate(double height = 130, const RankRowLook& 
 // manager, wired to every part.
 LeaderboardManager& buildRankingPanel(engine::Node& parent, const RankingLook& look = {});
 
-
 }  // namespace verbora

@@ -24,7 +24,8 @@ void click() {
 }
 
 void showButtonLabel(ui::Button* button) {
-  if (button && button->node().childCount() > 0) button->node().child(0).setActive(button->interactable());
+  if (button && button->node().childCount() > 0)
+    button->node().child(0).setActive(button->interactable());
 }
 
 }  // namespace
@@ -48,7 +49,8 @@ void LeagueFinish::onDestroy() {
 
 void LeagueFinish::start() {
   m_coins = ActionsContainer::onUpdateCoin.subscribe([this] {
-    if (DataController* data = DataController::Instance(); data && coin) coin->setText(std::to_string(data->totalCoin));
+    if (DataController* data = DataController::Instance(); data && coin)
+      coin->setText(std::to_string(data->totalCoin));
   });
   if (winStarParticle) winStarParticle->setActive(false);
   if (x2Btn && !AdsPort::isOn()) {
@@ -70,7 +72,8 @@ void LeagueFinish::onLeagueFinishSetupData(int newRank) {
   if (winStarParticle) winStarParticle->setActive(true);
   if (claimBtn) claimBtn->setInteractable(true);
   if (x2Btn) x2Btn->setInteractable(true);
-  if (profileIcon && data->currentFlag >= 1 && data->currentFlag <= static_cast<int>(data->flagList.size())) {
+  if (profileIcon && data->currentFlag >= 1 &&
+      data->currentFlag <= static_cast<int>(data->flagList.size())) {
     profileIcon->setPicture(data->flagList[data->currentFlag - 1]);
   }
   onSetRank(newRank);
@@ -80,7 +83,8 @@ void LeagueFinish::onLeagueFinishSetupData(int newRank) {
   } else if (leagueIcon && !data->LeagueList.empty()) {
     // A scene that sets no badges here shows the reached league's own badge
     // from the league list (entry n is league n + 1, the one reached).
-    const std::size_t reached = std::min(static_cast<std::size_t>(std::max(finished, 0)), data->LeagueList.size() - 1);
+    const std::size_t reached =
+        std::min(static_cast<std::size_t>(std::max(finished, 0)), data->LeagueList.size() - 1);
     leagueIcon->setPicture(data->LeagueList[reached].leagueIcon);
   }
   if (leagueTxt) leagueTxt->setText(reachedLeagueName(finished, data->isInfiteLeague));

@@ -57,7 +57,10 @@ void discardRankRows(engine::Node& list) {
 }
 
 RankEffect::RankEffect(double pitch, int focusOffset, double startDelay, std::string logPrefix)
-    : m_pitch(pitch), m_focusOffset(focusOffset), m_startDelay(startDelay), m_logPrefix(std::move(logPrefix)) {}
+    : m_pitch(pitch),
+      m_focusOffset(focusOffset),
+      m_startDelay(startDelay),
+      m_logPrefix(std::move(logPrefix)) {}
 
 void RankEffect::checkIsEffectPossible() {
   if (m_animating) return;
@@ -90,7 +93,8 @@ void RankEffect::refresh() {
 }
 
 engine::Task RankEffect::climb() {
-  LogManager::show(m_logPrefix + std::to_string(currentIndex) + ", new: " + std::to_string(newIndex));
+  LogManager::show(m_logPrefix + std::to_string(currentIndex) +
+                   ", new: " + std::to_string(newIndex));
   if (m_startDelay > 0) co_await wait(m_startDelay);
   if (currentIndex < kLowestAnimatedStart || newIndex < kLowestAnimatedTarget) {
     m_animating = false;
@@ -134,8 +138,9 @@ engine::Task RankEffect::climb() {
     const int lastBetween = std::min<int>(from, static_cast<int>(content->childCount())) - 1;
     for (int k = to; k <= lastBetween; ++k) {
       engine::Node& between = content->child(static_cast<std::size_t>(k));
-      slides.push_back(engine::tween::moveLocalY(between, between.localPosition().y - m_pitch, kSlideSeconds)
-                           .setEase(engine::Ease::OutQuad));
+      slides.push_back(
+          engine::tween::moveLocalY(between, between.localPosition().y - m_pitch, kSlideSeconds)
+              .setEase(engine::Ease::OutQuad));
     }
   }
   for (const engine::Tween& slide : slides) co_await slide;

@@ -68,9 +68,11 @@ void FriendsModeManager::onEnable() {
   m_events += ActionsContainer::onLobbyListUpdate.subscribe([this] {
     if (m_waitingForLobby) connectedToLobby();
   });
-  m_events += ActionsContainer::onRoomCreated.subscribe([this](const std::string& name) { roomCreateSuccessfully(name); });
+  m_events += ActionsContainer::onRoomCreated.subscribe(
+      [this](const std::string& name) { roomCreateSuccessfully(name); });
   m_events += ActionsContainer::onJoinRoomSuccess.subscribe([this] { joinRoomSuccess(); });
-  m_events += ActionsContainer::onJoinRoomFailed.subscribe([this](const std::string& msg) { joinRoomFailed(msg); });
+  m_events += ActionsContainer::onJoinRoomFailed.subscribe(
+      [this](const std::string& msg) { joinRoomFailed(msg); });
   m_events += ActionsContainer::onNewPlayerJoin.subscribe([this](int id) { playerJoined(id); });
   m_events += ActionsContainer::onPlayerLeft.subscribe([this](int id) { playerLeft(id); });
   m_events += ActionsContainer::onUpdateProfile.subscribe([this] { profileUpdate(); });
@@ -86,7 +88,8 @@ void FriendsModeManager::profileUpdate() {
   if (totalWinsTxt) totalWinsTxt->setText(std::to_string(data->totalOnlineWin));
   if (totalLossesTxt) totalLossesTxt->setText(std::to_string(data->totalOnlineLoss));
   if (myPlayerName) myPlayerName->setText(data->userName);
-  if (myProfileImg && data->currentPhoto >= 1 && data->currentPhoto <= static_cast<int>(data->avatarList.size())) {
+  if (myProfileImg && data->currentPhoto >= 1 &&
+      data->currentPhoto <= static_cast<int>(data->avatarList.size())) {
     myProfileImg->setPicture(data->avatarList[data->currentPhoto - 1]);
   }
 }
@@ -157,7 +160,8 @@ void FriendsModeManager::joinRoomSuccess() {
     setHeader("Room Created", "Waiting for Friends to join");
     // The window began when the room was asked for; a room entered without
     // that step starts its window now.
-    if (m_endAt <= engine().clock().realtime()) m_endAt = engine().clock().realtime() + waitMinitTime * 60;
+    if (m_endAt <= engine().clock().realtime())
+      m_endAt = engine().clock().realtime() + waitMinitTime * 60;
     setShown(searchForRoomCreator, true);
     setShown(searchForRoomJoiner, false);
   } else {
@@ -170,7 +174,8 @@ void FriendsModeManager::joinRoomSuccess() {
 
 void FriendsModeManager::joinRoomFailed(const std::string& msg) {
   loading(false, "Loading..");
-  if (ErrorManager* errors = ErrorManager::Instance()) errors->onShowError(true, msg, kWrongCodeTitle);
+  if (ErrorManager* errors = ErrorManager::Instance())
+    errors->onShowError(true, msg, kWrongCodeTitle);
 }
 
 int FriendsModeManager::secondsLeft() const {

@@ -30,10 +30,13 @@ std::vector<RemotePlayersInfo> rankMatch(std::vector<RemotePlayersInfo> players,
   // host and a late joiner; view ids follow the order of entry on every
   // device, so ties rank the same everywhere.
   std::stable_sort(players.begin(), players.end(),
-                   [](const RemotePlayersInfo& a, const RemotePlayersInfo& b) { return a.playerID < b.playerID; });
+                   [](const RemotePlayersInfo& a, const RemotePlayersInfo& b) {
+                     return a.playerID < b.playerID;
+                   });
   for (std::size_t i = 0; i < players.size(); ++i) {
     for (std::size_t j = i + 1; j < players.size(); ++j) {
-      if (players[i].noOfCompleteGrid < players[j].noOfCompleteGrid) std::swap(players[i], players[j]);
+      if (players[i].noOfCompleteGrid < players[j].noOfCompleteGrid)
+        std::swap(players[i], players[j]);
     }
   }
   std::vector<RemotePlayersInfo> rows;

@@ -21,14 +21,17 @@ struct OnlineGameLook {
   ui::PanelLook bar{.color = ui::Color::white(), .shape = {.cornerRadius = 8}};
 
   ui::PanelLook dim{.color = ui::Color::black().withAlpha(0.6f), .raycastTarget = true};
-  ui::PanelLook box{.color = ui::Color::white(), .shape = {.cornerRadius = 50}, .raycastTarget = true};
+  ui::PanelLook box{
+      .color = ui::Color::white(), .shape = {.cornerRadius = 50}, .raycastTarget = true};
   ui::TextLook winTitle{.size = 80, .color = ui::Color::fromHex(0x2bb673)};
   ui::TextLook lossTitle{.size = 80, .color = ui::Color::fromHex(0xef476f)};
   ui::TextLook body{.size = 44, .color = ui::Color::fromHex(0x2e2a5a)};
   ui::PanelLook row{.color = ui::Color::fromHex(0xeeeeee), .shape = {.cornerRadius = 24}};
   ui::TextLook tag{.size = 30, .color = ui::Color::fromHex(0xff8a3d)};
-  ui::PanelLook button{.color = ui::Color::fromHex(0x2bb673), .shape = {.cornerRadius = 40}, .raycastTarget = true};
-  ui::PanelLook secondaryButton{.color = ui::Color::fromHex(0x3f51b5), .shape = {.cornerRadius = 40}, .raycastTarget = true};
+  ui::PanelLook button{
+      .color = ui::Color::fromHex(0x2bb673), .shape = {.cornerRadius = 40}, .raycastTarget = true};
+  ui::PanelLook secondaryButton{
+      .color = ui::Color::fromHex(0x3f51b5), .shape = {.cornerRadius = 40}, .raycastTarget = true};
   ui::TextLook buttonText{.size = 44, .color = ui::Color::white()};
 };
 

@@ -24,14 +24,16 @@ void OnlineGameProgress::onDestroy() {
 void OnlineGameProgress::start() { setupPlayers(); }
 
 void OnlineGameProgress::onEnable() {
-  m_events += ActionsContainer::onPlayerProgressReceived.subscribe([this](PlayerGameProgress progress) {
-    RemotePlayersInfo* player = rosterOf(progress.playerID);
-    if (!player) return;
-    player->noOfCompleteGrid = std::max(player->noOfCompleteGrid, progress.value);
-    DataController* data = DataController::Instance();
-    const int total = data ? static_cast<int>(data->questionBank.words.size()) : 0;
-    if (RemoteGamePlayer* card = cardOf(progress.playerID)) card->onPlayerProgress(player->noOfCompleteGrid, total);
-  });
+  m_events +=
+      ActionsContainer::onPlayerProgressReceived.subscribe([this](PlayerGameProgress progress) {
+        RemotePlayersInfo* player = rosterOf(progress.playerID);
+        if (!player) return;
+        player->noOfCompleteGrid = std::max(player->noOfCompleteGrid, progress.value);
+        DataController* data = DataController::Instance();
+        const int total = data ? static_cast<int>(data->questionBank.words.size()) : 0;
+        if (RemoteGamePlayer* card = cardOf(progress.playerID))
+          card->onPlayerProgress(player->noOfCompleteGrid, total);
+      });
   m_events += ActionsContainer::onPlayerLeft.subscribe([this](int playerID) {
     if (RemotePlayersInfo* player = rosterOf(playerID)) player->isLeftRoom = true;
     if (RemoteGamePlayer* card = cardOf(playerID)) card->onPlayerLeft();

@@ -12,13 +12,14 @@ namespace {
 
 using engine::Node;
 
-engine::ComponentHandle<ui::Label> label(Node& parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 at,
-                                         engine::Vec2 size, const std::string& text, const ui::TextLook& look) {
+engine::ComponentHandle<ui::Label> label(Node& parent, const std::string& name, engine::Vec2 anchor,
+                                         engine::Vec2 at, engine::Vec2 size,
+                                         const std::string& text, const ui::TextLook& look) {
   return ui::addLabel(ui::place(parent, name, anchor, at, size), text, look).handleAs<ui::Label>();
 }
 
-Node& button(Node& parent, const char* name, engine::Vec2 at, const std::string& text, const ui::PanelLook& face,
-             const ui::TextLook& look, std::function<void()> onClick) {
+Node& button(Node& parent, const char* name, engine::Vec2 at, const std::string& text,
+             const ui::PanelLook& face, const ui::TextLook& look, std::function<void()> onClick) {
   Node& node = ui::place(parent, name, {0.5, 0}, at, {340, 120});
   ui::addPanel(node, face);
   ui::addLabel(ui::stretch(node, "Text"), text, look);
@@ -41,7 +42,8 @@ OnlineGameProgress& buildOnlineProgress(engine::Node& panel, const OnlineGameLoo
     card.bg = bg.handleAs<ui::Image>();
     card.defaultImg = look.emptyCard.color;
     card.bgImages = look.cardColors;
-    card.playerName = label(node, "Name", {0.5, 1}, {0, -28}, {cardWidth - 10, 44}, "", look.cardText);
+    card.playerName =
+        label(node, "Name", {0.5, 1}, {0, -28}, {cardWidth - 10, 44}, "", look.cardText);
     Node& you = ui::place(node, "YouTag", {0.5, 1}, {0, -28}, {cardWidth - 10, 44});
     ui::addLabel(you, "You", look.cardText);
     card.youTag = you.handle();
@@ -82,7 +84,8 @@ OnlineLevelComplete& buildOnlineResultPanel(engine::Node& parent, const OnlineGa
   result.winPriceTxt = label(box, "Prize", {0.5, 1}, {-100, -230}, {300, 80}, "+0", look.body);
   result.headerCoinTxt = label(box, "Coins", {0.5, 1}, {150, -230}, {300, 80}, "0", look.body);
   for (int i = 0; i < OnlineLevelComplete::kRows; ++i) {
-    Node& row = ui::place(box, "Row" + std::to_string(i + 1), {0.5, 1}, {0, -380.0 - 170 * i}, {840, 150});
+    Node& row =
+        ui::place(box, "Row" + std::to_string(i + 1), {0.5, 1}, {0, -380.0 - 170 * i}, {840, 150});
     ui::addPanel(row, look.row);
     label(row, "Rank", {0, 0.5}, {60, 0}, {80, 100}, std::to_string(i + 1), look.body);
     Node& avatar = ui::place(row, "Avatar", {0, 0.5}, {170, 0}, {110, 110});
@@ -96,12 +99,16 @@ OnlineLevelComplete& buildOnlineResultPanel(engine::Node& parent, const OnlineGa
     result.leftGameImg[i] = left.handle();
     result.rowNodes[i] = row.handle();
   }
-  result.playAgain = button(box, "PlayAgainBtn", {-190, 110}, "Play Again", look.button, look.buttonText, [self] {
-                       if (OnlineLevelComplete* r = self.get()) r->onPlayAgainBtn();
-                     }).handle();
-  result.homeBtn = button(box, "OnlineHomeBtn", {190, 110}, "Home", look.secondaryButton, look.buttonText, [self] {
-                     if (OnlineLevelComplete* r = self.get()) r->onHomeBtn();
-                   }).handle();
+  result.playAgain =
+      button(box, "PlayAgainBtn", {-190, 110}, "Play Again", look.button, look.buttonText, [self] {
+        if (OnlineLevelComplete* r = self.get()) r->onPlayAgainBtn();
+      }).handle();
+  result.homeBtn =
+      button(box, "OnlineHomeBtn", {190, 110}, "Home", look.secondaryButton, look.buttonText,
+             [self] {
+               if (OnlineLevelComplete* r = self.get()) r->onHomeBtn();
+             })
+          .handle();
   return result;
 }
 

@@ -56,7 +56,8 @@ void OnlineLevelComplete::start() {
 
 void OnlineLevelComplete::onEnable() {
   m_events += ActionsContainer::onReplayNewGame.subscribe([this] { startNewGame(); });
-  m_events += ActionsContainer::onNoOfRemainsPlayer.subscribe([this](int value) { remainingPlayerInRoom(value); });
+  m_events += ActionsContainer::onNoOfRemainsPlayer.subscribe(
+      [this](int value) { remainingPlayerInRoom(value); });
   m_events += ActionsContainer::onUpdateCoin.subscribe([this] { updateCoin(); });
 }
 
@@ -102,7 +103,8 @@ void OnlineLevelComplete::onSetPlayerDatas(int winnerID) {
     if (!filled) continue;
     const RemotePlayersInfo& row = m_rows[i];
     if (playerNames[i]) playerNames[i]->setText(row.playerName);
-    if (avatars[i] && data && row.avatarId >= 1 && row.avatarId <= static_cast<int>(data->avatarList.size())) {
+    if (avatars[i] && data && row.avatarId >= 1 &&
+        row.avatarId <= static_cast<int>(data->avatarList.size())) {
       avatars[i]->setPicture(data->avatarList[row.avatarId - 1]);
     }
     setShown(youTags[i], row.isMy);
@@ -144,12 +146,14 @@ void OnlineLevelComplete::onShowGameFinish() {
 void OnlineLevelComplete::onPlayAgainBtn() {
   isReply = true;
   click();
-  if (DataController* data = DataController::Instance()) data->onShowLoading(true, "Preparing game..", "");
+  if (DataController* data = DataController::Instance())
+    data->onShowLoading(true, "Preparing game..", "");
   ActionsContainer::onSendPlayAgainAction.raise();
 }
 
 void OnlineLevelComplete::startNewGame() {
-  if (DataController* data = DataController::Instance()) data->onShowLoading(true, "Preparing game..", "");
+  if (DataController* data = DataController::Instance())
+    data->onShowLoading(true, "Preparing game..", "");
   RealtimeManager* realtime = RealtimeManager::Instance();
   if (isReply && realtime && realtime->isMasterClient()) {
     isReply = false;
@@ -171,10 +175,12 @@ void OnlineLevelComplete::autoRedirectToHome() {
   cancelInvoke("autoRedirectToHome");
   cancelInvoke("jumpHome");
   RealtimeManager* realtime = RealtimeManager::Instance();
-  const bool hostStayed = realtime && realtime->players[0].playerID > 0 && realtime->players[0].isMasterPlayer &&
-                          realtime->players[0].isMy;
+  const bool hostStayed = realtime && realtime->players[0].playerID > 0 &&
+                          realtime->players[0].isMasterPlayer && realtime->players[0].isMy;
   if (DataController* data = DataController::Instance()) {
-    data->onShowLoading(true, "Loading..", hostStayed ? "All your friends have left the game." : "Host has left the game.");
+    data->onShowLoading(
+        true, "Loading..",
+        hostStayed ? "All your friends have left the game." : "Host has left the game.");
   }
   invoke("jumpHome", kRedirectSeconds, &OnlineLevelComplete::jumpHome);
 }

@@ -70,7 +70,8 @@ void RealtimeManager::update() {
   const int scene = engine().scenes().activeSceneIndex();
   if (scene != m_scene) {
     DataController* state = data();
-    if (scene == Scenes::kHomeIndex && m_scene == Scenes::kGameIndex && state && state->gamemode == GameMode::Online) {
+    if (scene == Scenes::kHomeIndex && m_scene == Scenes::kGameIndex && state &&
+        state->gamemode == GameMode::Online) {
       onLeaveRoom();
     }
     m_scene = scene;
@@ -83,7 +84,8 @@ std::string RealtimeManager::resolvedUrl() const {
   if (!stored.empty()) return stored;
   if (RemoteConfigManager* config = RemoteConfigManager::Instance()) {
     const auto& values = config->activatedValues();
-    if (auto it = values.find(kUrlConfigKey); it != values.end() && !it->second.empty()) return it->second;
+    if (auto it = values.find(kUrlConfigKey); it != values.end() && !it->second.empty())
+      return it->second;
   }
   if (const char* env = std::getenv("VERBORA_REALTIME_URL"); env && *env) return env;
   return {};
@@ -167,7 +169,8 @@ void RealtimeManager::onDropped(const std::string& cause) {
 }
 
 void RealtimeManager::reconnect() {
-  if (!m_wantConnection || m_client->state() != realtime::RealtimeClient::State::disconnected) return;
+  if (!m_wantConnection || m_client->state() != realtime::RealtimeClient::State::disconnected)
+    return;
   std::string name = nickname;
   if (name.empty() && data()) name = data()->userName;
   const std::string user = deviceId.empty() ? std::string("guest") : deviceId;
@@ -236,7 +239,9 @@ bool RealtimeManager::isMasterClient() const { return m_client->isMasterClient()
 bool RealtimeManager::isInRoom() const { return m_client->isInRoom(); }
 std::string RealtimeManager::roomName() const { return m_client->roomName(); }
 
-int RealtimeManager::getNumberOfPlayersCount() const { return static_cast<int>(m_ownerOfView.size()); }
+int RealtimeManager::getNumberOfPlayersCount() const {
+  return static_cast<int>(m_ownerOfView.size());
+}
 
 RemotePlayersInfo* RealtimeManager::slotOf(int playerID) {
   if (playerID <= 0) return nullptr;
@@ -398,18 +403,22 @@ void RealtimeManager::onObject(const realtime::ObjectInfo& object) {
 
 void RealtimeManager::sendOwn(const std::string& method, const std::string& arg, bool keep) {
   if (myRealtimeViewId == 0) return;
-  m_client->rpc(myRealtimeViewId, method, arg,
-                keep ? realtime::RealtimeClient::Caching::keep : realtime::RealtimeClient::Caching::live);
+  m_client->rpc(
+      myRealtimeViewId, method, arg,
+      keep ? realtime::RealtimeClient::Caching::keep : realtime::RealtimeClient::Caching::live);
 }
 
 void RealtimeManager::subscribeTriggers() {
   m_triggers += ActionsContainer::onReadyToStartGame.subscribe([this] { startGame(); });
   m_triggers += ActionsContainer::onSendUpdateMyProgress.subscribe([this](int found) {
-    sendOwn("playerProgress", io::toJson(PlayerGameProgress{myRealtimeViewId, found, false}), false);
+    sendOwn("playerProgress", io::toJson(PlayerGameProgress{myRealtimeViewId, found, false}),
+            false);
   });
-  m_triggers += ActionsContainer::onSendGameFinish.subscribe(
-      [this] { sendOwn("remoteGameComplete", io::toJson(PlayerGameProgress{myRealtimeViewId, 0, true}), false); });
-  m_triggers += ActionsContainer::onSendPlayAgainAction.subscribe([this] { sendOwn("sendPlayAgain", "", false); });
+  m_triggers += ActionsContainer::onSendGameFinish.subscribe([this] {
+    sendOwn("remoteGameComplete", io::toJson(PlayerGameProgress{myRealtimeViewId, 0, true}), false);
+  });
+  m_triggers += ActionsContainer::onSendPlayAgainAction.subscribe(
+      [this] { sendOwn("sendPlayAgain", "", false); });
 }
 
 void RealtimeManager::startGame() {
@@ -417,13 +426,14 @@ void RealtimeManager::startGame() {
   BackendPort* backend = BackendPort::instance();
   if (!backend) return;
   const auto& levels = backend->gameJson().levels_info;
-  const int drawn = online::drawMatchPosition(static_cast<int>(levels.size()), [](int low, int high) {
-    return io::Random::instance().range(low, high);
-  });
+  const int drawn = online::drawMatchPosition(
+      static_cast<int>(levels.size()),
+      [](int low, int high) { return io::Random::instance().range(low, high); });
   const int position = online::matchLevelPosition(levels, drawn);
   LogManager::show("Rnd Level: " + std::to_string(drawn));
   if (position < 0) return;
-  if (position != drawn) LogManager::show("Rnd lvl is bonus lvl, took: " + std::to_string(position));
+  if (position != drawn)
+    LogManager::show("Rnd lvl is bonus lvl, took: " + std::to_string(position));
   const std::string json = io::toJson(levels[position]);
   // One call per player object, all with the same puzzle; each device starts
   // on the call addressed to its own object. Kept, so each replaces the last

@@ -36,7 +36,8 @@ void RemoteGamePlayer::onSetPlayerData(int index, const RemotePlayersInfo& info)
 }
 
 void RemoteGamePlayer::onPlayerProgress(int found, int total) {
-  if (progressBar && total > 0) progressBar->setFillAmount(std::clamp(static_cast<double>(found) / total, 0.0, 1.0));
+  if (progressBar && total > 0)
+    progressBar->setFillAmount(std::clamp(static_cast<double>(found) / total, 0.0, 1.0));
 }
 
 void RemoteGamePlayer::onPlayerLeft() {

@@ -20,9 +20,9 @@ struct RemotePlayersInfo {
   bool isMasterPlayer = false;  // the room's master client (the host)
   bool isLeftRoom = false;      // left the room (set locally; sent as false)
   std::string playerName;
-  int avatarId = 1;             // 1-based index into the avatar list
-  int noOfCompleteGrid = 0;     // words found in the current match (counted locally; sent as 0)
-  int waitSeconds = 0;          // host only: seconds left of the waiting window; 0 for others
+  int avatarId = 1;          // 1-based index into the avatar list
+  int noOfCompleteGrid = 0;  // words found in the current match (counted locally; sent as 0)
+  int waitSeconds = 0;       // host only: seconds left of the waiting window; 0 for others
 };
 VERBORA_RECORD(RemotePlayersInfo, playerID, isMy, isMasterPlayer, isLeftRoom, playerName, avatarId,
                noOfCompleteGrid, waitSeconds)

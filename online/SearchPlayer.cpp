@@ -34,8 +34,8 @@ void SearchPlayer::update() {
 }
 
 void SearchPlayer::playerJoin(int index, int playerID) {
-  LogManager::show("Player Join :" + std::string(shouldRun ? "true" : "false") + ", inx: " + std::to_string(index) +
-                   ", plyID: " + std::to_string(playerID));
+  LogManager::show("Player Join :" + std::string(shouldRun ? "true" : "false") +
+                   ", inx: " + std::to_string(index) + ", plyID: " + std::to_string(playerID));
   if (!shouldRun || index < 0 || index >= static_cast<int>(bgs.size())) return;
   id = index + 1;
   realtimeID = playerID;
@@ -46,7 +46,8 @@ void SearchPlayer::playerJoin(int index, int playerID) {
   userName = slot ? slot->playerName : std::string();
   if (nameText) nameText->setText(userName);
   DataController* data = DataController::Instance();
-  if (slot && data && finalImg && slot->avatarId >= 1 && slot->avatarId <= static_cast<int>(data->avatarList.size())) {
+  if (slot && data && finalImg && slot->avatarId >= 1 &&
+      slot->avatarId <= static_cast<int>(data->avatarList.size())) {
     finalImg->setPicture(data->avatarList[slot->avatarId - 1]);
   }
 }

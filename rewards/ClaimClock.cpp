@@ -11,7 +11,8 @@ namespace verbora::rewards {
 std::int64_t secondsUntilReady(const io::Prefs& prefs, io::DateTime now) {
   if (!prefs.hasKey(kLastRewardClaimDate) || !prefs.hasKey(kLastRewardClaimTime)) return 0;
   if (prefs.getString(kDailyReward, "00:00:00") == "00:00:00") return 0;
-  const std::string stamp = prefs.getString(kLastRewardClaimDate, "") + " " + prefs.getString(kLastRewardClaimTime, "");
+  const std::string stamp =
+      prefs.getString(kLastRewardClaimDate, "") + " " + prefs.getString(kLastRewardClaimTime, "");
   const auto claimed = io::parseDate(stamp, "dd:MM:yy HH:mm:ss");
   if (!claimed) return 0;
   const std::int64_t elapsed = io::DateTime::secondsBetween(*claimed, now);

@@ -1,5 +1,5 @@
-#include "rewards/RewardButton.h"
 #include "rewards/DailyRewards.h"
+#include "rewards/RewardButton.h"
 
 #include "core/ActionsContainer.h"
 #include "core/AdsPort.h"
@@ -31,7 +31,6 @@ void coinSound() {
   if (AudioManager* audio = AudioManager::Instance()) audio->onPlaySound("Coin");
 }
 
-
 }  // namespace
 
 DailyRewards::DailyRewards(io::Prefs& prefs) : m_prefs(prefs) {}
@@ -47,7 +46,8 @@ void DailyRewards::start() {
   if (!AdsPort::isOn()) {
     if (ui::Button* x2 = x2Btn.get()) x2->node().setActive(false);
     // Alone, the plain claim takes the middle.
-    if (ui::Button* single = rewardBtn.get()) single->node().setAnchoredPosition({0, single->node().anchoredPosition().y});
+    if (ui::Button* single = rewardBtn.get())
+      single->node().setAnchoredPosition({0, single->node().anchoredPosition().y});
   }
   m_remaining = rewards::secondsUntilReady(m_prefs, io::Clock::instance().now());
   setButtons(false);
@@ -60,7 +60,8 @@ void DailyRewards::tick() {
   if (m_remaining <= 0) {
     // Only the two ends of the countdown are stored (a durable write each
     // second would cost a disk flush a second); "00:00:00" means ready.
-    if (m_prefs.getString(rewards::kDailyReward, "") != "00:00:00") m_prefs.setString(rewards::kDailyReward, "00:00:00");
+    if (m_prefs.getString(rewards::kDailyReward, "") != "00:00:00")
+      m_prefs.setString(rewards::kDailyReward, "00:00:00");
     show(correctSign, true);
     setButtons(true);
     if (ui::Label* timer = timerTxt.get()) timer->setText("");
@@ -103,12 +104,14 @@ void DailyRewards::onX2Btn() {
     DailyRewards* panel = self.get();
     if (!panel) {
       // The panel is gone: the player still gets the reward.
-      if (DataController* data = DataController::Instance()) data->UpdateCoin(success ? kDoubleCoins : kClaimCoins, true);
+      if (DataController* data = DataController::Instance())
+        data->UpdateCoin(success ? kDoubleCoins : kClaimCoins, true);
       return;
     }
     panel->pay(success ? kDoubleCoins : kClaimCoins);
     if (success) {
-      if (DataController* data = DataController::Instance()) data->onShowToastMessage("50 coins earned");
+      if (DataController* data = DataController::Instance())
+        data->onShowToastMessage("50 coins earned");
     }
   });
 }

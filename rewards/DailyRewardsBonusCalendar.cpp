@@ -7,10 +7,14 @@ namespace verbora::rewards {
 BonusGift giftOfTile(int index) {
   switch (index) {
     case 1:
-    case 4: return BonusGift::Bullseye;
-    case 2: return BonusGift::Compass;
-    case kCoinTile: return BonusGift::Coins;
-    default: return BonusGift::Lens;
+    case 4:
+      return BonusGift::Bullseye;
+    case 2:
+      return BonusGift::Compass;
+    case kCoinTile:
+      return BonusGift::Coins;
+    default:
+      return BonusGift::Lens;
   }
 }
 
@@ -35,7 +39,9 @@ int tileReward(int index, int baseAmount, int loopIndex) {
 
 io::DateTime firstStartDate(io::DateTime now) { return now.date().addDays(1); }
 
-std::optional<io::DateTime> parseBonusDate(std::string_view stored) { return io::parseRegional(stored); }
+std::optional<io::DateTime> parseBonusDate(std::string_view stored) {
+  return io::parseRegional(stored);
+}
 
 std::string bonusDateText(io::DateTime day) { return io::formatRegional(day.date()); }
 
@@ -44,6 +50,8 @@ bool collectedOn(std::string_view lastCollected, io::DateTime today) {
   return collected && collected->date() == today.date();
 }
 
-int nextDayBonusIndex(int storedIndex) { return storedIndex >= 5 || storedIndex < 0 ? 0 : storedIndex; }
+int nextDayBonusIndex(int storedIndex) {
+  return storedIndex >= 5 || storedIndex < 0 ? 0 : storedIndex;
+}
 
 }  // namespace verbora::rewards

@@ -24,7 +24,8 @@ namespace verbora::rewards {
 // Stored-settings keys of the daily bonus.
 inline constexpr std::string_view kDailyBonusIndex = "DailyBonusIndex";
 inline constexpr std::string_view kBonusStartDate = "BonusStartDate";
-inline constexpr std::string_view kLastDailyRewardBonusCollectedDate = "LastDailyRewardBonusCollectedDate";
+inline constexpr std::string_view kLastDailyRewardBonusCollectedDate =
+    "LastDailyRewardBonusCollectedDate";
 inline constexpr std::string_view kScheduleNotificationRewards = "ScheduleNotificationRewards";
 // What an absent collection date reads as: long ago.
 inline constexpr std::string_view kBonusNeverCollected = "12-10-1991";

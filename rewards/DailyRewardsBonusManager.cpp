@@ -72,8 +72,10 @@ void DailyRewardsBonusManager::start() {
   }
   loopIndex = calendar.loopIndex;
   loopStartDay = calendar.loopStartDay;
-  isMyBonusReady = !rewards::collectedOn(
-      m_prefs.getString(rewards::kLastDailyRewardBonusCollectedDate, std::string(rewards::kBonusNeverCollected)), now);
+  isMyBonusReady =
+      !rewards::collectedOn(m_prefs.getString(rewards::kLastDailyRewardBonusCollectedDate,
+                                              std::string(rewards::kBonusNeverCollected)),
+                            now);
   calculateDailyBonusRewards();
   m_prefs.save();
   showMarker();
@@ -85,7 +87,8 @@ void DailyRewardsBonusManager::calculateDailyBonusRewards() {
   for (int i = 0; i < rewards::kBonusTiles; ++i) {
     const auto tile = static_cast<std::size_t>(i);
     if (DailyRewardsThumb* thumb = days[tile].get()) {
-      thumb->onSetDatas(i, i + loopStartDay, bonusIndex, rewards::tileReward(i, rewardAmts[tile], loopIndex));
+      thumb->onSetDatas(i, i + loopStartDay, bonusIndex,
+                        rewards::tileReward(i, rewardAmts[tile], loopIndex));
     }
   }
   onScheduleNextNotification();
@@ -100,7 +103,8 @@ void DailyRewardsBonusManager::onScheduleNextNotification() {
   const auto tile = static_cast<std::size_t>(next);
   // The tile's amount as shown; without tiles, the amount the calendar gives.
   const DailyRewardsThumb* thumb = days[tile].get();
-  const int amount = thumb ? thumb->rewardAmt : rewards::tileReward(next, rewardAmts[tile], loopIndex);
+  const int amount =
+      thumb ? thumb->rewardAmt : rewards::tileReward(next, rewardAmts[tile], loopIndex);
   m_prefs.setString(rewards::kScheduleNotificationRewards, rewards::giftText(next, amount));
   ActionsContainer::onScheduleDailyNotification.raise(false);
 }
@@ -128,7 +132,8 @@ void DailyRewardsBonusManager::collect() {
   const int tile = bonusIndex;
   const auto slot = static_cast<std::size_t>(tile);
   DailyRewardsThumb* thumb = days[slot].get();
-  const int amount = thumb ? thumb->rewardAmt : rewards::tileReward(tile, rewardAmts[slot], loopIndex);
+  const int amount =
+      thumb ? thumb->rewardAmt : rewards::tileReward(tile, rewardAmts[slot], loopIndex);
   if (thumb) thumb->showCollected();
   ActionsContainer::onCancelScheduleNotification.raise();
   isMyBonusReady = false;
@@ -136,16 +141,25 @@ void DailyRewardsBonusManager::collect() {
   invoke("hidePanel", kCloseSeconds, &DailyRewardsBonusManager::hidePanel);
   // Recorded before the gift is granted, so a crash in between can lose at
   // most this one gift, never pay it twice.
-  m_prefs.setString(rewards::kLastDailyRewardBonusCollectedDate, rewards::bonusDateText(io::Clock::instance().now()));
+  m_prefs.setString(rewards::kLastDailyRewardBonusCollectedDate,
+                    rewards::bonusDateText(io::Clock::instance().now()));
   m_prefs.setInt(rewards::kDailyBonusIndex, tile + 1);
   m_prefs.save();
   bonusIndex = tile + 1;
   if (DataController* data = DataController::Instance()) {
     switch (rewards::giftOfTile(tile)) {
-      case rewards::BonusGift::Lens: data->PowerBomb += amount; break;
-      case rewards::BonusGift::Bullseye: data->PowerRocket += amount; break;
-      case rewards::BonusGift::Compass: data->PowerHint += amount; break;
-      case rewards::BonusGift::Coins: data->UpdateCoin(amount, true); break;
+      case rewards::BonusGift::Lens:
+        data->PowerBomb += amount;
+        break;
+      case rewards::BonusGift::Bullseye:
+        data->PowerRocket += amount;
+        break;
+      case rewards::BonusGift::Compass:
+        data->PowerHint += amount;
+        break;
+      case rewards::BonusGift::Coins:
+        data->UpdateCoin(amount, true);
+        break;
     }
     if (rewards::giftOfTile(tile) != rewards::BonusGift::Coins) data->UpdatePowerUps();
   }

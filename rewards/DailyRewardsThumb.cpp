@@ -37,7 +37,8 @@ void DailyRewardsThumb::onSetDatas(int index, int day, int currentIndex, int rew
   const bool ads = AdsPort::isOn();
   setFace(claimFace, ads ? adsClaim : normalClaim);
   setText(claimText, ads ? "Watch" : "Claim");
-  for (const auto* part : {&correctSign, &lockObj, &claimBtn, &stampObj, &blocker}) show(*part, false);
+  for (const auto* part : {&correctSign, &lockObj, &claimBtn, &stampObj, &blocker})
+    show(*part, false);
   if (ui::ParticleEmitter* glow = ActiveParticles.get()) glow->stop(true);
 
   const int tomorrow = currentIndex + 1 >= 6 ? 0 : currentIndex + 1;

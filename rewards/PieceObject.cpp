@@ -13,7 +13,8 @@ void PieceObject::show(int slice, const ui::Color& color, const std::string& ico
     picture->node().setActive(amount != 0);
     picture->setPicture(icon);
   }
-  if (ui::Label* text = rewardAmount.get()) text->setText(amount != 0 ? std::to_string(amount) : "Try again");
+  if (ui::Label* text = rewardAmount.get())
+    text->setText(amount != 0 ? std::to_string(amount) : "Try again");
 }
 
 }  // namespace verbora

@@ -1,5 +1,5 @@
-#include "rewards/RewardButton.h"
 #include "rewards/PiggyBankManager.h"
+#include "rewards/RewardButton.h"
 
 #include "core/ActionsContainer.h"
 #include "core/AdsPort.h"
@@ -23,7 +23,6 @@ PiggyBankManager* g_instance = nullptr;
 void click() {
   if (AudioManager* audio = AudioManager::Instance()) audio->onBtnClick();
 }
-
 
 }  // namespace
 
@@ -53,7 +52,8 @@ void PiggyBankManager::start() {
   if (!AdsPort::isOn()) {
     if (ui::Button* x2 = x2Btn.get()) x2->node().setActive(false);
     // Alone, the plain claim takes the middle.
-    if (ui::Button* single = redeemBtn.get()) single->node().setAnchoredPosition({0, single->node().anchoredPosition().y});
+    if (ui::Button* single = redeemBtn.get())
+      single->node().setAnchoredPosition({0, single->node().anchoredPosition().y});
   }
 }
 
@@ -61,7 +61,8 @@ void PiggyBankManager::addBonusCoin(int current) {
   currentCoin = std::max(0, current);
   if (currentCoin >= totalCoinRequired) currentCoin = totalCoinRequired;
   if (engine::Node* sign = rightSign.get()) sign->setActive(isFull());
-  if (ui::Image* bar = progressBar.get()) bar->setFillAmount(static_cast<double>(currentCoin) / totalCoinRequired);
+  if (ui::Image* bar = progressBar.get())
+    bar->setFillAmount(static_cast<double>(currentCoin) / totalCoinRequired);
   if (ui::Label* text = coinTxt.get()) {
     text->setText(std::to_string(currentCoin) + "/" + std::to_string(totalCoinRequired));
   }

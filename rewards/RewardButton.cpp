@@ -11,7 +11,8 @@ void setClaimable(const engine::ComponentHandle<ui::Button>& handle, bool pressa
   if (!button) return;
   button->setInteractable(pressable);
   if (button->node().childCount() > 0) button->node().child(0).setActive(pressable);
-  if (auto* face = button->node().getComponent<ui::Image>()) face->setColor(face->color().withAlpha(pressable ? 1.0f : 0.35f));
+  if (auto* face = button->node().getComponent<ui::Image>())
+    face->setColor(face->color().withAlpha(pressable ? 1.0f : 0.35f));
 }
 
 }  // namespace verbora::rewards

@@ -47,10 +47,11 @@ ui::Button& textButton(Node& parent, std::string name, Vec2 anchor, Vec2 positio
 // A close button that hides `root` and then runs `also`.
 void closeButton(Node& box, Node& root, const RewardLook& look, std::function<void()> also = {}) {
   engine::NodeHandle target = root.handle();
-  textButton(box, "CloseBtn", {1, 1}, {-70, -70}, {90, 90}, look.closeButton, "X", look, [target, also] {
-    if (also) also();
-    if (Node* shown = target.get()) shown->setActive(false);
-  });
+  textButton(box, "CloseBtn", {1, 1}, {-70, -70}, {90, 90}, look.closeButton, "X", look,
+             [target, also] {
+               if (also) also();
+               if (Node* shown = target.get()) shown->setActive(false);
+             });
 }
 
 }  // namespace
@@ -60,29 +61,34 @@ DailyRewards& buildDailyRewardPanel(Node& parent, io::Prefs& prefs, const Reward
   Node& root = overlay(parent, "DailyRewardPanel", {900, 1000}, look, &box);
   auto& rewards = root.addComponent<DailyRewards>(prefs);
   rewards.panelUIObj = root.handle();
-  ui::addLabel(ui::place(*box, "Title", {0.5, 1}, {0, -110}, {800, 100}), "Daily Reward", look.title);
+  ui::addLabel(ui::place(*box, "Title", {0.5, 1}, {0, -110}, {800, 100}), "Daily Reward",
+               look.title);
   ui::addPicture(ui::place(*box, "Gift", {0.5, 1}, {0, -330}, {260, 260}), "icon:gift");
   Node& sign = ui::place(*box, "Ready", {0.5, 1}, {150, -250}, {120, 120});
   ui::addPanel(sign, look.ready);
   ui::addLabel(ui::stretch(sign, "Mark"), "✓", look.lightText);
   rewards.correctSign = sign.handle();
   rewards.timerTxt =
-      ui::addLabel(ui::place(*box, "Timer", {0.5, 1}, {0, -540}, {800, 90}), "", look.big).handleAs<ui::Label>();
+      ui::addLabel(ui::place(*box, "Timer", {0.5, 1}, {0, -540}, {800, 90}), "", look.big)
+          .handleAs<ui::Label>();
   Node& coinRow = ui::place(*box, "Coins", {0.5, 1}, {0, -640}, {400, 70});
   ui::addPicture(ui::place(coinRow, "Icon", {0, 0.5}, {35, 0}, {70, 70}), "icon:coin");
-  rewards.coins = ui::addLabel(ui::place(coinRow, "Amount", {0, 0.5}, {220, 0}, {280, 70}), "0", look.body)
-                      .handleAs<ui::Label>();
+  rewards.coins =
+      ui::addLabel(ui::place(coinRow, "Amount", {0, 0.5}, {220, 0}, {280, 70}), "0", look.body)
+          .handleAs<ui::Label>();
   auto target = rewards.handleAs<DailyRewards>();
-  rewards.rewardBtn = textButton(*box, "ClaimBtn", {0.5, 0}, {-200, 130}, {360, 130}, look.primaryButton,
-                                 "Claim 25", look, [target] {
+  rewards.rewardBtn = textButton(*box, "ClaimBtn", {0.5, 0}, {-200, 130}, {360, 130},
+                                 look.primaryButton, "Claim 25", look,
+                                 [target] {
                                    if (DailyRewards* r = target.get()) r->onClaimBtn();
                                  })
                           .handleAs<ui::Button>();
-  rewards.x2Btn = textButton(*box, "X2Btn", {0.5, 0}, {200, 130}, {360, 130}, look.adButton, "Watch: 50", look,
-                             [target] {
-                               if (DailyRewards* r = target.get()) r->onX2Btn();
-                             })
-                      .handleAs<ui::Button>();
+  rewards.x2Btn =
+      textButton(*box, "X2Btn", {0.5, 0}, {200, 130}, {360, 130}, look.adButton, "Watch: 50", look,
+                 [target] {
+                   if (DailyRewards* r = target.get()) r->onX2Btn();
+                 })
+          .handleAs<ui::Button>();
   Node& effect = ui::place(*box, "CoinEffect", {0.5, 1}, {0, -330}, {320, 320});
   ui::addPicture(effect, "icon:coin");
   effect.setActive(false);
@@ -108,15 +114,18 @@ PiggyBankManager& buildPiggyBankPanel(Node& parent, io::Prefs& prefs, const Rewa
   auto& bar = ui::addPanel(ui::stretch(track, "Bar"), look.bar);
   bar.setFillMethod(ui::FillMethod::Horizontal);
   jar.progressBar = bar.handleAs<ui::Image>();
-  jar.coinTxt = ui::addLabel(ui::place(*box, "Amount", {0.5, 1}, {0, -700}, {600, 80}), "0/500", look.big)
-                    .handleAs<ui::Label>();
+  jar.coinTxt =
+      ui::addLabel(ui::place(*box, "Amount", {0.5, 1}, {0, -700}, {600, 80}), "0/500", look.big)
+          .handleAs<ui::Label>();
   auto target = jar.handleAs<PiggyBankManager>();
-  jar.redeemBtn = textButton(*box, "BreakBtn", {0.5, 0}, {-200, 130}, {360, 130}, look.primaryButton, "Break 500",
-                             look, [target] {
+  jar.redeemBtn = textButton(*box, "BreakBtn", {0.5, 0}, {-200, 130}, {360, 130},
+                             look.primaryButton, "Break 500", look,
+                             [target] {
                                if (PiggyBankManager* p = target.get()) p->onRedeemBtn();
                              })
                       .handleAs<ui::Button>();
-  jar.x2Btn = textButton(*box, "X2Btn", {0.5, 0}, {200, 130}, {360, 130}, look.adButton, "Watch: 1000", look,
+  jar.x2Btn = textButton(*box, "X2Btn", {0.5, 0}, {200, 130}, {360, 130}, look.adButton,
+                         "Watch: 1000", look,
                          [target] {
                            if (PiggyBankManager* p = target.get()) p->on2XBtn();
                          })
@@ -126,12 +135,13 @@ PiggyBankManager& buildPiggyBankPanel(Node& parent, io::Prefs& prefs, const Rewa
   effect.setActive(false);
   jar.coinCollectionEffect = effect.handle();
   engine::NodeHandle rootHandle = root.handle();
-  jar.cancelBtn = textButton(*box, "CloseBtn", {1, 1}, {-70, -70}, {90, 90}, look.closeButton, "X", look,
-                             [target, rootHandle] {
-                               if (PiggyBankManager* p = target.get()) p->onCloseBtn();
-                               if (Node* shown = rootHandle.get()) shown->setActive(false);
-                             })
-                      .handleAs<ui::Button>();
+  jar.cancelBtn =
+      textButton(*box, "CloseBtn", {1, 1}, {-70, -70}, {90, 90}, look.closeButton, "X", look,
+                 [target, rootHandle] {
+                   if (PiggyBankManager* p = target.get()) p->onCloseBtn();
+                   if (Node* shown = rootHandle.get()) shown->setActive(false);
+                 })
+          .handleAs<ui::Button>();
   return jar;
 }
 
@@ -142,10 +152,12 @@ WheelController& buildWheelOverlay(Node& parent, const RewardLook& look) {
   // while the overlay is hidden.
   auto& wheel = parent.addComponent<WheelController>();
   wheel.spinWheel = root.handle();
-  ui::addLabel(ui::place(root, "Title", {0.5, 1}, {0, -210}, {900, 110}), "Lucky Wheel", look.wheelTitle);
+  ui::addLabel(ui::place(root, "Title", {0.5, 1}, {0, -210}, {900, 110}), "Lucky Wheel",
+               look.wheelTitle);
   Node& header = ui::place(root, "Header", {0.5, 1}, {0, -320}, {400, 100});
   wheel.rewardImageHeader =
-      ui::addPicture(ui::place(header, "Icon", {0, 0.5}, {60, 0}, {90, 90}), "icon:coin").handleAs<ui::Image>();
+      ui::addPicture(ui::place(header, "Icon", {0, 0.5}, {60, 0}, {90, 90}), "icon:coin")
+          .handleAs<ui::Image>();
   wheel.rewardTextHeader =
       ui::addLabel(ui::place(header, "Amount", {0, 0.5}, {250, 0}, {260, 90}), "0", look.lightText)
           .handleAs<ui::Label>();
@@ -185,11 +197,10 @@ WheelController& buildWheelOverlay(Node& parent, const RewardLook& look) {
   });
 
   auto target = wheel.handleAs<WheelController>();
-  wheel.spinBtn = ui::addButton(ui::place(root, "SpinBtn", {0.5, 0}, {0, 330}, {420, 140}),
-                                [target] {
-                                  if (WheelController* w = target.get()) w->TurnWheel();
-                                })
-                      .handleAs<ui::Button>();
+  wheel.spinBtn =
+      ui::addButton(ui::place(root, "SpinBtn", {0.5, 0}, {0, 330}, {420, 140}), [target] {
+        if (WheelController* w = target.get()) w->TurnWheel();
+      }).handleAs<ui::Button>();
   if (Node* spin = wheel.spinBtn ? &wheel.spinBtn->node() : nullptr) {
     ui::addPanel(*spin, look.primaryButton);
     ui::addLabel(ui::stretch(*spin, "Text"), "Spin", look.buttonText);
@@ -197,23 +208,25 @@ WheelController& buildWheelOverlay(Node& parent, const RewardLook& look) {
   wheel.spinsLeftTxt =
       ui::addLabel(ui::place(root, "SpinsLeft", {0.5, 0}, {0, 230}, {600, 60}), "", look.lightText)
           .handleAs<ui::Label>();
-  wheel.Back_Button = ui::addButton(ui::place(root, "BackBtn", {0, 1}, {110, -90}, {160, 100}),
-                                    [target] {
-                                      if (WheelController* w = target.get()) w->close_spinWheel();
-                                    })
-                          .handleAs<ui::Button>();
+  wheel.Back_Button =
+      ui::addButton(ui::place(root, "BackBtn", {0, 1}, {110, -90}, {160, 100}), [target] {
+        if (WheelController* w = target.get()) w->close_spinWheel();
+      }).handleAs<ui::Button>();
   ui::addPanel(wheel.Back_Button->node(), look.closeButton);
   ui::addLabel(ui::stretch(wheel.Back_Button->node(), "Text"), "Back", look.buttonText);
 
   Node* box = nullptr;
   Node& popup = overlay(root, "RewardPopup", {820, 760}, look, &box);
   wheel.popupPanel = popup.handle();
-  wheel.T_Status = ui::addLabel(ui::place(*box, "Status", {0.5, 1}, {0, -110}, {760, 100}), "", look.title)
-                       .handleAs<ui::Label>();
+  wheel.T_Status =
+      ui::addLabel(ui::place(*box, "Status", {0.5, 1}, {0, -110}, {760, 100}), "", look.title)
+          .handleAs<ui::Label>();
   wheel.rewardImagePopup =
-      ui::addPicture(ui::place(*box, "Icon", {0.5, 1}, {0, -300}, {200, 200}), "icon:coin").handleAs<ui::Image>();
+      ui::addPicture(ui::place(*box, "Icon", {0.5, 1}, {0, -300}, {200, 200}), "icon:coin")
+          .handleAs<ui::Image>();
   wheel.rewardTextPopup =
-      ui::addLabel(ui::place(*box, "Amount", {0.5, 1}, {0, -460}, {600, 100}), "", look.big).handleAs<ui::Label>();
+      ui::addLabel(ui::place(*box, "Amount", {0.5, 1}, {0, -460}, {600, 100}), "", look.big)
+          .handleAs<ui::Label>();
   Node& effect = ui::place(*box, "WinEffect", {0.5, 1}, {0, -300}, {320, 320});
   ui::addPicture(effect, "icon:star");
   effect.setSiblingIndex(0);
@@ -221,15 +234,17 @@ WheelController& buildWheelOverlay(Node& parent, const RewardLook& look) {
   wheel.winEffect = effect.handle();
   Node& claim = ui::place(*box, "ClaimBtn", {0.5, 0}, {-190, 110}, {340, 130});
   ui::addPanel(claim, look.primaryButton);
-  wheel.T_Clam = ui::addLabel(ui::stretch(claim, "Text"), "Claim", look.buttonText).handleAs<ui::Label>();
+  wheel.T_Clam =
+      ui::addLabel(ui::stretch(claim, "Text"), "Claim", look.buttonText).handleAs<ui::Label>();
   wheel.claimBtn = ui::addButton(claim, [target] {
                      if (WheelController* w = target.get()) w->ClaimReward();
                    }).handleAs<ui::Button>();
-  wheel.x2Btn = textButton(*box, "X2Btn", {0.5, 0}, {190, 110}, {340, 130}, look.adButton, "Watch: x2", look,
-                           [target] {
-                             if (WheelController* w = target.get()) w->onX2Btn();
-                           })
-                    .handleAs<ui::Button>();
+  wheel.x2Btn =
+      textButton(*box, "X2Btn", {0.5, 0}, {190, 110}, {340, 130}, look.adButton, "Watch: x2", look,
+                 [target] {
+                   if (WheelController* w = target.get()) w->onX2Btn();
+                 })
+          .handleAs<ui::Button>();
   root.setActive(false);
   return wheel;
 }

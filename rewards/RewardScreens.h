@@ -22,8 +22,10 @@ class DailyRewards;
 class PiggyBankManager;
 class WheelController;
 
-DailyRewards& buildDailyRewardPanel(engine::Node& parent, io::Prefs& prefs, const RewardLook& look = {});
-PiggyBankManager& buildPiggyBankPanel(engine::Node& parent, io::Prefs& prefs, const RewardLook& look = {});
+DailyRewards& buildDailyRewardPanel(engine::Node& parent, io::Prefs& prefs,
+                                    const RewardLook& look = {});
+PiggyBankManager& buildPiggyBankPanel(engine::Node& parent, io::Prefs& prefs,
+                                      const RewardLook& look = {});
 WheelController& buildWheelOverlay(engine::Node& parent, const RewardLook& look = {});
 
 }  // namespace verbora

@@ -47,7 +47,8 @@ void WheelController::onDestroy() {
 void WheelController::onEnable() {
   m_events += ActionsContainer::onUpdateCoin.subscribe([this] { refreshCoins(); });
   if (DataController* data = DataController::Instance()) {
-    m_events += data->onWheelOfFortuneRequested().subscribe([this](RewardEnum reward) { openFortuneWheel(reward); });
+    m_events += data->onWheelOfFortuneRequested().subscribe(
+        [this](RewardEnum reward) { openFortuneWheel(reward); });
   }
 }
 
@@ -85,8 +86,8 @@ void WheelController::openFortuneWheel(RewardEnum reward) {
     for (std::size_t k = 0; k < wheel->childCount() && k < 8; ++k) {
       if (auto* piece = wheel->child(k).getComponent<PieceObject>()) {
         const rewards::PieceFeatures& features = selectedCategories().pieceFeatures[k];
-        piece->show(static_cast<int>(k), features.backgroundColor, std::string(rewardPicture(features.pieceCategory)),
-                    features.rewardAmount);
+        piece->show(static_cast<int>(k), features.backgroundColor,
+                    std::string(rewardPicture(features.pieceCategory)), features.rewardAmount);
       }
     }
   }
@@ -113,8 +114,9 @@ void WheelController::TurnWheel() {
   io::Random& random = io::Random::instance();
   m_smooth = random.range(0, 3) != 0;
   const int turns = random.range(5, 8);
-  m_drawn = controlResultReward ? rewards::controlledDraw(layout.pieceFeatures, random.range(0, 100), m_drawn)
-                                : random.range(0, 8);
+  m_drawn = controlResultReward
+                ? rewards::controlledDraw(layout.pieceFeatures, random.range(0, 100), m_drawn)
+                : random.range(0, 8);
   m_finalAngle = rewards::finalAngle(m_drawn, turns);
   m_spinTime = 0;
   m_spinning = true;
@@ -141,7 +143,8 @@ int WheelController::sliceUnderPointer() const {
   int best = 0;
   double bestDistance = 1e9;
   for (int i = 0; i < 8; ++i) {
-    double d = std::fmod(std::abs(angle - rewards::kSectorsAngles[static_cast<std::size_t>(i)]), 360.0);
+    double d =
+        std::fmod(std::abs(angle - rewards::kSectorsAngles[static_cast<std::size_t>(i)]), 360.0);
     d = std::min(d, 360.0 - d);
     if (d < bestDistance) {
       bestDistance = d;
@@ -160,13 +163,17 @@ void WheelController::award() {
     return;
   }
   m_rewardIndex = slice;
-  const rewards::PieceFeatures& piece = selectedCategories().pieceFeatures[static_cast<std::size_t>(slice)];
+  const rewards::PieceFeatures& piece =
+      selectedCategories().pieceFeatures[static_cast<std::size_t>(slice)];
   LogManager::show("Reward amount: " + std::to_string(piece.rewardAmount));
-  if (ui::Image* icon = rewardImagePopup.get()) icon->setPicture(std::string(rewardPicture(piece.pieceCategory)));
-  if (ui::Label* amount = rewardTextPopup.get()) amount->setText(std::to_string(piece.rewardAmount));
+  if (ui::Image* icon = rewardImagePopup.get())
+    icon->setPicture(std::string(rewardPicture(piece.pieceCategory)));
+  if (ui::Label* amount = rewardTextPopup.get())
+    amount->setText(std::to_string(piece.rewardAmount));
   const bool won = piece.rewardAmount != 0;
   if (ui::Label* text = T_Clam.get()) text->setText(won ? "Claim" : "Back");
-  if (ui::Label* text = T_Status.get()) text->setText(won ? "Congratulations!" : "Better luck next time");
+  if (ui::Label* text = T_Status.get())
+    text->setText(won ? "Congratulations!" : "Better luck next time");
   if (engine::Node* effect = winEffect.get()) effect->setActive(won);
   setInteractable(claimBtn, true);
   if (ui::Button* x2 = x2Btn.get()) {
@@ -182,7 +189,8 @@ void WheelController::ClaimReward() {
   m_popupPaid = true;
   setInteractable(x2Btn, false);
   setInteractable(claimBtn, false);
-  const rewards::PieceFeatures& piece = selectedCategories().pieceFeatures[static_cast<std::size_t>(m_rewardIndex)];
+  const rewards::PieceFeatures& piece =
+      selectedCategories().pieceFeatures[static_cast<std::size_t>(m_rewardIndex)];
   if (piece.rewardAmount != 0) grant(piece.pieceCategory, piece.rewardAmount, false);
   resetWheels();
 }
@@ -229,7 +237,8 @@ void WheelController::close_spinWheel() {
   // closes, paid spin or not.
   if (m_spinning) return;
   click();
-  if (engine::Node* popup = popupPanel.get(); popup && popup->activeSelf() && !m_popupPaid) ClaimReward();
+  if (engine::Node* popup = popupPanel.get(); popup && popup->activeSelf() && !m_popupPaid)
+    ClaimReward();
   if (engine::Node* overlay = spinWheel.get()) overlay->setActive(false);
 }
 
@@ -243,13 +252,16 @@ void WheelController::refreshSpinButton() {
   const int left = selectedCategories().chancePerSession;
   setInteractable(spinBtn, left > 0 && !m_spinning);
   if (ui::Label* text = spinsLeftTxt.get()) {
-    text->setText(left > 0 ? std::to_string(left) + (left == 1 ? " spin left" : " spins left") : "No spins left");
+    text->setText(left > 0 ? std::to_string(left) + (left == 1 ? " spin left" : " spins left")
+                           : "No spins left");
   }
 }
 
 void WheelController::showHeader(int slice) {
-  const rewards::PieceFeatures& piece = selectedCategories().pieceFeatures[static_cast<std::size_t>(slice)];
-  if (ui::Image* icon = rewardImageHeader.get()) icon->setPicture(std::string(rewardPicture(piece.pieceCategory)));
+  const rewards::PieceFeatures& piece =
+      selectedCategories().pieceFeatures[static_cast<std::size_t>(slice)];
+  if (ui::Image* icon = rewardImageHeader.get())
+    icon->setPicture(std::string(rewardPicture(piece.pieceCategory)));
   if (ui::Label* text = rewardTextHeader.get()) text->setText(std::to_string(piece.rewardAmount));
 }
 

@@ -64,7 +64,9 @@ class WheelController : public engine::Component {
   void close_spinWheel();
 
   // The layout shown.
-  const rewards::RewardCategories& selectedCategories() const { return wheelCategories[m_selected]; }
+  const rewards::RewardCategories& selectedCategories() const {
+    return wheelCategories[m_selected];
+  }
   bool isOpen() const;
   bool isSpinning() const { return m_spinning; }
   // The slice the last spin stopped at, and the wheel's resting angle.

@@ -31,10 +31,13 @@ std::vector<RewardCategories> defaultWheelCategories() {
   // Small prizes often, the big one rarely, one empty slice; the thresholds
   // are cumulative and end at 100 so every draw lands on a slice.
   return {
-      layout("Coins", RewardEnum::Coin, {10, 50, 20, 100, 0, 30, 250, 40}, {20, 35, 55, 62, 72, 87, 90, 100}),
+      layout("Coins", RewardEnum::Coin, {10, 50, 20, 100, 0, 30, 250, 40},
+             {20, 35, 55, 62, 72, 87, 90, 100}),
       layout("Lens", RewardEnum::Bomb, {1, 2, 1, 3, 0, 1, 5, 2}, {20, 35, 55, 62, 72, 87, 90, 100}),
-      layout("Bullseye", RewardEnum::Rocket, {1, 2, 1, 3, 0, 1, 5, 2}, {20, 35, 55, 62, 72, 87, 90, 100}),
-      layout("Compass", RewardEnum::Hints, {1, 2, 1, 3, 0, 1, 5, 2}, {20, 35, 55, 62, 72, 87, 90, 100}),
+      layout("Bullseye", RewardEnum::Rocket, {1, 2, 1, 3, 0, 1, 5, 2},
+             {20, 35, 55, 62, 72, 87, 90, 100}),
+      layout("Compass", RewardEnum::Hints, {1, 2, 1, 3, 0, 1, 5, 2},
+             {20, 35, 55, 62, 72, 87, 90, 100}),
   };
 }
 

@@ -14,7 +14,8 @@
 namespace verbora::rewards {
 
 // Target angle (degrees) of each slice.
-inline constexpr std::array<double, 8> kSectorsAngles = {-90, -135, -180, -225, -270, -315, -360, -45};
+inline constexpr std::array<double, 8> kSectorsAngles = {-90,  -135, -180, -225,
+                                                         -270, -315, -360, -45};
 inline constexpr double kSpinSeconds = 5.0;
 
 // The controlled draw: the first slice whose threshold is at least `r`

@@ -49,7 +49,8 @@ template <class Record>
 std::optional<ApiReply> parseBody(std::string_view body, Record& record) {
   std::string error;
   if (!isValidUtf8(body)) return refuse(400, "body is not valid UTF-8");
-  if (!io::fromJson(body, record, &error)) return refuse(400, "body is not a valid record: " + error);
+  if (!io::fromJson(body, record, &error))
+    return refuse(400, "body is not a valid record: " + error);
   return std::nullopt;
 }
 
@@ -62,7 +63,8 @@ const std::string* find(const QueryParameters& query, std::string_view key) {
 // row put back under the real device id so the game finds itself, and
 // appended when it falls outside the top, so the game always has the
 // player's own points. Other players keep their public ids.
-void appendList(std::string& out, const LeaderboardList& list, std::int64_t ownId, std::string_view deviceId) {
+void appendList(std::string& out, const LeaderboardList& list, std::int64_t ownId,
+                std::string_view deviceId) {
   const TopBlock& top = *list.top;
   out += '[';
   const TopBlock::Span* ownSpan = nullptr;
@@ -103,7 +105,8 @@ AccountApi::AccountApi(Storage& storage, Ranking& ranking, std::int64_t keyLifet
 
 ApiReply AccountApi::getAccount(const QueryParameters& query) {
   const std::string* deviceId = find(query, "device_id");
-  if (!deviceId || !isValidDeviceId(*deviceId)) return refuse(400, "device_id must be 1 to 128 printable characters");
+  if (!deviceId || !isValidDeviceId(*deviceId))
+    return refuse(400, "device_id must be 1 to 128 printable characters");
   std::optional<Account> account = m_storage.findAccount(*deviceId);
   if (!account) {
     // Still a success: the game registers a device whose record has no
@@ -120,14 +123,17 @@ ApiReply AccountApi::getAccount(const QueryParameters& query) {
 
 ApiReply AccountApi::getLeaderboard(const QueryParameters& query) {
   const std::string* deviceId = find(query, "device_id");
-  if (!deviceId || !isValidDeviceId(*deviceId)) return refuse(400, "device_id must be 1 to 128 printable characters");
+  if (!deviceId || !isValidDeviceId(*deviceId))
+    return refuse(400, "device_id must be 1 to 128 printable characters");
   const std::string* leagueText = find(query, "current_league");
   std::optional<std::int64_t> league = leagueText ? parseDecimal(*leagueText) : std::nullopt;
-  if (!league || *league < 1) return refuse(400, "current_league must be a positive decimal integer");
+  if (!league || *league < 1)
+    return refuse(400, "current_league must be a positive decimal integer");
 
   std::optional<Account> account = m_storage.findAccount(*deviceId);
   std::int64_t ownId = account ? account->id : 0;
-  if (account) m_ranking.update(*account);  // never show the player an older row than the database has
+  if (account)
+    m_ranking.update(*account);  // never show the player an older row than the database has
   LeaderboardList overall = m_ranking.overallList(ownId);
   LeaderboardList current = m_ranking.leagueList(*league, ownId);
 
@@ -152,32 +158,36 @@ ApiReply AccountApi::updateCoins(std::string_view body, std::string_view idempot
   User_detail record;
   if (auto refusal = parseBody(body, record)) return *refusal;
   auto parsed = parseAccountUpdate(record);
-  if (auto* refusal = std::get_if<Refusal>(&parsed)) return refuse(refusal->status, refusal->message);
+  if (auto* refusal = std::get_if<Refusal>(&parsed))
+    return refuse(refusal->status, refusal->message);
   const AccountUpdate& update = std::get<AccountUpdate>(parsed);
 
-  WriteRequest request{update.deviceId, std::string(idempotencyKey), fingerprint("updatecoins", body), nowSeconds(),
-                       m_keyLifetime};
+  WriteRequest request{update.deviceId, std::string(idempotencyKey),
+                       fingerprint("updatecoins", body), nowSeconds(), m_keyLifetime};
   // The rule may run more than once and must not touch the limiter; it
   // only looks, and a registration is charged once it has committed.
   bool registering = false;
   int registrationWait = 0;
-  WriteResult result = m_storage.write(request, [&](std::optional<Account>& account) -> WriteDecision {
-    registering = !account;
-    registrationWait = 0;
-    if (!account) {
-      if (m_registrations && (registrationWait = m_registrations->waitSeconds(clientAddress)) > 0) {
-        return {{429, errorBody("too many new players from this address; retry later")}, false};
-      }
-      account = registerAccount(update, request.now);
-      return {{200, successBody("player registered")}, true};
-    }
-    if (auto refusal = applyAccountUpdate(*account, update, request.now)) {
-      return {{refusal->status, errorBody(refusal->message)}, false};
-    }
-    return {{200, successBody("player updated")}, true};
-  });
+  WriteResult result =
+      m_storage.write(request, [&](std::optional<Account>& account) -> WriteDecision {
+        registering = !account;
+        registrationWait = 0;
+        if (!account) {
+          if (m_registrations &&
+              (registrationWait = m_registrations->waitSeconds(clientAddress)) > 0) {
+            return {{429, errorBody("too many new players from this address; retry later")}, false};
+          }
+          account = registerAccount(update, request.now);
+          return {{200, successBody("player registered")}, true};
+        }
+        if (auto refusal = applyAccountUpdate(*account, update, request.now)) {
+          return {{refusal->status, errorBody(refusal->message)}, false};
+        }
+        return {{200, successBody("player updated")}, true};
+      });
   if (result.written) m_ranking.update(*result.written);
-  if (registering && result.written && !result.replayed && m_registrations) m_registrations->charge(clientAddress);
+  if (registering && result.written && !result.replayed && m_registrations)
+    m_registrations->charge(clientAddress);
   if (registrationWait > 0 && result.answer.status == 429) {
     if (m_metrics) m_metrics->count(ServerEvent::registrationLimited);
     return {429, result.answer.body, registrationWait};
@@ -189,18 +199,20 @@ ApiReply AccountApi::buyStickers(std::string_view body, std::string_view idempot
   BuyDatas record;
   if (auto refusal = parseBody(body, record)) return *refusal;
   auto parsed = parseCoinSpend(record);
-  if (auto* refusal = std::get_if<Refusal>(&parsed)) return refuse(refusal->status, refusal->message);
+  if (auto* refusal = std::get_if<Refusal>(&parsed))
+    return refuse(refusal->status, refusal->message);
   const CoinSpend& spend = std::get<CoinSpend>(parsed);
 
-  WriteRequest request{spend.deviceId, std::string(idempotencyKey), fingerprint("buystickers", body), nowSeconds(),
-                       m_keyLifetime};
-  WriteResult result = m_storage.write(request, [&](std::optional<Account>& account) -> WriteDecision {
-    if (!account) return {{404, errorBody("no player with this device_id")}, false};
-    if (auto refusal = applyCoinSpend(*account, spend, request.now)) {
-      return {{refusal->status, errorBody(refusal->message)}, false};
-    }
-    return {{200, successBody("coins spent")}, true};
-  });
+  WriteRequest request{spend.deviceId, std::string(idempotencyKey),
+                       fingerprint("buystickers", body), nowSeconds(), m_keyLifetime};
+  WriteResult result =
+      m_storage.write(request, [&](std::optional<Account>& account) -> WriteDecision {
+        if (!account) return {{404, errorBody("no player with this device_id")}, false};
+        if (auto refusal = applyCoinSpend(*account, spend, request.now)) {
+          return {{refusal->status, errorBody(refusal->message)}, false};
+        }
+        return {{200, successBody("coins spent")}, true};
+      });
   if (result.written) m_ranking.update(*result.written);
   return {result.answer.status, result.answer.body};
 }
@@ -208,11 +220,13 @@ ApiReply AccountApi::buyStickers(std::string_view body, std::string_view idempot
 ApiReply AccountApi::getPowers(std::string_view body) {
   GetPowerUps record;
   if (auto refusal = parseBody(body, record)) return *refusal;
-  if (!isValidDeviceId(record.device_id)) return refuse(400, "device_id must be 1 to 128 printable characters");
+  if (!isValidDeviceId(record.device_id))
+    return refuse(400, "device_id must be 1 to 128 printable characters");
   std::optional<Account> account = m_storage.findAccount(record.device_id);
   if (!account) return refuse(404, "no player with this device_id");
   User_detail detail = toUserDetail(*account);
-  User_PowerUps powers{detail.bombs, detail.rockets, detail.hints, detail.diamonds, detail.wins, detail.losses};
+  User_PowerUps powers{detail.bombs,    detail.rockets, detail.hints,
+                       detail.diamonds, detail.wins,    detail.losses};
   io::Json json = io::Json::object();
   json["status"] = kSuccess;
   json["msg"] = "power-ups";
@@ -224,16 +238,18 @@ ApiReply AccountApi::postPowers(std::string_view body, std::string_view idempote
   Set_User_PowerUps record;
   if (auto refusal = parseBody(body, record)) return *refusal;
   auto parsed = parseCounterUpdate(record);
-  if (auto* refusal = std::get_if<Refusal>(&parsed)) return refuse(refusal->status, refusal->message);
+  if (auto* refusal = std::get_if<Refusal>(&parsed))
+    return refuse(refusal->status, refusal->message);
   const CounterUpdate& update = std::get<CounterUpdate>(parsed);
 
-  WriteRequest request{update.deviceId, std::string(idempotencyKey), fingerprint("postpowers", body), nowSeconds(),
-                       m_keyLifetime};
-  WriteResult result = m_storage.write(request, [&](std::optional<Account>& account) -> WriteDecision {
-    if (!account) return {{404, errorBody("no player with this device_id")}, false};
-    applyCounterUpdate(*account, update, request.now);
-    return {{200, successBody("power-ups updated")}, true};
-  });
+  WriteRequest request{update.deviceId, std::string(idempotencyKey),
+                       fingerprint("postpowers", body), nowSeconds(), m_keyLifetime};
+  WriteResult result =
+      m_storage.write(request, [&](std::optional<Account>& account) -> WriteDecision {
+        if (!account) return {{404, errorBody("no player with this device_id")}, false};
+        applyCounterUpdate(*account, update, request.now);
+        return {{200, successBody("power-ups updated")}, true};
+      });
   if (result.written) m_ranking.update(*result.written);
   return {result.answer.status, result.answer.body};
 }

@@ -43,7 +43,8 @@ class AccountApi {
   ApiReply getLeaderboard(const QueryParameters& query);
   // POST updatecoins.php: registration, coins and points added, profile.
   // `clientAddress` is whom a registration is counted against.
-  ApiReply updateCoins(std::string_view body, std::string_view idempotencyKey, std::string_view clientAddress = {});
+  ApiReply updateCoins(std::string_view body, std::string_view idempotencyKey,
+                       std::string_view clientAddress = {});
   // POST buystickers.php: a coin spend.
   ApiReply buyStickers(std::string_view body, std::string_view idempotencyKey);
   // POST getpowers.php: the power-up counters.

@@ -4,7 +4,8 @@
 
 namespace verbora::server {
 
-AccountCache::AccountCache(std::size_t capacity) : m_shardCapacity(std::max<std::size_t>(1, capacity / kShardCount)) {}
+AccountCache::AccountCache(std::size_t capacity)
+    : m_shardCapacity(std::max<std::size_t>(1, capacity / kShardCount)) {}
 
 AccountCache::Shard& AccountCache::shardOf(std::string_view deviceId) const {
   return m_shards[std::hash<std::string_view>{}(deviceId) % kShardCount];

@@ -19,7 +19,8 @@ Refusal badField(const char* key, const char* expected) {
 }
 
 // Reads an optional decimal field; true when it was valid (or empty).
-bool readDecimal(const std::string& text, std::optional<std::int64_t>& out, std::int64_t minimum = 0) {
+bool readDecimal(const std::string& text, std::optional<std::int64_t>& out,
+                 std::int64_t minimum = 0) {
   if (text.empty()) return true;
   auto value = parseDecimal(text);
   if (!value || *value < minimum) return false;
@@ -36,7 +37,8 @@ bool readText(const std::string& text, std::optional<std::string>& out, std::siz
 
 std::optional<Refusal> readCounters(const std::array<const std::string*, kCounterCount>& texts,
                                     std::array<std::optional<std::int64_t>, kCounterCount>& out) {
-  static constexpr const char* kNames[] = {"bombs", "rockets", "hints", "diamonds", "wins", "losses"};
+  static constexpr const char* kNames[] = {"bombs",    "rockets", "hints",
+                                           "diamonds", "wins",    "losses"};
   for (int i = 0; i < kCounterCount; ++i) {
     if (!readDecimal(*texts[i], out[i])) return badField(kNames[i], "a decimal integer");
   }
@@ -57,10 +59,13 @@ std::vector<std::string> splitIds(const std::string& list) {
 
 std::variant<AccountUpdate, Refusal> parseAccountUpdate(const User_detail& record) {
   AccountUpdate update;
-  if (!isValidDeviceId(record.device_id)) return badField("device_id", "1 to 128 printable characters");
+  if (!isValidDeviceId(record.device_id))
+    return badField("device_id", "1 to 128 printable characters");
   update.deviceId = record.device_id;
-  if (!readText(record.game_id, update.gameId, kMaxTextBytes)) return badField("game_id", "short text");
-  if (!readText(record.cust_id, update.custId, kMaxTextBytes)) return badField("cust_id", "short text");
+  if (!readText(record.game_id, update.gameId, kMaxTextBytes))
+    return badField("game_id", "short text");
+  if (!readText(record.cust_id, update.custId, kMaxTextBytes))
+    return badField("cust_id", "short text");
   if (!readText(record.game_title, update.gameTitle, kMaxTextBytes))
     return badField("game_title", "short text");
   if (!readText(record.sticker_ids, update.stickerIds, kMaxIdListBytes))
@@ -78,11 +83,14 @@ std::variant<AccountUpdate, Refusal> parseAccountUpdate(const User_detail& recor
     return badField("current_league", "a positive decimal integer");
   if (!readDecimal(record.league_level, update.leagueLevel, 1))
     return badField("league_level", "a positive decimal integer");
-  if (!readDecimal(record.total_stars, update.starsAdded)) return badField("total_stars", "a decimal integer");
-  const std::string* leagues[] = {&record.league_1, &record.league_2, &record.league_3, &record.league_4};
+  if (!readDecimal(record.total_stars, update.starsAdded))
+    return badField("total_stars", "a decimal integer");
+  const std::string* leagues[] = {&record.league_1, &record.league_2, &record.league_3,
+                                  &record.league_4};
   static constexpr const char* kLeagueNames[] = {"league_1", "league_2", "league_3", "league_4"};
   for (int i = 0; i < kNamedLeagues; ++i) {
-    if (!readDecimal(*leagues[i], update.pointsAdded[i])) return badField(kLeagueNames[i], "a decimal integer");
+    if (!readDecimal(*leagues[i], update.pointsAdded[i]))
+      return badField(kLeagueNames[i], "a decimal integer");
   }
   if (auto refusal = readCounters({&record.bombs, &record.rockets, &record.hints, &record.diamonds,
                                    &record.wins, &record.losses},
@@ -94,7 +102,8 @@ std::variant<AccountUpdate, Refusal> parseAccountUpdate(const User_detail& recor
 
 std::variant<CoinSpend, Refusal> parseCoinSpend(const BuyDatas& record) {
   CoinSpend spend;
-  if (!isValidDeviceId(record.device_id)) return badField("device_id", "1 to 128 printable characters");
+  if (!isValidDeviceId(record.device_id))
+    return badField("device_id", "1 to 128 printable characters");
   spend.deviceId = record.device_id;
   auto coins = parseDecimal(record.total_stars);
   if (!coins) return badField("total_stars", "a decimal integer");
@@ -108,7 +117,8 @@ std::variant<CoinSpend, Refusal> parseCoinSpend(const BuyDatas& record) {
 
 std::variant<CounterUpdate, Refusal> parseCounterUpdate(const Set_User_PowerUps& record) {
   CounterUpdate update;
-  if (!isValidDeviceId(record.device_id)) return badField("device_id", "1 to 128 printable characters");
+  if (!isValidDeviceId(record.device_id))
+    return badField("device_id", "1 to 128 printable characters");
   update.deviceId = record.device_id;
   if (auto refusal = readCounters({&record.bombs, &record.rockets, &record.hints, &record.diamonds,
                                    &record.wins, &record.losses},
@@ -126,20 +136,23 @@ Account registerAccount(const AccountUpdate& update, std::int64_t now) {
   account.custId = update.custId.value_or("");
   account.gameTitle = update.gameTitle.value_or("");
   account.currentLeague = update.currentLeague.value_or(account.currentLeague);
-  for (int i = 0; i < kNamedLeagues; ++i) account.leaguePoints[i] = update.pointsAdded[i].value_or(0);
+  for (int i = 0; i < kNamedLeagues; ++i)
+    account.leaguePoints[i] = update.pointsAdded[i].value_or(0);
   account.totalStars = update.starsAdded.value_or(account.totalStars);
   account.leagueLevel = update.leagueLevel.value_or(account.leagueLevel);
   account.stickerIds = update.stickerIds.value_or("");
   account.avatarName = update.avatarName.value_or(account.avatarName);
   account.currentAvatar = update.currentAvatar.value_or(account.currentAvatar);
   account.avatarIds = update.avatarIds.value_or(account.avatarIds);
-  for (int i = 0; i < kCounterCount; ++i) account.counters[i] = update.counters[i].value_or(account.counters[i]);
+  for (int i = 0; i < kCounterCount; ++i)
+    account.counters[i] = update.counters[i].value_or(account.counters[i]);
   account.createdAt = now;
   account.updatedAt = now;
   return account;
 }
 
-std::optional<Refusal> applyAccountUpdate(Account& account, const AccountUpdate& update, std::int64_t now) {
+std::optional<Refusal> applyAccountUpdate(Account& account, const AccountUpdate& update,
+                                          std::int64_t now) {
   Account next = account;
   if (update.starsAdded) next.totalStars += *update.starsAdded;
   for (int i = 0; i < kNamedLeagues; ++i) {

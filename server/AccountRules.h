@@ -28,7 +28,8 @@ struct Refusal {
 // added, profile fields set. Fields sent empty are absent here.
 struct AccountUpdate {
   std::string deviceId;
-  std::optional<std::string> gameId, custId, gameTitle, stickerIds, avatarName, currentAvatar, avatarIds;
+  std::optional<std::string> gameId, custId, gameTitle, stickerIds, avatarName, currentAvatar,
+      avatarIds;
   std::optional<std::int64_t> currentLeague, leagueLevel, starsAdded;
   std::array<std::optional<std::int64_t>, kNamedLeagues> pointsAdded;
   std::array<std::optional<std::int64_t>, kCounterCount> counters;  // absolute values
@@ -57,7 +58,8 @@ Account registerAccount(const AccountUpdate& update, std::int64_t now);
 
 // Adds coins and points, sets the other fields that were sent. Refuses a total
 // that would leave the supported range; `account` is then unchanged.
-std::optional<Refusal> applyAccountUpdate(Account& account, const AccountUpdate& update, std::int64_t now);
+std::optional<Refusal> applyAccountUpdate(Account& account, const AccountUpdate& update,
+                                          std::int64_t now);
 
 // Spends coins; refuses a spend above the balance, leaving `account` unchanged.
 std::optional<Refusal> applyCoinSpend(Account& account, const CoinSpend& spend, std::int64_t now);

@@ -29,8 +29,8 @@ std::string shown(const io::Json& value) {
 
 }  // namespace
 
-std::optional<std::string> checkInteger(const io::Json& value, const std::string& path, std::int64_t minimum,
-                                        std::int64_t maximum) {
+std::optional<std::string> checkInteger(const io::Json& value, const std::string& path,
+                                        std::int64_t minimum, std::int64_t maximum) {
   bool inRange = false;
   if (value.is_number_unsigned()) {
     // Unsigned only when above the signed range's top, or for any
@@ -43,8 +43,8 @@ std::optional<std::string> checkInteger(const io::Json& value, const std::string
     inRange = number >= minimum && number <= maximum;
   }
   if (inRange) return std::nullopt;
-  return path + " must be an integer from " + std::to_string(minimum) + " to " + std::to_string(maximum) +
-         ", not " + shown(value);
+  return path + " must be an integer from " + std::to_string(minimum) + " to " +
+         std::to_string(maximum) + ", not " + shown(value);
 }
 
 std::optional<std::string> checkContentNumbers(const io::Json& document) {

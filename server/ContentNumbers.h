@@ -17,8 +17,8 @@ namespace verbora::server {
 
 // Nothing when `value` is a JSON integer from `minimum` to `maximum`; else
 // the reason, naming `path` ("levels_info[3].level must be ...").
-std::optional<std::string> checkInteger(const io::Json& value, const std::string& path, std::int64_t minimum,
-                                        std::int64_t maximum);
+std::optional<std::string> checkInteger(const io::Json& value, const std::string& path,
+                                        std::int64_t minimum, std::int64_t maximum);
 
 // The first integer field of the content document that is not an integer
 // in the range of the game's int fields; nothing when all are. Fields that

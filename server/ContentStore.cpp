@@ -20,7 +20,8 @@ std::string hashTag(const std::string& data) {
     hash *= 1099511628211ull;
   }
   char text[40];
-  std::snprintf(text, sizeof text, "%016llx-%zx", static_cast<unsigned long long>(hash), data.size());
+  std::snprintf(text, sizeof text, "%016llx-%zx", static_cast<unsigned long long>(hash),
+                data.size());
   return text;
 }
 
@@ -70,7 +71,8 @@ std::string absolutePictureUrl(const std::string& value, const std::string& publ
 std::string gzipCompress(const std::string& data) {
   z_stream stream{};
   // 15 window bits plus 16 selects the gzip wrapper.
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    return {};
   std::string out(deflateBound(&stream, data.size()), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   stream.avail_in = static_cast<uInt>(data.size());

@@ -30,8 +30,8 @@ constexpr std::size_t kMaxDrainBytes = 1024 * 1024;
 
 }  // namespace
 
-HttpSession::HttpSession(net::ip::tcp::socket&& socket, Router& router, Metrics& metrics, SessionRegistry& registry,
-                         std::size_t maxBodyBytes)
+HttpSession::HttpSession(net::ip::tcp::socket&& socket, Router& router, Metrics& metrics,
+                         SessionRegistry& registry, std::size_t maxBodyBytes)
     : m_stream(std::move(socket)),
       m_fileTimer(m_stream.get_executor()),
       m_router(router),
@@ -66,12 +66,12 @@ void HttpSession::readRequest() {
   m_parser->body_limit(m_maxBodyBytes);
   m_parser->header_limit(kMaxHeaderBytes);
   m_stream.expires_after(kIdleTimeout);
-  m_idleSince.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+  m_idleSince.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                    std::memory_order_relaxed);
   // The head first: its framing decides whether the body may be read at all.
-  http::async_read_header(m_stream, m_buffer, *m_parser, [self = shared_from_this()](beast::error_code error,
-                                                                                     std::size_t) {
-    self->onHeader(error);
-  });
+  http::async_read_header(
+      m_stream, m_buffer, *m_parser,
+      [self = shared_from_this()](beast::error_code error, std::size_t) { self->onHeader(error); });
 }
 
 void HttpSession::onHeader(beast::error_code error) {
@@ -84,7 +84,8 @@ void HttpSession::onHeader(beast::error_code error) {
   std::vector<std::string_view> codings;
   auto [first, last] = head.equal_range(http::field::transfer_encoding);
   for (auto field = first; field != last; ++field) codings.push_back(field->value());
-  const Framing framing = judgeFraming(codings, head.count(http::field::content_length) > 0, head.version());
+  const Framing framing =
+      judgeFraming(codings, head.count(http::field::content_length) > 0, head.version());
   if (framing == Framing::unknownLength || framing == Framing::unsupportedCoding) {
     m_busy = true;
     m_requestStarted = std::chrono::steady_clock::now();
@@ -94,7 +95,8 @@ void HttpSession::onHeader(beast::error_code error) {
     reply.route = Route::unknown;
     if (framing == Framing::unknownLength) {
       reply.status = 400;
-      reply.body = errorBody("request body length unknown: Transfer-Encoding must end with a single chunked");
+      reply.body = errorBody(
+          "request body length unknown: Transfer-Encoding must end with a single chunked");
     } else {
       reply.status = 501;
       reply.body = errorBody("transfer coding not implemented: only chunked is accepted");
@@ -103,8 +105,9 @@ void HttpSession::onHeader(beast::error_code error) {
     answer(std::move(reply), false);
     return;
   }
-  http::async_read(m_stream, m_buffer, *m_parser,
-                   [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
+  http::async_read(
+      m_stream, m_buffer, *m_parser,
+      [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
 }
 
 void HttpSession::onRead(beast::error_code error) {
@@ -113,7 +116,8 @@ void HttpSession::onRead(beast::error_code error) {
   // so the request must not be applied unanswered.
   if (!m_stream.socket().is_open()) return;
   if (error == http::error::end_of_stream || error == net::error::operation_aborted ||
-      error == beast::error::timeout || error == net::error::connection_reset || error == net::error::eof) {
+      error == beast::error::timeout || error == net::error::connection_reset ||
+      error == net::error::eof) {
     closeConnection();
     return;
   }
@@ -126,7 +130,8 @@ void HttpSession::onRead(beast::error_code error) {
     reply.route = Route::unknown;
     if (error == http::error::body_limit) {
       reply.status = 413;
-      reply.body = errorBody("request body larger than " + std::to_string(m_maxBodyBytes) + " bytes");
+      reply.body =
+          errorBody("request body larger than " + std::to_string(m_maxBodyBytes) + " bytes");
     } else if (error == http::error::header_limit) {
       reply.status = 431;
       reply.body = errorBody("request headers too large");
@@ -146,11 +151,15 @@ void HttpSession::onRead(beast::error_code error) {
   // The guard keeps the I/O threads running while a worker holds the request,
   // so a shutdown waits for the answer instead of dropping it.
   auto guard = net::make_work_guard(executor);
-  m_router.route(request, m_peerAddress, [self = shared_from_this(), keepAlive, guard = std::move(guard)](Reply reply) mutable {
-    auto executor = guard.get_executor();
-    net::dispatch(executor, [self = std::move(self), keepAlive, reply = std::move(reply),
-                             guard = std::move(guard)]() mutable { self->answer(std::move(reply), keepAlive); });
-  });
+  m_router.route(
+      request, m_peerAddress,
+      [self = shared_from_this(), keepAlive, guard = std::move(guard)](Reply reply) mutable {
+        auto executor = guard.get_executor();
+        net::dispatch(executor, [self = std::move(self), keepAlive, reply = std::move(reply),
+                                 guard = std::move(guard)]() mutable {
+          self->answer(std::move(reply), keepAlive);
+        });
+      });
 }
 
 void HttpSession::answer(Reply reply, bool keepAlive) {
@@ -164,12 +173,14 @@ void HttpSession::answer(Reply reply, bool keepAlive) {
   } else {
     m_head.clear();
     appendResponseHead(m_head, m_reply.status, hasBody ? m_reply.contentType : std::string_view(),
-                       hasBody ? std::optional<std::size_t>(payload.size()) : std::nullopt, m_reply.headers);
+                       hasBody ? std::optional<std::size_t>(payload.size()) : std::nullopt,
+                       m_reply.headers);
     head = m_head;
   }
   if (!hasBody || m_headOnly) payload = {};
 
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_requestStarted).count();
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - m_requestStarted).count();
   m_metrics.record(m_reply.route, m_reply.status, seconds);
   if (isRequestLogging()) {
     logEvent(m_reply.status >= 500 ? LogLevel::error : LogLevel::info, "request",
@@ -195,9 +206,10 @@ void HttpSession::answer(Reply reply, bool keepAlive) {
                                                     net::buffer(tail.data(), tail.size()),
                                                     net::buffer(payload.data(), payload.size())};
   m_stream.expires_after(kWriteTimeout);
-  net::async_write(m_stream, buffers, [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
-    self->onWritten(keepAlive, error);
-  });
+  net::async_write(m_stream, buffers,
+                   [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+                     self->onWritten(keepAlive, error);
+                   });
 }
 
 void HttpSession::sendWholeFile() {
@@ -207,20 +219,22 @@ void HttpSession::sendWholeFile() {
   socket.native_non_blocking(true, error);
   while (!error && m_fileOffset < file.size()) {
     off_t offset = static_cast<off_t>(m_fileOffset);
-    ssize_t sent = ::sendfile(socket.native_handle(), file.descriptor(), &offset, file.size() - m_fileOffset);
+    ssize_t sent =
+        ::sendfile(socket.native_handle(), file.descriptor(), &offset, file.size() - m_fileOffset);
     if (sent > 0) {
       m_fileOffset += static_cast<std::size_t>(sent);
     } else if (sent < 0 && errno == EINTR) {
       continue;
     } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      socket.async_wait(net::socket_base::wait_write, [self = shared_from_this()](beast::error_code waitError) {
-        if (waitError) {
-          self->m_fileTimer.cancel();
-          self->onWritten(true, waitError);
-        } else {
-          self->sendWholeFile();
-        }
-      });
+      socket.async_wait(net::socket_base::wait_write,
+                        [self = shared_from_this()](beast::error_code waitError) {
+                          if (waitError) {
+                            self->m_fileTimer.cancel();
+                            self->onWritten(true, waitError);
+                          } else {
+                            self->sendWholeFile();
+                          }
+                        });
       return;
     } else {
       error = beast::error_code(sent < 0 ? errno : EPIPE, boost::system::system_category());
@@ -253,15 +267,15 @@ void HttpSession::drainAndClose() {
   m_stream.socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
   m_stream.expires_after(kDrainTimeout);
   m_drainBuffer.resize(16 * 1024);
-  m_stream.async_read_some(net::buffer(m_drainBuffer), [self = shared_from_this()](beast::error_code error,
-                                                                                   std::size_t bytes) {
-    self->m_drained += bytes;
-    if (error || self->m_drained > kMaxDrainBytes) {
-      self->closeConnection();
-    } else {
-      self->drainAndClose();
-    }
-  });
+  m_stream.async_read_some(net::buffer(m_drainBuffer),
+                           [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+                             self->m_drained += bytes;
+                             if (error || self->m_drained > kMaxDrainBytes) {
+                               self->closeConnection();
+                             } else {
+                               self->drainAndClose();
+                             }
+                           });
 }
 
 void HttpSession::closeConnection() {

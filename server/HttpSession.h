@@ -32,8 +32,8 @@ class SessionRegistry;
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(boost::asio::ip::tcp::socket&& socket, Router& router, Metrics& metrics, SessionRegistry& registry,
-              std::size_t maxBodyBytes);
+  HttpSession(boost::asio::ip::tcp::socket&& socket, Router& router, Metrics& metrics,
+              SessionRegistry& registry, std::size_t maxBodyBytes);
   ~HttpSession();
 
   // Starts reading; call once, right after construction.
@@ -60,9 +60,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   Reply m_reply;       // kept alive while it is written
   std::string m_head;  // the head built for m_reply unless it brings its own; capacity reused
   unsigned m_requestVersion = 11;
-  bool m_headOnly = false;  // a HEAD request: the answer's head without its body
-  std::size_t m_fileOffset = 0;            // bytes of m_reply.wholeFile already sent
-  boost::asio::steady_timer m_fileTimer;  // bounds a sendfile(2) answer, which the stream's timer does not see
+  bool m_headOnly = false;       // a HEAD request: the answer's head without its body
+  std::size_t m_fileOffset = 0;  // bytes of m_reply.wholeFile already sent
+  boost::asio::steady_timer
+      m_fileTimer;  // bounds a sendfile(2) answer, which the stream's timer does not see
   Router& m_router;
   Metrics& m_metrics;
   SessionRegistry& m_registry;

@@ -18,8 +18,9 @@ void appendTimestamp(std::string& out, std::int64_t secondsSinceEpoch, std::size
   std::tm utc{};
   gmtime_r(&seconds, &utc);
   char text[64];
-  int written = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", utc.tm_year + 1900,
-                              utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  int written =
+      std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", utc.tm_year + 1900,
+                    utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
   out += '"';
   out.append(text, std::min<std::size_t>(length, static_cast<std::size_t>(written)));
   out += '"';
@@ -49,13 +50,27 @@ void appendJsonString(std::string& out, std::string_view text) {
     out.append(text.data() + plainFrom, i - plainFrom);
     plainFrom = i + 1;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         out += "\\u00";
         out += kHexDigits[c >> 4];
@@ -105,10 +120,11 @@ void appendUserDetail(std::string& out, const Account& account) {
     appendKey(out, key);
     appendDecimalString(out, value);
   }
-  const std::pair<std::string_view, const std::string*> profile[] = {{"sticker_ids", &account.stickerIds},
-                                                                     {"avatar_name", &account.avatarName},
-                                                                     {"current_avatar", &account.currentAvatar},
-                                                                     {"avatar_ids", &account.avatarIds}};
+  const std::pair<std::string_view, const std::string*> profile[] = {
+      {"sticker_ids", &account.stickerIds},
+      {"avatar_name", &account.avatarName},
+      {"current_avatar", &account.currentAvatar},
+      {"avatar_ids", &account.avatarIds}};
   for (const auto& [key, value] : profile) {
     out += ',';
     appendKey(out, key);
@@ -120,8 +136,8 @@ void appendUserDetail(std::string& out, const Account& account) {
   out += ',';
   appendKey(out, "updated_at");
   appendTimestamp(out, account.updatedAt, 19);
-  static constexpr std::string_view kCounterKeys[kCounterCount] = {"bombs", "rockets", "hints",
-                                                                   "diamonds", "wins", "losses"};
+  static constexpr std::string_view kCounterKeys[kCounterCount] = {"bombs",    "rockets", "hints",
+                                                                   "diamonds", "wins",    "losses"};
   for (int i = 0; i < kCounterCount; ++i) {
     out += ',';
     appendKey(out, kCounterKeys[i]);

@@ -46,8 +46,9 @@ std::uint64_t descriptorLimit() {
   return limit.rlim_cur;
 }
 
-Listener::Listener(std::vector<net::io_context*> connectionContexts, net::ip::tcp::acceptor&& acceptor, Router& router,
-                   Metrics& metrics, SessionRegistry& registry, std::size_t maxBodyBytes, std::size_t maxConnections)
+Listener::Listener(std::vector<net::io_context*> connectionContexts,
+                   net::ip::tcp::acceptor&& acceptor, Router& router, Metrics& metrics,
+                   SessionRegistry& registry, std::size_t maxBodyBytes, std::size_t maxConnections)
     : m_contexts(std::move(connectionContexts)),
       m_acceptor(std::move(acceptor)),
       m_pauseTimer(m_acceptor.get_executor()),
@@ -57,7 +58,8 @@ Listener::Listener(std::vector<net::io_context*> connectionContexts, net::ip::tc
       m_maxBodyBytes(maxBodyBytes),
       m_maxConnections(std::max<std::size_t>(1, maxConnections)) {}
 
-net::ip::tcp::acceptor Listener::openAcceptor(net::io_context& context, const net::ip::tcp::endpoint& endpoint) {
+net::ip::tcp::acceptor Listener::openAcceptor(net::io_context& context,
+                                              const net::ip::tcp::endpoint& endpoint) {
   net::ip::tcp::acceptor acceptor(net::make_strand(context));
   acceptor.open(endpoint.protocol());
   acceptor.set_option(net::socket_base::reuse_address(true));
@@ -94,7 +96,8 @@ void Listener::onAcceptFailed(const boost::system::error_code& error) {
   auto now = std::chrono::steady_clock::now();
   if (now - m_lastFailureLog >= kLogInterval) {
     logEvent(LogLevel::warning, "accept_failed",
-             {{"error", error.message()}, {"failures", std::to_string(m_unloggedFailures)},
+             {{"error", error.message()},
+              {"failures", std::to_string(m_unloggedFailures)},
               {"open_connections", std::to_string(m_registry.liveCount())},
               {"pause_ms", std::to_string(kAcceptPause.count())}});
     m_unloggedFailures = 0;
@@ -130,29 +133,30 @@ void Listener::accept() {
     return;
   }
   net::io_context& target = *m_contexts[m_next++ % m_contexts.size()];
-  m_acceptor.async_accept(net::make_strand(target), [self = shared_from_this()](
-                                                           boost::system::error_code error, net::ip::tcp::socket socket) {
-    if (error == net::error::operation_aborted || !self->m_acceptor.is_open()) return;
-    if (error) {
-      self->onAcceptFailed(error);
-      // Out of descriptors or memory: keep serving the connections already
-      // open and try again after a pause; retrying at once would spin. A
-      // client that gave up in the backlog is no reason to wait.
-      if (error == net::error::no_descriptors || error.value() == ENFILE || error == net::error::no_buffer_space ||
-          error == net::error::no_memory) {
-        self->pause(kAcceptPause);
-      } else {
+  m_acceptor.async_accept(
+      net::make_strand(target),
+      [self = shared_from_this()](boost::system::error_code error, net::ip::tcp::socket socket) {
+        if (error == net::error::operation_aborted || !self->m_acceptor.is_open()) return;
+        if (error) {
+          self->onAcceptFailed(error);
+          // Out of descriptors or memory: keep serving the connections already
+          // open and try again after a pause; retrying at once would spin. A
+          // client that gave up in the backlog is no reason to wait.
+          if (error == net::error::no_descriptors || error.value() == ENFILE ||
+              error == net::error::no_buffer_space || error == net::error::no_memory) {
+            self->pause(kAcceptPause);
+          } else {
+            self->accept();
+          }
+          return;
+        }
+        boost::system::error_code ignored;
+        socket.set_option(net::ip::tcp::no_delay(true), ignored);
+        std::make_shared<HttpSession>(std::move(socket), self->m_router, self->m_metrics,
+                                      self->m_registry, self->m_maxBodyBytes)
+            ->start();
         self->accept();
-      }
-      return;
-    }
-    boost::system::error_code ignored;
-    socket.set_option(net::ip::tcp::no_delay(true), ignored);
-    std::make_shared<HttpSession>(std::move(socket), self->m_router, self->m_metrics, self->m_registry,
-                                  self->m_maxBodyBytes)
-        ->start();
-    self->accept();
-  });
+      });
 }
 
 }  // namespace verbora::server

@@ -33,14 +33,14 @@ class Listener : public std::enable_shared_from_this<Listener> {
  public:
   // Takes over a listening acceptor (see openAcceptor); serves at most
   // `maxConnections` at a time.
-  Listener(std::vector<boost::asio::io_context*> connectionContexts, boost::asio::ip::tcp::acceptor&& acceptor,
-           Router& router, Metrics& metrics, SessionRegistry& registry, std::size_t maxBodyBytes,
-           std::size_t maxConnections);
+  Listener(std::vector<boost::asio::io_context*> connectionContexts,
+           boost::asio::ip::tcp::acceptor&& acceptor, Router& router, Metrics& metrics,
+           SessionRegistry& registry, std::size_t maxBodyBytes, std::size_t maxConnections);
 
   // Binds and listens on its own strand; throws boost::system::system_error
   // when the address is taken.
-  static boost::asio::ip::tcp::acceptor openAcceptor(boost::asio::io_context& context,
-                                                     const boost::asio::ip::tcp::endpoint& endpoint);
+  static boost::asio::ip::tcp::acceptor openAcceptor(
+      boost::asio::io_context& context, const boost::asio::ip::tcp::endpoint& endpoint);
 
   // The port actually bound (useful with port 0).
   unsigned short port() const;
@@ -70,7 +70,8 @@ class Listener : public std::enable_shared_from_this<Listener> {
 // The default cap for a descriptor limit: what is left after the
 // descriptors the server keeps for itself (database connections, I/O
 // reactors, files being served, logs).
-std::size_t defaultMaxConnections(std::uint64_t descriptorLimit, int ioThreads, int databaseConnections);
+std::size_t defaultMaxConnections(std::uint64_t descriptorLimit, int ioThreads,
+                                  int databaseConnections);
 
 // The process's current (soft) descriptor limit.
 std::uint64_t descriptorLimit();

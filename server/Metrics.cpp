@@ -6,21 +6,36 @@ namespace verbora::server {
 
 std::string_view routeName(Route route) {
   switch (route) {
-    case Route::account: return "getmultiplayerrecord";
-    case Route::leaderboard: return "getleaderboarddata";
-    case Route::updateCoins: return "updatecoins";
-    case Route::buyStickers: return "buystickers";
-    case Route::getPowers: return "getpowers";
-    case Route::postPowers: return "postpowers";
-    case Route::content: return "content";
-    case Route::remoteConfig: return "remote_config";
-    case Route::image: return "image";
-    case Route::houseAd: return "house_ad";
-    case Route::health: return "healthz";
-    case Route::metrics: return "metrics";
-    case Route::dictionary: return "dictionary";
-    case Route::dictionaryAudio: return "dictionary_audio";
-    case Route::unknown: return "unknown";
+    case Route::account:
+      return "getmultiplayerrecord";
+    case Route::leaderboard:
+      return "getleaderboarddata";
+    case Route::updateCoins:
+      return "updatecoins";
+    case Route::buyStickers:
+      return "buystickers";
+    case Route::getPowers:
+      return "getpowers";
+    case Route::postPowers:
+      return "postpowers";
+    case Route::content:
+      return "content";
+    case Route::remoteConfig:
+      return "remote_config";
+    case Route::image:
+      return "image";
+    case Route::houseAd:
+      return "house_ad";
+    case Route::health:
+      return "healthz";
+    case Route::metrics:
+      return "metrics";
+    case Route::dictionary:
+      return "dictionary";
+    case Route::dictionaryAudio:
+      return "dictionary_audio";
+    case Route::unknown:
+      return "unknown";
   }
   return "unknown";
 }
@@ -34,7 +49,8 @@ int Metrics::statusIndex(int status) {
 
 std::size_t Metrics::shardOfThisThread() {
   static std::atomic<std::size_t> nextShard{0};
-  thread_local const std::size_t shard = nextShard.fetch_add(1, std::memory_order_relaxed) % kShards;
+  thread_local const std::size_t shard =
+      nextShard.fetch_add(1, std::memory_order_relaxed) % kShards;
   return shard;
 }
 
@@ -45,24 +61,28 @@ void Metrics::record(Route route, int status, double seconds) {
   std::size_t bucket = 0;
   while (bucket < kBuckets.size() && seconds > kBuckets[bucket]) ++bucket;
   shard.buckets[r][bucket].fetch_add(1, std::memory_order_relaxed);
-  shard.microseconds[r].fetch_add(static_cast<std::uint64_t>(seconds * 1e6), std::memory_order_relaxed);
+  shard.microseconds[r].fetch_add(static_cast<std::uint64_t>(seconds * 1e6),
+                                  std::memory_order_relaxed);
 }
 
 std::uint64_t Metrics::count(int route, std::size_t status) const {
   std::uint64_t sum = 0;
-  for (const Shard& shard : m_shards) sum += shard.counts[route][status].load(std::memory_order_relaxed);
+  for (const Shard& shard : m_shards)
+    sum += shard.counts[route][status].load(std::memory_order_relaxed);
   return sum;
 }
 
 std::uint64_t Metrics::bucket(int route, std::size_t index) const {
   std::uint64_t sum = 0;
-  for (const Shard& shard : m_shards) sum += shard.buckets[route][index].load(std::memory_order_relaxed);
+  for (const Shard& shard : m_shards)
+    sum += shard.buckets[route][index].load(std::memory_order_relaxed);
   return sum;
 }
 
 std::uint64_t Metrics::microseconds(int route) const {
   std::uint64_t sum = 0;
-  for (const Shard& shard : m_shards) sum += shard.microseconds[route].load(std::memory_order_relaxed);
+  for (const Shard& shard : m_shards)
+    sum += shard.microseconds[route].load(std::memory_order_relaxed);
   return sum;
 }
 
@@ -77,8 +97,8 @@ std::string Metrics::render() const {
       auto count = this->count(r, s);
       if (count == 0) continue;
       std::string status = kStatuses[s] ? std::to_string(kStatuses[s]) : "other";
-      std::snprintf(line, sizeof line, "verbora_requests_total{route=\"%s\",status=\"%s\"} %llu\n", name.c_str(),
-                    status.c_str(), static_cast<unsigned long long>(count));
+      std::snprintf(line, sizeof line, "verbora_requests_total{route=\"%s\",status=\"%s\"} %llu\n",
+                    name.c_str(), status.c_str(), static_cast<unsigned long long>(count));
       out += line;
     }
   }
@@ -90,19 +110,21 @@ std::string Metrics::render() const {
     for (std::size_t b = 0; b <= kBuckets.size(); ++b) {
       cumulative += bucket(r, b);
       if (b < kBuckets.size()) {
-        std::snprintf(line, sizeof line, "verbora_request_duration_seconds_bucket{route=\"%s\",le=\"%g\"} %llu\n",
+        std::snprintf(line, sizeof line,
+                      "verbora_request_duration_seconds_bucket{route=\"%s\",le=\"%g\"} %llu\n",
                       name.c_str(), kBuckets[b], static_cast<unsigned long long>(cumulative));
       } else {
-        std::snprintf(line, sizeof line, "verbora_request_duration_seconds_bucket{route=\"%s\",le=\"+Inf\"} %llu\n",
+        std::snprintf(line, sizeof line,
+                      "verbora_request_duration_seconds_bucket{route=\"%s\",le=\"+Inf\"} %llu\n",
                       name.c_str(), static_cast<unsigned long long>(cumulative));
       }
       out += line;
     }
-    std::snprintf(line, sizeof line, "verbora_request_duration_seconds_sum{route=\"%s\"} %.6f\n", name.c_str(),
-                  microseconds(r) / 1e6);
+    std::snprintf(line, sizeof line, "verbora_request_duration_seconds_sum{route=\"%s\"} %.6f\n",
+                  name.c_str(), microseconds(r) / 1e6);
     out += line;
-    std::snprintf(line, sizeof line, "verbora_request_duration_seconds_count{route=\"%s\"} %llu\n", name.c_str(),
-                  static_cast<unsigned long long>(cumulative));
+    std::snprintf(line, sizeof line, "verbora_request_duration_seconds_count{route=\"%s\"} %llu\n",
+                  name.c_str(), static_cast<unsigned long long>(cumulative));
     out += line;
   }
   struct EventSeries {
@@ -111,20 +133,25 @@ std::string Metrics::render() const {
     const char* help;
   };
   static constexpr EventSeries kEventSeries[] = {
-      {ServerEvent::acceptFailed, "verbora_accept_failures_total", "Failed accepts (out of descriptors, say)."},
-      {ServerEvent::connectionShed, "verbora_connections_shed_total", "Idle connections closed to make room."},
+      {ServerEvent::acceptFailed, "verbora_accept_failures_total",
+       "Failed accepts (out of descriptors, say)."},
+      {ServerEvent::connectionShed, "verbora_connections_shed_total",
+       "Idle connections closed to make room."},
       {ServerEvent::registrationLimited, "verbora_rate_limited_registrations_total",
        "Registrations refused by the per-address limit."},
-      {ServerEvent::writeLimited, "verbora_rate_limited_writes_total", "Writes refused by the per-address limit."},
+      {ServerEvent::writeLimited, "verbora_rate_limited_writes_total",
+       "Writes refused by the per-address limit."},
   };
   for (const EventSeries& series : kEventSeries) {
-    std::snprintf(line, sizeof line, "# HELP %s %s\n# TYPE %s counter\n%s %llu\n", series.name, series.help,
-                  series.name, series.name,
-                  static_cast<unsigned long long>(m_events[static_cast<int>(series.event)].load(std::memory_order_relaxed)));
+    std::snprintf(line, sizeof line, "# HELP %s %s\n# TYPE %s counter\n%s %llu\n", series.name,
+                  series.help, series.name, series.name,
+                  static_cast<unsigned long long>(
+                      m_events[static_cast<int>(series.event)].load(std::memory_order_relaxed)));
     out += line;
   }
   std::snprintf(line, sizeof line,
-                "# HELP verbora_connections_open Connections open now.\n# TYPE verbora_connections_open gauge\n"
+                "# HELP verbora_connections_open Connections open now.\n# TYPE "
+                "verbora_connections_open gauge\n"
                 "verbora_connections_open %lld\n",
                 static_cast<long long>(m_openConnections.load(std::memory_order_relaxed)));
   out += line;

@@ -42,10 +42,10 @@ std::string_view routeName(Route route);
 
 // Events outside any one request, each rendered as its own counter.
 enum class ServerEvent {
-  acceptFailed,          // accept(2) failed (out of descriptors, say)
-  connectionShed,        // an idle connection closed to make room
-  registrationLimited,   // a registration refused with 429
-  writeLimited,          // a write refused with 429
+  acceptFailed,         // accept(2) failed (out of descriptors, say)
+  connectionShed,       // an idle connection closed to make room
+  registrationLimited,  // a registration refused with 429
+  writeLimited,         // a write refused with 429
 };
 inline constexpr int kServerEventCount = static_cast<int>(ServerEvent::writeLimited) + 1;
 
@@ -54,7 +54,9 @@ class Metrics {
   // Counts one finished request.
   void record(Route route, int status, double seconds);
   // Counts one server event.
-  void count(ServerEvent event) { m_events[static_cast<int>(event)].fetch_add(1, std::memory_order_relaxed); }
+  void count(ServerEvent event) {
+    m_events[static_cast<int>(event)].fetch_add(1, std::memory_order_relaxed);
+  }
   // Open connections, kept by the connection registry.
   void connectionOpened() { m_openConnections.fetch_add(1, std::memory_order_relaxed); }
   void connectionClosed() { m_openConnections.fetch_sub(1, std::memory_order_relaxed); }
@@ -63,7 +65,7 @@ class Metrics {
 
  private:
   static constexpr std::array<int, 15> kStatuses = {200, 304, 400, 404, 405, 409, 413, 415,
-                                                      422, 429, 431, 500, 501, 503, 0};
+                                                    422, 429, 431, 500, 501, 503, 0};
   static constexpr std::array<double, 12> kBuckets = {0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005,
                                                       0.01,   0.025,   0.05,   0.1,   0.25,   1.0};
   static int statusIndex(int status);

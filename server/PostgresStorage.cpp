@@ -132,14 +132,17 @@ static void migrate(pqxx::connection& connection) {
   transaction.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLockId) + ")");
   transaction.exec(std::string(sql::kCreateMigrations));
   std::set<int> applied;
-  for (const auto& row : transaction.exec(std::string(sql::kSelectVersions))) applied.insert(row[0].as<int>());
+  for (const auto& row : transaction.exec(std::string(sql::kSelectVersions)))
+    applied.insert(row[0].as<int>());
   for (const Migration& migration : migrations()) {
     if (applied.count(migration.version)) continue;
-    for (const std::string& statement : splitStatements(dialectSql(kDialect, migration.statements))) {
+    for (const std::string& statement :
+         splitStatements(dialectSql(kDialect, migration.statements))) {
       transaction.exec(statement);
     }
     transaction.exec_params(dialectSql(kDialect, sql::kInsertVersion), migration.version,
-                            std::string(migration.name), static_cast<std::int64_t>(std::time(nullptr)));
+                            std::string(migration.name),
+                            static_cast<std::int64_t>(std::time(nullptr)));
   }
   transaction.commit();
 }
@@ -158,12 +161,14 @@ std::optional<Account> PostgresStorage::findAccount(const std::string& deviceId)
 
 namespace {
 
-constexpr const char* kKeyReusedBody = R"({"status":"error","msg":"Idempotency-Key was used for a different request"})";
+constexpr const char* kKeyReusedBody =
+    R"({"status":"error","msg":"Idempotency-Key was used for a different request"})";
 
 // The answer kept under the request's live key, if any.
-std::optional<StoredAnswer> keptAnswer(pqxx::transaction_base& transaction, const WriteRequest& request) {
-  pqxx::result kept = transaction.exec_prepared("select_key", request.deviceId, request.idempotencyKey,
-                                                request.now - request.keyLifetime);
+std::optional<StoredAnswer> keptAnswer(pqxx::transaction_base& transaction,
+                                       const WriteRequest& request) {
+  pqxx::result kept = transaction.exec_prepared(
+      "select_key", request.deviceId, request.idempotencyKey, request.now - request.keyLifetime);
   if (kept.empty()) return std::nullopt;
   if (kept[0][0].as<std::string>() != request.fingerprint) return StoredAnswer{422, kKeyReusedBody};
   return StoredAnswer{kept[0][1].as<int>(), kept[0][2].as<std::string>()};
@@ -182,7 +187,8 @@ WriteResult PostgresStorage::write(const WriteRequest& request, const WriteRule&
   return writeLocked(request, rule);
 }
 
-std::optional<WriteResult> PostgresStorage::writeOptimistically(const WriteRequest& request, const WriteRule& rule,
+std::optional<WriteResult> PostgresStorage::writeOptimistically(const WriteRequest& request,
+                                                                const WriteRule& rule,
                                                                 bool& isRegistration) {
   const bool hasKey = !request.idempotencyKey.empty();
   try {
@@ -215,19 +221,21 @@ std::optional<WriteResult> PostgresStorage::writeOptimistically(const WriteReque
     }
     const Account& a = *account;
     pqxx::result updated =
-        hasKey ? work.exec_prepared("update_account_keep_key", a.id, a.gameId, a.custId, a.gameTitle,
-                                    a.currentLeague, a.leaguePoints[0], a.leaguePoints[1], a.leaguePoints[2],
-                                    a.leaguePoints[3], a.totalStars, a.leagueLevel, a.stickerIds, a.avatarName,
-                                    a.currentAvatar, a.avatarIds, a.counters[0], a.counters[1], a.counters[2],
-                                    a.counters[3], a.counters[4], a.counters[5], a.updatedAt, decidedOn,
-                                    request.deviceId, request.idempotencyKey, request.fingerprint,
-                                    decision.answer.status, decision.answer.body, request.now,
-                                    request.now - request.keyLifetime)
-               : work.exec_prepared("update_account", a.id, a.gameId, a.custId, a.gameTitle, a.currentLeague,
-                                    a.leaguePoints[0], a.leaguePoints[1], a.leaguePoints[2], a.leaguePoints[3],
-                                    a.totalStars, a.leagueLevel, a.stickerIds, a.avatarName, a.currentAvatar,
-                                    a.avatarIds, a.counters[0], a.counters[1], a.counters[2], a.counters[3],
-                                    a.counters[4], a.counters[5], a.updatedAt, decidedOn);
+        hasKey
+            ? work.exec_prepared(
+                  "update_account_keep_key", a.id, a.gameId, a.custId, a.gameTitle, a.currentLeague,
+                  a.leaguePoints[0], a.leaguePoints[1], a.leaguePoints[2], a.leaguePoints[3],
+                  a.totalStars, a.leagueLevel, a.stickerIds, a.avatarName, a.currentAvatar,
+                  a.avatarIds, a.counters[0], a.counters[1], a.counters[2], a.counters[3],
+                  a.counters[4], a.counters[5], a.updatedAt, decidedOn, request.deviceId,
+                  request.idempotencyKey, request.fingerprint, decision.answer.status,
+                  decision.answer.body, request.now, request.now - request.keyLifetime)
+            : work.exec_prepared("update_account", a.id, a.gameId, a.custId, a.gameTitle,
+                                 a.currentLeague, a.leaguePoints[0], a.leaguePoints[1],
+                                 a.leaguePoints[2], a.leaguePoints[3], a.totalStars, a.leagueLevel,
+                                 a.stickerIds, a.avatarName, a.currentAvatar, a.avatarIds,
+                                 a.counters[0], a.counters[1], a.counters[2], a.counters[3],
+                                 a.counters[4], a.counters[5], a.updatedAt, decidedOn);
     if (updated.empty()) {
       // Either the key is live (answer from it) or the row moved on (decide again).
       if (hasKey) {
@@ -275,29 +283,31 @@ WriteResult PostgresStorage::writeLocked(const WriteRequest& request, const Writ
       }
       const Account& a = *account;
       if (hasKey) {
-        pqxx::result keptNow =
-            transaction.exec_prepared("keep_key", request.deviceId, request.idempotencyKey, request.fingerprint,
-                                      decision.answer.status, decision.answer.body, request.now,
-                                      request.now - request.keyLifetime);
+        pqxx::result keptNow = transaction.exec_prepared(
+            "keep_key", request.deviceId, request.idempotencyKey, request.fingerprint,
+            decision.answer.status, decision.answer.body, request.now,
+            request.now - request.keyLifetime);
         if (keptNow.empty()) {
-          return replay(keptAnswer(transaction, request).value_or(StoredAnswer{409, kKeyReusedBody}));
+          return replay(
+              keptAnswer(transaction, request).value_or(StoredAnswer{409, kKeyReusedBody}));
         }
       }
       if (a.id == 0) {
         pqxx::result inserted = transaction.exec_prepared(
-            "insert_account", a.deviceId, a.publicId, a.gameId, a.custId, a.gameTitle, a.currentLeague,
-            a.leaguePoints[0], a.leaguePoints[1], a.leaguePoints[2], a.leaguePoints[3], a.totalStars,
-            a.leagueLevel, a.stickerIds, a.avatarName, a.currentAvatar, a.avatarIds, a.counters[0],
-            a.counters[1], a.counters[2], a.counters[3], a.counters[4], a.counters[5], a.createdAt,
-            a.updatedAt);
+            "insert_account", a.deviceId, a.publicId, a.gameId, a.custId, a.gameTitle,
+            a.currentLeague, a.leaguePoints[0], a.leaguePoints[1], a.leaguePoints[2],
+            a.leaguePoints[3], a.totalStars, a.leagueLevel, a.stickerIds, a.avatarName,
+            a.currentAvatar, a.avatarIds, a.counters[0], a.counters[1], a.counters[2],
+            a.counters[3], a.counters[4], a.counters[5], a.createdAt, a.updatedAt);
         account->id = inserted[0][0].as<std::int64_t>();
         account->revision = inserted[0][1].as<std::int64_t>();
       } else {
         pqxx::result updated = transaction.exec_prepared(
-            "update_account", a.id, a.gameId, a.custId, a.gameTitle, a.currentLeague, a.leaguePoints[0],
-            a.leaguePoints[1], a.leaguePoints[2], a.leaguePoints[3], a.totalStars, a.leagueLevel, a.stickerIds,
-            a.avatarName, a.currentAvatar, a.avatarIds, a.counters[0], a.counters[1], a.counters[2],
-            a.counters[3], a.counters[4], a.counters[5], a.updatedAt, a.revision);
+            "update_account", a.id, a.gameId, a.custId, a.gameTitle, a.currentLeague,
+            a.leaguePoints[0], a.leaguePoints[1], a.leaguePoints[2], a.leaguePoints[3],
+            a.totalStars, a.leagueLevel, a.stickerIds, a.avatarName, a.currentAvatar, a.avatarIds,
+            a.counters[0], a.counters[1], a.counters[2], a.counters[3], a.counters[4],
+            a.counters[5], a.updatedAt, a.revision);
         // The row is locked, so its revision is the one read above.
         if (updated.empty()) throw StorageError("PostgreSQL: a locked account changed");
         account->revision = updated[0][0].as<std::int64_t>();
@@ -316,8 +326,8 @@ WriteResult PostgresStorage::writeLocked(const WriteRequest& request, const Writ
   }
 }
 
-std::int64_t PostgresStorage::forEachAccountSince(std::int64_t revision,
-                                                  const std::function<void(const Account&)>& visit) {
+std::int64_t PostgresStorage::forEachAccountSince(
+    std::int64_t revision, const std::function<void(const Account&)>& visit) {
   try {
     Lease lease(*this);
     std::int64_t highest = revision;

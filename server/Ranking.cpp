@@ -40,12 +40,20 @@ struct Ranking::State {
   Board overall;
   std::unordered_map<std::int64_t, Board> leagues;
 
-  RankedRow row(std::int64_t rank, std::int64_t id, const Player& player, std::int64_t points) const {
-    return {rank, id, points, player.league, player.publicId, player.avatarName, player.currentAvatar,
+  RankedRow row(std::int64_t rank, std::int64_t id, const Player& player,
+                std::int64_t points) const {
+    return {rank,
+            id,
+            points,
+            player.league,
+            player.publicId,
+            player.avatarName,
+            player.currentAvatar,
             player.gameId};
   }
 
-  RankingView view(const Tree& tree, std::size_t limit, std::int64_t accountId, bool byLeague) const {
+  RankingView view(const Tree& tree, std::size_t limit, std::int64_t accountId,
+                   bool byLeague) const {
     RankingView result;
     std::int64_t rank = 0;
     for (auto it = tree.begin(); it != tree.end() && result.top.size() < limit; ++it) {
@@ -77,13 +85,15 @@ struct Ranking::State {
       const Player& player = players.at(it->second);
       if (!block->json.empty()) block->json += ',';
       std::size_t begin = block->json.size();
-      appendLeaderboardRow(block->json, row(++rank, it->second, player, -it->first), player.publicId);
+      appendLeaderboardRow(block->json, row(++rank, it->second, player, -it->first),
+                           player.publicId);
       block->rows.push_back({it->second, begin, block->json.size()});
     }
     return block;
   }
 
-  LeaderboardList list(const Board& board, std::size_t limit, std::int64_t accountId, bool byLeague) const {
+  LeaderboardList list(const Board& board, std::size_t limit, std::int64_t accountId,
+                       bool byLeague) const {
     LeaderboardList result;
     {
       std::lock_guard guard(board.blockMutex);

@@ -60,7 +60,7 @@ struct LeaderboardList {
 // The top of one ranking and where one account stands in it.
 struct RankingView {
   std::vector<RankedRow> top;
-  std::int64_t ownRank = 0;     // 0: the account is not in this ranking
+  std::int64_t ownRank = 0;      // 0: the account is not in this ranking
   std::optional<RankedRow> own;  // the account's row, whether or not it is in `top`
 };
 

@@ -13,7 +13,8 @@ RateLimiter::Shard& RateLimiter::shardOf(std::string_view address) {
   return m_shards[std::hash<std::string_view>{}(address) % kShards];
 }
 
-RateLimiter::Bucket& RateLimiter::refilled(Shard& shard, std::string_view address, Clock::time_point now) {
+RateLimiter::Bucket& RateLimiter::refilled(Shard& shard, std::string_view address,
+                                           Clock::time_point now) {
   auto found = shard.buckets.find(std::string(address));
   if (found == shard.buckets.end()) {
     if (shard.buckets.size() >= kMaxAddressesPerShard) {
@@ -21,7 +22,9 @@ RateLimiter::Bucket& RateLimiter::refilled(Shard& shard, std::string_view addres
       // good as new.
       std::erase_if(shard.buckets, [&](const auto& entry) {
         const Bucket& bucket = entry.second;
-        return bucket.tokens + std::chrono::duration<double>(now - bucket.updated).count() * m_perSecond >= m_burst;
+        return bucket.tokens +
+                   std::chrono::duration<double>(now - bucket.updated).count() * m_perSecond >=
+               m_burst;
       });
       if (shard.buckets.size() >= kMaxAddressesPerShard) shard.buckets.clear();
     }

@@ -30,7 +30,9 @@ struct Reply {
   std::shared_ptr<const ResponseFile> wholeFile;
   Route route = Route::unknown;
 
-  std::string_view payload() const { return sharedBody ? std::string_view(*sharedBody) : std::string_view(body); }
+  std::string_view payload() const {
+    return sharedBody ? std::string_view(*sharedBody) : std::string_view(body);
+  }
 };
 
 }  // namespace verbora::server

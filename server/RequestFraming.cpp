@@ -49,7 +49,8 @@ Framing judgeTransferEncoding(const std::vector<std::string_view>& fieldValues, 
   return codings == 1 ? Framing::chunked : Framing::unsupportedCoding;
 }
 
-Framing judgeFraming(const std::vector<std::string_view>& transferEncodings, bool hasContentLength, unsigned version) {
+Framing judgeFraming(const std::vector<std::string_view>& transferEncodings, bool hasContentLength,
+                     unsigned version) {
   if (!transferEncodings.empty() && hasContentLength) return Framing::unknownLength;
   return judgeTransferEncoding(transferEncodings, version);
 }

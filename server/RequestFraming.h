@@ -16,10 +16,10 @@
 namespace verbora::server {
 
 enum class Framing {
-  plain,            // no Transfer-Encoding: Content-Length (or no body) frames it
-  chunked,          // exactly "chunked": the parser reads the chunks
-  unknownLength,    // 400, then close
-  unsupportedCoding // 501, then close
+  plain,             // no Transfer-Encoding: Content-Length (or no body) frames it
+  chunked,           // exactly "chunked": the parser reads the chunks
+  unknownLength,     // 400, then close
+  unsupportedCoding  // 501, then close
 };
 
 // Judges the Transfer-Encoding field values of one request (every line of
@@ -28,6 +28,7 @@ Framing judgeTransferEncoding(const std::vector<std::string_view>& fieldValues, 
 
 // The same, for a head that may also carry Content-Length: both at once is
 // refused, since two parties may each believe another length.
-Framing judgeFraming(const std::vector<std::string_view>& transferEncodings, bool hasContentLength, unsigned version);
+Framing judgeFraming(const std::vector<std::string_view>& transferEncodings, bool hasContentLength,
+                     unsigned version);
 
 }  // namespace verbora::server

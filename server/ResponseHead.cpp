@@ -11,7 +11,8 @@ void appendResponseHead(std::string& out, int status, std::string_view contentTy
   out += "HTTP/1.1 ";
   appendDecimal(out, status);
   out += ' ';
-  auto reason = boost::beast::http::obsolete_reason(static_cast<boost::beast::http::status>(status));
+  auto reason =
+      boost::beast::http::obsolete_reason(static_cast<boost::beast::http::status>(status));
   out.append(reason.data(), reason.size());
   out += "\r\nServer: verbora-server\r\n";
   if (!contentType.empty()) {
@@ -35,7 +36,8 @@ void appendResponseHead(std::string& out, int status, std::string_view contentTy
 std::string_view responseHeadTail(bool keepAlive, unsigned version) {
   if (!keepAlive) return "Connection: close\r\n\r\n";
   // HTTP/1.1 keeps a connection open by default; 1.0 only when told.
-  return version >= 11 ? std::string_view("\r\n") : std::string_view("Connection: keep-alive\r\n\r\n");
+  return version >= 11 ? std::string_view("\r\n")
+                       : std::string_view("Connection: keep-alive\r\n\r\n");
 }
 
 bool statusHasBody(int status) { return status >= 200 && status != 204 && status != 304; }

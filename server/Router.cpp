@@ -74,17 +74,19 @@ Target parseTarget(std::string_view target) {
     std::string_view pair = query.substr(0, amp);
     auto equals = pair.find('=');
     std::string key = percentDecode(pair.substr(0, equals));
-    std::string value = equals == std::string_view::npos ? "" : percentDecode(pair.substr(equals + 1));
-    if (!key.empty()) parsed.query.emplace(std::move(key), std::move(value));  // the first value wins
+    std::string value =
+        equals == std::string_view::npos ? "" : percentDecode(pair.substr(equals + 1));
+    if (!key.empty())
+      parsed.query.emplace(std::move(key), std::move(value));  // the first value wins
     if (amp == std::string_view::npos) break;
     query.remove_prefix(amp + 1);
   }
   return parsed;
 }
 
-Router::Router(const Settings& settings, const std::string& publicUrl, AccountApi& api, const ContentStore& content,
-               const HouseAds& houseAds, Metrics& metrics, Storage& storage, boost::asio::thread_pool& workers,
-               RateLimiter& writes)
+Router::Router(const Settings& settings, const std::string& publicUrl, AccountApi& api,
+               const ContentStore& content, const HouseAds& houseAds, Metrics& metrics,
+               Storage& storage, boost::asio::thread_pool& workers, RateLimiter& writes)
     : m_settings(settings),
       m_basePath(pathOf(publicUrl)),
       m_api(api),
@@ -115,7 +117,8 @@ Router::Router(const Settings& settings, const std::string& publicUrl, AccountAp
   m_remoteConfig = io::dumpJson(config);
   prepareContentHeads();
   m_dictionary = std::make_unique<dictionary::DictionaryService>(dictionary::DictionaryOptions{
-      settings.dictionaryDirectory, settings.dataDirectory + "/dictionary-audio", publicUrl + "dictionary/audio/"});
+      settings.dictionaryDirectory, settings.dataDirectory + "/dictionary-audio",
+      publicUrl + "dictionary/audio/"});
 }
 
 void Router::runOnWorker(Route route, std::function<Reply()> work, Done done) {
@@ -124,7 +127,8 @@ void Router::runOnWorker(Route route, std::function<Reply()> work, Done done) {
     try {
       reply = work();
     } catch (const std::exception& error) {
-      logEvent(LogLevel::error, "storage_failed", {{"route", std::string(routeName(route))}, {"error", error.what()}});
+      logEvent(LogLevel::error, "storage_failed",
+               {{"route", std::string(routeName(route))}, {"error", error.what()}});
       reply = errorReply(route, 503, "storage unavailable, try again");
     }
     reply.route = route;
@@ -151,7 +155,8 @@ void Router::route(const HttpRequest& request, std::string_view peerAddress, Don
   std::string path = target.path;
   // Routes live under the path of the public address (the game appends its
   // paths to that address); the root works too, for a proxy that strips it.
-  if (m_basePath.size() > 1 && path.rfind(m_basePath, 0) == 0) path = "/" + path.substr(m_basePath.size());
+  if (m_basePath.size() > 1 && path.rfind(m_basePath, 0) == 0)
+    path = "/" + path.substr(m_basePath.size());
   const bool isGet = request.method() == http::verb::get || request.method() == http::verb::head;
   const bool isPost = request.method() == http::verb::post;
   std::string key(request["Idempotency-Key"]);
@@ -181,7 +186,8 @@ void Router::route(const HttpRequest& request, std::string_view peerAddress, Don
     }
     AccountApi& api = m_api;
     Route route = entry.route;
-    const bool isWrite = route == Route::updateCoins || route == Route::buyStickers || route == Route::postPowers;
+    const bool isWrite =
+        route == Route::updateCoins || route == Route::buyStickers || route == Route::postPowers;
     std::string client;
     if (isWrite) {
       client = clientAddress(request, peerAddress);
@@ -197,15 +203,28 @@ void Router::route(const HttpRequest& request, std::string_view peerAddress, Don
                  client = std::move(client)]() -> Reply {
       ApiReply answer;
       switch (route) {
-        case Route::account: answer = api.getAccount(query); break;
-        case Route::leaderboard: answer = api.getLeaderboard(query); break;
-        case Route::updateCoins: answer = api.updateCoins(body, key, client); break;
-        case Route::buyStickers: answer = api.buyStickers(body, key); break;
-        case Route::getPowers: answer = api.getPowers(body); break;
-        default: answer = api.postPowers(body, key); break;
+        case Route::account:
+          answer = api.getAccount(query);
+          break;
+        case Route::leaderboard:
+          answer = api.getLeaderboard(query);
+          break;
+        case Route::updateCoins:
+          answer = api.updateCoins(body, key, client);
+          break;
+        case Route::buyStickers:
+          answer = api.buyStickers(body, key);
+          break;
+        case Route::getPowers:
+          answer = api.getPowers(body);
+          break;
+        default:
+          answer = api.postPowers(body, key);
+          break;
       }
       Reply reply = jsonReply(route, answer.status, std::move(answer.body));
-      if (answer.retryAfterSeconds > 0) reply.headers.emplace_back("Retry-After", std::to_string(answer.retryAfterSeconds));
+      if (answer.retryAfterSeconds > 0)
+        reply.headers.emplace_back("Retry-After", std::to_string(answer.retryAfterSeconds));
       return reply;
     };
     // SQLite reads take microseconds from the page cache; the hop to a
@@ -214,7 +233,8 @@ void Router::route(const HttpRequest& request, std::string_view peerAddress, Don
       try {
         done(work());
       } catch (const std::exception& error) {
-        logEvent(LogLevel::error, "storage_failed", {{"route", std::string(routeName(route))}, {"error", error.what()}});
+        logEvent(LogLevel::error, "storage_failed",
+                 {{"route", std::string(routeName(route))}, {"error", error.what()}});
         done(errorReply(route, 503, "storage unavailable, try again"));
       }
       return;
@@ -248,7 +268,8 @@ void Router::route(const HttpRequest& request, std::string_view peerAddress, Don
   } else if (path.rfind("/dictionary/", 0) == 0) {
     routeDictionary(path.substr(12), std::move(done));
   } else if (path == "/metrics") {
-    Reply reply = jsonReply(Route::metrics, 200, m_metrics.render() + m_dictionary->renderMetrics());
+    Reply reply =
+        jsonReply(Route::metrics, 200, m_metrics.render() + m_dictionary->renderMetrics());
     reply.contentType = "text/plain; version=0.0.4";
     done(std::move(reply));
   } else {
@@ -265,7 +286,8 @@ HeaderList contentHeaders(const std::string& tag, bool gzip) {
 }
 
 std::shared_ptr<const std::string> makeHead(int status, std::string_view contentType,
-                                            std::optional<std::size_t> length, const HeaderList& headers) {
+                                            std::optional<std::size_t> length,
+                                            const HeaderList& headers) {
   auto head = std::make_shared<std::string>();
   appendResponseHead(*head, status, contentType, length, headers);
   return head;
@@ -290,14 +312,15 @@ void Router::prepareContentHeads() {
 }
 
 Reply Router::contentDocument(const HttpRequest& request) const {
-  if (!m_content.isLoaded()) return errorReply(Route::content, 503, "content document not available");
+  if (!m_content.isLoaded())
+    return errorReply(Route::content, 503, "content document not available");
   const bool gzip = acceptsGzip(request[http::field::accept_encoding]);
   const ContentHeads& heads = gzip ? m_gzipHeads : m_identityHeads;
   Reply reply;
   reply.route = Route::content;
   std::string_view ifNoneMatch = request[http::field::if_none_match];
-  if (!ifNoneMatch.empty() &&
-      (matchesIfNoneMatch(ifNoneMatch, m_content.identityTag()) || matchesIfNoneMatch(ifNoneMatch, m_content.gzipTag()))) {
+  if (!ifNoneMatch.empty() && (matchesIfNoneMatch(ifNoneMatch, m_content.identityTag()) ||
+                               matchesIfNoneMatch(ifNoneMatch, m_content.gzipTag()))) {
     reply.status = 304;
     reply.sharedHead = heads.notModified;
     return reply;

@@ -46,9 +46,9 @@ class Router {
   using Done = std::function<void(Reply)>;
 
   // `writes` limits the write routes per client address.
-  Router(const Settings& settings, const std::string& publicUrl, AccountApi& api, const ContentStore& content,
-         const HouseAds& houseAds, Metrics& metrics, Storage& storage, boost::asio::thread_pool& workers,
-         RateLimiter& writes);
+  Router(const Settings& settings, const std::string& publicUrl, AccountApi& api,
+         const ContentStore& content, const HouseAds& houseAds, Metrics& metrics, Storage& storage,
+         boost::asio::thread_pool& workers, RateLimiter& writes);
 
   // Answers `request`, which came from `peerAddress`, through `done`,
   // exactly once.

@@ -17,15 +17,19 @@ void Router::routeDictionary(std::string rest, Done done) {
   };
   if (rest.rfind("audio/", 0) == 0) {
     dictionary::DictionaryService& service = *m_dictionary;
-    runOnWorker(Route::dictionaryAudio, [&service, name = rest.substr(6)] {
-      dictionary::AudioAnswer answer = service.audio(name);
-      Reply reply;
-      reply.status = answer.status;
-      reply.contentType = answer.contentType;
-      reply.sharedBody = answer.body;
-      if (answer.status == 200) reply.headers.emplace_back("Cache-Control", "public, max-age=86400");
-      return reply;
-    }, std::move(done));
+    runOnWorker(
+        Route::dictionaryAudio,
+        [&service, name = rest.substr(6)] {
+          dictionary::AudioAnswer answer = service.audio(name);
+          Reply reply;
+          reply.status = answer.status;
+          reply.contentType = answer.contentType;
+          reply.sharedBody = answer.body;
+          if (answer.status == 200)
+            reply.headers.emplace_back("Cache-Control", "public, max-age=86400");
+          return reply;
+        },
+        std::move(done));
     return;
   }
   if (auto answer = m_dictionary->quickAnswer(rest)) {
@@ -33,8 +37,9 @@ void Router::routeDictionary(std::string rest, Done done) {
     return;
   }
   dictionary::DictionaryService& service = *m_dictionary;
-  runOnWorker(Route::dictionary, [&service, lookUpReply, rest] { return lookUpReply(service.lookUp(rest)); },
-              std::move(done));
+  runOnWorker(
+      Route::dictionary,
+      [&service, lookUpReply, rest] { return lookUpReply(service.lookUp(rest)); }, std::move(done));
 }
 
 }  // namespace verbora::server

@@ -75,7 +75,8 @@ std::vector<std::string> splitStatements(std::string_view text) {
   while (!text.empty()) {
     auto end = text.find(";\n");
     std::string_view statement = text.substr(0, end);
-    if (statement.find_first_not_of(" \n\t") != std::string_view::npos) statements.emplace_back(statement);
+    if (statement.find_first_not_of(" \n\t") != std::string_view::npos)
+      statements.emplace_back(statement);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 2);
   }
@@ -91,19 +92,26 @@ std::string updateAccountKeepingKeySql() {
   // $30 the oldest creation time of a live key.
   return dialectSql(
       Dialect::postgresql,
-      "WITH live AS (SELECT 1 FROM idempotency_keys WHERE device_id = $24 AND idempotency_key = $25 "
+      "WITH live AS (SELECT 1 FROM idempotency_keys WHERE device_id = $24 AND idempotency_key = "
+      "$25 "
       "AND created_at >= $30), "
-      "updated AS (" + std::string(sql::kUpdateAccount) + " AND NOT EXISTS (SELECT 1 FROM live) RETURNING revision), "
-      "kept AS (INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, body, created_at) "
-      "SELECT $24::text, $25::text, $26::text, $27::integer, $28::text, $29::bigint FROM updated "
-      "ON CONFLICT (device_id, idempotency_key) DO UPDATE SET fingerprint = excluded.fingerprint, "
-      "status = excluded.status, body = excluded.body, created_at = excluded.created_at "
-      "WHERE idempotency_keys.created_at < $30 RETURNING 1) "
-      "SELECT revision FROM updated, (SELECT count(*) FROM kept) AS kept_count");
+      "updated AS (" +
+          std::string(sql::kUpdateAccount) +
+          " AND NOT EXISTS (SELECT 1 FROM live) RETURNING revision), "
+          "kept AS (INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, "
+          "body, created_at) "
+          "SELECT $24::text, $25::text, $26::text, $27::integer, $28::text, $29::bigint FROM "
+          "updated "
+          "ON CONFLICT (device_id, idempotency_key) DO UPDATE SET fingerprint = "
+          "excluded.fingerprint, "
+          "status = excluded.status, body = excluded.body, created_at = excluded.created_at "
+          "WHERE idempotency_keys.created_at < $30 RETURNING 1) "
+          "SELECT revision FROM updated, (SELECT count(*) FROM kept) AS kept_count");
 }
 
 std::string selectAccountSql(Dialect dialect, bool forUpdate) {
-  std::string text = "SELECT " + std::string(kAccountColumns) + " FROM accounts WHERE device_id = $1";
+  std::string text =
+      "SELECT " + std::string(kAccountColumns) + " FROM accounts WHERE device_id = $1";
   if (forUpdate) text += "{FOR_UPDATE}";
   return dialectSql(dialect, text);
 }

@@ -33,41 +33,51 @@ std::vector<std::string> splitStatements(std::string_view text);
 inline constexpr std::string_view kAccountColumns =
     "id, revision, device_id, public_id, game_id, cust_id, game_title, current_league, "
     "league_1, league_2, league_3, league_4, total_stars, league_level, sticker_ids, avatar_name, "
-    "current_avatar, avatar_ids, bombs, rockets, hints, diamonds, wins, losses, created_at, updated_at";
+    "current_avatar, avatar_ids, bombs, rockets, hints, diamonds, wins, losses, created_at, "
+    "updated_at";
 inline constexpr int kAccountColumnCount = 26;
 
 namespace sql {
 inline constexpr std::string_view kCreateMigrations =
-    "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, name TEXT NOT "
+    "NULL, "
     "applied_at BIGINT NOT NULL)";
 inline constexpr std::string_view kSelectVersions = "SELECT version FROM schema_migrations";
 inline constexpr std::string_view kInsertVersion =
     "INSERT INTO schema_migrations (version, name, applied_at) VALUES ($1, $2, $3)";
 // Parameters: the 24 stored fields from device_id to updated_at, in column order.
 inline constexpr std::string_view kInsertAccount =
-    "INSERT INTO accounts (revision, device_id, public_id, game_id, cust_id, game_title, current_league, "
+    "INSERT INTO accounts (revision, device_id, public_id, game_id, cust_id, game_title, "
+    "current_league, "
     "league_1, league_2, league_3, league_4, total_stars, league_level, sticker_ids, avatar_name, "
-    "current_avatar, avatar_ids, bombs, rockets, hints, diamonds, wins, losses, created_at, updated_at) "
-    "VALUES ({REVISION}, $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, "
+    "current_avatar, avatar_ids, bombs, rockets, hints, diamonds, wins, losses, created_at, "
+    "updated_at) "
+    "VALUES ({REVISION}, $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, "
+    "$17, $18, "
     "$19, $20, $21, $22, $23, $24) RETURNING id, revision";
 // Parameters: id, then the fields that change (game_id .. updated_at), then
 // the revision the change was decided on: a row that moved on since then is
 // left alone and no revision is returned.
 inline constexpr std::string_view kUpdateAccount =
     "UPDATE accounts SET revision = {REVISION}, game_id = $2, cust_id = $3, game_title = $4, "
-    "current_league = $5, league_1 = $6, league_2 = $7, league_3 = $8, league_4 = $9, total_stars = $10, "
-    "league_level = $11, sticker_ids = $12, avatar_name = $13, current_avatar = $14, avatar_ids = $15, "
-    "bombs = $16, rockets = $17, hints = $18, diamonds = $19, wins = $20, losses = $21, updated_at = $22 "
+    "current_league = $5, league_1 = $6, league_2 = $7, league_3 = $8, league_4 = $9, total_stars "
+    "= $10, "
+    "league_level = $11, sticker_ids = $12, avatar_name = $13, current_avatar = $14, avatar_ids = "
+    "$15, "
+    "bombs = $16, rockets = $17, hints = $18, diamonds = $19, wins = $20, losses = $21, updated_at "
+    "= $22 "
     "WHERE id = $1 AND revision = $23";
 inline constexpr int kUpdateAccountParameters = 23;
 inline constexpr std::string_view kSelectKey =
-    "SELECT fingerprint, status, body FROM idempotency_keys WHERE device_id = $1 AND idempotency_key = $2 "
+    "SELECT fingerprint, status, body FROM idempotency_keys WHERE device_id = $1 AND "
+    "idempotency_key = $2 "
     "AND created_at >= $3";
 // Keeps an answer under its key in one statement: a new key is inserted and
 // an expired one (created before $7) overwritten; a live key is left as it
 // is and no row is returned, which tells the caller to answer from it.
 inline constexpr std::string_view kKeepKey =
-    "INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, body, created_at) "
+    "INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, body, "
+    "created_at) "
     "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (device_id, idempotency_key) DO UPDATE SET "
     "fingerprint = excluded.fingerprint, status = excluded.status, body = excluded.body, "
     "created_at = excluded.created_at WHERE idempotency_keys.created_at < $7 RETURNING created_at";

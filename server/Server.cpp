@@ -68,7 +68,10 @@ struct Server::Parts {
   std::atomic<bool> stopping{false};
 };
 
-Server::Server(Settings settings) : m_settings(std::move(settings)), m_parts(std::make_unique<Parts>(static_cast<std::size_t>(m_settings.leaderboardLimit), m_settings)) {}
+Server::Server(Settings settings)
+    : m_settings(std::move(settings)),
+      m_parts(std::make_unique<Parts>(static_cast<std::size_t>(m_settings.leaderboardLimit),
+                                      m_settings)) {}
 
 Server::~Server() = default;
 
@@ -97,18 +100,20 @@ int Server::run() {
     return 1;
   }
   auto loadStarted = std::chrono::steady_clock::now();
-  parts.highestRevision = parts.storage->forEachAccountSince(0, [&](const Account& a) { parts.ranking.update(a); });
-  logEvent(LogLevel::info, "storage_ready",
-           {{"kind", std::string(parts.storage->kind())},
-            {"players", std::to_string(parts.ranking.playerCount())},
-            {"ranking_load_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                   std::chrono::steady_clock::now() - loadStarted)
-                                                   .count())}});
+  parts.highestRevision =
+      parts.storage->forEachAccountSince(0, [&](const Account& a) { parts.ranking.update(a); });
+  logEvent(
+      LogLevel::info, "storage_ready",
+      {{"kind", std::string(parts.storage->kind())},
+       {"players", std::to_string(parts.ranking.playerCount())},
+       {"ranking_load_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - loadStarted)
+                                              .count())}});
 
   parts.workers = std::make_unique<net::thread_pool>(m_settings.databasePoolSize);
   parts.api = std::make_unique<AccountApi>(*parts.storage, parts.ranking,
-                                           std::int64_t{m_settings.idempotencyHours} * 3600, &parts.registrations,
-                                           &parts.metrics);
+                                           std::int64_t{m_settings.idempotencyHours} * 3600,
+                                           &parts.registrations, &parts.metrics);
 
   std::optional<net::ip::tcp::acceptor> acceptor;
   try {
@@ -117,7 +122,9 @@ int Server::run() {
     acceptor.emplace(Listener::openAcceptor(parts.context, endpoint));
   } catch (const std::exception& error) {
     logEvent(LogLevel::error, "listen_failed",
-             {{"host", m_settings.host}, {"port", std::to_string(m_settings.port)}, {"error", error.what()}});
+             {{"host", m_settings.host},
+              {"port", std::to_string(m_settings.port)},
+              {"error", error.what()}});
     return 1;
   }
   const int port = acceptor->local_endpoint().port();
@@ -129,7 +136,8 @@ int Server::run() {
     // server runs; refuse unless an operator asked for exactly that.
     if (!m_settings.allowEmptyContent) {
       logEvent(LogLevel::error, "content_missing",
-               {{"error", parts.content->loadError()}, {"hint", "make it with verbora-content, or pass --allow-empty-content"}});
+               {{"error", parts.content->loadError()},
+                {"hint", "make it with verbora-content, or pass --allow-empty-content"}});
       return 2;
     }
     logEvent(LogLevel::warning, "content_missing", {{"error", parts.content->loadError()}});
@@ -140,10 +148,12 @@ int Server::run() {
     logEvent(LogLevel::error, "house_ads_failed", {{"error", error.what()}});
     return 1;
   }
-  parts.router = std::make_unique<Router>(m_settings, publicUrl, *parts.api, *parts.content, *parts.houseAds,
-                                          parts.metrics, *parts.storage, *parts.workers, parts.writes);
-  const int threadCount = m_settings.threads > 0 ? m_settings.threads
-                                                 : std::max(1u, std::thread::hardware_concurrency());
+  parts.router =
+      std::make_unique<Router>(m_settings, publicUrl, *parts.api, *parts.content, *parts.houseAds,
+                               parts.metrics, *parts.storage, *parts.workers, parts.writes);
+  const int threadCount = m_settings.threads > 0
+                              ? m_settings.threads
+                              : std::max(1u, std::thread::hardware_concurrency());
   std::vector<net::io_context*> connectionContexts;
   for (int i = 0; i < threadCount; ++i) {
     parts.connectionContexts.push_back(std::make_unique<net::io_context>(1));
@@ -151,18 +161,21 @@ int Server::run() {
     connectionContexts.push_back(parts.connectionContexts.back().get());
   }
   const std::uint64_t limit = descriptorLimit();
-  const std::size_t safeConnections = defaultMaxConnections(limit, threadCount, m_settings.databasePoolSize);
+  const std::size_t safeConnections =
+      defaultMaxConnections(limit, threadCount, m_settings.databasePoolSize);
   std::size_t maxConnections = safeConnections;
   if (m_settings.maxConnections > 0) {
     maxConnections = static_cast<std::size_t>(m_settings.maxConnections);
     if (maxConnections > safeConnections) {
       logEvent(LogLevel::warning, "max_connections_above_descriptors",
-               {{"max_connections", std::to_string(maxConnections)}, {"descriptor_limit", std::to_string(limit)},
+               {{"max_connections", std::to_string(maxConnections)},
+                {"descriptor_limit", std::to_string(limit)},
                 {"safe", std::to_string(safeConnections)}});
     }
   }
-  parts.listener = std::make_shared<Listener>(std::move(connectionContexts), std::move(*acceptor), *parts.router,
-                                              parts.metrics, parts.sessions, m_settings.maxBodyBytes, maxConnections);
+  parts.listener = std::make_shared<Listener>(std::move(connectionContexts), std::move(*acceptor),
+                                              *parts.router, parts.metrics, parts.sessions,
+                                              m_settings.maxBodyBytes, maxConnections);
   parts.listener->start();
   parts.signals.async_wait([this](boost::system::error_code error, int signal) {
     if (error) return;
@@ -172,15 +185,18 @@ int Server::run() {
   schedulePurge();
   scheduleRefresh();
 
-  logEvent(LogLevel::info, "listening", {{"port", std::to_string(port)}, {"public_url", publicUrl},
-                                         {"threads", std::to_string(threadCount)},
-                                         {"max_connections", std::to_string(maxConnections)},
-                                         {"workers", std::to_string(m_settings.databasePoolSize)}});
+  logEvent(LogLevel::info, "listening",
+           {{"port", std::to_string(port)},
+            {"public_url", publicUrl},
+            {"threads", std::to_string(threadCount)},
+            {"max_connections", std::to_string(maxConnections)},
+            {"workers", std::to_string(m_settings.databasePoolSize)}});
   std::printf("listening port=%d\n", port);
   std::fflush(stdout);
 
   std::vector<std::thread> threads;
-  for (auto& context : parts.connectionContexts) threads.emplace_back([&context] { context->run(); });
+  for (auto& context : parts.connectionContexts)
+    threads.emplace_back([&context] { context->run(); });
   parts.context.run();
   for (auto& thread : threads) thread.join();
   // Every connection has closed; requests still on a worker were awaited
@@ -197,9 +213,10 @@ void Server::schedulePurge() {
   Parts& parts = *m_parts;
   net::post(*parts.workers, [&parts, hours = m_settings.idempotencyHours] {
     try {
-      auto removed = parts.storage->purgeIdempotencyKeys(static_cast<std::int64_t>(std::time(nullptr)) -
-                                                         std::int64_t{hours} * 3600);
-      if (removed > 0) logEvent(LogLevel::info, "idempotency_keys_purged", {{"count", std::to_string(removed)}});
+      auto removed = parts.storage->purgeIdempotencyKeys(
+          static_cast<std::int64_t>(std::time(nullptr)) - std::int64_t{hours} * 3600);
+      if (removed > 0)
+        logEvent(LogLevel::info, "idempotency_keys_purged", {{"count", std::to_string(removed)}});
     } catch (const std::exception& error) {
       logEvent(LogLevel::warning, "idempotency_purge_failed", {{"error", error.what()}});
     }
@@ -219,9 +236,10 @@ void Server::scheduleRefresh() {
     auto guard = net::make_work_guard(parts.context);
     net::post(*parts.workers, [this, &parts, guard = std::move(guard)] {
       try {
-        std::int64_t since = std::max<std::int64_t>(0, parts.highestRevision.load() - kRevisionOverlap);
-        std::int64_t highest =
-            parts.storage->forEachAccountSince(since, [&](const Account& a) { parts.ranking.update(a); });
+        std::int64_t since =
+            std::max<std::int64_t>(0, parts.highestRevision.load() - kRevisionOverlap);
+        std::int64_t highest = parts.storage->forEachAccountSince(
+            since, [&](const Account& a) { parts.ranking.update(a); });
         if (highest > parts.highestRevision.load()) parts.highestRevision = highest;
       } catch (const std::exception& error) {
         logEvent(LogLevel::warning, "ranking_refresh_failed", {{"error", error.what()}});

@@ -7,10 +7,10 @@
 // built-in default. `Settings` is a plain value built on the main thread
 // before anything starts and only read afterwards, so any thread may read it.
 
-#include "server/flags/Flags.h"
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "server/flags/Flags.h"
 
 namespace verbora::server {
 
@@ -27,7 +27,7 @@ struct Settings {
   int databasePoolSize = 8;
   std::string sqliteSynchronous = "full";
   int sqliteMemoryStatistics = 0;  // 1 only to measure what SQLite's statistics lock costs
-  int rankingRefreshSeconds = 0;  // 0: only this server's own writes update the ranking
+  int rankingRefreshSeconds = 0;   // 0: only this server's own writes update the ranking
   int idempotencyHours = 24;
   std::size_t maxBodyBytes = 64 * 1024;
   int maxConnections = 0;
@@ -38,14 +38,14 @@ struct Settings {
   int writeBurst = 2000;
   // Comma-separated proxy addresses whose X-Forwarded-For names the client.
   std::string trustedProxies;  // 0: the descriptor limit less what the server keeps for itself
-  int accessLog = 1;  // one log line per request
+  int accessLog = 1;           // one log line per request
   // Remote configuration values handed to the game.
   std::string adShow = "0";
   std::string appOpenUnit = "house-appopen";
   std::string interstitialUnit = "house-interstitial";
   std::string rewardedUnit = "house-rewarded";
   std::string bannerUnit = "house-banner";
-  std::string realtimeUrl;  // "realtime_url": where verbora-realtime listens; empty = not offered
+  std::string realtimeUrl;   // "realtime_url": where verbora-realtime listens; empty = not offered
   std::string houseAdsFile;  // empty: built-in creatives, one per unit
   std::string dictionaryDirectory = "/usr/share/wordnet";  // WordNet files for /dictionary/
 };

@@ -8,7 +8,8 @@ namespace verbora::server {
 namespace {
 
 [[noreturn]] void fail(sqlite3* database, std::string_view what) {
-  throw StorageError(std::string(what) + ": " + (database ? sqlite3_errmsg(database) : "out of memory"));
+  throw StorageError(std::string(what) + ": " +
+                     (database ? sqlite3_errmsg(database) : "out of memory"));
 }
 
 }  // namespace
@@ -17,7 +18,8 @@ bool configureSqlite(bool memoryStatistics) {
   // The first call decides; SQLite takes its configuration only before it
   // initialises. SQLITE_MISUSE means something else in the process
   // initialised it first: it still works, with its defaults.
-  static const bool applied = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, memoryStatistics ? 1 : 0) == SQLITE_OK;
+  static const bool applied =
+      sqlite3_config(SQLITE_CONFIG_MEMSTATUS, memoryStatistics ? 1 : 0) == SQLITE_OK;
   return applied;
 }
 
@@ -35,8 +37,8 @@ SqliteStatement& SqliteStatement::bind(int index, std::int64_t value) {
 }
 
 SqliteStatement& SqliteStatement::bind(int index, std::string_view value) {
-  if (sqlite3_bind_text(m_statement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) !=
-      SQLITE_OK) {
+  if (sqlite3_bind_text(m_statement, index, value.data(), static_cast<int>(value.size()),
+                        SQLITE_TRANSIENT) != SQLITE_OK) {
     fail(m_database, "bind");
   }
   return *this;
@@ -49,7 +51,9 @@ bool SqliteStatement::step() {
   fail(m_database, "step");
 }
 
-std::int64_t SqliteStatement::integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+std::int64_t SqliteStatement::integer(int column) const {
+  return sqlite3_column_int64(m_statement, column);
+}
 
 std::string SqliteStatement::text(int column) const {
   auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
@@ -90,8 +94,8 @@ SqliteStatement SqliteConnection::prepare(const std::string& text) {
   auto found = m_statements.find(text);
   if (found == m_statements.end()) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_database, text.c_str(), static_cast<int>(text.size()), &statement, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(m_database, text.c_str(), static_cast<int>(text.size()), &statement,
+                           nullptr) != SQLITE_OK) {
       fail(m_database, "prepare");
     }
     found = m_statements.emplace(text, statement).first;

@@ -14,14 +14,15 @@ constexpr Dialect kDialect = Dialect::sqlite;
 constexpr std::int64_t kScanPage = 10000;
 // Bounds a group commit, so no write waits behind an endless stream.
 constexpr std::size_t kMaxGroup = 256;
-constexpr const char* kKeyReusedBody = R"({"status":"error","msg":"Idempotency-Key was used for a different request"})";
+constexpr const char* kKeyReusedBody =
+    R"({"status":"error","msg":"Idempotency-Key was used for a different request"})";
 
 // The statements in SQLite's spelling, made once (they key the per-connection cache).
 const std::string& statementText(std::string_view shared) {
   static const std::map<std::string_view, std::string> kTexts = [] {
     std::map<std::string_view, std::string> texts;
-    for (std::string_view text : {sql::kSelectKey, sql::kKeepKey, sql::kInsertAccount, sql::kPurgeKeys,
-                                  sql::kSelectVersions, sql::kInsertVersion}) {
+    for (std::string_view text : {sql::kSelectKey, sql::kKeepKey, sql::kInsertAccount,
+                                  sql::kPurgeKeys, sql::kSelectVersions, sql::kInsertVersion}) {
       texts.emplace(text, dialectSql(kDialect, text));
     }
     return texts;
@@ -47,12 +48,14 @@ void bindAccount(SqliteStatement& statement, const Account& account, int first, 
     statement.bind(i++, account.deviceId);
     statement.bind(i++, account.publicId);
   }
-  for (const std::string* text : {&account.gameId, &account.custId, &account.gameTitle}) statement.bind(i++, *text);
+  for (const std::string* text : {&account.gameId, &account.custId, &account.gameTitle})
+    statement.bind(i++, *text);
   statement.bind(i++, account.currentLeague);
   for (auto points : account.leaguePoints) statement.bind(i++, points);
   statement.bind(i++, account.totalStars);
   statement.bind(i++, account.leagueLevel);
-  for (const std::string* text : {&account.stickerIds, &account.avatarName, &account.currentAvatar, &account.avatarIds}) {
+  for (const std::string* text :
+       {&account.stickerIds, &account.avatarName, &account.currentAvatar, &account.avatarIds}) {
     statement.bind(i++, *text);
   }
   for (auto counter : account.counters) statement.bind(i++, counter);
@@ -92,8 +95,8 @@ class Transaction {
 
 }  // namespace
 
-SqliteStorage::SqliteStorage(const std::string& path, const std::string& synchronous, int readConnections,
-                             std::size_t cachedAccounts)
+SqliteStorage::SqliteStorage(const std::string& path, const std::string& synchronous,
+                             int readConnections, std::size_t cachedAccounts)
     : m_cache(cachedAccounts), m_writer(std::make_unique<SqliteConnection>(path, synchronous)) {
   migrate();
   for (int i = 0; i < readConnections; ++i) {
@@ -114,11 +117,14 @@ void SqliteStorage::migrate() {
   for (const Migration& migration : migrations()) {
     if (applied.count(migration.version)) continue;
     Transaction transaction(*m_writer);
-    for (const std::string& statement : splitStatements(dialectSql(kDialect, migration.statements))) {
+    for (const std::string& statement :
+         splitStatements(dialectSql(kDialect, migration.statements))) {
       m_writer->execute(statement);
     }
     auto record = m_writer->prepare(statementText(sql::kInsertVersion));
-    record.bind(1, std::int64_t{migration.version}).bind(2, migration.name).bind(3, std::int64_t{std::time(nullptr)});
+    record.bind(1, std::int64_t{migration.version})
+        .bind(2, migration.name)
+        .bind(3, std::int64_t{std::time(nullptr)});
     record.step();
     transaction.commit();
   }
@@ -160,7 +166,9 @@ std::optional<Account> SqliteStorage::findAccount(const std::string& deviceId) {
 
 std::optional<StoredAnswer> SqliteStorage::keptAnswer(const WriteRequest& request) {
   auto kept = m_writer->prepare(statementText(sql::kSelectKey));
-  kept.bind(1, request.deviceId).bind(2, request.idempotencyKey).bind(3, request.now - request.keyLifetime);
+  kept.bind(1, request.deviceId)
+      .bind(2, request.idempotencyKey)
+      .bind(3, request.now - request.keyLifetime);
   if (!kept.step()) return std::nullopt;
   if (kept.text(0) != request.fingerprint) return StoredAnswer{422, kKeyReusedBody};
   return StoredAnswer{static_cast<int>(kept.integer(1)), kept.text(2)};
@@ -212,7 +220,8 @@ void SqliteStorage::commitBatch(std::vector<PendingWrite*>& batch) {
         std::lock_guard queueLock(m_queueMutex);
         if (m_queue.empty() || batch.size() >= kMaxGroup) break;
         std::size_t take = std::min(m_queue.size(), kMaxGroup - batch.size());
-        batch.insert(batch.end(), m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(take));
+        batch.insert(batch.end(), m_queue.begin(),
+                     m_queue.begin() + static_cast<std::ptrdiff_t>(take));
         m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(take));
       }
       PendingWrite* write = batch[next];
@@ -288,7 +297,9 @@ void SqliteStorage::applyInBatch(PendingWrite& write, Overlay& overlay) {
     if (hasKey) {
       auto keep = m_writer->prepare(statementText(sql::kKeepKey));
       keep.bind(1, request.deviceId).bind(2, request.idempotencyKey).bind(3, request.fingerprint);
-      keep.bind(4, std::int64_t{decision.answer.status}).bind(5, decision.answer.body).bind(6, request.now);
+      keep.bind(4, std::int64_t{decision.answer.status})
+          .bind(5, decision.answer.body)
+          .bind(6, request.now);
       keep.bind(7, request.now - request.keyLifetime);
       if (!keep.step()) {
         // A live key: answer from it and apply nothing.
@@ -309,7 +320,8 @@ void SqliteStorage::applyInBatch(PendingWrite& write, Overlay& overlay) {
       bindAccount(update, *account, 2, false);
       update.bind(sql::kUpdateAccountParameters, decidedOn);
       if (!update.step()) {
-        if (attempt >= 2) throw StorageError("account " + request.deviceId + " keeps changing under this server");
+        if (attempt >= 2)
+          throw StorageError("account " + request.deviceId + " keeps changing under this server");
         // Undo the key kept above; the savepoint stays open for the retry.
         m_writer->prepare("ROLLBACK TO one_write").step();
         m_cache.forget(request.deviceId);

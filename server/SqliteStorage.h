@@ -22,10 +22,10 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>

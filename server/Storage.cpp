@@ -19,11 +19,14 @@ std::unique_ptr<Storage> openStorage(const Settings& settings) {
   if (!url.empty()) throw StorageError("--db takes a postgresql:// URL; leave it empty for SQLite");
   std::error_code error;
   std::filesystem::create_directories(settings.dataDirectory, error);
-  if (error) throw StorageError("cannot create data folder " + settings.dataDirectory + ": " + error.message());
+  if (error)
+    throw StorageError("cannot create data folder " + settings.dataDirectory + ": " +
+                       error.message());
   auto path = std::filesystem::path(settings.dataDirectory) / "verbora.sqlite3";
   configureSqlite(settings.sqliteMemoryStatistics != 0);
   // I/O threads read directly (see hasLocalReads), so each may need a reader.
-  int threads = settings.threads > 0 ? settings.threads : static_cast<int>(std::thread::hardware_concurrency());
+  int threads = settings.threads > 0 ? settings.threads
+                                     : static_cast<int>(std::thread::hardware_concurrency());
   return std::make_unique<SqliteStorage>(path.string(), settings.sqliteSynchronous,
                                          std::max(settings.databasePoolSize, threads + 1));
 }

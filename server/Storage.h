@@ -35,7 +35,7 @@ struct WriteRequest {
   std::string deviceId;
   std::string idempotencyKey;  // empty: the request carried none
   std::string fingerprint;     // route and body; a key reused for another request is refused
-  std::int64_t now = 0;                // seconds since 1970
+  std::int64_t now = 0;        // seconds since 1970
   std::int64_t keyLifetime = 24 * 3600;  // seconds a kept answer is honoured
 };
 

@@ -44,16 +44,18 @@ void AdPanel::build(const HouseAdCreative& creative, const AdPanelLook& look) {
   background.setColor(colorOr(creative.background, ui::Color::fromHex(0x3D5AFE)));
   if (!creative.image.empty()) background.setPicture(creative.image);
 
-  ui::addLabel(ui::place(node(), std::string(kTitleName), {0.5, 0.62}, {}, {960, 160}), creative.title,
-               colored(look.title, foreground));
+  ui::addLabel(ui::place(node(), std::string(kTitleName), {0.5, 0.62}, {}, {960, 160}),
+               creative.title, colored(look.title, foreground));
   ui::addLabel(ui::place(node(), std::string(kTextName), {0.5, 0.5}, {}, {900, 200}), creative.text,
                colored(look.text, foreground));
-  auto& countdown = ui::addLabel(ui::place(node(), std::string(kCountdownName), {0.5, 0.35}, {}, {400, 120}), "",
-                                 colored(look.countdown, colorOr(creative.accent, foreground)));
+  auto& countdown =
+      ui::addLabel(ui::place(node(), std::string(kCountdownName), {0.5, 0.35}, {}, {400, 120}), "",
+                   colored(look.countdown, colorOr(creative.accent, foreground)));
   m_countdown = countdown.handleAs<ui::Label>();
   showCountdown();
 
-  engine::Node& closeNode = ui::place(node(), std::string(kCloseName), {0.92, 0.95}, {}, {120, 120});
+  engine::Node& closeNode =
+      ui::place(node(), std::string(kCloseName), {0.92, 0.95}, {}, {120, 120});
   ui::addPanel(closeNode, look.close);
   ui::addButton(closeNode, handleAs<AdPanel>(), &AdPanel::close, 1.0);
   ui::addLabel(ui::stretch(closeNode, "AdCloseLabel"), "X", look.closeMark);

@@ -113,11 +113,15 @@ engine::Task AdsManager::loadFullScreen(Ads kind, std::string unitId) {
   std::string error;
   const bool loaded = HouseAdAdapter::readCreative(*call, creative, &error);
   if (kind == Ads::FullScreen) {
-    if (loaded) interstitialAd = std::move(creative);
-    else showLog("Interstitial ad failed to load");
+    if (loaded)
+      interstitialAd = std::move(creative);
+    else
+      showLog("Interstitial ad failed to load");
   } else {
-    if (loaded) appOpenInterstitialAd = std::move(creative);
-    else showLog("App open full ad failed to load");
+    if (loaded)
+      appOpenInterstitialAd = std::move(creative);
+    else
+      showLog("App open full ad failed to load");
   }
 }
 
@@ -183,7 +187,8 @@ engine::Task AdsManager::showRewarded(Completion action) {
   std::string error;
   if (generation != m_loadGeneration[slot(Ads::Reward)] ||
       !HouseAdAdapter::readCreative(*call, creative, &error)) {
-    if (DataController* data = DataController::Instance()) data->onShowToastMessage(std::string(kNoAdsToast));
+    if (DataController* data = DataController::Instance())
+      data->onShowToastMessage(std::string(kNoAdsToast));
     setLoadingVisible(false);
     if (action) action(false);
     co_return;

@@ -54,14 +54,16 @@ bool DesktopNotifier::show(const DesktopNotification& notification, std::string*
 
   sd_bus_message* rawMessage = nullptr;
   r = sd_bus_message_new_method_call(bus.get(), &rawMessage, "org.freedesktop.Notifications",
-                                     "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "Notify");
+                                     "/org/freedesktop/Notifications",
+                                     "org.freedesktop.Notifications", "Notify");
   Message message(rawMessage);
   if (r < 0) return fail(error, "cannot build the Notify call", r);
   // Notify(app_name s, replaces_id u, app_icon s, summary s, body s,
   //        actions as, hints a{sv}, expire_timeout i) -> id u
   const uint32_t replaces = 0;
   r = sd_bus_message_append(message.get(), "susss", notification.appName.c_str(), replaces,
-                            notification.iconName.c_str(), notification.title.c_str(), notification.body.c_str());
+                            notification.iconName.c_str(), notification.title.c_str(),
+                            notification.body.c_str());
   if (r >= 0) r = sd_bus_message_append(message.get(), "as", 0);
   if (r >= 0) r = sd_bus_message_open_container(message.get(), 'a', "{sv}");
   if (r >= 0 && !notification.imagePath.empty())
@@ -77,10 +79,13 @@ bool DesktopNotifier::show(const DesktopNotification& notification, std::string*
 
   sd_bus_error callError = SD_BUS_ERROR_NULL;
   sd_bus_message* rawReply = nullptr;
-  r = sd_bus_call(bus.get(), message.get(), static_cast<uint64_t>(m_timeout.count()) * 1000, &callError, &rawReply);
+  r = sd_bus_call(bus.get(), message.get(), static_cast<uint64_t>(m_timeout.count()) * 1000,
+                  &callError, &rawReply);
   Message reply(rawReply);
   if (r < 0) {
-    if (error) *error = std::string("Notify failed: ") + (callError.message ? callError.message : std::strerror(-r));
+    if (error)
+      *error = std::string("Notify failed: ") +
+               (callError.message ? callError.message : std::strerror(-r));
     sd_bus_error_free(&callError);
     return false;
   }

@@ -55,7 +55,8 @@ void Dictionary::awake() {
   if (!g_instance) g_instance = this;
   if (!pronunciation) {
     if (audio::AudioSystem* system = dictionaryAudioSystem()) {
-      m_ownPronunciation = std::make_unique<AudioPronunciation>(*system, io::DataFolder::instance());
+      m_ownPronunciation =
+          std::make_unique<AudioPronunciation>(*system, io::DataFolder::instance());
       pronunciation = m_ownPronunciation.get();
     }
   }
@@ -183,13 +184,15 @@ void Dictionary::showEntry() {
   for (const DictionaryWordMeanings& meaning : entry.meanings) {
     // A meaning without a definition has nothing to show.
     if (meaning.definitions.empty()) continue;
-    definiationTxt.push_back(" [" + meaning.partOfSpeech + "] " + meaning.definitions.front().definition);
+    definiationTxt.push_back(" [" + meaning.partOfSpeech + "] " +
+                             meaning.definitions.front().definition);
     exampleTxt.push_back(meaning.definitions.front().example);
   }
   setUsable(soundBtn, !mp3Path.empty());
   if (ui::Image* icon = soundIcon.get()) icon->setPicture(mp3Path.empty() ? soundOff : soundOn);
   const int count = static_cast<int>(totalWords.size());
-  if (index >= 1 && index <= count) setText(wordName, totalWords[static_cast<std::size_t>(index - 1)]);
+  if (index >= 1 && index <= count)
+    setText(wordName, totalWords[static_cast<std::size_t>(index - 1)]);
   setText(indexTxt, std::to_string(index) + " / " + std::to_string(count));
   for (std::size_t i = 0; i < std::min(kShownMeanings, definiationTxt.size()); ++i) {
     setText(textDetails[i], fix1 + std::to_string(i + 1) + "." + fix2 + definiationTxt[i]);
@@ -263,8 +266,10 @@ engine::Task Dictionary::fetchSound(std::string address, int generation) {
     debug("Audio Download fail: " + (call->isDone() ? call->error : std::string("timed out")));
     co_return;
   }
-  if (pronunciation && pronunciation->load(call->text)) pronunciation->play();
-  else debug("Audio Download fail: the sound does not decode");
+  if (pronunciation && pronunciation->load(call->text))
+    pronunciation->play();
+  else
+    debug("Audio Download fail: the sound does not decode");
 }
 
 void Dictionary::onCloseBtn() {

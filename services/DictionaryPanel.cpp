@@ -19,7 +19,8 @@ void faceColors(ui::Button& button, const DictionaryLook& look) {
 }
 
 ui::Button& textButton(Node& parent, std::string name, engine::Vec2 anchor, engine::Vec2 position,
-                       const DictionaryLook& look, std::string text, std::function<void()> onClick) {
+                       const DictionaryLook& look, std::string text,
+                       std::function<void()> onClick) {
   Node& node = ui::place(parent, std::move(name), anchor, position, {280, 130});
   ui::addPanel(node, look.button);
   ui::addLabel(ui::stretch(node, "Text"), std::move(text), look.buttonText);
@@ -30,7 +31,8 @@ ui::Button& textButton(Node& parent, std::string name, engine::Vec2 anchor, engi
 
 }  // namespace
 
-Dictionary& buildDictionaryPanel(Node& panel, const DictionaryLook& look, std::function<void()> close) {
+Dictionary& buildDictionaryPanel(Node& panel, const DictionaryLook& look,
+                                 std::function<void()> close) {
   auto& dictionary = panel.addComponent<Dictionary>();
   auto handle = dictionary.handleAs<Dictionary>();
   auto call = [handle](void (Dictionary::*method)()) {
@@ -43,17 +45,21 @@ Dictionary& buildDictionaryPanel(Node& panel, const DictionaryLook& look, std::f
 
   Node& card = ui::place(panel, "Card", {0.5, 0.5}, {0, 0}, {980, 1400});
   ui::addPanel(card, look.card);
-  dictionary.wordName = ui::addLabel(ui::place(card, "WordName", {0.5, 1}, {0, -120}, {700, 130}), "", look.word)
-                            .handleAs<ui::Label>();
+  dictionary.wordName =
+      ui::addLabel(ui::place(card, "WordName", {0.5, 1}, {0, -120}, {700, 130}), "", look.word)
+          .handleAs<ui::Label>();
   dictionary.phoneticTxt =
-      ui::addLabel(ui::place(card, "Phonetic", {0.5, 1}, {0, -205}, {700, 60}), "", look.phonetic).handleAs<ui::Label>();
-  dictionary.indexTxt = ui::addLabel(ui::place(card, "Index", {0.5, 1}, {0, -270}, {500, 50}), "", look.index)
-                            .handleAs<ui::Label>();
+      ui::addLabel(ui::place(card, "Phonetic", {0.5, 1}, {0, -205}, {700, 60}), "", look.phonetic)
+          .handleAs<ui::Label>();
+  dictionary.indexTxt =
+      ui::addLabel(ui::place(card, "Index", {0.5, 1}, {0, -270}, {500, 50}), "", look.index)
+          .handleAs<ui::Label>();
 
   Node& sound = ui::place(card, "SoundBtn", {1, 1}, {-120, -120}, {130, 130});
   ui::addPanel(sound, look.button);
-  dictionary.soundIcon = ui::addPicture(ui::stretch(sound, "Icon", {24, 24, 24, 24}), look.soundOffPicture)
-                             .handleAs<ui::Image>();
+  dictionary.soundIcon =
+      ui::addPicture(ui::stretch(sound, "Icon", {24, 24, 24, 24}), look.soundOffPicture)
+          .handleAs<ui::Image>();
   dictionary.soundBtn = ui::addButton(sound, call(&Dictionary::onMp3Btn)).handleAs<ui::Button>();
   if (ui::Button* button = dictionary.soundBtn.get()) {
     faceColors(*button, look);
@@ -68,10 +74,12 @@ Dictionary& buildDictionaryPanel(Node& panel, const DictionaryLook& look, std::f
     dictionary.textDetails[i] = label.handleAs<ui::Label>();
   }
 
-  dictionary.preBtn = textButton(card, "PreviousBtn", {0, 0}, {190, 110}, look, "Back", call(&Dictionary::onPreviousBtn))
+  dictionary.preBtn = textButton(card, "PreviousBtn", {0, 0}, {190, 110}, look, "Back",
+                                 call(&Dictionary::onPreviousBtn))
                           .handleAs<ui::Button>();
-  dictionary.nextBtn = textButton(card, "NextBtn", {1, 0}, {-190, 110}, look, "Next", call(&Dictionary::onNextBtn))
-                           .handleAs<ui::Button>();
+  dictionary.nextBtn =
+      textButton(card, "NextBtn", {1, 0}, {-190, 110}, look, "Next", call(&Dictionary::onNextBtn))
+          .handleAs<ui::Button>();
   textButton(card, "CloseBtn", {0.5, 0}, {0, 110}, look, "Close", std::move(close));
 
   Node& busy = ui::place(card, "Loading", {0.5, 0.5}, {0, 0}, {180, 180});
@@ -85,10 +93,11 @@ Dictionary& buildDictionaryPanel(Node& panel, const DictionaryLook& look, std::f
   ui::TextLook titleLook = look.errorText;
   titleLook.size *= 1.3;
   dictionary.errorTitle =
-      ui::addLabel(ui::place(error, "Title", {0.5, 1}, {0, -90}, {780, 110}), "", titleLook).handleAs<ui::Label>();
-  dictionary.errorMsg =
-      ui::addLabel(ui::place(error, "Message", {0.5, 0.5}, {0, -50}, {780, 220}), "", look.errorText)
+      ui::addLabel(ui::place(error, "Title", {0.5, 1}, {0, -90}, {780, 110}), "", titleLook)
           .handleAs<ui::Label>();
+  dictionary.errorMsg = ui::addLabel(ui::place(error, "Message", {0.5, 0.5}, {0, -50}, {780, 220}),
+                                     "", look.errorText)
+                            .handleAs<ui::Label>();
   error.setActive(false);
   dictionary.errorObj = error.handle();
   return dictionary;

@@ -54,28 +54,32 @@ void LocalNotificationManager::start() {
   // closed is shown now, at the next start.
   if (hasUserTimer()) return;
   std::string error;
-  if (notifications::deliverDueReminder(m_folder, io::Clock::instance().now(), m_notifier, &error) ==
-      notifications::Delivery::failed) {
+  if (notifications::deliverDueReminder(m_folder, io::Clock::instance().now(), m_notifier,
+                                        &error) == notifications::Delivery::failed) {
     debug("notification could not be shown: " + error);
   }
 }
 
 void LocalNotificationManager::onEnable() {
-  m_scheduleSubscription =
-      ActionsContainer::onScheduleDailyNotification.subscribe([this](bool installDay) { ScheduleDailyNotification(installDay); });
+  m_scheduleSubscription = ActionsContainer::onScheduleDailyNotification.subscribe(
+      [this](bool installDay) { ScheduleDailyNotification(installDay); });
   m_showSubscription = ActionsContainer::onShowLocalNotification.subscribe(
-      [this](std::string title, std::string msg, bool large) { onShowNotification(std::move(title), std::move(msg), large); });
-  m_cancelSubscription = ActionsContainer::onCancelScheduleNotification.subscribe([this] { onStopScheduleNotification(); });
-  m_serverSubscription = ActionsContainer::OnRemoteConfigInitialized.subscribe([this](std::string base) {
-    if (base.empty()) return;
-    if (base.back() != '/') base += '/';
-    // In rewardImg's order: Bullseye, Lens, Coins, Compass.
-    static constexpr const char* kPictures[] = {"reward_bullseye.png", "reward_lens.png", "reward_coins.png",
-                                                "reward_compass.png"};
-    for (std::size_t i = 0; i < rewardImg.size(); ++i) {
-      if (rewardImg[i].empty()) rewardImg[i] = base + "images/" + kPictures[i];
-    }
-  });
+      [this](std::string title, std::string msg, bool large) {
+        onShowNotification(std::move(title), std::move(msg), large);
+      });
+  m_cancelSubscription = ActionsContainer::onCancelScheduleNotification.subscribe(
+      [this] { onStopScheduleNotification(); });
+  m_serverSubscription =
+      ActionsContainer::OnRemoteConfigInitialized.subscribe([this](std::string base) {
+        if (base.empty()) return;
+        if (base.back() != '/') base += '/';
+        // In rewardImg's order: Bullseye, Lens, Coins, Compass.
+        static constexpr const char* kPictures[] = {"reward_bullseye.png", "reward_lens.png",
+                                                    "reward_coins.png", "reward_compass.png"};
+        for (std::size_t i = 0; i < rewardImg.size(); ++i) {
+          if (rewardImg[i].empty()) rewardImg[i] = base + "images/" + kPictures[i];
+        }
+      });
 }
 
 void LocalNotificationManager::onDisable() {
@@ -86,21 +90,25 @@ void LocalNotificationManager::onDisable() {
 }
 
 void LocalNotificationManager::ScheduleDailyNotification(bool isInstallDay) {
-  if (bonus.isMyBonusReady && bonus.isMyBonusReady()) return;  // the earlier schedule, if any, stays
+  if (bonus.isMyBonusReady && bonus.isMyBonusReady())
+    return;  // the earlier schedule, if any, stays
   onStopScheduleNotification();
   const io::DateTime now = io::Clock::instance().now();
   const std::string stored = m_prefs.getString(notifications::kLastDailyRewardBonusCollectedDate,
                                                notifications::kNeverCollected);
   debug("Notification Scheduled: " + io::formatRegional(now));
-  debug("Next NotificationTime..0: " + io::formatRegional(now.date().addHours(notifications::kReminderHour)));
-  nextNotificationTime =
-      notifications::nextNotificationTime(now, isInstallDay, notifications::parseCollectedDate(stored));
+  debug("Next NotificationTime..0: " +
+        io::formatRegional(now.date().addHours(notifications::kReminderHour)));
+  nextNotificationTime = notifications::nextNotificationTime(
+      now, isInstallDay, notifications::parseCollectedDate(stored));
   debug("Next NotificationTime..1: " + io::formatRegional(nextNotificationTime));
-  onShowNotification("Today's Reward: " + m_prefs.getString(notifications::kScheduleNotificationRewards, ""),
-                     "Don't miss! Click here to Claim!", true);
+  onShowNotification(
+      "Today's Reward: " + m_prefs.getString(notifications::kScheduleNotificationRewards, ""),
+      "Don't miss! Click here to Claim!", true);
 }
 
-void LocalNotificationManager::onShowNotification(std::string title, std::string msg, bool /*isLargeIcon*/) {
+void LocalNotificationManager::onShowNotification(std::string title, std::string msg,
+                                                  bool /*isLargeIcon*/) {
   // The large and small icons of a phone have no desktop counterpart; the
   // reminder's picture is what the desktop shows.
   const int generation = ++m_generation;
@@ -117,26 +125,31 @@ void LocalNotificationManager::onShowNotification(std::string title, std::string
     send(title, msg, "");
     return;
   }
-  startTask(downloadThenSend(std::move(title), std::move(msg), std::string(picture.fileName), address, generation));
+  startTask(downloadThenSend(std::move(title), std::move(msg), std::string(picture.fileName),
+                             address, generation));
 }
 
-engine::Task LocalNotificationManager::downloadThenSend(std::string title, std::string msg, std::string fileName,
-                                                        std::string address, int generation) {
+engine::Task LocalNotificationManager::downloadThenSend(std::string title, std::string msg,
+                                                        std::string fileName, std::string address,
+                                                        int generation) {
   auto call = sendGet(WebTransport::instance(), address);
   co_await *call;
   if (generation != m_generation) co_return;  // cancelled or asked again meanwhile
   std::string imagePath;
-  if (call->result == io::WebResult::Success && !call->text.empty() && call->text.size() <= kMaxPictureBytes) {
+  if (call->result == io::WebResult::Success && !call->text.empty() &&
+      call->text.size() <= kMaxPictureBytes) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(call->text.data());
     std::string error;
-    if (m_folder.writeBytes(fileName, std::span<const std::uint8_t>(bytes, call->text.size()), &error)) {
+    if (m_folder.writeBytes(fileName, std::span<const std::uint8_t>(bytes, call->text.size()),
+                            &error)) {
       debug("notification img saved at: " + fullImgPath);
       imagePath = fullImgPath;
     } else {
       debug("notification img fail to save: " + error);
     }
   } else {
-    debug("notification img fail to download: " + (call->error.empty() ? "empty picture" : call->error));
+    debug("notification img fail to download: " +
+          (call->error.empty() ? "empty picture" : call->error));
   }
   co_await engine::endOfFrame();
   if (generation != m_generation) co_return;
@@ -145,8 +158,10 @@ engine::Task LocalNotificationManager::downloadThenSend(std::string title, std::
   send(title, msg, imagePath);
 }
 
-void LocalNotificationManager::send(const std::string& title, const std::string& msg, const std::string& imagePath) {
-  notifications::PendingReminder reminder{io::formatRegional(nextNotificationTime), title, msg, imagePath, channelID};
+void LocalNotificationManager::send(const std::string& title, const std::string& msg,
+                                    const std::string& imagePath) {
+  notifications::PendingReminder reminder{io::formatRegional(nextNotificationTime), title, msg,
+                                          imagePath, channelID};
   const io::DateTime now = io::Clock::instance().now();
   if (nextNotificationTime <= now) {
     std::string error;

@@ -50,7 +50,8 @@ class LocalNotificationManager : public engine::Component {
 
   // `timer`: the per-user timer's options, or nothing for none (the
   // reminder is then shown at the next start).
-  LocalNotificationManager(io::Prefs& prefs, io::DataFolder folder, notifications::DesktopNotifier notifier,
+  LocalNotificationManager(io::Prefs& prefs, io::DataFolder folder,
+                           notifications::DesktopNotifier notifier,
                            std::optional<notifications::TimerOptions> timer);
 
   std::string channelID = "daily_bonus_channel";
@@ -85,15 +86,16 @@ class LocalNotificationManager : public engine::Component {
   void onDestroy() override;
 
  private:
-  engine::Task downloadThenSend(std::string title, std::string msg, std::string fileName, std::string address,
-                                int generation);
+  engine::Task downloadThenSend(std::string title, std::string msg, std::string fileName,
+                                std::string address, int generation);
   void send(const std::string& title, const std::string& msg, const std::string& imagePath);
 
   io::Prefs& m_prefs;
   io::DataFolder m_folder;
   notifications::DesktopNotifier m_notifier;
   std::optional<notifications::LocalNotificationTimer> m_timer;
-  engine::Subscription m_scheduleSubscription, m_showSubscription, m_cancelSubscription, m_serverSubscription;
+  engine::Subscription m_scheduleSubscription, m_showSubscription, m_cancelSubscription,
+      m_serverSubscription;
   // Grows with every request and cancellation, so a picture that arrives
   // after a newer request or a cancellation sends nothing.
   int m_generation = 0;

@@ -4,7 +4,8 @@
 
 namespace verbora::notifications {
 
-io::DateTime nextNotificationTime(io::DateTime now, bool isInstallDay, std::optional<io::DateTime> lastCollected) {
+io::DateTime nextNotificationTime(io::DateTime now, bool isInstallDay,
+                                  std::optional<io::DateTime> lastCollected) {
   const io::DateTime today = now.date();
   const io::DateTime fire = today.addHours(kReminderHour);
   const bool collectedToday = lastCollected && lastCollected->date() == today;
@@ -15,18 +16,24 @@ io::DateTime nextNotificationTime(io::DateTime now, bool isInstallDay, std::opti
   return fire;
 }
 
-std::optional<io::DateTime> parseCollectedDate(std::string_view stored) { return io::parseRegional(stored); }
+std::optional<io::DateTime> parseCollectedDate(std::string_view stored) {
+  return io::parseRegional(stored);
+}
 
 std::string collectedDateText(io::DateTime day) { return io::formatRegional(day.date()); }
 
 ReminderPicture reminderPicture(int index) {
   switch (index) {
     case 0:
-    case 5: return {"lens.jpg", 1};
+    case 5:
+      return {"lens.jpg", 1};
     case 1:
-    case 4: return {"bullseye.jpg", 0};
-    case 2: return {"compass.jpg", 3};
-    default: return {"coins.jpg", 2};
+    case 4:
+      return {"bullseye.jpg", 0};
+    case 2:
+      return {"compass.jpg", 3};
+    default:
+      return {"coins.jpg", 2};
   }
 }
 

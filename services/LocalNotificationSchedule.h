@@ -19,7 +19,8 @@ namespace verbora::notifications {
 
 // Stored-settings keys written by the daily bonus and read here.
 inline constexpr std::string_view kScheduleNotificationRewards = "ScheduleNotificationRewards";
-inline constexpr std::string_view kLastDailyRewardBonusCollectedDate = "LastDailyRewardBonusCollectedDate";
+inline constexpr std::string_view kLastDailyRewardBonusCollectedDate =
+    "LastDailyRewardBonusCollectedDate";
 inline constexpr std::string_view kDailyBonusIndex = "DailyBonusIndex";
 // What an absent collection date reads as: long ago.
 inline constexpr std::string_view kNeverCollected = "12-10-1991";
@@ -27,7 +28,8 @@ inline constexpr std::string_view kNeverCollected = "12-10-1991";
 inline constexpr int kReminderHour = 11;
 
 // When the reminder asked for at `now` fires.
-io::DateTime nextNotificationTime(io::DateTime now, bool isInstallDay, std::optional<io::DateTime> lastCollected);
+io::DateTime nextNotificationTime(io::DateTime now, bool isInstallDay,
+                                  std::optional<io::DateTime> lastCollected);
 
 // A stored collection date (any form io::parseRegional reads, including the
 // default "12-10-1991"); nothing for text that is not a date.

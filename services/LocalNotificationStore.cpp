@@ -31,8 +31,8 @@ DesktopNotification toNotification(const PendingReminder& reminder) {
   return notification;
 }
 
-Delivery deliverDueReminder(const io::DataFolder& folder, io::DateTime now, const DesktopNotifier& notifier,
-                            std::string* error) {
+Delivery deliverDueReminder(const io::DataFolder& folder, io::DateTime now,
+                            const DesktopNotifier& notifier, std::string* error) {
   auto reminder = loadReminder(folder);
   if (!reminder) return Delivery::none;
   if (now < *io::parseRegional(reminder->fire_time)) return Delivery::notDue;
@@ -43,11 +43,20 @@ Delivery deliverDueReminder(const io::DataFolder& folder, io::DateTime now, cons
 
 int runNotifyCommand() {
   std::string error;
-  switch (deliverDueReminder(io::DataFolder::instance(), io::Clock::instance().now(), DesktopNotifier(), &error)) {
-    case Delivery::shown: std::puts("verbora notify: reminder shown"); return 0;
-    case Delivery::notDue: std::puts("verbora notify: the reminder is not due yet"); return 0;
-    case Delivery::none: std::puts("verbora notify: no reminder is pending"); return 0;
-    case Delivery::failed: std::fprintf(stderr, "verbora notify: %s\n", error.c_str()); return 1;
+  switch (deliverDueReminder(io::DataFolder::instance(), io::Clock::instance().now(),
+                             DesktopNotifier(), &error)) {
+    case Delivery::shown:
+      std::puts("verbora notify: reminder shown");
+      return 0;
+    case Delivery::notDue:
+      std::puts("verbora notify: the reminder is not due yet");
+      return 0;
+    case Delivery::none:
+      std::puts("verbora notify: no reminder is pending");
+      return 0;
+    case Delivery::failed:
+      std::fprintf(stderr, "verbora notify: %s\n", error.c_str());
+      return 1;
   }
   return 1;
 }

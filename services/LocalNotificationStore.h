@@ -18,7 +18,7 @@
 namespace verbora::notifications {
 
 struct PendingReminder {
-  std::string fire_time;   // local time, io::formatRegional
+  std::string fire_time;  // local time, io::formatRegional
   std::string title;
   std::string body;
   std::string image_path;  // a picture in the data folder, or ""
@@ -41,8 +41,8 @@ enum class Delivery { shown, notDue, none, failed };
 // Shows the stored reminder when its fire time has come by `now` and then
 // removes it, so it is shown once; a reminder that could not be shown stays
 // for the next try. `verbora notify` and the game's start both use this.
-Delivery deliverDueReminder(const io::DataFolder& folder, io::DateTime now, const DesktopNotifier& notifier,
-                            std::string* error = nullptr);
+Delivery deliverDueReminder(const io::DataFolder& folder, io::DateTime now,
+                            const DesktopNotifier& notifier, std::string* error = nullptr);
 
 // `verbora notify`: deliverDueReminder on the game's data folder, the local
 // clock and the session bus; prints what happened. Exit code 0, or 1 when a

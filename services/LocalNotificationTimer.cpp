@@ -41,7 +41,8 @@ bool runQuietly(const std::vector<std::string>& arguments, std::chrono::millisec
   if (spawned != 0) return false;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
-  for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+  for (auto pause = std::chrono::milliseconds(1);;
+       pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
     pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
     if (done < 0 && errno != EINTR) return false;
@@ -56,7 +57,8 @@ bool runQuietly(const std::vector<std::string>& arguments, std::chrono::millisec
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool writeFile(const std::filesystem::path& folder, const std::string& name, const std::string& text) {
+bool writeFile(const std::filesystem::path& folder, const std::string& name,
+               const std::string& text) {
   io::DataFolder units(folder);
   std::string error;
   if (units.writeText(name, text, &error)) return true;
@@ -87,9 +89,12 @@ TimerOptions LocalNotificationTimer::defaultOptions() {
   return options;
 }
 
-LocalNotificationTimer::LocalNotificationTimer(TimerOptions options) : m_options(std::move(options)) {}
+LocalNotificationTimer::LocalNotificationTimer(TimerOptions options)
+    : m_options(std::move(options)) {}
 
-std::filesystem::path LocalNotificationTimer::unitFolder() const { return m_options.home / ".config/systemd/user"; }
+std::filesystem::path LocalNotificationTimer::unitFolder() const {
+  return m_options.home / ".config/systemd/user";
+}
 
 bool LocalNotificationTimer::systemctl(const std::vector<std::string>& arguments) const {
   std::vector<std::string> command = {m_options.systemctl, "--user"};
@@ -110,16 +115,21 @@ bool LocalNotificationTimer::schedule(io::DateTime fireAt) {
     io::logWarning("notifications", "the reminder timer cannot name the game's program");
     return false;
   }
-  const std::string service = "[Unit]\nDescription=Verbora daily bonus reminder\n\n[Service]\nType=oneshot\nEnvironment=" +
-                              data + "\nExecStart=" + program + " notify\n";
+  const std::string service =
+      "[Unit]\nDescription=Verbora daily bonus reminder\n\n[Service]\nType=oneshot\nEnvironment=" +
+      data + "\nExecStart=" + program + " notify\n";
   // Persistent: a firing missed while the computer was off or the user
   // logged out happens at the next login instead.
-  const std::string timer = "[Unit]\nDescription=Verbora daily bonus reminder\n\n[Timer]\nOnCalendar=" +
-                            io::formatDate(fireAt, "yyyy-MM-dd HH:mm:ss") +
-                            "\nAccuracySec=1s\nPersistent=true\nUnit=" + kServiceName +
-                            "\n\n[Install]\nWantedBy=timers.target\n";
-  if (!writeFile(unitFolder(), kServiceName, service) || !writeFile(unitFolder(), kTimerName, timer)) return false;
-  return systemctl({"daemon-reload"}) && systemctl({"enable", kTimerName}) && systemctl({"restart", kTimerName});
+  const std::string timer =
+      "[Unit]\nDescription=Verbora daily bonus reminder\n\n[Timer]\nOnCalendar=" +
+      io::formatDate(fireAt, "yyyy-MM-dd HH:mm:ss") +
+      "\nAccuracySec=1s\nPersistent=true\nUnit=" + kServiceName +
+      "\n\n[Install]\nWantedBy=timers.target\n";
+  if (!writeFile(unitFolder(), kServiceName, service) ||
+      !writeFile(unitFolder(), kTimerName, timer))
+    return false;
+  return systemctl({"daemon-reload"}) && systemctl({"enable", kTimerName}) &&
+         systemctl({"restart", kTimerName});
 }
 
 bool LocalNotificationTimer::cancel() {

@@ -19,10 +19,10 @@
 namespace verbora::notifications {
 
 struct TimerOptions {
-  std::filesystem::path home;             // the user's home folder
-  std::string systemctl = "systemctl";    // a name looked up in PATH, or a path
-  std::filesystem::path program;          // the game's executable, run as `<program> notify`
-  std::filesystem::path dataFolder;       // handed to the program as VERBORA_DATA_DIR
+  std::filesystem::path home;           // the user's home folder
+  std::string systemctl = "systemctl";  // a name looked up in PATH, or a path
+  std::filesystem::path program;        // the game's executable, run as `<program> notify`
+  std::filesystem::path dataFolder;     // handed to the program as VERBORA_DATA_DIR
 };
 
 class LocalNotificationTimer {

@@ -19,7 +19,8 @@ NativeServices* g_instance = nullptr;
 constexpr std::string_view kLogComponent = "NativeServices";
 
 void toast(std::string_view text) {
-  if (DataController* data = DataController::Instance()) data->onShowToastMessage(std::string(text));
+  if (DataController* data = DataController::Instance())
+    data->onShowToastMessage(std::string(text));
 }
 
 }  // namespace
@@ -41,8 +42,9 @@ void NativeServices::start() { ensureAppUrl(); }
 void NativeServices::ensureAppUrl() {
   if (!appURL.empty()) return;
   const char* configured = std::getenv(kStoreUrlVariable);
-  appURL = std::string(configured && *configured ? std::string_view(configured) : kDefaultStorePrefix) +
-           std::string(kPackageIdentifier);
+  appURL =
+      std::string(configured && *configured ? std::string_view(configured) : kDefaultStorePrefix) +
+      std::string(kPackageIdentifier);
 }
 
 std::string NativeServices::shareText(std::string_view body) const {
@@ -60,7 +62,8 @@ void NativeServices::OnShare(std::string_view title, std::string_view body, std:
 }
 
 std::optional<std::filesystem::path> NativeServices::albumFolder() const {
-  std::optional<std::filesystem::path> pictures = picturesFolder ? picturesFolder : gallery::picturesFolderOfUser();
+  std::optional<std::filesystem::path> pictures =
+      picturesFolder ? picturesFolder : gallery::picturesFolderOfUser();
   if (!pictures) return std::nullopt;
   return *pictures / std::string(kProductName);
 }
@@ -69,7 +72,8 @@ bool NativeServices::SaveImage(std::span<const std::uint8_t> png, std::string_vi
   LogManager::show("Save IMG: " + std::to_string(png.size()));
   // A plain, visible name only: it must not reach outside the album, nor
   // hide itself or clash with the writer's temporary files.
-  if (fileName.empty() || fileName.front() == '.' || fileName.find('/') != std::string_view::npos || !io::DataFolder::isSafeName(fileName)) {
+  if (fileName.empty() || fileName.front() == '.' || fileName.find('/') != std::string_view::npos ||
+      !io::DataFolder::isSafeName(fileName)) {
     io::logWarning(kLogComponent, "refused picture name");
     return false;
   }

@@ -30,7 +30,8 @@ namespace verbora {
 class NativeServices : public engine::Component {
  public:
   static constexpr const char* kStoreUrlVariable = "VERBORA_STORE_URL";
-  static constexpr std::string_view kDefaultStorePrefix = "https://verbora.nimbletoft.com/store?id=";
+  static constexpr std::string_view kDefaultStorePrefix =
+      "https://verbora.nimbletoft.com/store?id=";
   static constexpr std::string_view kPackageIdentifier = "com.nimbletoft.verbora";
   // The album folder's name: the product name.
   static constexpr std::string_view kProductName = "Verbora";

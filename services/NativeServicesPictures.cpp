@@ -11,7 +11,8 @@ namespace {
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -34,7 +35,8 @@ std::optional<std::string> unquote(std::string_view value) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> picturesFromUserDirs(std::string_view text, const std::filesystem::path& home) {
+std::optional<std::filesystem::path> picturesFromUserDirs(std::string_view text,
+                                                          const std::filesystem::path& home) {
   std::optional<std::filesystem::path> found;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -61,11 +63,13 @@ std::optional<std::filesystem::path> picturesFromUserDirs(std::string_view text,
   }
   if (!found) return std::nullopt;
   // A folder set to the home folder itself is switched off.
-  if (*found == home.lexically_normal() || *found == (home / "").lexically_normal()) return std::nullopt;
+  if (*found == home.lexically_normal() || *found == (home / "").lexically_normal())
+    return std::nullopt;
   return found;
 }
 
-std::filesystem::path picturesFolder(const std::filesystem::path& home, const std::filesystem::path& configHome) {
+std::filesystem::path picturesFolder(const std::filesystem::path& home,
+                                     const std::filesystem::path& configHome) {
   std::ifstream in(configHome / "user-dirs.dirs");
   if (in) {
     std::ostringstream text;
@@ -80,8 +84,9 @@ std::optional<std::filesystem::path> picturesFolderOfUser() {
   if (!home || !*home) return std::nullopt;
   const char* config = std::getenv("XDG_CONFIG_HOME");
   // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules say.
-  const std::filesystem::path configHome =
-      config && *config == '/' ? std::filesystem::path(config) : std::filesystem::path(home) / ".config";
+  const std::filesystem::path configHome = config && *config == '/'
+                                               ? std::filesystem::path(config)
+                                               : std::filesystem::path(home) / ".config";
   return picturesFolder(home, configHome);
 }
 

@@ -22,7 +22,8 @@ std::optional<std::filesystem::path> picturesFromUserDirs(std::string_view userD
 
 // The pictures folder for `home` with its configuration in `configHome`
 // (reads configHome/user-dirs.dirs); ~/Pictures when it names none.
-std::filesystem::path picturesFolder(const std::filesystem::path& home, const std::filesystem::path& configHome);
+std::filesystem::path picturesFolder(const std::filesystem::path& home,
+                                     const std::filesystem::path& configHome);
 
 // The same from $HOME and $XDG_CONFIG_HOME; nothing without a home.
 std::optional<std::filesystem::path> picturesFolderOfUser();

@@ -17,8 +17,10 @@ namespace verbora {
 // A letter cell: its two background pieces (transparent until the cell's
 // start fades them in) and its letter.
 struct CellLook {
-  ui::PanelLook verticalPiece{.color = ui::Color::white().withAlpha(0.0f), .shape = {.cornerRadius = 18}};
-  ui::PanelLook horizontalPiece{.color = ui::Color::white().withAlpha(0.0f), .shape = {.cornerRadius = 18}};
+  ui::PanelLook verticalPiece{.color = ui::Color::white().withAlpha(0.0f),
+                              .shape = {.cornerRadius = 18}};
+  ui::PanelLook horizontalPiece{.color = ui::Color::white().withAlpha(0.0f),
+                                .shape = {.cornerRadius = 18}};
   ui::TextLook letter{.size = 64, .color = ui::Color::black().withAlpha(0.0f)};
 };
 
@@ -29,14 +31,16 @@ struct HintRowLook {
   engine::Insets cardInsets;
   ui::TextLook clue{.size = 40, .color = ui::Color::fromHex(0x333333)};
   double clueMinimumSize = 20;
-  ui::PanelLook changeButton{.color = ui::Color::fromHex(0x56B4E9), .shape = {.cornerRadius = 45}, .raycastTarget = true};
+  ui::PanelLook changeButton{
+      .color = ui::Color::fromHex(0x56B4E9), .shape = {.cornerRadius = 45}, .raycastTarget = true};
   ui::TextLook changeMark{.size = 44, .color = ui::Color::white()};
   ui::PanelLook found{.color = ui::Color::white().withAlpha(0.0f), .shape = {.cornerRadius = 24}};
   ui::TextLook foundWord{.size = 56, .color = ui::Color::white().withAlpha(0.0f)};
   ui::PanelLook rewardBox{.color = ui::Color::fromHex(0xFFF3C4), .shape = {.cornerRadius = 20}};
   ui::TextLook rewardAmount{.size = 36, .color = ui::Color::fromHex(0x7A4E00)};
   std::string rewardPicture;  // empty: a plain square until the row sets one
-  ui::PanelLook rewardCountdown{.color = ui::Color::fromHex(0xE69F00), .shape = {.cornerRadius = 4}};
+  ui::PanelLook rewardCountdown{.color = ui::Color::fromHex(0xE69F00),
+                                .shape = {.cornerRadius = 4}};
   ui::PanelLook bubble{.color = ui::Color::fromHex(0x333333), .shape = {.cornerRadius = 20}};
   ui::TextLook bubbleText{.size = 28, .color = ui::Color::white()};
 };

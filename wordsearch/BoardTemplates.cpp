@@ -19,7 +19,8 @@ engine::Template cellTemplate(const CellLook& look) {
   return engine::Template("Cell", [look](Node& root) {
     root.addComponent<MouseDetect>();
     const double inset = MouseDetect::kPieceInset;
-    ui::addPanel(ui::stretch(root, MouseDetect::kVerticalPieceName, {inset, inset, inset, inset}), look.verticalPiece);
+    ui::addPanel(ui::stretch(root, MouseDetect::kVerticalPieceName, {inset, inset, inset, inset}),
+                 look.verticalPiece);
     ui::addPanel(ui::stretch(root, MouseDetect::kHorizontalPieceName, {inset, inset, inset, inset}),
                  look.horizontalPiece);
     ui::TextLook letter = look.letter;
@@ -49,8 +50,10 @@ engine::Template hintRowTemplate(Vec2 size, const HintRowLook& look) {
 
     Node& box = ui::place(root, "hiddenObj", {0, 1}, {110, 0}, {170, 74});
     ui::addPanel(box, look.rewardBox);
-    ui::addLabel(ui::place(box, "rewardAmtTxt", {0.5, 0.5}, {30, 4}, {80, 60}), "", look.rewardAmount);
-    ui::addPicture(ui::place(box, "rewardIcon", {0.5, 0.5}, {-44, 4}, {54, 54}), look.rewardPicture);
+    ui::addLabel(ui::place(box, "rewardAmtTxt", {0.5, 0.5}, {30, 4}, {80, 60}), "",
+                 look.rewardAmount);
+    ui::addPicture(ui::place(box, "rewardIcon", {0.5, 0.5}, {-44, 4}, {54, 54}),
+                   look.rewardPicture);
     Node& progress = box.createChild("progressFill");
     progress.setAnchors({0, 0}, {1, 0});
     progress.setSizeDelta({-24, 8});
@@ -60,8 +63,8 @@ engine::Template hintRowTemplate(Vec2 size, const HintRowLook& look) {
 
     Node& bubble = ui::place(root, "msgBoxObj", {0, 1}, {320, 96}, {460, 96});
     ui::addPanel(bubble, look.bubble);
-    ui::addLabel(ui::stretch(bubble, "Text", {16, 16, 10, 10}), "Find this word before the time runs out!",
-                 look.bubbleText)
+    ui::addLabel(ui::stretch(bubble, "Text", {16, 16, 10, 10}),
+                 "Find this word before the time runs out!", look.bubbleText)
         .setShrinkToFit(true, 16);
     bubble.setActive(false);
   });

@@ -43,7 +43,8 @@ constexpr Swatch kPalette[] = {
     {0x44AA99, 0xFFFFFF}, {0x332288, 0xFFFFFF}, {0x999933, 0xFFFFFF}, {0x117733, 0xFFFFFF},
 };
 
-ui::Button& addButton(Node& node, ui::Color color, const ui::ShapeStyle& shape, std::function<void()> action) {
+ui::Button& addButton(Node& node, ui::Color color, const ui::ShapeStyle& shape,
+                      std::function<void()> action) {
   ui::addPanel(node, {.color = color, .shape = shape, .raycastTarget = true});
   return ui::addButton(node, std::move(action));
 }
@@ -68,7 +69,9 @@ BoardLook::BoardLook() {
   }
 }
 
-DefaultBoard buildDefaultBoard(Node& parent, io::Prefs* prefs) { return buildDefaultBoard(parent, BoardLook{}, prefs); }
+DefaultBoard buildDefaultBoard(Node& parent, io::Prefs* prefs) {
+  return buildDefaultBoard(parent, BoardLook{}, prefs);
+}
 
 DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* prefs) {
   DefaultBoard board;
@@ -76,8 +79,11 @@ DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* p
   board.root = root.handle();
 
   // Behind everything: the panel under the grid and the strip's base.
-  if (look.gridPanel) ui::addPanel(ui::place(root, "BoardPanel", {0.5, 0.42}, {}, look.gridPanelSize), *look.gridPanel);
-  if (look.stripBase) ui::addPanel(ui::place(root, "StripBase", {0.5, 0.74}, {}, {1000, 128}), *look.stripBase);
+  if (look.gridPanel)
+    ui::addPanel(ui::place(root, "BoardPanel", {0.5, 0.42}, {}, look.gridPanelSize),
+                 *look.gridPanel);
+  if (look.stripBase)
+    ui::addPanel(ui::place(root, "StripBase", {0.5, 0.74}, {}, {1000, 128}), *look.stripBase);
 
   // The grid with the stop area around it (never under it).
   Node& gridNode = ui::place(root, "Grid", {0.5, 0.42}, {}, kGridSize);
@@ -91,10 +97,11 @@ DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* p
     Vec2 size;
   };
   const double w = kGridSize.x, h = kGridSize.y;
-  for (const Band& band : {Band{"StopTop", {0, (h + kStopBand) / 2}, {w + 2 * kStopBand, kStopBand}},
-                           Band{"StopBottom", {0, -(h + kStopBand) / 2}, {w + 2 * kStopBand, kStopBand}},
-                           Band{"StopLeft", {-(w + kStopBand) / 2, 0}, {kStopBand, h}},
-                           Band{"StopRight", {(w + kStopBand) / 2, 0}, {kStopBand, h}}}) {
+  for (const Band& band :
+       {Band{"StopTop", {0, (h + kStopBand) / 2}, {w + 2 * kStopBand, kStopBand}},
+        Band{"StopBottom", {0, -(h + kStopBand) / 2}, {w + 2 * kStopBand, kStopBand}},
+        Band{"StopLeft", {-(w + kStopBand) / 2, 0}, {kStopBand, h}},
+        Band{"StopRight", {(w + kStopBand) / 2, 0}, {kStopBand, h}}}) {
     Node& stop = ui::place(root, band.name, {0.5, 0.42}, band.offset, band.size);
     stop.addComponent<DissableMousrBtn>();
   }
@@ -139,20 +146,27 @@ DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* p
 
   // Header: words left, coins, the progress bar, each on its optional pill.
   Node& header = ui::place(root, "Header", {0.5, 0.95}, {}, {1000, 110});
-  if (look.headerPill) ui::addPanel(ui::place(header, "WordsPill", {0.15, 0.5}, {}, {200, 96}), *look.headerPill);
-  game.RemainingWord = ui::addLabel(ui::place(header, "RemainingWord", {0.15, 0.5}, {}, {200, 100}), "0", look.headerText)
+  if (look.headerPill)
+    ui::addPanel(ui::place(header, "WordsPill", {0.15, 0.5}, {}, {200, 96}), *look.headerPill);
+  game.RemainingWord = ui::addLabel(ui::place(header, "RemainingWord", {0.15, 0.5}, {}, {200, 100}),
+                                    "0", look.headerText)
                            .handleAs<ui::Label>();
   Vec2 coinsOffset{};
   if (look.headerPill) {
     Node& pill = ui::place(header, "CoinPill", {0.85, 0.5}, {}, {260, 96});
     ui::addPanel(pill, *look.headerPill);
-    if (!look.coinPicture.empty()) ui::addPicture(ui::place(pill, "CoinIcon", {0, 0}, {48, 48}, {76, 76}), look.coinPicture);
+    if (!look.coinPicture.empty())
+      ui::addPicture(ui::place(pill, "CoinIcon", {0, 0}, {48, 48}, {76, 76}), look.coinPicture);
     coinsOffset = {30, 0};
   }
-  game.Coins = ui::addLabel(ui::place(header, "Coins", {0.85, 0.5}, coinsOffset, {240, 100}), "0", look.headerText)
+  game.Coins = ui::addLabel(ui::place(header, "Coins", {0.85, 0.5}, coinsOffset, {240, 100}), "0",
+                            look.headerText)
                    .handleAs<ui::Label>();
-  if (look.progressTrack) ui::addPanel(ui::place(header, "ProgressTrack", {0.5, 0.5}, {}, {440, 36}), *look.progressTrack);
-  auto& bar = ui::addPanel(ui::place(header, "ProgressBar", {0.5, 0.5}, {}, look.progressBarSize), look.progressBar);
+  if (look.progressTrack)
+    ui::addPanel(ui::place(header, "ProgressTrack", {0.5, 0.5}, {}, {440, 36}),
+                 *look.progressTrack);
+  auto& bar = ui::addPanel(ui::place(header, "ProgressBar", {0.5, 0.5}, {}, look.progressBarSize),
+                           look.progressBar);
   bar.setFillMethod(ui::FillMethod::Horizontal);
   bar.setFillAmount(0);
   game.ProgressBar = bar.handleAs<ui::Image>();
@@ -160,8 +174,9 @@ DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* p
   // Power-ups: a button each (its picture, or its title), its free count and
   // its price tag.
   GameManager* self = &game;
-  auto powerUp = [&](const char* name, double x, const PowerUpLook& face, std::function<void()> action,
-                     engine::ComponentHandle<ui::Label>* count, engine::NodeHandle* price, const char* cost) {
+  auto powerUp = [&](const char* name, double x, const PowerUpLook& face,
+                     std::function<void()> action, engine::ComponentHandle<ui::Label>* count,
+                     engine::NodeHandle* price, const char* cost) {
     Node& button = ui::place(root, name, {x, 0.07}, {}, {200, 150});
     ui::Button& clicks = addButton(button, face.color, look.powerUpShape, std::move(action));
     if (face.picture.empty()) {
@@ -170,8 +185,11 @@ DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* p
       ui::addPicture(ui::place(button, "Icon", {0.5, 0.58}, {}, {84, 84}), face.picture);
     }
     if (count) {
-      if (look.countBadge) ui::addPanel(ui::place(button, "CountBadge", {0.9, 0.9}, {}, {64, 64}), *look.countBadge);
-      *count = ui::addLabel(ui::place(button, "Count", {0.9, 0.9}, {}, {70, 60}), "0", look.powerUpCount).handleAs<ui::Label>();
+      if (look.countBadge)
+        ui::addPanel(ui::place(button, "CountBadge", {0.9, 0.9}, {}, {64, 64}), *look.countBadge);
+      *count =
+          ui::addLabel(ui::place(button, "Count", {0.9, 0.9}, {}, {70, 60}), "0", look.powerUpCount)
+              .handleAs<ui::Label>();
     }
     Node& tag = ui::place(button, "Price", {0.5, look.priceHeight}, {}, {150, 50});
     ui::addLabel(tag, cost, look.powerUpPrice);
@@ -179,13 +197,17 @@ DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* p
     *price = tag.handle();
     return &clicks;
   };
-  powerUp("Compass", 0.14, look.compass, [self] { self->CompassOption(); }, &game.CompassFreePower,
-          &game.CompassCoins, "50");
-  powerUp("Lens", 0.38, look.lens, [self] { self->Lens(); }, &game.LenceFreePower, &game.LenceCoins, "100");
-  powerUp("Bullseye", 0.62, look.bullseye, [self] { self->BullEye(); }, &game.BulleyeFreePower,
-          &game.BulleyeCoins, "200");
-  ui::Button* skip = powerUp("Skip", 0.86, look.skip, [self] { self->SkipLevelObj(); }, nullptr, &game.SkipCoins,
-                             "300");
+  powerUp(
+      "Compass", 0.14, look.compass, [self] { self->CompassOption(); }, &game.CompassFreePower,
+      &game.CompassCoins, "50");
+  powerUp(
+      "Lens", 0.38, look.lens, [self] { self->Lens(); }, &game.LenceFreePower, &game.LenceCoins,
+      "100");
+  powerUp(
+      "Bullseye", 0.62, look.bullseye, [self] { self->BullEye(); }, &game.BulleyeFreePower,
+      &game.BulleyeCoins, "200");
+  ui::Button* skip = powerUp(
+      "Skip", 0.86, look.skip, [self] { self->SkipLevelObj(); }, nullptr, &game.SkipCoins, "300");
   skip->setInteractable(false);
   game.SkipLevel = skip->handleAs<ui::Button>();
 
@@ -196,14 +218,16 @@ DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* p
   promptPanel.setColor(ui::Color::white());
   promptPanel.setShape({.cornerRadius = 40, .shadow = true});
   const ui::TextLook promptText{.size = 56, .color = ui::Color::fromHex(0x333333)};
-  ui::addLabel(ui::place(prompt, "Title", {0.5, 0.75}, {}, {700, 120}), "Not enough coins", promptText);
+  ui::addLabel(ui::place(prompt, "Title", {0.5, 0.75}, {}, {700, 120}), "Not enough coins",
+               promptText);
   Node& watch = ui::place(prompt, "WatchAds", {0.5, 0.4}, {}, {500, 120});
   addButton(watch, ui::Color::fromHex(0x009E73), buttonShape,
             [self] { self->WatchAdsCoinsAdd(kDefaultWatchAdsCoins); });
   ui::addLabel(ui::place(watch, "Label", {0.5, 0.5}, {}, {480, 100}), "Watch for 100 coins",
                ui::TextLook{.size = 36, .color = ui::Color::white()});
   Node& close = ui::place(prompt, "Close", {0.92, 0.9}, {}, {90, 90});
-  addButton(close, ui::Color::fromHex(0xD55E00), buttonShape, [self] { self->NotEnoughCoisObjClose(); });
+  addButton(close, ui::Color::fromHex(0xD55E00), buttonShape,
+            [self] { self->NotEnoughCoisObjClose(); });
   auto& promptAnimator = prompt.addComponent<ui::Animator>();
   addFadeState(promptAnimator, "NotEnoughCoinFadeIn", 1.0, false);
   addFadeState(promptAnimator, "NotEnoughCoinFadeOut", 0.0, true);

@@ -38,7 +38,8 @@ inline constexpr int kDefaultWatchAdsCoins = 100;
 
 // Builds the board under `parent`; the board keeps its settings in `prefs`
 // (the process-wide settings when null), which must outlive it.
-DefaultBoard buildDefaultBoard(engine::Node& parent, const BoardLook& look, io::Prefs* prefs = nullptr);
+DefaultBoard buildDefaultBoard(engine::Node& parent, const BoardLook& look,
+                               io::Prefs* prefs = nullptr);
 // The same in the plain look.
 DefaultBoard buildDefaultBoard(engine::Node& parent, io::Prefs* prefs = nullptr);
 

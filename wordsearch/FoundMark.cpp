@@ -7,7 +7,8 @@
 
 namespace verbora {
 
-void showFoundMark(engine::Node& host, int number, const ui::Color& colour, double size, Corner corner) {
+void showFoundMark(engine::Node& host, int number, const ui::Color& colour, double size,
+                   Corner corner) {
   engine::Node* mark = host.findChild(kFoundMarkName);
   if (!mark) {
     mark = &host.createChild(std::string(kFoundMarkName));

@@ -64,7 +64,8 @@ void GameActivityManager::onDestroy() {
 void GameActivityManager::onEnable() {
   m_events += ActionsContainer::onUpdateCoin.subscribe([this] { coinUpdate(); });
   m_events += ActionsContainer::onGameReadyToPlay.subscribe([this] { onReadyToPlay(); });
-  m_events += ActionsContainer::OnLeaderboardInitialized.subscribe([this] { setLevelLeaderboard(); });
+  m_events +=
+      ActionsContainer::OnLeaderboardInitialized.subscribe([this] { setLevelLeaderboard(); });
   m_events += ActionsContainer::onGameFinishReceived.subscribe(
       [this](PlayerGameProgress progress) { onlineFinishReceived(progress.playerID); });
 }
@@ -111,7 +112,8 @@ void GameActivityManager::start() {
   if (data && (data->gamemode == GameMode::Event || data->gamemode == GameMode::DailyChallenge)) {
     setShown(eventProgress, true);
   }
-  const bool themed = data && data->gametype != GameType::Crossword && !data->questionBank.theme.empty();
+  const bool themed =
+      data && data->gametype != GameType::Crossword && !data->questionBank.theme.empty();
   if (themeTxt) {
     themeTxt->node().setActive(themed);
     if (themed) themeTxt->setText(data->questionBank.theme);
@@ -151,7 +153,8 @@ engine::Task GameActivityManager::downloadBackground() {
     if (isPermanentRefusal(*call)) {
       // The server says the picture does not exist: waiting cannot bring it,
       // so the level is played on the plain background.
-      io::logWarning("game", "background picture missing; playing without it", {{"url", url}, {"status", call->status}});
+      io::logWarning("game", "background picture missing; playing without it",
+                     {{"url", url}, {"status", call->status}});
       setShown(bgRetryObj, false);
       startBoard();
       co_return;
@@ -284,7 +287,8 @@ void GameActivityManager::onConfirmation(bool value) {
       data->totalOnlineLoss += 1;
       data->UpdatePowerUps();
     }
-    if (data->gamemode == GameMode::Tournament && m_prefs.getInt(SettingsKeys::kLevelFinishAnimation, 0) == 0) {
+    if (data->gamemode == GameMode::Tournament &&
+        m_prefs.getInt(SettingsKeys::kLevelFinishAnimation, 0) == 0) {
       if (StorageManagement* storage = StorageManagement::Instance()) {
         storage->playerStoreData.storeGame.id = data->currentPlayLevel;
         storage->WriteToFile();
@@ -315,7 +319,8 @@ void GameActivityManager::showDictionary(bool value) {
 
 void GameActivityManager::onOpenLuckyWheel() {
   click();
-  if (DataController* data = DataController::Instance()) data->onOpenWheelOfFortune(RewardEnum::Coin);
+  if (DataController* data = DataController::Instance())
+    data->onOpenWheelOfFortune(RewardEnum::Coin);
 }
 
 void GameActivityManager::hideTutorialHand() {
@@ -323,7 +328,8 @@ void GameActivityManager::hideTutorialHand() {
 }
 
 void GameActivityManager::PlayHandAnimation(int clip) {
-  if (TutorialAnimation* tutorial = TutorialAnimation::instance()) tutorial->PlayHandAnimation(clip);
+  if (TutorialAnimation* tutorial = TutorialAnimation::instance())
+    tutorial->PlayHandAnimation(clip);
 }
 
 void GameActivityManager::PLayerAniClip(int clip) {

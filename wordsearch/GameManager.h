@@ -209,7 +209,8 @@ class GameManager : public engine::Component {
   // A node kept under the pressed pointer every frame (the touch trail).
   engine::NodeHandle TouchFollower;
   std::shared_ptr<SoundPlayer> AudioSource;
-  std::array<std::string, 4> AudioClip{"word_found", "level_finished", "button_click", "coins_short"};
+  std::array<std::string, 4> AudioClip{"word_found", "level_finished", "button_click",
+                                       "coins_short"};
   // The cells' trail pictures and finish picture, given to every cell.
   std::vector<std::string> SetImg{"trail_head", "trail_mid", "trail_tail", "cell_plain"};
   std::string levelFinishCellImage = "cell_finish";

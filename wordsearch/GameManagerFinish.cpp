@@ -51,14 +51,17 @@ void GameManager::onFinishAnimation() {
       for (MouseDetect* cell : all) {
         if (ui::Image* v = cell->BgImgVertical.get()) {
           v->setPicture(cell->levelFinishCellImage);
-          engine::tween::color(*v, ui::Color::white(), kCellWhiteSeconds).setEase(engine::Ease::Linear);
+          engine::tween::color(*v, ui::Color::white(), kCellWhiteSeconds)
+              .setEase(engine::Ease::Linear);
         }
         if (ui::Image* h = cell->BgImgHorizontal.get()) {
           h->setPicture(cell->levelFinishCellImage);
-          engine::tween::color(*h, ui::Color::white(), kCellWhiteSeconds).setEase(engine::Ease::Linear);
+          engine::tween::color(*h, ui::Color::white(), kCellWhiteSeconds)
+              .setEase(engine::Ease::Linear);
         }
         if (ui::Label* letter = cell->Spelling.get()) {
-          engine::tween::color(*letter, ui::Color::white(), kCellWhiteSeconds).setEase(engine::Ease::Linear);
+          engine::tween::color(*letter, ui::Color::white(), kCellWhiteSeconds)
+              .setEase(engine::Ease::Linear);
         }
         if (cell->AllOverNumber == number) {
           cell->node().setParent(group, engine::KeepWorld::Yes);

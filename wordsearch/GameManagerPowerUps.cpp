@@ -3,6 +3,7 @@
 #include "core/AdsPort.h"
 #include "core/DataController.h"
 #include "engine/core/Node.h"
+#include "engine/io/Prefs.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -11,14 +12,14 @@
 #include "wordsearch/MouseDetect.h"
 #include "wordsearch/ProgressKeys.h"
 #include "wordsearch/UpperSpelling.h"
-#include "engine/io/Prefs.h"
 
 namespace verbora {
 
 using engine::Node;
 
 namespace {
-void showCount(const engine::ComponentHandle<ui::Label>& label, const engine::NodeHandle& price, int count) {
+void showCount(const engine::ComponentHandle<ui::Label>& label, const engine::NodeHandle& price,
+               int count) {
   if (ui::Label* text = label.get()) text->setText(std::to_string(count));
   if (Node* tag = price.get()) tag->setActive(count == 0);
 }
@@ -184,7 +185,8 @@ void GameManager::SkipLevelObj() {
     row->FadeIn(background, text);
     for (MouseDetect* cell : cells()) {
       bool inRow = false;
-      for (const std::string& number : row->wordstoreCompass) inRow = inRow || number == cell->AllOverNumber;
+      for (const std::string& number : row->wordstoreCompass)
+        inRow = inRow || number == cell->AllOverNumber;
       if (!inRow || cell->AllOverNumber.empty()) continue;
       cell->PerfectWordskipLevel(background, text);
       // Other modes never saved, so they have nothing of theirs to delete;

@@ -48,7 +48,8 @@ void GameManager::appendSaveData(int row) {
 }
 
 void GameManager::saveProgressCounters() {
-  const float share = TotalWord > 0 ? static_cast<float>(completeWord) / static_cast<float>(TotalWord) : 0.0f;
+  const float share =
+      TotalWord > 0 ? static_cast<float>(completeWord) / static_cast<float>(TotalWord) : 0.0f;
   if (ui::Image* bar = ProgressBar.get()) bar->setFillAmount(share);
   if (!isTournament()) return;
   // Left open by the game's documents: the words still missing, and the
@@ -119,7 +120,8 @@ void GameManager::clearSavedProgress() {
 
 void GameManager::PlayGame() {
   invoke("PlayHintAnimation", kOpeningHintsDelay, &GameManager::PlayHintAnimation);
-  const std::string saved = isTournament() ? m_prefs.getString(ProgressKeys::kSaveData) : std::string();
+  const std::string saved =
+      isTournament() ? m_prefs.getString(ProgressKeys::kSaveData) : std::string();
   std::vector<int> rows = savedRows(saved);
   int restored = 0;
   for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -131,8 +133,8 @@ void GameManager::PlayGame() {
     row->FadeIn(paletteAt(WordColor, palette), paletteAt(TextColor, palette));
     for (MouseDetect* cell : cells()) {
       if (cell->AllOverNumber.empty()) continue;
-      if (std::find(row->wordstoreCompass.begin(), row->wordstoreCompass.end(), cell->AllOverNumber) ==
-          row->wordstoreCompass.end()) {
+      if (std::find(row->wordstoreCompass.begin(), row->wordstoreCompass.end(),
+                    cell->AllOverNumber) == row->wordstoreCompass.end()) {
         continue;
       }
       cell->WordCorrect = true;

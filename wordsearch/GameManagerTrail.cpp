@@ -5,8 +5,8 @@
 #include "core/DataController.h"
 #include "engine/core/Node.h"
 #include "engine/ui/ScrollSnap.h"
-#include "wordsearch/GameActivityPort.h"
 #include "wordsearch/FoundMark.h"
+#include "wordsearch/GameActivityPort.h"
 #include "wordsearch/GameManager.h"
 #include "wordsearch/HintScript.h"
 #include "wordsearch/MouseDetect.h"
@@ -24,7 +24,8 @@ void GameManager::PreviousSelectedCell() {
 }
 
 void GameManager::GenrateGridinUpperSide(const std::string& letter, const std::string& number) {
-  if (UpperSpelling* strip = upperSpelling.get()) strip->addTracedLetter(CountCell - 1, letter, number);
+  if (UpperSpelling* strip = upperSpelling.get())
+    strip->addTracedLetter(CountCell - 1, letter, number);
 }
 
 bool GameManager::CheckcellIsSelected(CellPosition position, int passrow, int) {
@@ -98,7 +99,8 @@ void GameManager::CurrectWord(const ui::Color& colour) {
   } else {
     if (strip) strip->clearAllChild();
     HintScript* row = currentHintRow();
-    if (strip && row && row->LenceEnable && !row->wordCorrectHint) strip->ReSpawnCellGenrate(row->LensWordStore);
+    if (strip && row && row->LenceEnable && !row->wordCorrectHint)
+      strip->ReSpawnCellGenrate(row->LensWordStore);
   }
   if (TotalWord > 0 && completeWord == TotalWord) finishLevelAfterWord();
 }
@@ -135,12 +137,13 @@ void GameManager::showRowFoundNumber(HintScript& row, int paletteIndex) {
   // The word's row and its copy on a two-word board carry the same number.
   for (int i = 0; i < hintRowCount(); ++i) {
     HintScript* other = hintRow(i);
-    if (!other || (other != &row && (other->cloneHintNumber != row.cloneHintNumber || !other->wordCorrectHint))) {
+    if (!other || (other != &row &&
+                   (other->cloneHintNumber != row.cloneHintNumber || !other->wordCorrectHint))) {
       continue;
     }
     engine::Node& host = other->node();
-    showFoundMark(host, paletteIndex + 1, paletteAt(TextColor, paletteIndex), host.rect().height * 0.3,
-                  Corner::TopLeft);
+    showFoundMark(host, paletteIndex + 1, paletteAt(TextColor, paletteIndex),
+                  host.rect().height * 0.3, Corner::TopLeft);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/DataController.h"
 #include "core/GameEnums.h"
+#include "crossword/GameController.h"
 #include "engine/core/Node.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/Prefs.h"
@@ -10,8 +11,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ParticleEmitter.h"
-#include "engine/ui/ScrollView.h"
 #include "engine/ui/SceneKit.h"
+#include "engine/ui/ScrollView.h"
 #include "leagues/LeaderboardPlayer.h"
 #include "leagues/LeaderboardSceneParts.h"
 #include "leagues/LeagueFinish.h"
@@ -21,7 +22,6 @@
 #include "wordsearch/GameActivityManager.h"
 #include "wordsearch/GameManager.h"
 #include "wordsearch/HintScript.h"
-#include "crossword/GameController.h"
 #include "wordsearch/LevelComplete.h"
 #include "wordsearch/TutorialAnimation.h"
 
@@ -47,7 +47,8 @@ std::vector<std::string> foundWordsSoFar() {
   for (int i = 0; board && i < board->hintRowCount(); ++i) {
     const HintScript* row = board->hintRow(i);
     if (!row || !row->wordCorrectHint || row->Spelling.empty()) continue;
-    if (std::find(words.begin(), words.end(), row->Spelling) == words.end()) words.push_back(row->Spelling);
+    if (std::find(words.begin(), words.end(), row->Spelling) == words.end())
+      words.push_back(row->Spelling);
   }
   return words;
 }
@@ -66,16 +67,18 @@ std::filesystem::path contentFolder() {
 }
 constexpr double kRowHeight = 100;
 
-engine::ComponentHandle<ui::Label> textAt(Node& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
-                                          double fontSize, const ui::TextLook& look, const std::string& text = {}) {
-  return ui::addLabel(ui::place(parent, name, anchor, position, size), text, look.withSize(fontSize))
+engine::ComponentHandle<ui::Label> textAt(Node& parent, const char* name, Vec2 anchor,
+                                          Vec2 position, Vec2 size, double fontSize,
+                                          const ui::TextLook& look, const std::string& text = {}) {
+  return ui::addLabel(ui::place(parent, name, anchor, position, size), text,
+                      look.withSize(fontSize))
       .handleAs<ui::Label>();
 }
 
 // A button showing `text` in `textLook`, or `picture` when one is given.
-Node& button(Node& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size, const std::string& text,
-             const ui::PanelLook& face, const ui::TextLook& textLook, std::function<void()> action,
-             const std::string& picture = {}) {
+Node& button(Node& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size,
+             const std::string& text, const ui::PanelLook& face, const ui::TextLook& textLook,
+             std::function<void()> action, const std::string& picture = {}) {
   Node& node = ui::place(parent, name, anchor, position, size);
   ui::addPanel(node, face);
   if (picture.empty()) {
@@ -122,7 +125,9 @@ void buildTutorialHand(Node& parent, TutorialAnimation& tutorial) {
     ui::AnimatorState state;
     state.duration = 1.6;
     state.loop = true;
-    state.sample = [from, to](Node& node, double progress) { node.setAnchoredPosition(lerp(from, to, progress)); };
+    state.sample = [from, to](Node& node, double progress) {
+      node.setAnchoredPosition(lerp(from, to, progress));
+    };
     return state;
   };
   animator.addState(TutorialAnimation::kLevel1First, sweep({-250, 0}, {250, 0}));
@@ -188,24 +193,26 @@ void buildLevelComplete(Node& screen, GameActivityManager& activity, LevelComple
   activity.levelComplete = container.handle();
 }
 
-void buildLeagueFinish(Node& screen, GameActivityManager& activity, LeagueFinish& finish, LevelRankEffect& effect,
-                       const GameSceneLook& look) {
+void buildLeagueFinish(Node& screen, GameActivityManager& activity, LeagueFinish& finish,
+                       LevelRankEffect& effect, const GameSceneLook& look) {
   Node& container = panel(screen, "LeagueCompletePanel");
   Node& card = ui::place(container, "Card", {0.5, 0.5}, {0, 0}, {900, 1100});
   ui::addPanel(card, look.leagueCard);
   const ui::TextLook& text = look.leagueText;
   finish.leagueTxt = textAt(card, "League", {0.5, 1}, {0, -120}, {800, 100}, 64, text);
-  auto& badge = ui::place(card, "LeagueIcon", {0.5, 1}, {0, -330}, {240, 240}).addComponent<ui::Image>();
+  auto& badge =
+      ui::place(card, "LeagueIcon", {0.5, 1}, {0, -330}, {240, 240}).addComponent<ui::Image>();
   finish.leagueIcon = badge.handleAs<ui::Image>();
-  auto& avatar = ui::place(card, "Profile", {0.5, 1}, {-200, -560}, {160, 160}).addComponent<ui::Image>();
+  auto& avatar =
+      ui::place(card, "Profile", {0.5, 1}, {-200, -560}, {160, 160}).addComponent<ui::Image>();
   finish.profileIcon = avatar.handleAs<ui::Image>();
   finish.rank = textAt(card, "Rank", {0.5, 1}, {150, -560}, {300, 100}, 60, text);
   finish.coin = textAt(card, "Coins", {0.5, 1}, {0, -720}, {400, 80}, 48, text);
   auto finishHandle = finish.handleAs<LeagueFinish>();
-  Node& claim = button(card, "ClaimBtn", {0.5, 0}, {-200, 120}, {340, 130}, "Claim", look.claimButton, text,
-                       call(finishHandle, &LeagueFinish::onClaimBtn));
-  Node& doubled = button(card, "X2Btn", {0.5, 0}, {200, 120}, {340, 130}, "x2", look.leagueX2Button, text,
-                         call(finishHandle, &LeagueFinish::onX2Btn));
+  Node& claim = button(card, "ClaimBtn", {0.5, 0}, {-200, 120}, {340, 130}, "Claim",
+                       look.claimButton, text, call(finishHandle, &LeagueFinish::onClaimBtn));
+  Node& doubled = button(card, "X2Btn", {0.5, 0}, {200, 120}, {340, 130}, "x2", look.leagueX2Button,
+                         text, call(finishHandle, &LeagueFinish::onX2Btn));
   finish.claimBtn = claim.getComponent<ui::Button>()->handleAs<ui::Button>();
   finish.x2Btn = doubled.getComponent<ui::Button>()->handleAs<ui::Button>();
   finish.winStarParticle = particles(card, "WinStars").handle();
@@ -291,7 +298,8 @@ GameScene buildGameScene(Node& root, io::Prefs& prefs, const GameSceneLook& look
   activity.offlineProgress = progressPanel("OfflineProgress");
 
   Node& retry = panel(screen, "BackgroundRetry", {1, 1, 1, 0.9f});
-  textAt(retry, "Message", {0.5, 0.5}, {0, 120}, {900, 200}, 52, look.text, GameActivityManager::kRetryMessage);
+  textAt(retry, "Message", {0.5, 0.5}, {0, 120}, {900, 200}, 52, look.text,
+         GameActivityManager::kRetryMessage);
   button(retry, "RetryBtn", {0.5, 0.5}, {0, -120}, {360, 130}, "Retry", look.button, look.text,
          call(activityHandle, &GameActivityManager::retryBackground));
   activity.bgRetryObj = retry.handle();
@@ -324,17 +332,21 @@ GameScene buildGameScene(Node& root, io::Prefs& prefs, const GameSceneLook& look
 
   Node& confirm = panel(screen, "LeaveConfirm");
   textAt(confirm, "Message", {0.5, 0.5}, {0, 150}, {900, 200}, 56, look.text, "Leave this level?");
-  button(confirm, "YesBtn", {0.5, 0.5}, {-200, -100}, {320, 130}, "Yes", look.button, look.text, [activityHandle] {
-    if (GameActivityManager* screen = activityHandle.get()) screen->onConfirmation(true);
-  });
-  button(confirm, "NoBtn", {0.5, 0.5}, {200, -100}, {320, 130}, "No", look.button, look.text, [activityHandle] {
-    if (GameActivityManager* screen = activityHandle.get()) screen->onConfirmation(false);
-  });
+  button(confirm, "YesBtn", {0.5, 0.5}, {-200, -100}, {320, 130}, "Yes", look.button, look.text,
+         [activityHandle] {
+           if (GameActivityManager* screen = activityHandle.get()) screen->onConfirmation(true);
+         });
+  button(confirm, "NoBtn", {0.5, 0.5}, {200, -100}, {320, 130}, "No", look.button, look.text,
+         [activityHandle] {
+           if (GameActivityManager* screen = activityHandle.get()) screen->onConfirmation(false);
+         });
   activity.leaveRoomConfirmObj = confirm.handle();
   return scene;
 }
 
-GameScene buildGameScene(Node& root, io::Prefs& prefs) { return buildGameScene(root, prefs, GameSceneLook{}); }
+GameScene buildGameScene(Node& root, io::Prefs& prefs) {
+  return buildGameScene(root, prefs, GameSceneLook{});
+}
 
 GameScene buildGameScene(Node& root) { return buildGameScene(root, io::Prefs::instance()); }
 

@@ -41,6 +41,6 @@ struct GameScene {
 // keeping stored settings in `prefs`, which must outlive the scene.
 GameScene buildGameScene(engine::Node& root, io::Prefs& prefs, const GameSceneLook& look);
 GameScene buildGameScene(engine::Node& root, io::Prefs& prefs);  // the plain look
-GameScene buildGameScene(engine::Node& root);  // the process-wide settings
+GameScene buildGameScene(engine::Node& root);                    // the process-wide settings
 
 }  // namespace verbora

@@ -18,7 +18,8 @@ struct GameSceneLook {
   ui::Color topBar = ui::Color::fromHex(0x3f51b5);
   // Every label of the bars and panels (each sets its own size).
   ui::TextLook text{.color = ui::Color::white(), .bold = false};
-  ui::PanelLook button{.color = ui::Color::fromHex(0x4caf50), .shape = {.cornerRadius = 30}, .raycastTarget = true};
+  ui::PanelLook button{
+      .color = ui::Color::fromHex(0x4caf50), .shape = {.cornerRadius = 30}, .raycastTarget = true};
   ui::PanelLook topBarButton = button;
   // When set, the leave and fortune-wheel buttons show these pictures
   // instead of their words.

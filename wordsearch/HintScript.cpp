@@ -161,7 +161,8 @@ void HintScript::FadeIn(const ui::Color& background, const ui::Color& text) {
   }
   if (hiddenRewardAmt != 0 && isHiddenRewardShown()) {
     if (Node* amount = rewardAmtTxt ? &rewardAmtTxt->node() : nullptr) {
-      if (auto* animator = amount->getComponent<ui::Animator>()) animator->play("HiddenRewardAmount");
+      if (auto* animator = amount->getComponent<ui::Animator>())
+        animator->play("HiddenRewardAmount");
     }
     if (DataController* data = DataController::Instance()) {
       if (rewardType == 1) {
@@ -201,7 +202,8 @@ void HintScript::showHiddenReward() {
   hideMsgBox();
   hiddenRewardActiveOnce = true;
   hiddenRewardAmt = io::Random::instance().range(1, 4);
-  if (ui::Label* amount = rewardAmtTxt.get()) amount->setText("+" + std::to_string(hiddenRewardAmt));
+  if (ui::Label* amount = rewardAmtTxt.get())
+    amount->setText("+" + std::to_string(hiddenRewardAmt));
   rewardType = stored < 4 ? stored : 1;
   // A stored value below 1 is not a kind; it starts again at Lens as well.
   if (rewardType < 1) rewardType = 1;
@@ -245,10 +247,12 @@ engine::Task HintScript::hiddenRewardCountdown() {
 
 void HintScript::CheckchildForLenceMethod() {
   UpperSpelling* strip = UpperSpelling::Instance();
-  if (GameManager* game = board.get(); game && game->upperSpelling) strip = game->upperSpelling.get();
+  if (GameManager* game = board.get(); game && game->upperSpelling)
+    strip = game->upperSpelling.get();
   if (!strip) return;
   strip->ClearChild();
-  if (!LensWordStore.empty() && !LensWordStore.front().empty()) strip->ReSpawnCellGenrate(LensWordStore);
+  if (!LensWordStore.empty() && !LensWordStore.front().empty())
+    strip->ReSpawnCellGenrate(LensWordStore);
 }
 
 int HintScript::ReturnCurrentHintSingleWord() {
@@ -267,7 +271,8 @@ int HintScript::ReturnCurrentHintSingleWord() {
 
 std::pair<int, int> HintScript::AddWord() {
   int count = static_cast<int>(wordstoreCompass.size());
-  if (wordCorrectHint || FrontCount < 0 || BackCount < 0 || FrontCount >= count || BackCount >= count) {
+  if (wordCorrectHint || FrontCount < 0 || BackCount < 0 || FrontCount >= count ||
+      BackCount >= count) {
     if (!wordCorrectHint) hintcomplate = true;
     return {0, 0};
   }

@@ -27,7 +27,9 @@ constexpr int kPodiumRows = 3;
 constexpr int kBonusX2Coins = 50;
 constexpr int kLevelX2Coins = 10;
 
-int points(const LeaderboardInfo& row) { return io::tryParseDecimal(row.total_league_points).value_or(0); }
+int points(const LeaderboardInfo& row) {
+  return io::tryParseDecimal(row.total_league_points).value_or(0);
+}
 
 void playSound(const char* name) {
   if (AudioManager* audio = AudioManager::Instance()) audio->onPlaySound(name);
@@ -37,12 +39,15 @@ void setShown(const engine::NodeHandle& node, bool shown) {
   if (node) node->setActive(shown);
 }
 
-bool earnsLeaguePoints(GameMode mode) { return mode == GameMode::Tournament || mode == GameMode::Bonus; }
+bool earnsLeaguePoints(GameMode mode) {
+  return mode == GameMode::Tournament || mode == GameMode::Bonus;
+}
 
 // The level's coins went to the server with its one result (onSetupData).
 DataController::CoinReport levelCoinReport(const DataController& data) {
-  return earnsLeaguePoints(data.gamemode) && APIManager::Instance() ? DataController::CoinReport::AlreadySent
-                                                                     : DataController::CoinReport::Send;
+  return earnsLeaguePoints(data.gamemode) && APIManager::Instance()
+             ? DataController::CoinReport::AlreadySent
+             : DataController::CoinReport::Send;
 }
 
 }  // namespace
@@ -52,11 +57,20 @@ LevelComplete* LevelComplete::Instance() { return g_instance; }
 void LevelComplete::setLeaguePoints(User_detail& record, int league, bool endless, int value) {
   const std::string text = std::to_string(value);
   switch (endless ? 1 : league) {
-    case 1: record.league_1 = text; break;
-    case 2: record.league_2 = text; break;
-    case 3: record.league_3 = text; break;
-    case 4: record.league_4 = text; break;
-    default: break;
+    case 1:
+      record.league_1 = text;
+      break;
+    case 2:
+      record.league_2 = text;
+      break;
+    case 3:
+      record.league_3 = text;
+      break;
+    case 4:
+      record.league_4 = text;
+      break;
+    default:
+      break;
   }
 }
 
@@ -146,7 +160,8 @@ void LevelComplete::callCoinEffects() {
 }
 
 void LevelComplete::callBonus() {
-  if (DataController* data = DataController::Instance()) data->UpdateCoin(data->totalBonus, true, levelCoinReport(*data));
+  if (DataController* data = DataController::Instance())
+    data->UpdateCoin(data->totalBonus, true, levelCoinReport(*data));
   invoke("CompleteCoinEffect", kStepSeconds, &LevelComplete::CompleteCoinEffect);
 }
 
@@ -186,10 +201,12 @@ void LevelComplete::setFocus() {
 }
 
 LeaderboardPlayer* LevelComplete::rowForPlace(int place) const {
-  if (place >= 1 && place <= kPodiumRows) return rankingPlayers[static_cast<std::size_t>(place - 1)].get();
+  if (place >= 1 && place <= kPodiumRows)
+    return rankingPlayers[static_cast<std::size_t>(place - 1)].get();
   engine::Node* list = scrollContentParent.get();
   const int child = place - (kPodiumRows + 1);
-  if (!list || place <= kPodiumRows || child >= static_cast<int>(list->childCount())) return nullptr;
+  if (!list || place <= kPodiumRows || child >= static_cast<int>(list->childCount()))
+    return nullptr;
   return list->child(static_cast<std::size_t>(child)).getComponent<LeaderboardPlayer>();
 }
 
@@ -198,8 +215,8 @@ void LevelComplete::onSetNewIndex() {
   LevelRankEffect* effect = scrollEffect.get();
   if (!data || !effect) return;
   if (data->allLeagueCoin >= 0) {
-    effect->newIndex =
-        LeaderboardManager::placeForPoints(m_rows, data->allLeagueCoin, effect->newIndex, effect->newIndex);
+    effect->newIndex = LeaderboardManager::placeForPoints(m_rows, data->allLeagueCoin,
+                                                          effect->newIndex, effect->newIndex);
   }
   if (LeaderboardPlayer* row = rowForPlace(effect->currentIndex)) {
     row->onUpdateCoin(std::to_string(data->allLeagueCoin));

@@ -37,7 +37,8 @@ void MouseDetect::bindParts() {
   if (!BgImgTransformHorizontal) {
     if (Node* n = self.findDirectChild(kHorizontalPieceName)) {
       BgImgTransformHorizontal = n->handle();
-      if (auto* image = n->getComponent<ui::Image>()) BgImgHorizontal = image->handleAs<ui::Image>();
+      if (auto* image = n->getComponent<ui::Image>())
+        BgImgHorizontal = image->handleAs<ui::Image>();
     }
   }
   if (!Spelling) {
@@ -57,7 +58,8 @@ void MouseDetect::initialise() {
     label->setText(node().name());
     engine::tween::fade(*label, 1.0, kLetterFadeSeconds);
   }
-  if (ui::Image* vertical = BgImgVertical.get()) engine::tween::fade(*vertical, 1.0, kPieceFadeSeconds);
+  if (ui::Image* vertical = BgImgVertical.get())
+    engine::tween::fade(*vertical, 1.0, kPieceFadeSeconds);
   if (ui::Image* horizontal = BgImgHorizontal.get()) {
     engine::tween::fade(*horizontal, 1.0, kPieceFadeSeconds);
   }
@@ -78,7 +80,8 @@ std::optional<engine::Rect> MouseDetect::hitRect() const {
   // The plain piece's size plus the growth, centred on the cell: computed
   // from the cell's current rect so it follows the grid's cell size.
   engine::Rect cell = node().rect();
-  Vec2 size{cell.width - 2 * kPieceInset + kColliderGrowth, cell.height - 2 * kPieceInset + kColliderGrowth};
+  Vec2 size{cell.width - 2 * kPieceInset + kColliderGrowth,
+            cell.height - 2 * kPieceInset + kColliderGrowth};
   if (size.x < 0) size.x = 0;
   if (size.y < 0) size.y = 0;
   Vec2 center = cell.center();
@@ -267,7 +270,8 @@ void MouseDetect::onPointerEnter(const engine::PointerEventData& event) {
       if (game->CheckcellIsSelected(candidate, row)) {
         // The joint to this cell starts at the inserted corner, the cell the
         // trail really comes from.
-        if (MouseDetect* corner = game->DiagonalObj.get()) game->LastCell = corner->handleAs<MouseDetect>();
+        if (MouseDetect* corner = game->DiagonalObj.get())
+          game->LastCell = corner->handleAs<MouseDetect>();
         selectBoxOrNot();
       } else {
         game->PointerOut = true;

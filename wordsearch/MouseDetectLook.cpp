@@ -6,10 +6,10 @@
 #include "engine/io/Prefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "wordsearch/FoundMark.h"
 #include "wordsearch/GameActivityPort.h"
 #include "wordsearch/GameManager.h"
 #include "wordsearch/MouseDetect.h"
-#include "wordsearch/FoundMark.h"
 #include "wordsearch/ProgressKeys.h"
 
 #include <cmath>
@@ -172,7 +172,8 @@ void MouseDetect::DeletePlayerPref() {
   io::Prefs& prefs = game->prefs();
   using namespace ProgressKeys;
   if (!AllOverNumber.empty()) {
-    for (std::string_view suffix : {kHori, kVerti, kImgHori, kImgVerti, kImgHoriVisible, kImgVertiVisible}) {
+    for (std::string_view suffix :
+         {kHori, kVerti, kImgHori, kImgVerti, kImgHoriVisible, kImgVertiVisible}) {
       prefs.deleteKey(cellKey(AllOverNumber, suffix));
     }
   }

@@ -83,7 +83,8 @@ void SetSelectSpelling::FadeEffect(const ui::Color& found, std::function<void()>
   };
   if (ui::Label* label = Spelling.get()) {
     engine::tween::fade(*label, 1.0, kOpacitySeconds).setEase(engine::Ease::OutQuad);
-    engine::tween::color(*label, ui::Color::white(), kLetterWhiteSeconds).onComplete(once(std::move(letterDone)));
+    engine::tween::color(*label, ui::Color::white(), kLetterWhiteSeconds)
+        .onComplete(once(std::move(letterDone)));
   } else if (letterDone) {
     letterDone();
   }

@@ -14,8 +14,8 @@
 // one created until destroyed. Main thread only.
 
 #include "engine/core/Component.h"
-#include "engine/core/Handle.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/Handle.h"
 
 #include <vector>
 

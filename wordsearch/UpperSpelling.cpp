@@ -64,7 +64,8 @@ int UpperSpelling::tileCount() const { return static_cast<int>(tiles().size()); 
 Node& UpperSpelling::flightLayer() {
   if (Node* layer = m_flightLayer.get()) return *layer;
   Node* parent = node().parent();
-  Node& layer = parent ? parent->createChild(kFlightLayerName) : node().createChild(kFlightLayerName);
+  Node& layer =
+      parent ? parent->createChild(kFlightLayerName) : node().createChild(kFlightLayerName);
   layer.stretchToParent();
   m_flightLayer = layer.handle();
   return layer;
@@ -74,7 +75,8 @@ void UpperSpelling::detachToFlightLayer(Node& tile) {
   tile.setParent(flightLayer(), engine::KeepWorld::Yes);
 }
 
-void UpperSpelling::spellGrid(const std::string& word, bool CheckLenceBtn, const std::string& number) {
+void UpperSpelling::spellGrid(const std::string& word, bool CheckLenceBtn,
+                              const std::string& number) {
   Node& tileNode = SpellingPre.instantiate(node(), word);
   SetSelectSpelling* tile = tileNode.getComponent<SetSelectSpelling>();
   if (!tile) tile = &tileNode.addComponent<SetSelectSpelling>();
@@ -88,7 +90,8 @@ void UpperSpelling::spellGrid(const std::string& word, bool CheckLenceBtn, const
   }
 }
 
-void UpperSpelling::addTracedLetter(int position, const std::string& letter, const std::string& number) {
+void UpperSpelling::addTracedLetter(int position, const std::string& letter,
+                                    const std::string& number) {
   std::vector<SetSelectSpelling*> current = tiles();
   if (position < 0) return;
   if (static_cast<std::size_t>(position) >= current.size()) {
@@ -198,7 +201,8 @@ void UpperSpelling::SetSpellingForLence(int count) {
   }
   // Lens's own front counter moves past what the other power-ups revealed,
   // once per letter, never beyond them.
-  row->LensFrontCount = std::max(row->LensFrontCount, std::min(count, static_cast<int>(letters.size())));
+  row->LensFrontCount =
+      std::max(row->LensFrontCount, std::min(count, static_cast<int>(letters.size())));
   bool everyLetter = std::all_of(row->LensWordStore.begin(), row->LensWordStore.end(),
                                  [](const std::string& s) { return !s.empty(); });
   if (everyLetter) row->hintcomplate = true;

@@ -1,7 +1,5 @@
 #include "app/review/BoardScene.h"
 
-#include "app/theme/Looks.h"
-#include "engine/ui/SceneKit.h"
 #include "app/scenes/AppServices.h"
 #include "app/scenes/BoardSound.h"
 #include "app/theme/ArtKit.h"
@@ -14,6 +12,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SceneKit.h"
 #include "wordsearch/DefaultBoard.h"
 #include "wordsearch/GameManager.h"
 
@@ -38,7 +37,8 @@ using engine::Vec2;
 class FixtureSettings : public engine::Component {
  public:
   FixtureSettings() {
-    m_path = std::filesystem::temp_directory_path() / ("verbora-fixture-" + std::to_string(::getpid()) + ".sqlite");
+    m_path = std::filesystem::temp_directory_path() /
+             ("verbora-fixture-" + std::to_string(::getpid()) + ".sqlite");
     std::error_code ec;
     std::filesystem::remove(m_path, ec);
     m_prefs = std::make_unique<io::Prefs>(m_path);
@@ -68,7 +68,8 @@ LevelData loadFixtureLevel() {
     io::logWarning("scenes", "fixture level unreadable, using a built-in one", {{"error", error}});
     level = {};
     level.grid_type = "3X2";
-    level.words = {{"SEA", "1,2,3", {"Salty water", ""}}, {"BAY", "4,5,6", {"A curve of coast", ""}}};
+    level.words = {{"SEA", "1,2,3", {"Salty water", ""}},
+                   {"BAY", "4,5,6", {"A curve of coast", ""}}};
   }
   return level;
 }
@@ -86,7 +87,8 @@ void buildBoardScene(engine::Engine& engine, const AppServices& services) {
   data.totalCoin = 1250;
   data.currentPlayLevel = data.questionBank.level;
 
-  DefaultBoard board = buildDefaultBoard(scene, theme::boardLook(data.questionBank), &settings.prefs());
+  DefaultBoard board =
+      buildDefaultBoard(scene, theme::boardLook(data.questionBank), &settings.prefs());
   GameManager& game = *board.game;
   scenes::routeBoardSound(game, services);
   game.GameStart();

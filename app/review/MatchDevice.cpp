@@ -14,7 +14,8 @@
 
 namespace verbora::review {
 
-MatchDevice::MatchDevice(engine::Engine& engine, io::Prefs& prefs, int players, std::string code, int framesPerAction)
+MatchDevice::MatchDevice(engine::Engine& engine, io::Prefs& prefs, int players, std::string code,
+                         int framesPerAction)
     : m_engine(engine),
       m_home(std::make_unique<ScriptedPlayer>(engine, prefs, ScriptedPlayer::Goal::Home)),
       m_players(players),
@@ -36,20 +37,23 @@ void MatchDevice::fail(const std::string& why) {
 
 bool MatchDevice::onBoard() const {
   GameManager* board = GameManager::Instance();
-  return board && m_engine.scenes().activeSceneIndex() == Scenes::kGameIndex && !m_engine.scenes().pendingScene() &&
-         board->hintRowCount() > 0 && GameManager::AlldataGet;
+  return board && m_engine.scenes().activeSceneIndex() == Scenes::kGameIndex &&
+         !m_engine.scenes().pendingScene() && board->hintRowCount() > 0 && GameManager::AlldataGet;
 }
 
 void MatchDevice::tick() {
   if (isFinished()) return;
   const double elapsed = m_engine.clock().time() - m_since;
   // Wall time: the frames of a headless run go faster than the network.
-  if (m_stage != Stage::Home && std::chrono::steady_clock::now() - m_wallSince > std::chrono::duration<double>(kStageSeconds)) {
+  if (m_stage != Stage::Home && std::chrono::steady_clock::now() - m_wallSince >
+                                    std::chrono::duration<double>(kStageSeconds)) {
     static const char* const kNames[] = {"home", "room", "waiting room", "board", "race", "result"};
     GameManager* board = GameManager::Instance();
-    fail(std::string("the ") + kNames[static_cast<int>(m_stage)] + " did not move on in time (scene " +
-         std::to_string(m_engine.scenes().activeSceneIndex()) + ", board " + (board ? "built" : "none") + ", rows " +
-         std::to_string(board ? board->hintRowCount() : 0) + ", data " + (GameManager::AlldataGet ? "in" : "not in") + ")");
+    fail(std::string("the ") + kNames[static_cast<int>(m_stage)] +
+         " did not move on in time (scene " + std::to_string(m_engine.scenes().activeSceneIndex()) +
+         ", board " + (board ? "built" : "none") + ", rows " +
+         std::to_string(board ? board->hintRowCount() : 0) + ", data " +
+         (GameManager::AlldataGet ? "in" : "not in") + ")");
     return;
   }
   FriendsModeManager* friends = FriendsModeManager::Instance();
@@ -57,8 +61,10 @@ void MatchDevice::tick() {
   switch (m_stage) {
     case Stage::Home:
       m_home->tick();
-      if (!m_home->failure().empty()) fail(m_home->failure());
-      else if (m_home->isFinished()) enter(Stage::Room);
+      if (!m_home->failure().empty())
+        fail(m_home->failure());
+      else if (m_home->isFinished())
+        enter(Stage::Room);
       break;
     case Stage::Room:
       if (!friends || !realtime) {
@@ -90,7 +96,8 @@ void MatchDevice::tick() {
       if (!friends || !realtime) break;  // the home scene is going: the game scene follows
       int announced = 0;
       for (const auto& slot : realtime->players) announced += slot.playerID > 0;
-      if (m_code.empty() && announced >= m_players && realtime->getNumberOfPlayersCount() >= m_players && !m_asked) {
+      if (m_code.empty() && announced >= m_players &&
+          realtime->getNumberOfPlayersCount() >= m_players && !m_asked) {
         m_asked = true;
         friends->onPlayNowBtn();
       }
@@ -99,7 +106,8 @@ void MatchDevice::tick() {
     case Stage::Board:
       if (!onBoard()) break;
       if (elapsed < 0.5) break;  // the board settles
-      m_autoplayer = std::make_unique<Autoplayer>(m_engine, *GameManager::Instance(), DataController::Instance()->questionBank);
+      m_autoplayer = std::make_unique<Autoplayer>(m_engine, *GameManager::Instance(),
+                                                  DataController::Instance()->questionBank);
       enter(Stage::Playing);
       break;
     case Stage::Playing: {
@@ -110,14 +118,16 @@ void MatchDevice::tick() {
         break;
       }
       if (!onBoard()) break;
-      if (m_autoplayer && ++m_frame % m_framesPerAction == 0 && !m_autoplayer->step()) m_autoplayer.reset();
+      if (m_autoplayer && ++m_frame % m_framesPerAction == 0 && !m_autoplayer->step())
+        m_autoplayer.reset();
       break;
     }
     case Stage::Result: {
       OnlineLevelComplete* result = OnlineLevelComplete::Instance();
       if (!result || !result->isShown()) break;
       const auto& rows = result->rows();
-      m_result = "winner " + (rows.empty() ? std::string("?") : rows.front().playerName) + "; ranking";
+      m_result =
+          "winner " + (rows.empty() ? std::string("?") : rows.front().playerName) + "; ranking";
       for (const auto& row : rows) {
         m_result += " " + row.playerName + "(" + std::to_string(row.noOfCompleteGrid) + ")";
       }

@@ -35,7 +35,8 @@ class MatchDevice {
   static constexpr double kStageSeconds = 90.0;
 
   // A host when `code` is empty.
-  MatchDevice(engine::Engine& engine, io::Prefs& prefs, int players, std::string code, int framesPerAction);
+  MatchDevice(engine::Engine& engine, io::Prefs& prefs, int players, std::string code,
+              int framesPerAction);
   ~MatchDevice();
 
   std::function<void(const std::string& code)> onRoomCode;

@@ -5,10 +5,10 @@
 #include "core/SettingsKeys.h"
 #include "crossword/GameController.h"
 #include "crossword/LetterWheel.h"
-#include "engine/ui/Label.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "events/DailyChallenge.h"
 #include "events/EventComplete.h"
 #include "events/EventGrid.h"
@@ -81,14 +81,15 @@ bool ScriptedPlayer::isOnHome() const {
 
 bool ScriptedPlayer::isOnBoard() const {
   GameManager* board = GameManager::Instance();
-  return board && m_engine.scenes().activeSceneIndex() == Scenes::kGameIndex && !m_engine.scenes().pendingScene() &&
-         board->hintRowCount() > 0 && GameManager::AlldataGet;
+  return board && m_engine.scenes().activeSceneIndex() == Scenes::kGameIndex &&
+         !m_engine.scenes().pendingScene() && board->hintRowCount() > 0 && GameManager::AlldataGet;
 }
 
 bool ScriptedPlayer::isOnCrossword() const {
   using Tessarel::GameController;
   GameController* controller = GameController::Instance();
-  if (!controller || m_engine.scenes().activeSceneIndex() != Scenes::kGameIndex || m_engine.scenes().pendingScene()) {
+  if (!controller || m_engine.scenes().activeSceneIndex() != Scenes::kGameIndex ||
+      m_engine.scenes().pendingScene()) {
     return false;
   }
   Tessarel::LetterWheel* wheel = controller->letterWheel.get();
@@ -112,7 +113,8 @@ bool ScriptedPlayer::crosswordStep() {
   }
   if (m_letter == 0) {
     // Answers a crossing word completed on its own are not traced again.
-    while (m_answer < m_answers.size() && level->levelSaveData.isFound(m_answers[m_answer])) ++m_answer;
+    while (m_answer < m_answers.size() && level->levelSaveData.isFound(m_answers[m_answer]))
+      ++m_answer;
     if (m_answer >= m_answers.size()) return false;
   }
   const std::string& word = m_answers[m_answer];
@@ -139,8 +141,8 @@ bool ScriptedPlayer::crosswordStep() {
     }
     return true;
   }
-  fail("the wheel of level " + std::to_string(m_level) + " has no free letter " + std::string(1, wanted) + " for " +
-       word);
+  fail("the wheel of level " + std::to_string(m_level) + " has no free letter " +
+       std::string(1, wanted) + " for " + word);
   return false;
 }
 
@@ -177,7 +179,8 @@ void ScriptedPlayer::report(bool skipped) {
   line.skipped = skipped;
   line.bonus = m_bonus;
   if (DataController* data = DataController::Instance()) {
-    line.wrongAttempts = m_bonus ? m_prefs.getInt(Tessarel::GameController::kIsWrongWordKey, 0) : data->WrongWord;
+    line.wrongAttempts =
+        m_bonus ? m_prefs.getInt(Tessarel::GameController::kIsWrongWordKey, 0) : data->WrongWord;
     line.coinsAfter = data->totalCoin;
   }
   line.words = skipped ? 0 : static_cast<int>(m_bonus ? m_answers.size() : m_playing.words.size());
@@ -190,13 +193,14 @@ void ScriptedPlayer::tick() {
   if (isFinished()) return;
   double elapsed = m_engine.clock().time() - m_stageStart;
   if (elapsed > kStageTimeout) {
-    static const char* const kStageNames[] = {"reaching Home",        "settling on Home", "opening the ranking",
-                                              "opening level",        "playing level",    "finishing level",
-                                              "returning to the map", "opening the events", "starting the event"};
+    static const char* const kStageNames[] = {
+        "reaching Home",        "settling on Home",   "opening the ranking",
+        "opening level",        "playing level",      "finishing level",
+        "returning to the map", "opening the events", "starting the event"};
     std::string what = kStageNames[static_cast<int>(m_stage)];
     if (m_level > 0 && m_stage >= Stage::OpeningLevel) what += " " + std::to_string(m_level);
-    std::string why = "stuck " + what + " for " + std::to_string(static_cast<int>(kStageTimeout)) + " s (scene " +
-                      std::to_string(m_engine.scenes().activeSceneIndex());
+    std::string why = "stuck " + what + " for " + std::to_string(static_cast<int>(kStageTimeout)) +
+                      " s (scene " + std::to_string(m_engine.scenes().activeSceneIndex());
     if (m_stage == Stage::OpeningLevel) why += ", the tap landed on " + pathAt(m_tapPoint);
     fail(why + ")");
     return;
@@ -227,7 +231,8 @@ void ScriptedPlayer::tick() {
         if (!isOnCrossword()) {
           Tessarel::GameController* controller = Tessarel::GameController::Instance();
           const bool opened = controller && controller->CurrentActiveLevel();
-          if (!opened && m_engine.scenes().activeSceneIndex() == Scenes::kGameIndex && elapsed > kCrosswordOpenSeconds) {
+          if (!opened && m_engine.scenes().activeSceneIndex() == Scenes::kGameIndex &&
+              elapsed > kCrosswordOpenSeconds) {
             report(true);
             enter(Stage::Done);
           }
@@ -235,7 +240,8 @@ void ScriptedPlayer::tick() {
         }
         if (elapsed < kSettleSeconds) break;
         m_answers.clear();
-        for (const Tessarel::WordData& word : Tessarel::GameController::Instance()->CurrentActiveLevel()->levelData->Words()) {
+        for (const Tessarel::WordData& word :
+             Tessarel::GameController::Instance()->CurrentActiveLevel()->levelData->Words()) {
           m_answers.push_back(word.Word);
         }
         m_answer = m_letter = 0;
@@ -276,7 +282,8 @@ void ScriptedPlayer::tick() {
     case Stage::Finishing: {
       if (isEventGoal()) {
         EventComplete* panel = EventComplete::Instance();
-        if (!panel || !panel->isShown() || !panel->homeBtn || !panel->homeBtn->interactable()) break;
+        if (!panel || !panel->isShown() || !panel->homeBtn || !panel->homeBtn->interactable())
+          break;
         if (!panel->winObj || !panel->winObj->activeSelf()) {
           fail("the timed level was lost");
           break;
@@ -301,7 +308,8 @@ void ScriptedPlayer::tick() {
       // On the level-complete panel: Next, or first the league-finish
       // panel's Claim at a league's end. Whichever the finger can reach is
       // tapped, once a second until the map opens.
-      if (m_engine.scenes().activeSceneIndex() == Scenes::kGameIndex && !m_engine.scenes().pendingScene() &&
+      if (m_engine.scenes().activeSceneIndex() == Scenes::kGameIndex &&
+          !m_engine.scenes().pendingScene() &&
           (m_lastTap < 0 || m_engine.clock().time() - m_lastTap >= 1.0)) {
         for (const char* name : {"ClaimBtn", "NextButton"}) {
           if (tapIfReachable(name)) {
@@ -340,9 +348,10 @@ void ScriptedPlayer::tick() {
           m_eventOutcome = "already won today";
           enter(Stage::Done);
         } else {
-          fail(playsDaily() ? "today's challenge cannot be played"
-                            : eventId > 0 ? "event " + std::to_string(eventId) + " is not running (upcoming, over or already won)"
-                                          : "no event can be played");
+          fail(playsDaily()  ? "today's challenge cannot be played"
+               : eventId > 0 ? "event " + std::to_string(eventId) +
+                                   " is not running (upcoming, over or already won)"
+                             : "no event can be played");
         }
       }
       break;
@@ -360,7 +369,8 @@ bool ScriptedPlayer::tapEventPlay() {
   }
   for (engine::Node* card : cards) {
     if (!card) continue;
-    if (auto* grid = card->getComponent<EventGrid>(); grid && eventId > 0 && grid->id != eventId) continue;
+    if (auto* grid = card->getComponent<EventGrid>(); grid && eventId > 0 && grid->id != eventId)
+      continue;
     engine::Node* play = card->findChild("PlayBtn");
     auto* button = play ? play->getComponent<ui::Button>() : nullptr;
     if (!button || !button->interactable()) continue;

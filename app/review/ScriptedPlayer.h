@@ -56,7 +56,18 @@ class ScriptedPlayer {
   // Event goals go through the Events tab: the list, the daily-challenge
   // view, the board of the first playable event (or today's challenge), and
   // its result panel once won.
-  enum class Goal { Home, Ranking, Board, LevelComplete, Levels, Events, Daily, EventBoard, EventResult, DailyResult };
+  enum class Goal {
+    Home,
+    Ranking,
+    Board,
+    LevelComplete,
+    Levels,
+    Events,
+    Daily,
+    EventBoard,
+    EventResult,
+    DailyResult
+  };
   // Seconds (engine clock) a stage may take before the script gives up.
   static constexpr double kStageTimeout = 90.0;
 
@@ -127,12 +138,12 @@ class ScriptedPlayer {
   double m_lastTap = -1;  // clock time of the last tap on the level-complete screen
   LevelData m_playing;
   std::unique_ptr<Autoplayer> m_autoplayer;
-  bool m_bonus = false;                // the level being played is a crossword
-  std::vector<std::string> m_answers;  // its words, from the level file
-  std::size_t m_answer = 0;            // the answer being traced
-  std::size_t m_letter = 0;            // letters of it traced so far
+  bool m_bonus = false;                    // the level being played is a crossword
+  std::vector<std::string> m_answers;      // its words, from the level file
+  std::size_t m_answer = 0;                // the answer being traced
+  std::size_t m_letter = 0;                // letters of it traced so far
   std::vector<std::size_t> m_usedLetters;  // wheel letters in the selection
-  int m_pauseFrames = 0;               // frames to wait after a release
+  int m_pauseFrames = 0;                   // frames to wait after a release
   std::vector<LevelReport> m_reports;
   std::string m_failure;
   std::string m_eventOutcome;

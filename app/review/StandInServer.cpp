@@ -21,17 +21,19 @@ struct Player {
 
 // Names, points and avatars of the fixed ranking; the fake player sits in it.
 constexpr Player kCast[] = {
-    {"Maya", 410, 3}, {"Leo", 365, 7}, {"Aiko", 320, 12}, {"Tomas", 290, 5}, {"Priya", 245, 9},
-    {"Noah", 180, 2}, {"Ines", 150, 11}, {"Sam", 120, 6},  {"Zara", 85, 4},   {"Omar", 40, 8},
+    {"Maya", 410, 3}, {"Leo", 365, 7},   {"Aiko", 320, 12}, {"Tomas", 290, 5}, {"Priya", 245, 9},
+    {"Noah", 180, 2}, {"Ines", 150, 11}, {"Sam", 120, 6},   {"Zara", 85, 4},   {"Omar", 40, 8},
 };
 constexpr int kPlayerPoints = 205;
 
 void answer(WebCall& call, long status, std::string text) {
-  call.finish(status < 400 ? io::WebResult::Success : io::WebResult::ProtocolError, status, std::move(text),
-              status < 400 ? "" : "HTTP/1.1 " + std::to_string(status));
+  call.finish(status < 400 ? io::WebResult::Success : io::WebResult::ProtocolError, status,
+              std::move(text), status < 400 ? "" : "HTTP/1.1 " + std::to_string(status));
 }
 
-bool has(const WebCall& call, std::string_view fragment) { return call.url.find(fragment) != std::string::npos; }
+bool has(const WebCall& call, std::string_view fragment) {
+  return call.url.find(fragment) != std::string::npos;
+}
 
 // A small level picture for the gallery: a sky in the level's own hue, a
 // sun and two hills, as PNG bytes.
@@ -87,8 +89,8 @@ StandInServer::StandInServer(const LevelData& level, int levelCount) {
   // Events around today: one running, one about to start, one long over
   // (so not listed); the daily challenges use the same fixture puzzle.
   const io::DateTime today = io::Clock::instance().now();
-  auto event = [&level](int id, const char* theme, io::DateTime start, io::DateTime end, const char* reward,
-                        int value) {
+  auto event = [&level](int id, const char* theme, io::DateTime start, io::DateTime end,
+                        const char* reward, int value) {
     GameEvents e;
     e.event_id = id;
     e.grid_type = level.grid_type;
@@ -103,10 +105,11 @@ StandInServer::StandInServer(const LevelData& level, int levelCount) {
     e.words = level.words;
     return e;
   };
-  content.events = {event(kWonEventId, "Ocean Week", today.addDays(-2), today.addDays(4), "coins", 200),
-                    event(2, "Sea Life", today.addDays(-1), today.addDays(3), "lens", 3),
-                    event(3, "Winter Words", today.addDays(2), today.addDays(9), "bullseye", 2),
-                    event(4, "Autumn Leaves", today.addDays(-20), today.addDays(-12), "coins", 100)};
+  content.events = {
+      event(kWonEventId, "Ocean Week", today.addDays(-2), today.addDays(4), "coins", 200),
+      event(2, "Sea Life", today.addDays(-1), today.addDays(3), "lens", 3),
+      event(3, "Winter Words", today.addDays(2), today.addDays(9), "bullseye", 2),
+      event(4, "Autumn Leaves", today.addDays(-20), today.addDays(-12), "coins", 100)};
   for (int i = 0; i < 3; ++i) {
     GameDailyChallenge challenge;
     challenge.event_id = 100 + i;
@@ -181,7 +184,9 @@ void StandInServer::send(std::shared_ptr<WebCall> call) {
   } else if (has(*call, "getleaderboarddata.php")) {
     answer(*call, 200, leaderboard());
   } else if (has(*call, "getpowers.php")) {
-    answer(*call, 200, R"({"data":{"bombs":"2","rockets":"2","hints":"2","diamonds":"0","wins":"0","losses":"0"}})");
+    answer(
+        *call, 200,
+        R"({"data":{"bombs":"2","rockets":"2","hints":"2","diamonds":"0","wins":"0","losses":"0"}})");
   } else if (has(*call, "images/level_")) {
     const std::string& url = call->url;
     const int level = std::atoi(url.c_str() + url.rfind('_') + 1);

@@ -1,15 +1,18 @@
 #include "app/review/Targets.h"
 
 #include "app/review/BoardScene.h"
-#include "app/review/StandInServer.h"
-#include "app/scenes/SceneRegistry.h"
 #include "app/review/ScriptedPlayer.h"
-#include "app/scenes/StartupScene.h"
+#include "app/review/StandInServer.h"
 #include "app/review/ThemeSheet.h"
+#include "app/scenes/SceneRegistry.h"
+#include "app/scenes/StartupScene.h"
 #include "app/theme/ArtKit.h"
 #include "app/theme/Palette.h"
 #include "backend/PlayerStoreData.h"
 #include "backend/WebTransport.h"
+#include "core/ActionsContainer.h"
+#include "core/BackendPort.h"
+#include "core/DataController.h"
 #include "core/GameEnums.h"
 #include "core/Scenes.h"
 #include "core/SettingsKeys.h"
@@ -21,12 +24,9 @@
 #include "engine/io/JsonRecord.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/SceneKit.h"
-#include "rewards/DailyRewardsBonusCalendar.h"
 #include "online/FriendsModeManager.h"
 #include "online/RealtimeManager.h"
-#include "core/ActionsContainer.h"
-#include "core/BackendPort.h"
-#include "core/DataController.h"
+#include "rewards/DailyRewardsBonusCalendar.h"
 #include "services/Dictionary.h"
 #include "services/DictionaryPanel.h"
 #include "wordsearch/Autoplayer.h"
@@ -85,12 +85,14 @@ void trace(engine::Engine& engine, const std::vector<int>& cells, bool release) 
   if (!board || cells.empty()) return;
   Autoplayer finger(engine, *board, LevelData{});
   engine.pointer().pressAt(finger.cellPoint(cells.front()));
-  for (std::size_t i = 1; i < cells.size(); ++i) engine.pointer().moveTo(finger.cellPoint(cells[i]));
+  for (std::size_t i = 1; i < cells.size(); ++i)
+    engine.pointer().moveTo(finger.cellPoint(cells[i]));
   if (release) engine.pointer().release();
 }
 
 // A script that runs `action` once at `at` seconds and is ready at `ready`.
-std::function<bool(engine::Engine&)> once(double at, double ready, std::function<void(engine::Engine&)> action) {
+std::function<bool(engine::Engine&)> once(double at, double ready,
+                                          std::function<void(engine::Engine&)> action) {
   auto done = std::make_shared<bool>(false);
   return [=](engine::Engine& engine) {
     double t = engine.clock().time();
@@ -104,7 +106,8 @@ std::function<bool(engine::Engine&)> once(double at, double ready, std::function
 
 // Taps each node of `taps` in turn (by name, `gap` seconds apart, from the
 // first call on) and is ready `settle` seconds after the last tap.
-std::function<bool(engine::Engine&)> tapInTurn(std::vector<std::string> taps, double gap, double settle) {
+std::function<bool(engine::Engine&)> tapInTurn(std::vector<std::string> taps, double gap,
+                                               double settle) {
   auto start = std::make_shared<double>(-1);
   auto next = std::make_shared<std::size_t>(0);
   return [=](engine::Engine& engine) {
@@ -114,7 +117,8 @@ std::function<bool(engine::Engine&)> tapInTurn(std::vector<std::string> taps, do
       engine.pointer().clickOn(taps[*next]);
       ++*next;
     }
-    return *next == taps.size() && t >= *start + gap * static_cast<double>(taps.size() - 1) + settle;
+    return *next == taps.size() &&
+           t >= *start + gap * static_cast<double>(taps.size() - 1) + settle;
   };
 }
 
@@ -141,20 +145,22 @@ class SilentTransport : public WebTransport {
 class DictionaryFixtureTransport : public WebTransport {
  public:
   void send(std::shared_ptr<WebCall> call) override {
-    call->finish(io::WebResult::Success, 200,
-                 R"([{"word":"open","phonetics":[{"text":"/ˈəʊpən/","audio":"http://fixture/dictionary/audio/open.wav"}],)"
-                 R"("meanings":[{"partOfSpeech":"verb","definitions":[{"definition":"cause to open or to become open",)"
-                 R"("example":"Mary opened the car door"}]},{"partOfSpeech":"adjective","definitions":[{"definition":)"
-                 R"("affording unobstructed entrance and exit; not shut or closed","example":"an open door"}]},)"
-                 R"({"partOfSpeech":"noun","definitions":[{"definition":"a clearing or space in a wood or forest",)"
-                 R"("example":""}]}]}])");
+    call->finish(
+        io::WebResult::Success, 200,
+        R"([{"word":"open","phonetics":[{"text":"/ˈəʊpən/","audio":"http://fixture/dictionary/audio/open.wav"}],)"
+        R"("meanings":[{"partOfSpeech":"verb","definitions":[{"definition":"cause to open or to become open",)"
+        R"("example":"Mary opened the car door"}]},{"partOfSpeech":"adjective","definitions":[{"definition":)"
+        R"("affording unobstructed entrance and exit; not shut or closed","example":"an open door"}]},)"
+        R"({"partOfSpeech":"noun","definitions":[{"definition":"a clearing or space in a wood or forest",)"
+        R"("example":""}]}]}])");
   }
 };
 
 }  // namespace
 
 TargetWorld::TargetWorld(const AppServices& base) : m_services(base) {
-  m_root = std::filesystem::temp_directory_path() / ("verbora-target-" + std::to_string(::getpid()));
+  m_root =
+      std::filesystem::temp_directory_path() / ("verbora-target-" + std::to_string(::getpid()));
   std::error_code ec;
   std::filesystem::remove_all(m_root, ec);
   std::filesystem::create_directories(m_root, ec);
@@ -165,7 +171,8 @@ TargetWorld::TargetWorld(const AppServices& base) : m_services(base) {
   m_backend = std::make_unique<StandInServer>(fixtureLevel(), 250);
   WebTransport::setInstance(m_backend.get());
   // The fake account is on map level 4: the levels before it were won.
-  for (int level = 1; level <= 3; ++level) m_prefs->setInt(SettingsKeys::levelStarKey(level), level == 2 ? 2 : 3);
+  for (int level = 1; level <= 3; ++level)
+    m_prefs->setInt(SettingsKeys::levelStarKey(level), level == 2 ? 2 : 3);
   m_services.prefs = m_prefs.get();
   m_services.folder = m_folder.get();
   m_services.serverUrl = StandInServer::kBaseUrl;
@@ -198,13 +205,14 @@ void TargetWorld::silenceBackend() {
 }
 
 const std::vector<std::string>& targetNames() {
-  static const std::vector<std::string> kNames{"board", "board-trace", "board-lens", "board-found", "theme", "splash",
-                                               "home",  "ranking",     "game",       "levelcomplete",
-                                               "events", "daily",      "event-game", "event-complete",
-                                               "dictionary", "dailyreward", "piggybank", "wheel", "wheel-landed",
-                                               "dailybonus", "profile", "rating", "rewards-levels",
-                                               "rewards-leagues", "friends", "friends-room", "online-game",
-                                               "online-result"};
+  static const std::vector<std::string> kNames{
+      "board",      "board-trace",    "board-lens",     "board-found",
+      "theme",      "splash",         "home",           "ranking",
+      "game",       "levelcomplete",  "events",         "daily",
+      "event-game", "event-complete", "dictionary",     "dailyreward",
+      "piggybank",  "wheel",          "wheel-landed",   "dailybonus",
+      "profile",    "rating",         "rewards-levels", "rewards-leagues",
+      "friends",    "friends-room",   "online-game",    "online-result"};
   return kNames;
 }
 
@@ -259,20 +267,30 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
     return true;
   }
   ScriptedPlayer::Goal goal;
-  if (name == "home") goal = ScriptedPlayer::Goal::Home;
-  else if (name == "ranking") goal = ScriptedPlayer::Goal::Ranking;
-  else if (name == "game") goal = ScriptedPlayer::Goal::Board;
-  else if (name == "levelcomplete") goal = ScriptedPlayer::Goal::LevelComplete;
-  else if (name == "events") goal = ScriptedPlayer::Goal::Events;
-  else if (name == "daily") goal = ScriptedPlayer::Goal::Daily;
-  else if (name == "event-game") goal = ScriptedPlayer::Goal::EventBoard;
-  else if (name == "event-complete") goal = ScriptedPlayer::Goal::EventResult;
-  else if (name == "dailyreward" || name == "piggybank" || name == "wheel" || name == "wheel-landed" ||
-           name == "dailybonus" || name == "profile" || name == "rating" ||
-           name == "rewards-levels" || name == "rewards-leagues" || name == "friends" || name == "friends-room" ||
-           name == "online-game" || name == "online-result")
+  if (name == "home")
     goal = ScriptedPlayer::Goal::Home;
-  else return false;
+  else if (name == "ranking")
+    goal = ScriptedPlayer::Goal::Ranking;
+  else if (name == "game")
+    goal = ScriptedPlayer::Goal::Board;
+  else if (name == "levelcomplete")
+    goal = ScriptedPlayer::Goal::LevelComplete;
+  else if (name == "events")
+    goal = ScriptedPlayer::Goal::Events;
+  else if (name == "daily")
+    goal = ScriptedPlayer::Goal::Daily;
+  else if (name == "event-game")
+    goal = ScriptedPlayer::Goal::EventBoard;
+  else if (name == "event-complete")
+    goal = ScriptedPlayer::Goal::EventResult;
+  else if (name == "dailyreward" || name == "piggybank" || name == "wheel" ||
+           name == "wheel-landed" || name == "dailybonus" || name == "profile" ||
+           name == "rating" || name == "rewards-levels" || name == "rewards-leagues" ||
+           name == "friends" || name == "friends-room" || name == "online-game" ||
+           name == "online-result")
+    goal = ScriptedPlayer::Goal::Home;
+  else
+    return false;
   if (goal >= ScriptedPlayer::Goal::Events) world.storeWonEvent();
   scenes::registerGameScenes(engine, services);
   engine.scenes().loadScene(Scenes::kStartupIndex);

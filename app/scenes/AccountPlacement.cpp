@@ -2,8 +2,8 @@
 
 #include "core/LeagueRanges.h"
 #include "core/StaticData.h"
-#include "core/records/ContentRecords.h"
 #include "core/records/AccountRecords.h"
+#include "core/records/ContentRecords.h"
 #include "engine/io/JsonRecord.h"
 #include "engine/io/WebClient.h"
 #include "engine/io/WebRequest.h"
@@ -55,8 +55,8 @@ Answer send(const std::function<std::shared_ptr<io::WebRequest>()>& make) {
 
 std::string placeNewAccount(const std::string& serverUrl, const std::string& deviceId, int level) {
   const Answer known = send([&] {
-    return io::WebRequest::get(serverUrl + "getmultiplayerrecord.php?game_id=" + std::string(StaticData::Game_ID) +
-                               "&device_id=" + deviceId);
+    return io::WebRequest::get(serverUrl + "getmultiplayerrecord.php?game_id=" +
+                               std::string(StaticData::Game_ID) + "&device_id=" + deviceId);
   });
   if (!known.ok) return "the account could not be read: " + known.error;
   const io::Json account = io::Json::parse(known.text, nullptr, /*allow_exceptions=*/false);
@@ -72,7 +72,8 @@ std::string placeNewAccount(const std::string& serverUrl, const std::string& dev
   if (!io::fromJson(content.text, document, &error)) return "the content is not readable: " + error;
   const std::size_t levels = document.levels_info.size();
   if (level < 1 || static_cast<std::size_t>(level) > levels) {
-    return "level " + std::to_string(level) + " is not in the content (" + std::to_string(levels) + " levels)";
+    return "level " + std::to_string(level) + " is not in the content (" + std::to_string(levels) +
+           " levels)";
   }
   const int league = leagueHolding(namedLeagues(levels, {}), level);
 

@@ -24,12 +24,12 @@ class Prefs;
 namespace verbora::scenes {
 
 struct AppServices {
-  audio::AudioSystem* audio = nullptr;     // null: scenes play no sound
-  io::Prefs* prefs = nullptr;              // null: the player's stored settings
-  const io::DataFolder* folder = nullptr;  // null: the player's data folder
+  audio::AudioSystem* audio = nullptr;      // null: scenes play no sound
+  io::Prefs* prefs = nullptr;               // null: the player's stored settings
+  const io::DataFolder* folder = nullptr;   // null: the player's data folder
   gfx::PictureLibrary* pictures = nullptr;  // null: downloaded level pictures are not shown
-  std::string serverUrl;                   // empty: VERBORA_SERVER_URL or the default
-  std::string deviceId;                    // empty: this device's identifier
+  std::string serverUrl;                    // empty: VERBORA_SERVER_URL or the default
+  std::string deviceId;                     // empty: this device's identifier
 
   // The settings the scenes use (prefs, or the process-wide ones).
   io::Prefs& settings() const;

@@ -1,12 +1,12 @@
 #include "app/scenes/Overlays.h"
 
 #include "app/theme/Looks.h"
-#include "engine/ui/SceneKit.h"
 #include "app/theme/Palette.h"
 #include "core/DataController.h"
 #include "core/ErrorManager.h"
 #include "core/LoadingSpinner.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/SceneKit.h"
 
 namespace verbora::scenes {
 namespace {
@@ -47,8 +47,10 @@ void buildLoading(Node& parent, DataController& data) {
   Node& spinner = ui::place(card, "Spinner", {0, 0}, {410, 400}, {110, 110});
   ui::addPicture(spinner, "icon:compass");
   spinner.addComponent<LoadingSpinner>().spped = 180;
-  auto& title = ui::addLabel(ui::place(card, "Message", {0, 0}, {410, 270}, {740, 80}), "Loading", theme::text(56, colors.textDark));
-  auto& detail = ui::addLabel(ui::place(card, "Detail", {0, 0}, {410, 195}, {740, 60}), "", theme::text(34, colors.textDark, theme::Font::Text));
+  auto& title = ui::addLabel(ui::place(card, "Message", {0, 0}, {410, 270}, {740, 80}), "Loading",
+                             theme::text(56, colors.textDark));
+  auto& detail = ui::addLabel(ui::place(card, "Detail", {0, 0}, {410, 195}, {740, 60}), "",
+                              theme::text(34, colors.textDark, theme::Font::Text));
   Node& track = ui::place(card, "Track", {0, 0}, {410, 95}, {640, 40});
   ui::addPanel(track, theme::softPanel(colors.textDark.withAlpha(0.15f), 20, false));
   Node& barNode = ui::place(track, "Bar", {0, 0}, {320, 20}, {640, 40});
@@ -73,7 +75,8 @@ void buildToast(Node& parent, DataController& data) {
   Node& toast = band.createChild("Toast");
   atHeight(toast, {860, 130}, DataController::kToastHiddenY);
   ui::addPanel(toast, theme::softPanel(colors.textDark.withAlpha(0.92f), 65));
-  auto& text = ui::addLabel(ui::stretch(toast, "Text"), "", theme::text(42, colors.text, theme::Font::Text));
+  auto& text =
+      ui::addLabel(ui::stretch(toast, "Text"), "", theme::text(42, colors.text, theme::Font::Text));
   data.toastMsgObj = toast.handle();
   data.toastMsgTxt = text.handleAs<ui::Label>();
 }
@@ -85,8 +88,11 @@ void buildCoinsShort(Node& parent, DataController& data) {
   atHeight(banner, {940, 170}, DataController::kBannerHiddenY);
   ui::addPanel(banner, theme::softPanel(colors.negative, 48));
   ui::addPicture(ui::place(banner, "Icon", {0, 0}, {100, 85}, {110, 110}), "icon:coin");
-  ui::addLabel(ui::place(banner, "Title", {0, 0}, {530, 110}, {740, 64}), "Not enough coins", theme::text(50, colors.text));
-  ui::addLabel(ui::place(banner, "Text", {0, 0}, {530, 52}, {740, 46}), "Win levels or spin the wheel for more", theme::text(32, colors.text, theme::Font::Text));
+  ui::addLabel(ui::place(banner, "Title", {0, 0}, {530, 110}, {740, 64}), "Not enough coins",
+               theme::text(50, colors.text));
+  ui::addLabel(ui::place(banner, "Text", {0, 0}, {530, 52}, {740, 46}),
+               "Win levels or spin the wheel for more",
+               theme::text(32, colors.text, theme::Font::Text));
   data.not_enough_coin_obj = banner.handle();
 }
 
@@ -110,8 +116,10 @@ void buildErrorPanel(Node& parent, ErrorManager& errors) {
   Node& badge = ui::place(box, "Badge", {0, 0}, {440, 620}, {170, 170});
   ui::addPanel(badge, theme::softPanel(colors.negative, 85));
   ui::addLabel(ui::stretch(badge, "Mark"), "!", theme::text(110, colors.text));
-  auto& title = ui::addLabel(ui::place(box, "Title", {0, 0}, {440, 440}, {800, 90}), "", theme::text(60, colors.textDark));
-  auto& message = ui::addLabel(ui::place(box, "Message", {0, 0}, {440, 320}, {760, 140}), "", theme::text(38, colors.textDark, theme::Font::Text));
+  auto& title = ui::addLabel(ui::place(box, "Title", {0, 0}, {440, 440}, {800, 90}), "",
+                             theme::text(60, colors.textDark));
+  auto& message = ui::addLabel(ui::place(box, "Message", {0, 0}, {440, 320}, {760, 140}), "",
+                               theme::text(38, colors.textDark, theme::Font::Text));
   message.setWrap(true);
   Node& close = ui::place(box, "CloseBtn", {0, 0}, {440, 110}, {420, 130});
   ui::addPanel(close, theme::softPanel(colors.accent, 65));

@@ -2,9 +2,8 @@
 
 #include "app/scenes/AppServices.h"
 #include "app/scenes/Overlays.h"
-#include "app/theme/Looks.h"
-#include "engine/ui/SceneKit.h"
 #include "app/theme/Emoji.h"
+#include "app/theme/Looks.h"
 #include "app/theme/Palette.h"
 #include "backend/APIManager.h"
 #include "backend/EventManager.h"
@@ -22,6 +21,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/Prefs.h"
+#include "engine/ui/SceneKit.h"
 #include "online/RealtimeManager.h"
 #include "services/AdPanel.h"  // AdsManager.h needs AdPanel complete
 #include "services/AdsManager.h"
@@ -43,8 +43,12 @@ using engine::Vec2;
 // others let later screens play the rest of the kit by name.
 const std::vector<AudioData>& namedEffects() {
   static const std::vector<AudioData> kEffects{
-      {"Coin", "coin"},           {"Complete", "level_complete"}, {"CorrectWord", "correct_word"},
-      {"WrongWord", "wrong_word"}, {"ExtraWord", "extra_word"},    {"CoinsShort", "coins_short"},
+      {"Coin", "coin"},
+      {"Complete", "level_complete"},
+      {"CorrectWord", "correct_word"},
+      {"WrongWord", "wrong_word"},
+      {"ExtraWord", "extra_word"},
+      {"CoinsShort", "coins_short"},
       {"Click", "click"},
   };
   return kEffects;
@@ -74,9 +78,11 @@ void setLeaguesAndPictures(DataController& data) {
     data.LeagueList.push_back(entry);
   }
   data.avatarList.clear();
-  for (int i = 1; i <= theme::avatarCount(); ++i) data.avatarList.push_back("avatar_" + std::to_string(i));
+  for (int i = 1; i <= theme::avatarCount(); ++i)
+    data.avatarList.push_back("avatar_" + std::to_string(i));
   data.flagList.clear();
-  for (int i = 1; i <= theme::flagCount(); ++i) data.flagList.push_back("flag_" + std::to_string(i));
+  for (int i = 1; i <= theme::flagCount(); ++i)
+    data.flagList.push_back("flag_" + std::to_string(i));
 }
 
 void buildServices(engine::Engine& engine, const AppServices& services) {
@@ -109,9 +115,9 @@ void buildServices(engine::Engine& engine, const AppServices& services) {
   // Reminders reach the desktop only from the player's own game; snapshots
   // and tests run on private folders and keep away from the user's desktop.
   if (!services.folder) {
-    node.addComponent<LocalNotificationManager>(services.settings(), io::DataFolder::instance(),
-                                                notifications::DesktopNotifier(),
-                                                notifications::LocalNotificationTimer::defaultOptions());
+    node.addComponent<LocalNotificationManager>(
+        services.settings(), io::DataFolder::instance(), notifications::DesktopNotifier(),
+        notifications::LocalNotificationTimer::defaultOptions());
   }
   node.addComponent<FrameRateManager>();
   buildAudio(node, services);
@@ -133,7 +139,8 @@ void buildLogo(Node& parent) {
     double y = (kTile + 40) / 2 + ((i % 2) ? -10 : 10);
     Node& tile = ui::place(row, std::string("Tile") + name[i], {0, 0}, {x, y}, {kTile, kTile});
     ui::addPanel(tile, theme::softPanel(fills[i % fills.size()], 30));
-    ui::addLabel(ui::stretch(tile, "Letter"), std::string(1, name[i]), theme::text(88, letters[i % letters.size()]));
+    ui::addLabel(ui::stretch(tile, "Letter"), std::string(1, name[i]),
+                 theme::text(88, letters[i % letters.size()]));
   }
 }
 
@@ -142,8 +149,10 @@ void buildSplash(engine::Engine& engine, const AppServices& services) {
   Node& root = ui::stretch(engine.canvas(), "Splash");
   ui::addPanel(root, theme::background());
   buildLogo(root);
-  ui::addLabel(ui::place(root, "Title", {0, 0}, {540, 1010}, {1000, 120}), "Verbora", theme::text(96, colors.text));
-  ui::addLabel(ui::place(root, "Tagline", {0, 0}, {540, 920}, {1000, 60}), "Find the hidden words", theme::text(40, colors.text.withAlpha(0.85f), theme::Font::Text));
+  ui::addLabel(ui::place(root, "Title", {0, 0}, {540, 1010}, {1000, 120}), "Verbora",
+               theme::text(96, colors.text));
+  ui::addLabel(ui::place(root, "Tagline", {0, 0}, {540, 920}, {1000, 60}), "Find the hidden words",
+               theme::text(40, colors.text.withAlpha(0.85f), theme::Font::Text));
 
   Node& track = ui::place(root, "ProgressTrack", {0, 0}, {540, 420}, {720, 44});
   ui::addPanel(track, theme::softPanel(colors.coinBar, 22, false));
@@ -159,7 +168,8 @@ void buildSplash(engine::Engine& engine, const AppServices& services) {
   turning.stepDegrees = 30;  // a tick four times a second: the wait redraws little
 
   Node& message = ui::place(root, "Message", {0, 0}, {540, 330}, {960, 80});
-  ui::addLabel(message, "Still connecting. Check your internet connection.", theme::text(36, colors.text, theme::Font::Text));
+  ui::addLabel(message, "Still connecting. Check your internet connection.",
+               theme::text(36, colors.text, theme::Font::Text));
 
   auto& splash = root.addComponent<SplashScreen>(services.settings());
   splash.progressBar = bar.handleAs<ui::Image>();

@@ -14,7 +14,8 @@
 namespace verbora::theme {
 
 // The names of the board pieces, in the order the board's SetImg list uses.
-inline constexpr const char* kBoardPieces[] = {"trail_head", "trail_mid", "trail_tail", "cell_plain"};
+inline constexpr const char* kBoardPieces[] = {"trail_head", "trail_mid", "trail_tail",
+                                               "cell_plain"};
 
 // Installs the art kit; `assetsFolder` (holding pictures/) is searched for files.
 void installArtKit(gfx::PictureLibrary& pictures, const std::filesystem::path& assetsFolder);

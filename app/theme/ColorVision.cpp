@@ -29,25 +29,27 @@ Lab toLab(const ui::Color& c) {
 }  // namespace
 
 ui::Color simulate(const ui::Color& color, ColorVision vision) {
-  static constexpr double kDeuteranopia[9] = {0.367322, 0.860646, -0.227968, 0.280085, 0.672501,
-                                              0.047413, -0.011820, 0.042940, 0.968881};
-  static constexpr double kProtanopia[9] = {0.152286, 1.052583, -0.204868, 0.114503, 0.786281,
+  static constexpr double kDeuteranopia[9] = {0.367322, 0.860646,  -0.227968, 0.280085, 0.672501,
+                                              0.047413, -0.011820, 0.042940,  0.968881};
+  static constexpr double kProtanopia[9] = {0.152286, 1.052583,  -0.204868, 0.114503, 0.786281,
                                             0.099216, -0.003882, -0.048116, 1.051998};
   static constexpr double kTritanopia[9] = {1.255528, -0.076749, -0.178779, -0.078411, 0.930809,
-                                            0.147602, 0.004733, 0.691367, 0.303900};
+                                            0.147602, 0.004733,  0.691367,  0.303900};
   const double* m = vision == ColorVision::Deuteranopia ? kDeuteranopia
                     : vision == ColorVision::Protanopia ? kProtanopia
                     : vision == ColorVision::Tritanopia ? kTritanopia
                                                         : nullptr;
   if (!m) return color;
   double r = toLinear(color.r), g = toLinear(color.g), b = toLinear(color.b);
-  return {float(toSrgb(m[0] * r + m[1] * g + m[2] * b)), float(toSrgb(m[3] * r + m[4] * g + m[5] * b)),
+  return {float(toSrgb(m[0] * r + m[1] * g + m[2] * b)),
+          float(toSrgb(m[3] * r + m[4] * g + m[5] * b)),
           float(toSrgb(m[6] * r + m[7] * g + m[8] * b)), color.a};
 }
 
 double deltaE(const ui::Color& a, const ui::Color& b) {
   Lab x = toLab(a), y = toLab(b);
-  return std::sqrt((x.l - y.l) * (x.l - y.l) + (x.a - y.a) * (x.a - y.a) + (x.b - y.b) * (x.b - y.b));
+  return std::sqrt((x.l - y.l) * (x.l - y.l) + (x.a - y.a) * (x.a - y.a) +
+                   (x.b - y.b) * (x.b - y.b));
 }
 
 double minimumDistance(const std::vector<ui::Color>& colors, ColorVision vision) {

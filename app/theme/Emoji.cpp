@@ -11,8 +11,8 @@ namespace verbora::theme {
 namespace {
 
 constexpr std::array<std::string_view, 24> kAvatars{
-    "😀", "😎", "🤓", "😇", "🥳", "🤠", "😺", "🐶", "🦊", "🐼", "🐨", "🐯",
-    "🦁", "🐸", "🐵", "🐧", "🦉", "🐙", "🦄", "🐰", "🐻", "🐷", "🐮", "🐢"};
+    "😀",    "😎", "🤓", "😇", "🥳", "🤠", "😺",    "🐶", "🦊", "🐼", "🐨", "🐯",
+    "🦁", "🐸", "🐵",    "🐧", "🦉", "🐙",    "🦄", "🐰", "🐻",    "🐷", "🐮", "🐢"};
 
 constexpr std::array<std::string_view, 40> kCountries{
     "US", "GB", "CA", "AU", "IN", "DE", "FR", "ES", "IT", "PT", "BR", "MX", "AR", "NL",
@@ -24,7 +24,9 @@ int numberAfter(std::string_view name, std::string_view prefix, int count) {
   std::string_view digits = name.substr(prefix.size());
   int value = 0;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (ec != std::errc{} || end != digits.data() + digits.size() || digits.empty() || digits[0] == '0') return 0;
+  if (ec != std::errc{} || end != digits.data() + digits.size() || digits.empty() ||
+      digits[0] == '0')
+    return 0;
   return value >= 1 && value <= count ? value : 0;
 }
 
@@ -88,9 +90,12 @@ void drawEmoji(cairo_t* cr, std::string_view text, double width, double height) 
 void registerEmojiPictures(gfx::PictureLibrary& pictures) {
   pictures.addProvider([](std::string_view name) -> std::optional<gfx::Painter> {
     std::string text;
-    if (int n = avatarNumber(name)) text = avatarEmoji(n);
-    else if (int f = flagNumber(name)) text = flagEmoji(f);
-    else return std::nullopt;
+    if (int n = avatarNumber(name))
+      text = avatarEmoji(n);
+    else if (int f = flagNumber(name))
+      text = flagEmoji(f);
+    else
+      return std::nullopt;
     return gfx::Painter([text](cairo_t* cr, double w, double h) { drawEmoji(cr, text, w, h); });
   });
 }

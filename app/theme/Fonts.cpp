@@ -13,7 +13,8 @@ namespace {
 
 bool sameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -28,7 +29,8 @@ std::vector<std::string> installedFamilies() {
 }
 
 bool isInstalled(const std::vector<std::string>& families, std::string_view name) {
-  return std::any_of(families.begin(), families.end(), [&](const std::string& f) { return sameName(f, name); });
+  return std::any_of(families.begin(), families.end(),
+                     [&](const std::string& f) { return sameName(f, name); });
 }
 
 }  // namespace

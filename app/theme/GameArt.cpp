@@ -12,7 +12,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 void rgb(cairo_t* cr, unsigned hex, double alpha = 1.0) {
-  cairo_set_source_rgba(cr, ((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, alpha);
+  cairo_set_source_rgba(cr, ((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0,
+                        (hex & 0xFF) / 255.0, alpha);
 }
 
 void circle(cairo_t* cr, double cx, double cy, double r) {
@@ -25,8 +26,10 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner) {
   for (int i = 0; i < 10; ++i) {
     double angle = -kPi / 2 + i * kPi / 5;
     double r = (i % 2) ? inner : outer;
-    if (i == 0) cairo_move_to(cr, cx + r * std::cos(angle), cy + r * std::sin(angle));
-    else cairo_line_to(cr, cx + r * std::cos(angle), cy + r * std::sin(angle));
+    if (i == 0)
+      cairo_move_to(cr, cx + r * std::cos(angle), cy + r * std::sin(angle));
+    else
+      cairo_line_to(cr, cx + r * std::cos(angle), cy + r * std::sin(angle));
   }
   cairo_close_path(cr);
 }
@@ -39,10 +42,10 @@ gfx::Painter levelFace(unsigned top, unsigned bottom, unsigned rim, bool star) {
     circle(cr, cx, cy + r * 0.12, r * 1.02);
     cairo_fill(cr);
     cairo_pattern_t* fill = cairo_pattern_create_linear(0, cy - r, 0, cy + r);
-    cairo_pattern_add_color_stop_rgb(fill, 0, ((top >> 16) & 0xFF) / 255.0, ((top >> 8) & 0xFF) / 255.0,
-                                      (top & 0xFF) / 255.0);
-    cairo_pattern_add_color_stop_rgb(fill, 1, ((bottom >> 16) & 0xFF) / 255.0, ((bottom >> 8) & 0xFF) / 255.0,
-                                      (bottom & 0xFF) / 255.0);
+    cairo_pattern_add_color_stop_rgb(fill, 0, ((top >> 16) & 0xFF) / 255.0,
+                                     ((top >> 8) & 0xFF) / 255.0, (top & 0xFF) / 255.0);
+    cairo_pattern_add_color_stop_rgb(fill, 1, ((bottom >> 16) & 0xFF) / 255.0,
+                                     ((bottom >> 8) & 0xFF) / 255.0, (bottom & 0xFF) / 255.0);
     circle(cr, cx, cy, r);
     cairo_set_source(cr, fill);
     cairo_fill_preserve(cr);
@@ -73,8 +76,10 @@ gfx::Painter starStrip(int earned) {
     for (int i = 0; i < 3; ++i) {
       double cx = step * (i + 0.5), cy = h / 2 + (i == 1 ? -h * 0.08 : h * 0.06);
       starPath(cr, cx, cy, r, r * 0.48);
-      if (i < earned) rgb(cr, 0xFFC93C);
-      else rgb(cr, 0xFFFFFF, 0.35);
+      if (i < earned)
+        rgb(cr, 0xFFC93C);
+      else
+        rgb(cr, 0xFFFFFF, 0.35);
       cairo_fill_preserve(cr);
       rgb(cr, i < earned ? 0xE0951A : 0x2E2A5A, i < earned ? 1.0 : 0.25);
       cairo_set_line_width(cr, r * 0.14);
@@ -104,7 +109,8 @@ void drawArrow(cairo_t* cr, double w, double h) {
 }
 
 // An icon of the kit drawn inside a square of side `size` centred at (cx, cy).
-void drawIcon(gfx::PictureLibrary& pictures, const std::string& icon, cairo_t* cr, double cx, double cy, double size) {
+void drawIcon(gfx::PictureLibrary& pictures, const std::string& icon, cairo_t* cr, double cx,
+              double cy, double size) {
   cairo_save(cr);
   cairo_translate(cr, cx - size / 2, cy - size / 2);
   pictures.draw(icon, cr, size, size);
@@ -174,18 +180,20 @@ void registerGameArt(gfx::PictureLibrary& pictures) {
   pictures.addPainter("level_current", levelFace(0xFFB35C, 0xFF7A2E, 0xFFFFFF, false));
   pictures.addPainter("level_done", levelFace(0x4FD18B, 0x23A263, 0xFFFFFF, false));
   pictures.addPainter("level_bonus", levelFace(0xFFD95C, 0xF2A91E, 0xFFFFFF, true));
-  for (int stars = 0; stars <= 3; ++stars) pictures.addPainter("stars_" + std::to_string(stars), starStrip(stars), 3.0);
+  for (int stars = 0; stars <= 3; ++stars)
+    pictures.addPainter("stars_" + std::to_string(stars), starStrip(stars), 3.0);
   pictures.addPainter("arrow_down", drawArrow);
   pictures.addPainter("tutorial_hand", drawHand);
   pictures.addPainter("wheel_small", iconPill(pictures, "icon:wheel"), 110.0 / 70.0);
   pictures.addPainter("toggle_current", toggle(false), 2.4);
   pictures.addPainter("toggle_overall", toggle(true), 2.4);
   const std::pair<const char*, const char*> kTabs[] = {{"tab_Events", "icon:calendar"},
-                                                        {"tab_Ranking", "icon:trophy"},
-                                                        {"tab_Home", "icon:play"},
-                                                        {"tab_VsFriend", "icon:share"},
-                                                        {"tab_Rewards", "icon:gift"}};
-  for (const auto& [tab, icon] : kTabs) pictures.addPainter(tab, tabIcon(pictures, icon), 216.0 / 200.0);
+                                                       {"tab_Ranking", "icon:trophy"},
+                                                       {"tab_Home", "icon:play"},
+                                                       {"tab_VsFriend", "icon:share"},
+                                                       {"tab_Rewards", "icon:gift"}};
+  for (const auto& [tab, icon] : kTabs)
+    pictures.addPainter(tab, tabIcon(pictures, icon), 216.0 / 200.0);
   for (const char* medal : {"medal_gold", "medal_silver", "medal_bronze", "medal_diamond"}) {
     std::string icon = std::string("icon:") + medal;
     pictures.addPainter(medal, [&pictures, icon](cairo_t* cr, double w, double h) {

@@ -14,7 +14,8 @@ constexpr double kPi = 3.14159265358979323846;
 using Draw = void (*)(cairo_t*);
 
 void rgb(cairo_t* cr, unsigned hex, double alpha = 1.0) {
-  cairo_set_source_rgba(cr, ((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, alpha);
+  cairo_set_source_rgba(cr, ((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0,
+                        (hex & 0xFF) / 255.0, alpha);
 }
 
 void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -30,8 +31,10 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
   for (int i = 0; i < points * 2; ++i) {
     double r = i % 2 ? inner : outer;
     double a = -kPi / 2 + i * kPi / points;
-    if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-    else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    if (i == 0)
+      cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    else
+      cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
   }
   cairo_close_path(cr);
 }
@@ -64,24 +67,38 @@ void drawCoin(cairo_t* cr) {
 }
 
 void drawDiamond(cairo_t* cr) {
-  cairo_move_to(cr, 28, 18); cairo_line_to(cr, 72, 18); cairo_line_to(cr, 92, 40);
-  cairo_line_to(cr, 50, 90); cairo_line_to(cr, 8, 40); cairo_close_path(cr);
+  cairo_move_to(cr, 28, 18);
+  cairo_line_to(cr, 72, 18);
+  cairo_line_to(cr, 92, 40);
+  cairo_line_to(cr, 50, 90);
+  cairo_line_to(cr, 8, 40);
+  cairo_close_path(cr);
   fillStroke(cr, 0x4FC3F7, 0x0288D1, 4);
-  cairo_move_to(cr, 8, 40); cairo_line_to(cr, 92, 40);
-  cairo_move_to(cr, 36, 40); cairo_line_to(cr, 50, 90); cairo_line_to(cr, 64, 40);
-  cairo_move_to(cr, 28, 18); cairo_line_to(cr, 36, 40); cairo_line_to(cr, 50, 18); cairo_line_to(cr, 64, 40);
+  cairo_move_to(cr, 8, 40);
+  cairo_line_to(cr, 92, 40);
+  cairo_move_to(cr, 36, 40);
+  cairo_line_to(cr, 50, 90);
+  cairo_line_to(cr, 64, 40);
+  cairo_move_to(cr, 28, 18);
+  cairo_line_to(cr, 36, 40);
+  cairo_line_to(cr, 50, 18);
+  cairo_line_to(cr, 64, 40);
   cairo_line_to(cr, 72, 18);
   rgb(cr, 0x0288D1);
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
-  cairo_move_to(cr, 30, 24); cairo_line_to(cr, 40, 24); cairo_line_to(cr, 34, 36); cairo_close_path(cr);
+  cairo_move_to(cr, 30, 24);
+  cairo_line_to(cr, 40, 24);
+  cairo_line_to(cr, 34, 36);
+  cairo_close_path(cr);
   rgb(cr, 0xFFFFFF, 0.8);
   cairo_fill(cr);
 }
 
 void drawLens(cairo_t* cr) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_move_to(cr, 62, 62); cairo_line_to(cr, 88, 88);
+  cairo_move_to(cr, 62, 62);
+  cairo_line_to(cr, 88, 88);
   rgb(cr, 0x7B4A2A);
   cairo_set_line_width(cr, 16);
   cairo_stroke(cr);
@@ -101,11 +118,15 @@ void drawBullseye(cairo_t* cr) {
     cairo_fill(cr);
   }
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_move_to(cr, 50, 52); cairo_line_to(cr, 86, 16);
+  cairo_move_to(cr, 50, 52);
+  cairo_line_to(cr, 86, 16);
   rgb(cr, 0x5D4037);
   cairo_set_line_width(cr, 6);
   cairo_stroke(cr);
-  cairo_move_to(cr, 86, 16); cairo_line_to(cr, 94, 8); cairo_line_to(cr, 94, 22); cairo_line_to(cr, 80, 22);
+  cairo_move_to(cr, 86, 16);
+  cairo_line_to(cr, 94, 8);
+  cairo_line_to(cr, 94, 22);
+  cairo_line_to(cr, 80, 22);
   cairo_close_path(cr);
   rgb(cr, 0x26A69A);
   cairo_fill(cr);
@@ -114,10 +135,16 @@ void drawBullseye(cairo_t* cr) {
 void drawCompass(cairo_t* cr) {
   circle(cr, 50, 50, 42);
   fillStroke(cr, 0xFFF8E1, 0x8D6E63, 7);
-  cairo_move_to(cr, 50, 16); cairo_line_to(cr, 60, 50); cairo_line_to(cr, 40, 50); cairo_close_path(cr);
+  cairo_move_to(cr, 50, 16);
+  cairo_line_to(cr, 60, 50);
+  cairo_line_to(cr, 40, 50);
+  cairo_close_path(cr);
   rgb(cr, 0xE53935);
   cairo_fill(cr);
-  cairo_move_to(cr, 50, 84); cairo_line_to(cr, 60, 50); cairo_line_to(cr, 40, 50); cairo_close_path(cr);
+  cairo_move_to(cr, 50, 84);
+  cairo_line_to(cr, 60, 50);
+  cairo_line_to(cr, 40, 50);
+  cairo_close_path(cr);
   rgb(cr, 0x546E7A);
   cairo_fill(cr);
   circle(cr, 50, 50, 5);
@@ -127,7 +154,10 @@ void drawCompass(cairo_t* cr) {
 
 void drawSkip(cairo_t* cr) {
   for (double x : {14.0, 44.0}) {
-    cairo_move_to(cr, x, 20); cairo_line_to(cr, x + 34, 50); cairo_line_to(cr, x, 80); cairo_close_path(cr);
+    cairo_move_to(cr, x, 20);
+    cairo_line_to(cr, x + 34, 50);
+    cairo_line_to(cr, x, 80);
+    cairo_close_path(cr);
   }
   rgb(cr, 0x43A047);
   cairo_fill(cr);
@@ -144,7 +174,8 @@ void drawStar(cairo_t* cr) {
 void drawLock(cairo_t* cr) {
   cairo_arc(cr, 50, 40, 20, kPi, 2 * kPi);
   cairo_line_to(cr, 70, 48);
-  cairo_move_to(cr, 30, 48); cairo_line_to(cr, 30, 40);
+  cairo_move_to(cr, 30, 48);
+  cairo_line_to(cr, 30, 40);
   rgb(cr, 0x90A4AE);
   cairo_set_line_width(cr, 9);
   cairo_stroke(cr);
@@ -158,11 +189,17 @@ void drawLock(cairo_t* cr) {
 }
 
 void drawMedal(cairo_t* cr, unsigned face, unsigned rim) {
-  cairo_move_to(cr, 26, 6); cairo_line_to(cr, 44, 6); cairo_line_to(cr, 58, 44); cairo_line_to(cr, 42, 46);
+  cairo_move_to(cr, 26, 6);
+  cairo_line_to(cr, 44, 6);
+  cairo_line_to(cr, 58, 44);
+  cairo_line_to(cr, 42, 46);
   cairo_close_path(cr);
   rgb(cr, 0x1E88E5);
   cairo_fill(cr);
-  cairo_move_to(cr, 74, 6); cairo_line_to(cr, 56, 6); cairo_line_to(cr, 42, 44); cairo_line_to(cr, 58, 46);
+  cairo_move_to(cr, 74, 6);
+  cairo_line_to(cr, 56, 6);
+  cairo_line_to(cr, 42, 44);
+  cairo_line_to(cr, 58, 46);
   cairo_close_path(cr);
   rgb(cr, 0xE53935);
   cairo_fill(cr);
@@ -178,7 +215,10 @@ void drawMedalGold(cairo_t* cr) { drawMedal(cr, 0xFFD54F, 0xE0A000); }
 void drawMedalDiamond(cairo_t* cr) { drawMedal(cr, 0xB3E5FC, 0x0288D1); }
 
 void drawPlay(cairo_t* cr) {
-  cairo_move_to(cr, 30, 16); cairo_line_to(cr, 84, 50); cairo_line_to(cr, 30, 84); cairo_close_path(cr);
+  cairo_move_to(cr, 30, 16);
+  cairo_line_to(cr, 84, 50);
+  cairo_line_to(cr, 30, 84);
+  cairo_close_path(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   rgb(cr, 0xFFFFFF);
   cairo_fill_preserve(cr);
@@ -189,15 +229,22 @@ void drawPlay(cairo_t* cr) {
 void drawBack(cairo_t* cr) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_move_to(cr, 62, 16); cairo_line_to(cr, 28, 50); cairo_line_to(cr, 62, 84);
+  cairo_move_to(cr, 62, 16);
+  cairo_line_to(cr, 28, 50);
+  cairo_line_to(cr, 62, 84);
   rgb(cr, 0xFFFFFF);
   cairo_set_line_width(cr, 16);
   cairo_stroke(cr);
 }
 
 void speaker(cairo_t* cr) {
-  cairo_move_to(cr, 10, 38); cairo_line_to(cr, 28, 38); cairo_line_to(cr, 50, 18); cairo_line_to(cr, 50, 82);
-  cairo_line_to(cr, 28, 62); cairo_line_to(cr, 10, 62); cairo_close_path(cr);
+  cairo_move_to(cr, 10, 38);
+  cairo_line_to(cr, 28, 38);
+  cairo_line_to(cr, 50, 18);
+  cairo_line_to(cr, 50, 82);
+  cairo_line_to(cr, 28, 62);
+  cairo_line_to(cr, 10, 62);
+  cairo_close_path(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   rgb(cr, 0xFFFFFF);
   cairo_fill(cr);
@@ -216,8 +263,10 @@ void drawSoundOff(cairo_t* cr) {
   speaker(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_width(cr, 8);
-  cairo_move_to(cr, 62, 36); cairo_line_to(cr, 88, 64);
-  cairo_move_to(cr, 88, 36); cairo_line_to(cr, 62, 64);
+  cairo_move_to(cr, 62, 36);
+  cairo_line_to(cr, 88, 64);
+  cairo_move_to(cr, 88, 36);
+  cairo_line_to(cr, 62, 64);
   rgb(cr, 0xFF5252);
   cairo_stroke(cr);
 }
@@ -225,7 +274,9 @@ void drawSoundOff(cairo_t* cr) {
 void drawShare(cairo_t* cr) {
   cairo_set_line_width(cr, 7);
   rgb(cr, 0xFFFFFF);
-  cairo_move_to(cr, 72, 22); cairo_line_to(cr, 28, 50); cairo_line_to(cr, 72, 78);
+  cairo_move_to(cr, 72, 22);
+  cairo_line_to(cr, 28, 50);
+  cairo_line_to(cr, 72, 78);
   cairo_stroke(cr);
   for (auto [x, y] : {std::pair{72.0, 22.0}, {28.0, 50.0}, {72.0, 78.0}}) {
     circle(cr, x, y, 13);
@@ -243,7 +294,8 @@ void drawCopy(cairo_t* cr) {
 }
 
 void drawWheel(cairo_t* cr) {
-  const unsigned colours[] = {0xE53935, 0xFFB300, 0x43A047, 0x1E88E5, 0x8E24AA, 0xFB8C00, 0x00ACC1, 0xD81B60};
+  const unsigned colours[] = {0xE53935, 0xFFB300, 0x43A047, 0x1E88E5,
+                              0x8E24AA, 0xFB8C00, 0x00ACC1, 0xD81B60};
   for (int i = 0; i < 8; ++i) {
     cairo_move_to(cr, 50, 54);
     cairo_arc(cr, 50, 54, 40, i * kPi / 4, (i + 1) * kPi / 4);
@@ -257,7 +309,10 @@ void drawWheel(cairo_t* cr) {
   cairo_stroke(cr);
   circle(cr, 50, 54, 8);
   fillStroke(cr, 0xFFFFFF, 0xFFB300, 3);
-  cairo_move_to(cr, 42, 4); cairo_line_to(cr, 58, 4); cairo_line_to(cr, 50, 20); cairo_close_path(cr);
+  cairo_move_to(cr, 42, 4);
+  cairo_line_to(cr, 58, 4);
+  cairo_line_to(cr, 50, 20);
+  cairo_close_path(cr);
   rgb(cr, 0x37474F);
   cairo_fill(cr);
 }
@@ -273,7 +328,10 @@ void drawPiggy(cairo_t* cr) {
   rounded(cr, 58, 78, 12, 14, 4);
   rgb(cr, 0xE07A9F);
   cairo_fill(cr);
-  cairo_move_to(cr, 28, 30); cairo_line_to(cr, 34, 12); cairo_line_to(cr, 46, 26); cairo_close_path(cr);
+  cairo_move_to(cr, 28, 30);
+  cairo_line_to(cr, 34, 12);
+  cairo_line_to(cr, 46, 26);
+  cairo_close_path(cr);
   cairo_fill(cr);
   rounded(cr, 80, 46, 16, 20, 7);
   fillStroke(cr, 0xF8A5C2, 0xE07A9F, 3);
@@ -335,7 +393,8 @@ void drawTrophy(cairo_t* cr) {
   cairo_stroke(cr);
   cairo_arc_negative(cr, 76, 34, 12, kPi / 2, -kPi / 2);
   cairo_stroke(cr);
-  cairo_move_to(cr, 24, 14); cairo_line_to(cr, 76, 14);
+  cairo_move_to(cr, 24, 14);
+  cairo_line_to(cr, 76, 14);
   cairo_curve_to(cr, 76, 50, 64, 62, 50, 62);
   cairo_curve_to(cr, 36, 62, 24, 50, 24, 14);
   cairo_close_path(cr);
@@ -357,14 +416,29 @@ struct IconEntry {
 };
 
 const IconEntry kIcons[] = {
-    {"coin", drawCoin},          {"diamond", drawDiamond},           {"lens", drawLens},
-    {"bullseye", drawBullseye},  {"compass", drawCompass},           {"skip", drawSkip},
-    {"star", drawStar},          {"lock", drawLock},                 {"medal_bronze", drawMedalBronze},
-    {"medal_silver", drawMedalSilver}, {"medal_gold", drawMedalGold}, {"medal_diamond", drawMedalDiamond},
-    {"play", drawPlay},          {"back", drawBack},                 {"sound_on", drawSoundOn},
-    {"sound_off", drawSoundOff}, {"share", drawShare},               {"copy", drawCopy},
-    {"wheel", drawWheel},        {"piggy_bank", drawPiggy},          {"gift", drawGift},
-    {"calendar", drawCalendar},  {"trophy", drawTrophy},
+    {"coin", drawCoin},
+    {"diamond", drawDiamond},
+    {"lens", drawLens},
+    {"bullseye", drawBullseye},
+    {"compass", drawCompass},
+    {"skip", drawSkip},
+    {"star", drawStar},
+    {"lock", drawLock},
+    {"medal_bronze", drawMedalBronze},
+    {"medal_silver", drawMedalSilver},
+    {"medal_gold", drawMedalGold},
+    {"medal_diamond", drawMedalDiamond},
+    {"play", drawPlay},
+    {"back", drawBack},
+    {"sound_on", drawSoundOn},
+    {"sound_off", drawSoundOff},
+    {"share", drawShare},
+    {"copy", drawCopy},
+    {"wheel", drawWheel},
+    {"piggy_bank", drawPiggy},
+    {"gift", drawGift},
+    {"calendar", drawCalendar},
+    {"trophy", drawTrophy},
 };
 
 }  // namespace
@@ -381,14 +455,15 @@ const std::vector<std::string_view>& iconNames() {
 void registerIcons(gfx::PictureLibrary& pictures) {
   for (const IconEntry& icon : kIcons) {
     Draw draw = icon.draw;
-    pictures.addPainter("icon:" + std::string(icon.name), [draw](cairo_t* cr, double width, double height) {
-      double side = std::min(width, height);
-      cairo_save(cr);
-      cairo_translate(cr, (width - side) / 2, (height - side) / 2);
-      cairo_scale(cr, side / 100.0, side / 100.0);
-      draw(cr);
-      cairo_restore(cr);
-    });
+    pictures.addPainter("icon:" + std::string(icon.name),
+                        [draw](cairo_t* cr, double width, double height) {
+                          double side = std::min(width, height);
+                          cairo_save(cr);
+                          cairo_translate(cr, (width - side) / 2, (height - side) / 2);
+                          cairo_scale(cr, side / 100.0, side / 100.0);
+                          draw(cr);
+                          cairo_restore(cr);
+                        });
   }
 }
 

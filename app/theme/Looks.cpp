@@ -24,7 +24,8 @@ ui::ShapeStyle softTile(double radius, bool shadow) {
   return style;
 }
 
-ui::PanelLook tilePanel(const ui::Color& color, double radius, bool shadow, bool raycastTarget = false) {
+ui::PanelLook tilePanel(const ui::Color& color, double radius, bool shadow,
+                        bool raycastTarget = false) {
   return {.color = color, .shape = softTile(radius, shadow), .raycastTarget = raycastTarget};
 }
 
@@ -182,7 +183,8 @@ GameSceneLook gameSceneLook(const LevelData& level) {
 RewardLook rewardLook() {
   const Palette& colors = palette();
   RewardLook look;
-  look.box = {.shape = {.cornerRadius = 56, .shadow = true, .shadowColor = colors.tileShadow}, .raycastTarget = true};
+  look.box = {.shape = {.cornerRadius = 56, .shadow = true, .shadowColor = colors.tileShadow},
+              .raycastTarget = true};
   look.title = text(64, colors.textDark);
   look.body = plainWeight(text(40, colors.textDark));
   look.big = text(72, colors.textDark);
@@ -206,7 +208,8 @@ RewardLook rewardLook() {
 DailyBonusLook dailyBonusLook() {
   const Palette& colors = palette();
   DailyBonusLook look;
-  look.box = {.shape = {.cornerRadius = 56, .shadow = true, .shadowColor = colors.tileShadow}, .raycastTarget = true};
+  look.box = {.shape = {.cornerRadius = 56, .shadow = true, .shadowColor = colors.tileShadow},
+              .raycastTarget = true};
   look.title = text(64, colors.textDark);
   look.subtitle = plainWeight(text(36, colors.textDark));
   look.tile = softPanel(colors.tile, 32);
@@ -236,7 +239,8 @@ ProfileLook profileLook() {
   look.title = text(68, colors.text);
   look.card = softPanel(colors.tile, 44);
   look.cardText = plainWeight(text(40, colors.textDark));
-  look.nameField = {.color = colors.hintRow, .shape = {.cornerRadius = 28, .borderColor = colors.accent, .borderWidth = 4},
+  look.nameField = {.color = colors.hintRow,
+                    .shape = {.cornerRadius = 28, .borderColor = colors.accent, .borderWidth = 4},
                     .raycastTarget = true};
   look.nameText = text(46, colors.textDark);
   look.sectionTitle = text(42, colors.text);
@@ -251,7 +255,8 @@ ProfileLook profileLook() {
 RatingLook ratingLook() {
   const Palette& colors = palette();
   RatingLook look;
-  look.box = {.shape = {.cornerRadius = 56, .shadow = true, .shadowColor = colors.tileShadow}, .raycastTarget = true};
+  look.box = {.shape = {.cornerRadius = 56, .shadow = true, .shadowColor = colors.tileShadow},
+              .raycastTarget = true};
   look.title = text(60, colors.textDark);
   look.body = plainWeight(text(40, colors.textDark));
   look.fillStar = colors.accent;
@@ -316,7 +321,8 @@ EventLook eventLook() {
   look.badgeText = text(34, colors.text);
   look.ribbonOpen = colors.accent;
   look.ribbonWon = colors.positive;
-  look.box = {.shape = {.cornerRadius = 56, .shadow = true, .shadowColor = colors.tileShadow}, .raycastTarget = true};
+  look.box = {.shape = {.cornerRadius = 56, .shadow = true, .shadowColor = colors.tileShadow},
+              .raycastTarget = true};
   look.secondaryButton = button(colors.backgroundTop, 40);
   look.winTitle = text(80, colors.positive);
   look.lossTitle = text(80, colors.negative);
@@ -347,7 +353,8 @@ FriendsLook friendsLook() {
   look.bar = {.color = colors.accent, .shape = {.cornerRadius = 18}};
   look.searching = softPanel(colors.textDark.withAlpha(0.7f), 30, false);
   const auto& fills = foundWordColors();
-  for (std::size_t i = 0; i < look.slotColors.size(); ++i) look.slotColors[i] = fills[i % fills.size()];
+  for (std::size_t i = 0; i < look.slotColors.size(); ++i)
+    look.slotColors[i] = fills[i % fills.size()];
   look.playerName = text(36, colors.text);
   return look;
 }
@@ -358,7 +365,8 @@ OnlineGameLook onlineGameLook() {
   look.strip = softPanel(colors.textDark, 30);
   look.emptyCard = softPanel(colors.coinBar, 20, false);
   const auto& fills = foundWordColors();
-  for (std::size_t i = 0; i < look.cardColors.size(); ++i) look.cardColors[i] = fills[i % fills.size()];
+  for (std::size_t i = 0; i < look.cardColors.size(); ++i)
+    look.cardColors[i] = fills[i % fills.size()];
   look.cardText = text(28, colors.text);
   look.barTrack = softPanel(colors.textDark.withAlpha(0.4f), 8, false);
   look.bar = {.color = colors.text, .shape = {.cornerRadius = 8}};
@@ -380,7 +388,8 @@ HomeLook homeLook() {
   HomeLook look;
   look.ranking.row = rankRowLook();
   look.ranking.headerText = plainWeight(text(40, colors.text));
-  look.ranking.levelBar = {.color = colors.positive, .shape = {.cornerRadius = 18}, .raycastTarget = true};
+  look.ranking.levelBar = {
+      .color = colors.positive, .shape = {.cornerRadius = 18}, .raycastTarget = true};
   look.ranking.levelBarTrack = softPanel(colors.coinBar, 26, false);
   look.ranking.stackedPodium = true;
   look.events = eventLook();
@@ -395,7 +404,8 @@ HomeLook homeLook() {
   look.panels.raycastTarget = true;
   look.map = ui::Color::clear();
   look.headerPanel = softPanel(colors.coinBar, 0, false);
-  look.openerPanel = {.color = colors.coinBar, .shape = {.cornerRadius = 35}, .raycastTarget = true};
+  look.openerPanel = {
+      .color = colors.coinBar, .shape = {.cornerRadius = 35}, .raycastTarget = true};
   look.headerText = plainWeight(text(40, colors.text));
   look.coinPicture = "icon:coin";
   look.diamondPicture = "icon:diamond";

@@ -5,8 +5,8 @@
 
 #include "engine/ui/SceneKit.h"
 #include "home/HomeLook.h"
-#include "online/OnlineGameLook.h"
 #include "leagues/RankingLook.h"
+#include "online/OnlineGameLook.h"
 #include "wordsearch/BoardLook.h"
 #include "wordsearch/GameSceneLook.h"
 

@@ -39,7 +39,8 @@ Samples coin() {
 Samples correctWord() {
   Samples out;
   const int notes[] = {72, 76, 79, 84};
-  for (int i = 0; i < 4; ++i) audio::mixInto(out, audio::renderNote(pluck(notes[i], 0.28, 0.45)), i * 0.07);
+  for (int i = 0; i < 4; ++i)
+    audio::mixInto(out, audio::renderNote(pluck(notes[i], 0.28, 0.45)), i * 0.07);
   audio::mixInto(out, audio::renderNoise(0.4, 0.08, {0.01, 0.1, 0.3, 0.25}, 9000, 3), 0.2);
   audio::normalize(out, 0.85, 0.08);
   return out;
@@ -59,7 +60,8 @@ Samples wrongWord() {
 Samples extraWord() {
   Samples out;
   const int notes[] = {79, 86, 91};
-  for (int i = 0; i < 3; ++i) audio::mixInto(out, audio::renderNote(pluck(notes[i], 0.3, 0.4, Wave::Sine)), i * 0.06);
+  for (int i = 0; i < 3; ++i)
+    audio::mixInto(out, audio::renderNote(pluck(notes[i], 0.3, 0.4, Wave::Sine)), i * 0.06);
   audio::addEcho(out, 0.09, 0.3);
   audio::normalize(out, 0.75, 0.1);
   return out;
@@ -70,7 +72,8 @@ Samples levelComplete() {
   const int melody[] = {72, 76, 79, 84, 79, 84, 88};
   const double at[] = {0, 0.12, 0.24, 0.36, 0.6, 0.72, 0.84};
   for (int i = 0; i < 7; ++i) {
-    audio::mixInto(out, audio::renderNote(pluck(melody[i], i == 6 ? 0.9 : 0.3, 0.45, Wave::Square)), at[i], 0.6);
+    audio::mixInto(out, audio::renderNote(pluck(melody[i], i == 6 ? 0.9 : 0.3, 0.45, Wave::Square)),
+                   at[i], 0.6);
     audio::mixInto(out, audio::renderNote(pluck(melody[i] - 12, 0.3, 0.3)), at[i]);
   }
   for (int chord : {60, 64, 67}) {
@@ -126,10 +129,14 @@ Samples musicCalm() {
 
 const std::vector<ClipRecipe>& soundKit() {
   static const std::vector<ClipRecipe> kRecipes{
-      {"click", click},           {"coin", coin},
-      {"correct_word", correctWord}, {"wrong_word", wrongWord},
-      {"extra_word", extraWord},  {"level_complete", levelComplete},
-      {"coins_short", coinsShort}, {"music_calm", musicCalm},
+      {"click", click},
+      {"coin", coin},
+      {"correct_word", correctWord},
+      {"wrong_word", wrongWord},
+      {"extra_word", extraWord},
+      {"level_complete", levelComplete},
+      {"coins_short", coinsShort},
+      {"music_calm", musicCalm},
   };
   return kRecipes;
 }

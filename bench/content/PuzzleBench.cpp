@@ -37,7 +37,8 @@ void puzzle(benchmark::State& state, int columns, int rows, int level) {
   for (auto _ : state) {
     Random random(seed++);
     const ThemePool& pool = s.themes[seed % s.themes.size()];
-    auto words = buildPuzzle(pool, {columns, rows, kTargetTier, zipfFloorForLevel(level)}, blocklist, random, stats);
+    auto words = buildPuzzle(pool, {columns, rows, kTargetTier, zipfFloorForLevel(level)},
+                             blocklist, random, stats);
     benchmark::DoNotOptimize(words);
   }
   state.counters["attempts_rejected"] = benchmark::Counter(

@@ -21,7 +21,8 @@ std::string syntheticWordList(int words) {
   std::string text;
   for (int i = 0; i < words; ++i) {
     std::string word;
-    for (int n = i; word.size() < 6; n = n / 26 + 7) word.push_back(static_cast<char>('a' + n % 26));
+    for (int n = i; word.size() < 6; n = n / 26 + 7)
+      word.push_back(static_cast<char>('a' + n % 26));
     text += word + (i % 3 == 0 ? "\r\n" : "\n");
   }
   return text;

@@ -10,23 +10,26 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace verbora::server::dictionary;
 
-const std::vector<std::string> kWords = {"light", "goose", "geese", "run", "running", "house", "happy", "tree",
-                                         "water", "stone", "bright", "quickly", "words", "puzzle", "letter", "crown"};
+const std::vector<std::string> kWords = {"light", "goose",  "geese",  "run",   "running", "house",
+                                         "happy", "tree",   "water",  "stone", "bright",  "quickly",
+                                         "words", "puzzle", "letter", "crown"};
 
 DictionaryService& warmService() {
   static DictionaryService* service = [] {
-    auto folder = std::filesystem::temp_directory_path() / ("verbora-dictionary-bench-" + std::to_string(::getpid()));
-    auto* made = new DictionaryService({"/usr/share/wordnet", folder, "http://127.0.0.1/dictionary/audio/"});
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("verbora-dictionary-bench-" + std::to_string(::getpid()));
+    auto* made =
+        new DictionaryService({"/usr/share/wordnet", folder, "http://127.0.0.1/dictionary/audio/"});
     for (const std::string& word : kWords) made->lookUp(word);
     return made;
   }();

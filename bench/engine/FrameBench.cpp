@@ -37,7 +37,8 @@ std::unique_ptr<engine::Engine> buildBoard(int cells) {
     letter.stretchToParent();
     letter.addComponent<ui::Label>("A").setRaycastTarget(false);
   }
-  for (int i = 0; i < 8; ++i) e->createNode("Controller" + std::to_string(i)).addComponent<Ticker>();
+  for (int i = 0; i < 8; ++i)
+    e->createNode("Controller" + std::to_string(i)).addComponent<Ticker>();
   for (int i = 0; i < 3; ++i) e->frame(1.0 / 60);  // starts, first layout
   return e;
 }

@@ -17,7 +17,8 @@ using namespace verbora::io;
 // A scratch folder under the system temporary directory, removed afterwards.
 struct Scratch {
   Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "verbora-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "verbora-bench-XXXXXX").string();
     if (char* made = ::mkdtemp(pattern.data())) path = made;
   }
   ~Scratch() {

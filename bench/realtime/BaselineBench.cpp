@@ -20,19 +20,19 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <deque>
 #include <fstream>
-#include <sstream>
 #include <memory>
-#include <poll.h>
+#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace verbora::realtime {
@@ -48,7 +48,8 @@ constexpr int kClientThreads = 4;
 constexpr int kPlayersPerRoom = 4;
 
 std::int64_t nowNanoseconds() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+      .count();
 }
 
 enum class Server { verbora, bare };
@@ -66,9 +67,23 @@ class ServerProcess {
     if (server == Server::verbora) {
       // No room-attempt bound: the load client makes 2,500 rooms from one
       // address in a second.
-      arguments = {folder + "/verbora-realtime", "--port", "0", "--threads", threadText, "--log-rooms", "0",
-                   "--max-connections", "15000", "--join-rate", "1e6", "--join-burst", "1e6",
-                   "--address-join-rate", "1e7", "--address-join-burst", "1e7"};
+      arguments = {folder + "/verbora-realtime",
+                   "--port",
+                   "0",
+                   "--threads",
+                   threadText,
+                   "--log-rooms",
+                   "0",
+                   "--max-connections",
+                   "15000",
+                   "--join-rate",
+                   "1e6",
+                   "--join-burst",
+                   "1e6",
+                   "--address-join-rate",
+                   "1e7",
+                   "--address-join-burst",
+                   "1e7"};
     } else {
       arguments = {folder + "/bench-realtime-bare", "--port", "0", "--threads", threadText};
     }
@@ -180,8 +195,8 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
         });
   }
   void enter(const std::string& code, bool create) {
-    send(std::string(R"({"type":")") + (create ? "create_room" : "join_room") + R"(","name":")" + code +
-         R"(","options":{"max_players":4,"visible":false,"open":true}})");
+    send(std::string(R"({"type":")") + (create ? "create_room" : "join_room") + R"(","name":")" +
+         code + R"(","options":{"max_players":4,"visible":false,"open":true}})");
   }
   void instantiate() { send(R"({"type":"instantiate","prefab":"Player"})"); }
   // Sends a call every `period`, the first after `offset`.
@@ -198,7 +213,8 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
     m_timer.async_wait([self = shared_from_this()](beast::error_code error) {
       if (error || self->m_run.stop) return;
       self->send(R"({"type":"rpc","view_id":)" + std::to_string(self->m_view) +
-                 R"(,"method":"playerProgress","arg":")" + std::to_string(nowNanoseconds()) + R"("})");
+                 R"(,"method":"playerProgress","arg":")" + std::to_string(nowNanoseconds()) +
+                 R"("})");
       if (self->m_run.measuring) ++self->m_stats.sent;
       self->m_next += self->m_period;
       self->tick();
@@ -211,24 +227,28 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
   }
   void write() {
     m_socket.text(true);
-    m_socket.async_write(net::buffer(m_queue.front()), [self = shared_from_this()](beast::error_code error, std::size_t) {
-      if (error) return self->fail();
-      self->m_queue.pop_front();
-      if (!self->m_queue.empty()) self->write();
-    });
+    m_socket.async_write(net::buffer(m_queue.front()),
+                         [self = shared_from_this()](beast::error_code error, std::size_t) {
+                           if (error) return self->fail();
+                           self->m_queue.pop_front();
+                           if (!self->m_queue.empty()) self->write();
+                         });
   }
   void read() {
-    m_socket.async_read(m_buffer, [self = shared_from_this()](beast::error_code error, std::size_t) {
-      if (error) return self->fail();
-      self->handle(beast::buffers_to_string(self->m_buffer.data()));
-      self->m_buffer.consume(self->m_buffer.size());
-      self->read();
-    });
+    m_socket.async_read(m_buffer,
+                        [self = shared_from_this()](beast::error_code error, std::size_t) {
+                          if (error) return self->fail();
+                          self->handle(beast::buffers_to_string(self->m_buffer.data()));
+                          self->m_buffer.consume(self->m_buffer.size());
+                          self->read();
+                        });
   }
   void handle(const std::string& text) {
     std::string_view type = valueOf(text, "type");
     if (type == "rpc") {
-      if (m_run.measuring) m_stats.latencies.push_back(nowNanoseconds() - std::stoll(std::string(valueOf(text, "arg"))));
+      if (m_run.measuring)
+        m_stats.latencies.push_back(nowNanoseconds() -
+                                    std::stoll(std::string(valueOf(text, "arg"))));
     } else if (type == "welcome") {
       ++m_run.welcomed;
     } else if (type == "joined") {
@@ -313,7 +333,9 @@ bool waitFor(const std::atomic<int>& counter, int target, const Run& run) {
   return true;
 }
 
-const char* nameOf(Server server) { return server == Server::verbora ? "verbora-realtime" : "bare Beast"; }
+const char* nameOf(Server server) {
+  return server == Server::verbora ? "verbora-realtime" : "bare Beast";
+}
 
 // Rooms of four relaying calls; args: server (0 verbora, 1 bare),
 // connections, calls per player per second.
@@ -328,19 +350,24 @@ void BM_RelayBesideBaseline(benchmark::State& state) {
     Run run;
     LoadClients clients(run);
     clients.connect(connections, process.port());
-    if (!waitFor(run.welcomed, connections, run)) return state.SkipWithError("connections did not open");
+    if (!waitFor(run.welcomed, connections, run))
+      return state.SkipWithError("connections did not open");
     clients.each([](LoadClient& client, std::size_t i) {
-      if (i % kPlayersPerRoom == 0) client.enter(std::to_string(100000 + i / kPlayersPerRoom), true);
+      if (i % kPlayersPerRoom == 0)
+        client.enter(std::to_string(100000 + i / kPlayersPerRoom), true);
     });
-    if (!waitFor(run.joined, connections / kPlayersPerRoom, run)) return state.SkipWithError("rooms not made");
+    if (!waitFor(run.joined, connections / kPlayersPerRoom, run))
+      return state.SkipWithError("rooms not made");
     clients.each([](LoadClient& client, std::size_t i) {
-      if (i % kPlayersPerRoom != 0) client.enter(std::to_string(100000 + i / kPlayersPerRoom), false);
+      if (i % kPlayersPerRoom != 0)
+        client.enter(std::to_string(100000 + i / kPlayersPerRoom), false);
     });
     if (!waitFor(run.joined, connections, run)) return state.SkipWithError("joins did not finish");
     clients.each([](LoadClient& client, std::size_t) { client.instantiate(); });
     if (!waitFor(run.viewed, connections, run)) return state.SkipWithError("objects not made");
 
-    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     clients.each([period, connections](LoadClient& client, std::size_t i) {
       client.startCalls(period, period * static_cast<long>(i) / connections);
     });
@@ -363,7 +390,9 @@ void BM_RelayBesideBaseline(benchmark::State& state) {
     }
     if (all.empty()) return state.SkipWithError("nothing delivered");
     std::sort(all.begin(), all.end());
-    auto at = [&](double q) { return all[std::min(all.size() - 1, static_cast<std::size_t>(q * all.size()))] / 1e3; };
+    auto at = [&](double q) {
+      return all[std::min(all.size() - 1, static_cast<std::size_t>(q * all.size()))] / 1e3;
+    };
     state.counters["connections"] = connections;
     state.counters["calls_per_s"] = sent / seconds;
     state.counters["deliveries_per_s"] = all.size() / seconds;
@@ -404,13 +433,15 @@ void BM_IdleBesideBaseline(benchmark::State& state) {
     Run run;
     LoadClients clients(run);
     clients.connect(connections, process.port());
-    if (!waitFor(run.welcomed, connections, run)) return state.SkipWithError("connections did not open");
+    if (!waitFor(run.welcomed, connections, run))
+      return state.SkipWithError("connections did not open");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     long after = process.residentKilobytes();
     double cpuBefore = process.cpuSeconds();
     auto begin = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    double cpu = (process.cpuSeconds() - cpuBefore) / std::chrono::duration<double>(Clock::now() - begin).count();
+    double cpu = (process.cpuSeconds() - cpuBefore) /
+                 std::chrono::duration<double>(Clock::now() - begin).count();
     state.counters["connections"] = connections;
     state.counters["bytes_per_connection"] = (after - before) * 1024.0 / connections;
     state.counters["idle_cpu_cores"] = cpu;

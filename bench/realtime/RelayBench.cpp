@@ -12,6 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <barrier>
@@ -19,11 +22,8 @@
 #include <csignal>
 #include <fstream>
 #include <memory>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace verbora::realtime {
@@ -34,7 +34,8 @@ constexpr int kClientThreads = 5;
 constexpr int kPlayersPerRoom = 4;
 
 std::int64_t nowNanoseconds() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+      .count();
 }
 
 // verbora-realtime as a child process on an ephemeral port.
@@ -120,8 +121,9 @@ struct Worker {
   bool ok = true;
 };
 
-void runWorker(Worker& worker, const std::string& url, int firstRoom, int rooms, double callsPerSecond,
-               std::barrier<>& ready, std::atomic<bool>& measuring, std::atomic<bool>& stop) {
+void runWorker(Worker& worker, const std::string& url, int firstRoom, int rooms,
+               double callsPerSecond, std::barrier<>& ready, std::atomic<bool>& measuring,
+               std::atomic<bool>& stop) {
   auto& players = worker.players;
   for (int i = 0; i < rooms * kPlayersPerRoom; ++i) {
     auto player = std::make_unique<BenchPlayer>();
@@ -136,25 +138,31 @@ void runWorker(Worker& worker, const std::string& url, int firstRoom, int rooms,
       ++worker.received;
     };
     player->client.handlers.onError = [&worker](const Error&) { ++worker.refused; };
-    player->client.connect(url, "bench-" + std::to_string(firstRoom) + "-" + std::to_string(i), "bench");
+    player->client.connect(url, "bench-" + std::to_string(firstRoom) + "-" + std::to_string(i),
+                           "bench");
     players.push_back(std::move(player));
   }
   worker.ok = pollUntil(players, [&] {
-    return std::all_of(players.begin(), players.end(), [](auto& p) { return p->client.isConnected(); });
+    return std::all_of(players.begin(), players.end(),
+                       [](auto& p) { return p->client.isConnected(); });
   });
   for (int room = 0; room < rooms && worker.ok; ++room) {
     std::string code = std::to_string(100000 + firstRoom + room);
     players[room * kPlayersPerRoom]->client.createRoom(code);
     worker.ok = pollUntil(players, [&] { return players[room * kPlayersPerRoom]->joined; });
-    for (int seat = 1; seat < kPlayersPerRoom; ++seat) players[room * kPlayersPerRoom + seat]->client.joinRoom(code);
+    for (int seat = 1; seat < kPlayersPerRoom; ++seat)
+      players[room * kPlayersPerRoom + seat]->client.joinRoom(code);
   }
   for (auto& player : players) player->client.instantiate("Player");
   worker.ok = worker.ok && pollUntil(players, [&] {
-    return std::all_of(players.begin(), players.end(), [](auto& p) { return p->joined && p->viewId > 0; });
-  });
-  worker.latencies.reserve(static_cast<std::size_t>(callsPerSecond * players.size() * kPlayersPerRoom * 12));
+                return std::all_of(players.begin(), players.end(),
+                                   [](auto& p) { return p->joined && p->viewId > 0; });
+              });
+  worker.latencies.reserve(
+      static_cast<std::size_t>(callsPerSecond * players.size() * kPlayersPerRoom * 12));
   ready.arrive_and_wait();
-  auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / callsPerSecond));
+  auto period = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / callsPerSecond));
   auto start = Clock::now();
   for (std::size_t i = 0; i < players.size(); ++i) {
     players[i]->nextSend = start + period * i / players.size();  // spread the sends over one period
@@ -185,8 +193,8 @@ void BM_RoomsRelayingCalls(benchmark::State& state) {
     std::vector<std::thread> threads;
     int perThread = rooms / kClientThreads;
     for (int t = 0; t < kClientThreads; ++t) {
-      threads.emplace_back(runWorker, std::ref(workers[t]), service.url(), t * perThread, perThread, callsPerSecond,
-                           std::ref(ready), std::ref(measuring), std::ref(stop));
+      threads.emplace_back(runWorker, std::ref(workers[t]), service.url(), t * perThread, perThread,
+                           callsPerSecond, std::ref(ready), std::ref(measuring), std::ref(stop));
     }
     ready.arrive_and_wait();
     std::this_thread::sleep_for(std::chrono::seconds(1));  // warm up
@@ -210,7 +218,9 @@ void BM_RoomsRelayingCalls(benchmark::State& state) {
     }
     if (!ok || all.empty()) return state.SkipWithError("set-up did not finish");
     std::sort(all.begin(), all.end());
-    auto at = [&](double q) { return all[std::min(all.size() - 1, static_cast<std::size_t>(q * all.size()))] / 1e3; };
+    auto at = [&](double q) {
+      return all[std::min(all.size() - 1, static_cast<std::size_t>(q * all.size()))] / 1e3;
+    };
     state.counters["connections"] = perThread * kClientThreads * kPlayersPerRoom;
     state.counters["calls_sent_per_s"] = sent / seconds;
     state.counters["deliveries_per_s"] = received / seconds;
@@ -241,7 +251,8 @@ void BM_IdleConnectionMemory(benchmark::State& state) {
       players.back()->client.connect(service.url(), "idle-" + std::to_string(i), "idle");
     }
     bool ok = pollUntil(players, [&] {
-      return std::all_of(players.begin(), players.end(), [](auto& p) { return p->client.isConnected(); });
+      return std::all_of(players.begin(), players.end(),
+                         [](auto& p) { return p->client.isConnected(); });
     });
     if (!ok) return state.SkipWithError("connections did not open");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -251,7 +262,11 @@ void BM_IdleConnectionMemory(benchmark::State& state) {
     state.counters["bytes_per_connection"] = (after - before) * 1024.0 / connections;
   }
 }
-BENCHMARK(BM_IdleConnectionMemory)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IdleConnectionMemory)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace verbora::realtime

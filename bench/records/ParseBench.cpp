@@ -43,11 +43,13 @@ const std::string& generated(int levels) {
     text = readFile(given);
   } else {
     fs::path generator = fs::read_symlink("/proc/self/exe").parent_path() / "verbora-content";
-    fs::path out = fs::temp_directory_path() /
-                   ("verbora-bench-records-" + std::to_string(::getpid()) + "-" + std::to_string(levels));
+    fs::path out =
+        fs::temp_directory_path() /
+        ("verbora-bench-records-" + std::to_string(::getpid()) + "-" + std::to_string(levels));
     // The pictures do not change the document, only the time to make it.
     std::string command = "'" + generator.string() + "' --out '" + out.string() +
-                          "' --seed 7 --no-pictures --levels " + std::to_string(levels) + " >/dev/null";
+                          "' --seed 7 --no-pictures --levels " + std::to_string(levels) +
+                          " >/dev/null";
     if (std::system(command.c_str()) == 0) text = readFile(out / "verbora_json2");
     std::error_code ec;
     fs::remove_all(out, ec);
@@ -79,7 +81,11 @@ void BM_ParseGeneratedDocument(benchmark::State& state) {
   parse(state, generated(int(state.range(0))));
   state.counters["levels"] = double(state.range(0));
 }
-BENCHMARK(BM_ParseGeneratedDocument)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseGeneratedDocument)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 // The tree the reader used before: nlohmann's plain document tree, then the
 // records from it. Kept as the peer of the direct reader.

@@ -24,8 +24,8 @@
 #include "server/SqliteStorage.h"
 
 #include <benchmark/benchmark.h>
-#include <pqxx/pqxx>
 #include <sqlite3.h>
+#include <pqxx/pqxx>
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,7 +36,8 @@ namespace {
 
 std::string freshSqlitePath() {
   static int counter = 0;
-  auto folder = std::filesystem::temp_directory_path() / ("verbora-bench-" + std::to_string(getpid()));
+  auto folder =
+      std::filesystem::temp_directory_path() / ("verbora-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   auto path = folder / ("db" + std::to_string(counter++) + ".sqlite3");
   std::filesystem::remove(path);
@@ -63,7 +64,8 @@ void runStoragePath(benchmark::State& state, Storage& storage) {
     WriteRequest request{"bench", "key-" + std::to_string(n++), "fp", 1000};
     storage.write(request, addOne("bench"));
   }
-  if (storage.findAccount("bench")->totalStars != before + n) state.SkipWithError("coin total does not match");
+  if (storage.findAccount("bench")->totalStars != before + n)
+    state.SkipWithError("coin total does not match");
   state.SetItemsProcessed(n);
 }
 
@@ -80,18 +82,25 @@ void BM_SqliteBareLoop(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
   sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-  sqlite3_exec(db,
-               "INSERT INTO accounts (revision, device_id, public_id, game_id, cust_id, game_title, current_league,"
-               " league_1, league_2, league_3, league_4, total_stars, league_level, sticker_ids, avatar_name,"
-               " current_avatar, avatar_ids, bombs, rockets, hints, diamonds, wins, losses, created_at, updated_at)"
-               " VALUES (1,'bench','p1','','','',1,0,0,0,0,1000,1,'','User','avatar_1','avatar_1',2,2,2,1,0,0,0,0)",
-               nullptr, nullptr, nullptr);
+  sqlite3_exec(
+      db,
+      "INSERT INTO accounts (revision, device_id, public_id, game_id, cust_id, game_title, "
+      "current_league,"
+      " league_1, league_2, league_3, league_4, total_stars, league_level, sticker_ids, "
+      "avatar_name,"
+      " current_avatar, avatar_ids, bombs, rockets, hints, diamonds, wins, losses, created_at, "
+      "updated_at)"
+      " VALUES "
+      "(1,'bench','p1','','','',1,0,0,0,0,1000,1,'','User','avatar_1','avatar_1',2,2,2,1,0,0,0,0)",
+      nullptr, nullptr, nullptr);
   sqlite3_stmt* update = nullptr;
   sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "UPDATE accounts SET total_stars = total_stars + 1 WHERE device_id = 'bench'", -1, &update,
-                     nullptr);
   sqlite3_prepare_v2(db,
-                     "INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, body, created_at)"
+                     "UPDATE accounts SET total_stars = total_stars + 1 WHERE device_id = 'bench'",
+                     -1, &update, nullptr);
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, "
+                     "status, body, created_at)"
                      " VALUES ('bench', ?1, 'fp', 200, '{}', 0)",
                      -1, &insert, nullptr);
   std::int64_t n = 0;
@@ -106,7 +115,8 @@ void BM_SqliteBareLoop(benchmark::State& state) {
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   }
   sqlite3_stmt* check = nullptr;
-  sqlite3_prepare_v2(db, "SELECT total_stars FROM accounts WHERE device_id = 'bench'", -1, &check, nullptr);
+  sqlite3_prepare_v2(db, "SELECT total_stars FROM accounts WHERE device_id = 'bench'", -1, &check,
+                     nullptr);
   sqlite3_step(check);
   if (sqlite3_column_int64(check, 0) != 1000 + n) state.SkipWithError("coin total does not match");
   sqlite3_finalize(check);
@@ -127,7 +137,8 @@ constexpr int kClients = 8;
 void BM_SqliteStoragePathConcurrent(benchmark::State& state) {
   static std::unique_ptr<SqliteStorage> storage;
   const std::string device = "bench-" + std::to_string(state.thread_index());
-  if (state.thread_index() == 0) storage = std::make_unique<SqliteStorage>(freshSqlitePath(), "full", 2);
+  if (state.thread_index() == 0)
+    storage = std::make_unique<SqliteStorage>(freshSqlitePath(), "full", 2);
   std::int64_t n = 0;
   for (auto _ : state) {
     WriteRequest request{device, "key-" + std::to_string(n++), "fp", 1000};
@@ -154,25 +165,37 @@ void BM_SqliteBareLoopConcurrent(benchmark::State& state) {
     if (!db) {
       sqlite3_open(path.c_str(), &db);
       sqlite3_busy_timeout(db, 10000);
-      sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+      sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
+                   nullptr);
       std::string row =
-          "INSERT INTO accounts (revision, device_id, public_id, game_id, cust_id, game_title, current_league,"
-          " league_1, league_2, league_3, league_4, total_stars, league_level, sticker_ids, avatar_name,"
-          " current_avatar, avatar_ids, bombs, rockets, hints, diamonds, wins, losses, created_at, updated_at)"
-          " VALUES (" + std::to_string(state.thread_index() + 1) + ",'" + device + "','p" + device +
+          "INSERT INTO accounts (revision, device_id, public_id, game_id, cust_id, game_title, "
+          "current_league,"
+          " league_1, league_2, league_3, league_4, total_stars, league_level, sticker_ids, "
+          "avatar_name,"
+          " current_avatar, avatar_ids, bombs, rockets, hints, diamonds, wins, losses, created_at, "
+          "updated_at)"
+          " VALUES (" +
+          std::to_string(state.thread_index() + 1) + ",'" + device + "','p" + device +
           "','','','',1,0,0,0,0,1000,1,'','User','avatar_1','avatar_1',2,2,2,1,0,0,0,0)";
       sqlite3_exec(db, row.c_str(), nullptr, nullptr, nullptr);
-      sqlite3_prepare_v2(db, ("UPDATE accounts SET total_stars = total_stars + 1 WHERE device_id = '" + device + "'").c_str(),
-                         -1, &update, nullptr);
+      sqlite3_prepare_v2(
+          db,
+          ("UPDATE accounts SET total_stars = total_stars + 1 WHERE device_id = '" + device + "'")
+              .c_str(),
+          -1, &update, nullptr);
       sqlite3_prepare_v2(db,
-                         ("INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, body, created_at)"
-                          " VALUES ('" + device + "', ?1, 'fp', 200, '{}', 0)").c_str(),
+                         ("INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, "
+                          "status, body, created_at)"
+                          " VALUES ('" +
+                          device + "', ?1, 'fp', 200, '{}', 0)")
+                             .c_str(),
                          -1, &insert, nullptr);
     }
     // The busy timeout covers most waits for the write lock; what still
     // comes back busy is retried, so the loop never gives up an add.
     int begun;
-    while ((begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) == SQLITE_BUSY) {
+    while ((begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) ==
+           SQLITE_BUSY) {
     }
     std::string key = "key-" + std::to_string(n++);
     sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
@@ -239,15 +262,22 @@ void BM_PostgresBareLoop(benchmark::State& state) {
   {
     pqxx::work setup(connection);
     setup.exec(
-        "INSERT INTO accounts (revision, device_id, public_id, game_id, cust_id, game_title, current_league,"
-        " league_1, league_2, league_3, league_4, total_stars, league_level, sticker_ids, avatar_name,"
-        " current_avatar, avatar_ids, bombs, rockets, hints, diamonds, wins, losses, created_at, updated_at)"
-        " VALUES (1,'bench','p1','','','',1,0,0,0,0,1000,1,'','User','avatar_1','avatar_1',2,2,2,1,0,0,0,0)");
+        "INSERT INTO accounts (revision, device_id, public_id, game_id, cust_id, game_title, "
+        "current_league,"
+        " league_1, league_2, league_3, league_4, total_stars, league_level, sticker_ids, "
+        "avatar_name,"
+        " current_avatar, avatar_ids, bombs, rockets, hints, diamonds, wins, losses, created_at, "
+        "updated_at)"
+        " VALUES "
+        "(1,'bench','p1','','','',1,0,0,0,0,1000,1,'','User','avatar_1','avatar_1',2,2,2,1,0,0,0,"
+        "0)");
     setup.commit();
   }
-  connection.prepare("update", "UPDATE accounts SET total_stars = total_stars + 1 WHERE device_id = 'bench'");
+  connection.prepare("update",
+                     "UPDATE accounts SET total_stars = total_stars + 1 WHERE device_id = 'bench'");
   connection.prepare("insert",
-                     "INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, body, created_at)"
+                     "INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, "
+                     "status, body, created_at)"
                      " VALUES ('bench', $1, 'fp', 200, '{}', 0)");
   std::int64_t n = 0;
   for (auto _ : state) {
@@ -257,7 +287,8 @@ void BM_PostgresBareLoop(benchmark::State& state) {
     transaction.commit();
   }
   pqxx::work check(connection);
-  if (check.exec("SELECT total_stars FROM accounts WHERE device_id = 'bench'")[0][0].as<std::int64_t>() != 1000 + n) {
+  if (check.exec("SELECT total_stars FROM accounts WHERE device_id = 'bench'")[0][0]
+          .as<std::int64_t>() != 1000 + n) {
     state.SkipWithError("coin total does not match");
   }
   state.SetItemsProcessed(n);

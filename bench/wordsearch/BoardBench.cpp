@@ -32,7 +32,8 @@ LevelData level8x8() {
 
 struct Scene {
   explicit Scene(const std::string& name)
-      : path(std::filesystem::temp_directory_path() / name), prefs((std::filesystem::remove(path), path)) {
+      : path(std::filesystem::temp_directory_path() / name),
+        prefs((std::filesystem::remove(path), path)) {
     data = &engine.createNode("Data").addComponent<DataController>(prefs);
     board = buildDefaultBoard(engine.canvas(), &prefs);
     data->questionBank = level8x8();

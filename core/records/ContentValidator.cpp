@@ -44,27 +44,39 @@ void appendAddressed(std::vector<ContentProblem>& out, std::vector<ContentProble
 void checkReward(std::vector<ContentProblem>& out, std::string_view kind, ContentSection section,
                  int eventId) {
   if (isKnownRewardKind(kind)) return;
-  out.push_back({ContentRule::RewardKindUnknown, section, eventId, -1,
-                 "reward kind \"" + std::string(kind) +
-                     "\" is not one of coins, lens, bullseye, compass"});
+  out.push_back(
+      {ContentRule::RewardKindUnknown, section, eventId, -1,
+       "reward kind \"" + std::string(kind) + "\" is not one of coins, lens, bullseye, compass"});
 }
 
 }  // namespace
 
 const char* ruleName(ContentRule rule) {
   switch (rule) {
-    case ContentRule::GridTypeMalformed: return "grid-type-malformed";
-    case ContentRule::NoWords: return "no-words";
-    case ContentRule::PositionMalformed: return "position-malformed";
-    case ContentRule::CellCountMismatch: return "cell-count-mismatch";
-    case ContentRule::CellsNotAdjacent: return "cells-not-adjacent";
-    case ContentRule::CellMissing: return "cell-missing";
-    case ContentRule::CellDuplicated: return "cell-duplicated";
-    case ContentRule::HintCount: return "hint-count";
-    case ContentRule::DateMalformed: return "date-malformed";
-    case ContentRule::TimeMalformed: return "time-malformed";
-    case ContentRule::EventEndsBeforeStart: return "event-ends-before-start";
-    case ContentRule::RewardKindUnknown: return "reward-kind-unknown";
+    case ContentRule::GridTypeMalformed:
+      return "grid-type-malformed";
+    case ContentRule::NoWords:
+      return "no-words";
+    case ContentRule::PositionMalformed:
+      return "position-malformed";
+    case ContentRule::CellCountMismatch:
+      return "cell-count-mismatch";
+    case ContentRule::CellsNotAdjacent:
+      return "cells-not-adjacent";
+    case ContentRule::CellMissing:
+      return "cell-missing";
+    case ContentRule::CellDuplicated:
+      return "cell-duplicated";
+    case ContentRule::HintCount:
+      return "hint-count";
+    case ContentRule::DateMalformed:
+      return "date-malformed";
+    case ContentRule::TimeMalformed:
+      return "time-malformed";
+    case ContentRule::EventEndsBeforeStart:
+      return "event-ends-before-start";
+    case ContentRule::RewardKindUnknown:
+      return "reward-kind-unknown";
   }
   return "unknown";
 }
@@ -74,9 +86,9 @@ std::vector<ContentProblem> validatePuzzle(std::string_view gridType,
   std::vector<ContentProblem> found;
   auto size = parseGridType(gridType);
   if (!size) {
-    found.push_back(problem(ContentRule::GridTypeMalformed, -1,
-                            "grid_type \"" + std::string(gridType) +
-                                "\" is not <columns>X<rows> with a capital X"));
+    found.push_back(problem(
+        ContentRule::GridTypeMalformed, -1,
+        "grid_type \"" + std::string(gridType) + "\" is not <columns>X<rows> with a capital X"));
   }
   if (words.empty()) found.push_back(problem(ContentRule::NoWords, -1, "the puzzle has no words"));
 
@@ -87,9 +99,9 @@ std::vector<ContentProblem> validatePuzzle(std::string_view gridType,
     const int wordIndex = static_cast<int>(w);
     const std::string label = "word " + std::to_string(w + 1) + " \"" + word.word + "\"";
     if (word.hint.size() != 2) {
-      found.push_back(problem(ContentRule::HintCount, wordIndex,
-                              label + " has " + std::to_string(word.hint.size()) +
-                                  " hint entries instead of 2"));
+      found.push_back(problem(
+          ContentRule::HintCount, wordIndex,
+          label + " has " + std::to_string(word.hint.size()) + " hint entries instead of 2"));
     }
     if (!size) continue;
     std::string reason;
@@ -119,9 +131,9 @@ std::vector<ContentProblem> validatePuzzle(std::string_view gridType,
       found.push_back(problem(ContentRule::CellMissing, -1,
                               "cell " + std::to_string(cell) + " belongs to no word"));
     } else if (count > 1) {
-      found.push_back(problem(ContentRule::CellDuplicated, -1,
-                              "cell " + std::to_string(cell) + " is named " +
-                                  std::to_string(count) + " times"));
+      found.push_back(problem(
+          ContentRule::CellDuplicated, -1,
+          "cell " + std::to_string(cell) + " is named " + std::to_string(count) + " times"));
     }
   }
   return found;

@@ -20,18 +20,18 @@ namespace verbora {
 
 // The rule a problem breaks.
 enum class ContentRule {
-  GridTypeMalformed,      // grid_type is not "<columns>X<rows>"
-  NoWords,                // a puzzle without target words
-  PositionMalformed,      // a word_gridposition piece is not a cell number of the grid
-  CellCountMismatch,      // a word has more or fewer cells than characters
-  CellsNotAdjacent,       // two consecutive cells of a word are not orthogonal neighbours
-  CellMissing,            // a cell of the grid belongs to no word
-  CellDuplicated,         // a cell is named more than once
-  HintCount,              // a word does not have exactly two hint entries
-  DateMalformed,          // an event date is not a real DDMMYYYY date
-  TimeMalformed,          // an event time is not HHMM on a 24-hour clock
-  EventEndsBeforeStart,   // an event's end lies before its start
-  RewardKindUnknown,      // a reward key other than the four known ones
+  GridTypeMalformed,     // grid_type is not "<columns>X<rows>"
+  NoWords,               // a puzzle without target words
+  PositionMalformed,     // a word_gridposition piece is not a cell number of the grid
+  CellCountMismatch,     // a word has more or fewer cells than characters
+  CellsNotAdjacent,      // two consecutive cells of a word are not orthogonal neighbours
+  CellMissing,           // a cell of the grid belongs to no word
+  CellDuplicated,        // a cell is named more than once
+  HintCount,             // a word does not have exactly two hint entries
+  DateMalformed,         // an event date is not a real DDMMYYYY date
+  TimeMalformed,         // an event time is not HHMM on a 24-hour clock
+  EventEndsBeforeStart,  // an event's end lies before its start
+  RewardKindUnknown,     // a reward key other than the four known ones
 };
 
 // Short stable name of a rule ("cell-missing"), for logs and reports.

@@ -46,7 +46,8 @@ io::DateTime eventStart(const GameEvents& event) {
 io::DateTime eventEnd(const GameEvents& event) {
   // Only the end hour counts; see the header.
   const std::string_view endTime = event.end_time;
-  return atTimeOfDay(getGenerateDate(event.end_date), endTime.substr(0, std::min<std::size_t>(2, endTime.size())));
+  return atTimeOfDay(getGenerateDate(event.end_date),
+                     endTime.substr(0, std::min<std::size_t>(2, endTime.size())));
 }
 
 EventPhase classifyEvent(const GameEvents& event, io::DateTime now) {

@@ -55,8 +55,8 @@ std::vector<PositionPiece> splitGridPosition(std::string_view text, int cellCoun
   std::size_t start = 0;
   while (true) {
     std::size_t comma = text.find(',', start);
-    std::string_view piece =
-        text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    std::string_view piece = text.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     PositionPiece entry{std::string(piece), std::nullopt};
     if (auto value = parseDecimal(piece); value && *value >= 1 && *value <= cellCount) {
       entry.cell = *value;

@@ -49,6 +49,8 @@ void AudioSource::stop() {
   m_oneShots.clear();
 }
 
-bool AudioSource::isPlaying() const { return m_delayed || (m_voice && m_system.backend().isPlaying(m_voice)); }
+bool AudioSource::isPlaying() const {
+  return m_delayed || (m_voice && m_system.backend().isPlaying(m_voice));
+}
 
 }  // namespace verbora::audio

@@ -11,7 +11,8 @@
 namespace verbora::audio {
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
-    : m_backend(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()), m_folder(defaultClipFolder()) {}
+    : m_backend(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()),
+      m_folder(defaultClipFolder()) {}
 
 AudioSystem::~AudioSystem() = default;
 
@@ -40,7 +41,8 @@ AudioClip AudioSystem::clip(std::string_view name) {
   if (auto it = m_clips.find(name); it != m_clips.end()) return it->second;
   AudioClip result;
   std::string error = "no such clip";
-  bool safe = !name.empty() && name.find('/') == std::string_view::npos && name.find("..") == std::string_view::npos;
+  bool safe = !name.empty() && name.find('/') == std::string_view::npos &&
+              name.find("..") == std::string_view::npos;
   for (const char* suffix : {".wav", ".ogg"}) {
     if (!safe) break;
     std::filesystem::path path = m_folder / (std::string(name) + suffix);
@@ -52,7 +54,8 @@ AudioClip AudioSystem::clip(std::string_view name) {
     }
   }
   if (!result && m_reported.insert(std::string(name)).second) {
-    io::logWarning("audio", "clip unavailable, it will be silent", {{"clip", name}, {"reason", error}});
+    io::logWarning("audio", "clip unavailable, it will be silent",
+                   {{"clip", name}, {"reason", error}});
   }
   m_clips.emplace(std::string(name), result);
   return result;
@@ -73,7 +76,8 @@ void AudioSystem::tick(double seconds) {
     }
   }
   for (AudioSource* source : due) {
-    bool stillWaiting = std::any_of(m_pending.begin(), m_pending.end(), [&](const Pending& p) { return p.source == source; });
+    bool stillWaiting = std::any_of(m_pending.begin(), m_pending.end(),
+                                    [&](const Pending& p) { return p.source == source; });
     if (!stillWaiting) source->runDelayed();
   }
 }

@@ -13,7 +13,8 @@ constexpr int kChannels = 32;
 
 class MixerClip final : public ClipData {
  public:
-  MixerClip(std::string name, double seconds, Mix_Chunk* chunk) : ClipData(std::move(name), seconds), m_chunk(chunk) {}
+  MixerClip(std::string name, double seconds, Mix_Chunk* chunk)
+      : ClipData(std::move(name), seconds), m_chunk(chunk) {}
   ~MixerClip() override { Mix_FreeChunk(m_chunk); }
   Mix_Chunk* chunk() const { return m_chunk; }
 
@@ -21,7 +22,9 @@ class MixerClip final : public ClipData {
   Mix_Chunk* m_chunk;
 };
 
-int toMixerVolume(float volume) { return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int toMixerVolume(float volume) {
+  return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
@@ -47,7 +50,8 @@ MixerAudioBackend::~MixerAudioBackend() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::shared_ptr<ClipData> MixerAudioBackend::load(const std::filesystem::path& path, std::string* error) {
+std::shared_ptr<ClipData> MixerAudioBackend::load(const std::filesystem::path& path,
+                                                  std::string* error) {
   Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
   if (!chunk) {
     if (error) *error = Mix_GetError();
@@ -84,6 +88,8 @@ void MixerAudioBackend::setVolume(Voice voice, float volume) {
   if (isCurrent(voice)) Mix_Volume(voice.channel, toMixerVolume(volume));
 }
 
-bool MixerAudioBackend::isPlaying(Voice voice) const { return isCurrent(voice) && Mix_Playing(voice.channel); }
+bool MixerAudioBackend::isPlaying(Voice voice) const {
+  return isCurrent(voice) && Mix_Playing(voice.channel);
+}
 
 }  // namespace verbora::audio

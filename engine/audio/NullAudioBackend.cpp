@@ -16,14 +16,18 @@ double wavSeconds(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   unsigned char header[44] = {};
   if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return 1.0;
-  auto u32 = [&](int at) { return header[at] | header[at + 1] << 8 | header[at + 2] << 16 | std::uint32_t(header[at + 3]) << 24; };
+  auto u32 = [&](int at) {
+    return header[at] | header[at + 1] << 8 | header[at + 2] << 16 |
+           std::uint32_t(header[at + 3]) << 24;
+  };
   std::uint32_t byteRate = u32(28), dataBytes = u32(40);
   return byteRate > 0 ? double(dataBytes) / byteRate : 1.0;
 }
 
 }  // namespace
 
-std::shared_ptr<ClipData> NullAudioBackend::load(const std::filesystem::path& path, std::string* error) {
+std::shared_ptr<ClipData> NullAudioBackend::load(const std::filesystem::path& path,
+                                                 std::string* error) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     if (error) *error = "no such clip file: " + path.filename().string();
@@ -40,7 +44,8 @@ Voice NullAudioBackend::play(const ClipData& clip, float volume, bool loop) {
 }
 
 void NullAudioBackend::stop(Voice voice) {
-  auto it = std::find_if(m_playing.begin(), m_playing.end(), [&](const Playing& p) { return p.voice == voice; });
+  auto it = std::find_if(m_playing.begin(), m_playing.end(),
+                         [&](const Playing& p) { return p.voice == voice; });
   if (it == m_playing.end()) return;
   m_events.push_back({AudioEvent::Kind::Stop, it->clip, 0.0f, it->loop});
   m_playing.erase(it);
@@ -53,7 +58,8 @@ void NullAudioBackend::setVolume(Voice voice, float volume) {
 }
 
 bool NullAudioBackend::isPlaying(Voice voice) const {
-  return std::any_of(m_playing.begin(), m_playing.end(), [&](const Playing& p) { return p.voice == voice; });
+  return std::any_of(m_playing.begin(), m_playing.end(),
+                     [&](const Playing& p) { return p.voice == voice; });
 }
 
 void NullAudioBackend::advance(double seconds) {

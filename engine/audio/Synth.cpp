@@ -26,10 +26,14 @@ double envelopeAt(const Envelope& e, double t, double length) {
 double waveAt(Wave wave, double phase) {
   double p = phase - std::floor(phase);
   switch (wave) {
-    case Wave::Sine: return std::sin(kTwoPi * p);
-    case Wave::Triangle: return 1.0 - 4.0 * std::abs(p - 0.5);
-    case Wave::Square: return p < 0.5 ? 0.7 : -0.7;
-    case Wave::Saw: return 2.0 * p - 1.0;
+    case Wave::Sine:
+      return std::sin(kTwoPi * p);
+    case Wave::Triangle:
+      return 1.0 - 4.0 * std::abs(p - 0.5);
+    case Wave::Square:
+      return p < 0.5 ? 0.7 : -0.7;
+    case Wave::Saw:
+      return 2.0 * p - 1.0;
   }
   return 0.0;
 }
@@ -54,23 +58,28 @@ Samples renderNote(const Note& note) {
   for (std::size_t i = 0; i < count; ++i) {
     double t = double(i) / kSampleRate;
     double progress = count > 1 ? double(i) / (count - 1) : 0.0;
-    double f = note.endFrequency > 0 ? note.frequency * std::pow(note.endFrequency / note.frequency, progress)
-                                     : note.frequency;
+    double f = note.endFrequency > 0
+                   ? note.frequency * std::pow(note.endFrequency / note.frequency, progress)
+                   : note.frequency;
     if (note.vibratoDepth > 0) f *= 1.0 + note.vibratoDepth * std::sin(kTwoPi * note.vibratoHz * t);
     phase += f / kSampleRate;
-    out[i] = float(note.level * envelopeAt(note.envelope, t, note.seconds) * waveAt(note.wave, phase));
+    out[i] =
+        float(note.level * envelopeAt(note.envelope, t, note.seconds) * waveAt(note.wave, phase));
   }
   return out;
 }
 
-Samples renderNoise(double seconds, double level, const Envelope& envelope, double cutoffHz, std::uint32_t seed) {
+Samples renderNoise(double seconds, double level, const Envelope& envelope, double cutoffHz,
+                    std::uint32_t seed) {
   std::size_t count = std::size_t(std::max(0.0, seconds) * kSampleRate);
   Samples out(count);
   double alpha = 1.0 - std::exp(-kTwoPi * cutoffHz / kSampleRate);
   double filtered = 0.0;
   std::uint32_t state = seed ? seed : 1u;
   for (std::size_t i = 0; i < count; ++i) {
-    state ^= state << 13; state ^= state >> 17; state ^= state << 5;
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
     double white = (state / 4294967295.0) * 2.0 - 1.0;
     filtered += alpha * (white - filtered);
     out[i] = float(level * envelopeAt(envelope, double(i) / kSampleRate, seconds) * filtered);
@@ -87,7 +96,8 @@ void mixInto(Samples& target, const Samples& source, double atSeconds, double ga
 void addEcho(Samples& samples, double delaySeconds, double feedback) {
   std::size_t delay = std::size_t(delaySeconds * kSampleRate);
   if (delay == 0) return;
-  for (std::size_t i = delay; i < samples.size(); ++i) samples[i] += float(samples[i - delay] * feedback);
+  for (std::size_t i = delay; i < samples.size(); ++i)
+    samples[i] += float(samples[i - delay] * feedback);
 }
 
 void normalize(Samples& samples, double peak, double fadeSeconds) {

@@ -19,10 +19,10 @@ using Samples = std::vector<float>;
 enum class Wave { Sine, Triangle, Square, Saw };
 
 struct Envelope {
-  double attack = 0.005;   // seconds to full level
-  double decay = 0.08;     // seconds from full to the sustain level
-  double sustain = 0.6;    // level held until the release starts
-  double release = 0.12;   // seconds to silence at the end of the note
+  double attack = 0.005;  // seconds to full level
+  double decay = 0.08;    // seconds from full to the sustain level
+  double sustain = 0.6;   // level held until the release starts
+  double release = 0.12;  // seconds to silence at the end of the note
 };
 
 struct Note {
@@ -32,15 +32,16 @@ struct Note {
   double level = 0.5;
   Wave wave = Wave::Sine;
   Envelope envelope;
-  double vibratoHz = 0;      // pitch wobble rate
-  double vibratoDepth = 0;   // fraction of the frequency
+  double vibratoHz = 0;     // pitch wobble rate
+  double vibratoDepth = 0;  // fraction of the frequency
 };
 
 // Renders one note.
 Samples renderNote(const Note& note);
 // White noise shaped by an envelope (clicks, shimmer), with a one-pole
 // low-pass at `cutoffHz`.
-Samples renderNoise(double seconds, double level, const Envelope& envelope, double cutoffHz, std::uint32_t seed);
+Samples renderNoise(double seconds, double level, const Envelope& envelope, double cutoffHz,
+                    std::uint32_t seed);
 // Adds `source` into `target` starting at `atSeconds`, growing it as needed.
 void mixInto(Samples& target, const Samples& source, double atSeconds, double gain = 1.0);
 // A simple feedback echo (a sense of space for the music).
@@ -51,6 +52,7 @@ void normalize(Samples& samples, double peak = 0.9, double fadeSeconds = 0.0);
 double midiToFrequency(int midiNote);
 
 // Writes 16-bit mono PCM WAV; false (and `error`) on failure.
-bool writeWav(const std::filesystem::path& path, const Samples& samples, std::string* error = nullptr);
+bool writeWav(const std::filesystem::path& path, const Samples& samples,
+              std::string* error = nullptr);
 
 }  // namespace verbora::audio

@@ -17,8 +17,10 @@ void Component::setEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;
   if (!m_node || !m_node->activeInHierarchy() || m_destroyed) return;
-  if (enabled) runEnable();
-  else runDisable();
+  if (enabled)
+    runEnable();
+  else
+    runDisable();
 }
 
 bool Component::isActiveAndEnabled() const { return m_live; }
@@ -70,16 +72,21 @@ void Component::invoke(std::string name, double seconds, std::function<void()> f
   engine().scheduler().invoke(m_id, std::move(name), seconds, std::move(fn));
 }
 
-void Component::invokeRepeating(std::string name, double delay, double rate, std::function<void()> fn) {
+void Component::invokeRepeating(std::string name, double delay, double rate,
+                                std::function<void()> fn) {
   // A non-positive rate would fire every frame forever; treat it as one call.
   engine().scheduler().invoke(m_id, std::move(name), delay, std::move(fn), rate > 0 ? rate : 0.0);
 }
 
-void Component::cancelInvoke(std::string_view name) { engine().scheduler().cancelInvoke(m_id, name); }
+void Component::cancelInvoke(std::string_view name) {
+  engine().scheduler().cancelInvoke(m_id, name);
+}
 
 void Component::cancelInvoke() { engine().scheduler().cancelInvokes(m_id); }
 
-bool Component::isInvoking(std::string_view name) const { return engine().scheduler().isInvoking(m_id, name); }
+bool Component::isInvoking(std::string_view name) const {
+  return engine().scheduler().isInvoking(m_id, name);
+}
 
 bool Component::isInvoking() const { return engine().scheduler().isInvoking(m_id); }
 
@@ -93,7 +100,8 @@ void Component::stopTask(TaskHandle handle) { engine().scheduler().stopTask(hand
 void Component::stopAllTasks() { engine().scheduler().stopTasks(m_id); }
 
 bool Component::isRaycastTarget() const {
-  return (m_flags & (kPointerDown | kPointerUp | kPointerEnter | kPointerExit | kPointerClick | kDrag | kScroll)) != 0;
+  return (m_flags & (kPointerDown | kPointerUp | kPointerEnter | kPointerExit | kPointerClick |
+                     kDrag | kScroll)) != 0;
 }
 
 }  // namespace verbora::engine

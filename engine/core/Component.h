@@ -222,14 +222,20 @@ constexpr unsigned Component::flagsFor() {
 
 template <class T>
 void Component::bindHandlers(T& self) {
-  if constexpr (std::is_base_of_v<PointerDownHandler, T>) m_down = static_cast<PointerDownHandler*>(&self);
-  if constexpr (std::is_base_of_v<PointerUpHandler, T>) m_up = static_cast<PointerUpHandler*>(&self);
-  if constexpr (std::is_base_of_v<PointerEnterHandler, T>) m_enter = static_cast<PointerEnterHandler*>(&self);
-  if constexpr (std::is_base_of_v<PointerExitHandler, T>) m_exit = static_cast<PointerExitHandler*>(&self);
-  if constexpr (std::is_base_of_v<PointerClickHandler, T>) m_click = static_cast<PointerClickHandler*>(&self);
+  if constexpr (std::is_base_of_v<PointerDownHandler, T>)
+    m_down = static_cast<PointerDownHandler*>(&self);
+  if constexpr (std::is_base_of_v<PointerUpHandler, T>)
+    m_up = static_cast<PointerUpHandler*>(&self);
+  if constexpr (std::is_base_of_v<PointerEnterHandler, T>)
+    m_enter = static_cast<PointerEnterHandler*>(&self);
+  if constexpr (std::is_base_of_v<PointerExitHandler, T>)
+    m_exit = static_cast<PointerExitHandler*>(&self);
+  if constexpr (std::is_base_of_v<PointerClickHandler, T>)
+    m_click = static_cast<PointerClickHandler*>(&self);
   if constexpr (std::is_base_of_v<DragHandler, T>) m_drag = static_cast<DragHandler*>(&self);
   if constexpr (std::is_base_of_v<ScrollHandler, T>) m_scroll = static_cast<ScrollHandler*>(&self);
-  if constexpr (std::is_base_of_v<TextInputHandler, T>) m_text = static_cast<TextInputHandler*>(&self);
+  if constexpr (std::is_base_of_v<TextInputHandler, T>)
+    m_text = static_cast<TextInputHandler*>(&self);
 }
 
 }  // namespace verbora::engine

@@ -26,7 +26,8 @@ Engine::~Engine() {
   // Everything still alive gets its onDisable and onDestroy, children first,
   // while the scheduler and the tweens still exist.
   while (m_canvas->childCount() > 0) destroyNow(m_canvas->child(m_canvas->childCount() - 1));
-  for (std::size_t i = m_canvas->m_components.size(); i-- > 0;) destroyComponentNow(*m_canvas->m_components[i]);
+  for (std::size_t i = m_canvas->m_components.size(); i-- > 0;)
+    destroyComponentNow(*m_canvas->m_components[i]);
   m_scheduler.clear();
   m_tweens.clear();
   m_canvas.reset();
@@ -39,7 +40,9 @@ void Engine::setCanvasSize(Vec2 size) {
 
 Node& Engine::createNode(std::string name) { return m_canvas->createChild(std::move(name)); }
 
-Node& Engine::createNode(std::string name, Node& parent) { return parent.createChild(std::move(name)); }
+Node& Engine::createNode(std::string name, Node& parent) {
+  return parent.createChild(std::move(name));
+}
 
 Node* Engine::findNode(std::string_view name) const { return m_canvas->findChild(name); }
 
@@ -121,11 +124,13 @@ void Engine::runLateUpdates() {
 
 void Engine::registerFrameCalls(Component& c) {
   using FC = Component::FrameCalls;
-  if ((c.m_frameCalls == FC::UpdateOnly || c.m_frameCalls == FC::Both) && c.m_updateSlot == kNoSlot) {
+  if ((c.m_frameCalls == FC::UpdateOnly || c.m_frameCalls == FC::Both) &&
+      c.m_updateSlot == kNoSlot) {
     c.m_updateSlot = m_updates.size();
     m_updates.push_back(&c);
   }
-  if ((c.m_frameCalls == FC::LateUpdateOnly || c.m_frameCalls == FC::Both) && c.m_lateSlot == kNoSlot) {
+  if ((c.m_frameCalls == FC::LateUpdateOnly || c.m_frameCalls == FC::Both) &&
+      c.m_lateSlot == kNoSlot) {
     c.m_lateSlot = m_lateUpdates.size();
     m_lateUpdates.push_back(&c);
   }
@@ -159,7 +164,9 @@ void Engine::queueStart(Component& c) { m_starts.push_back(c.handleAs<Component>
 
 void Engine::requestDestroy(Node& node) { m_destroyNodes.push_back(node.handle()); }
 
-void Engine::requestDestroy(Component& c) { m_destroyComponents.push_back(c.handleAs<Component>()); }
+void Engine::requestDestroy(Component& c) {
+  m_destroyComponents.push_back(c.handleAs<Component>());
+}
 
 void Engine::freeDestroyed() {
   // onDestroy may destroy more; keep going until nothing is queued.
@@ -200,7 +207,8 @@ void Engine::destroyNow(Node& node) {
   teardown(node);
   markLayoutDirty();
   auto& siblings = parent->m_children;
-  auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == &node; });
+  auto it = std::find_if(siblings.begin(), siblings.end(),
+                         [&](const auto& c) { return c.get() == &node; });
   if (it != siblings.end()) {
     std::unique_ptr<Node> owned = std::move(*it);
     siblings.erase(it);

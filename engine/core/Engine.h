@@ -53,10 +53,10 @@ enum class FramePhase { Idle, Input, Update, LateUpdate, Layout, EndOfFrame };
 // What the renderer gets for each node it visits.
 struct DrawItem {
   const Node* node;
-  const Affine* world;   // local (pivot origin) to canvas
-  Rect rect;             // the node's rect in its local space
-  double alpha;          // accumulated alpha
-  int depth;             // 0 for the canvas
+  const Affine* world;  // local (pivot origin) to canvas
+  Rect rect;            // the node's rect in its local space
+  double alpha;         // accumulated alpha
+  int depth;            // 0 for the canvas
 };
 
 class Engine {

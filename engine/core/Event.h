@@ -82,7 +82,10 @@ class Subscription {
 class SubscriptionSet {
  public:
   void add(Subscription subscription) { m_items.push_back(std::move(subscription)); }
-  SubscriptionSet& operator+=(Subscription subscription) { add(std::move(subscription)); return *this; }
+  SubscriptionSet& operator+=(Subscription subscription) {
+    add(std::move(subscription));
+    return *this;
+  }
   // Unsubscribes everything held.
   void reset() { m_items.clear(); }
   std::size_t size() const { return m_items.size(); }
@@ -156,8 +159,10 @@ class Event {
           break;
         }
       }
-      if (raising == 0) compact();
-      else removedDuringRaise = true;
+      if (raising == 0)
+        compact();
+      else
+        removedDuringRaise = true;
     }
     void compact() {
       std::erase_if(entries, [](const Entry& e) { return e.id == 0; });

@@ -20,8 +20,16 @@ struct Vec2 {
   friend Vec2 operator*(Vec2 a, double s) { return {a.x * s, a.y * s}; }
   friend Vec2 operator*(double s, Vec2 a) { return {a.x * s, a.y * s}; }
   friend Vec2 operator/(Vec2 a, double s) { return {a.x / s, a.y / s}; }
-  Vec2& operator+=(Vec2 b) { x += b.x; y += b.y; return *this; }
-  Vec2& operator-=(Vec2 b) { x -= b.x; y -= b.y; return *this; }
+  Vec2& operator+=(Vec2 b) {
+    x += b.x;
+    y += b.y;
+    return *this;
+  }
+  Vec2& operator-=(Vec2 b) {
+    x -= b.x;
+    y -= b.y;
+    return *this;
+  }
   friend bool operator==(Vec2, Vec2) = default;
 
   // Component-wise product.
@@ -45,7 +53,9 @@ struct Rect {
   Vec2 center() const { return {x + width / 2, y + height / 2}; }
   Vec2 size() const { return {width, height}; }
   // True when p lies inside or on the edge.
-  bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+  bool contains(Vec2 p) const {
+    return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
+  }
   bool overlaps(const Rect& o) const {
     return x <= o.x + o.width && o.x <= x + width && y <= o.y + o.height && o.y <= y + height;
   }
@@ -70,8 +80,8 @@ struct Affine {
   Vec2 applyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
   // this * other: other applied first.
   Affine operator*(const Affine& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   double determinant() const { return a * d - b * c; }
   // The inverse; a singular matrix (zero scale) gives the identity's zero,
@@ -102,8 +112,10 @@ struct Quad {
 inline Rect Quad::bounds() const {
   double minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
   for (const Vec2& p : corners) {
-    minX = std::fmin(minX, p.x); maxX = std::fmax(maxX, p.x);
-    minY = std::fmin(minY, p.y); maxY = std::fmax(maxY, p.y);
+    minX = std::fmin(minX, p.x);
+    maxX = std::fmax(maxX, p.x);
+    minY = std::fmin(minY, p.y);
+    maxY = std::fmax(maxY, p.y);
   }
   return {minX, minY, maxX - minX, maxY - minY};
 }

@@ -38,7 +38,9 @@ class NodeHandle {
   void reset() { m_anchor.reset(); }
   // Two handles are equal when they name the same node (empty handles to
   // different destroyed nodes are still different).
-  friend bool operator==(const NodeHandle& a, const NodeHandle& b) { return a.m_anchor == b.m_anchor; }
+  friend bool operator==(const NodeHandle& a, const NodeHandle& b) {
+    return a.m_anchor == b.m_anchor;
+  }
 
  private:
   std::shared_ptr<detail::NodeAnchor> m_anchor;
@@ -48,7 +50,8 @@ template <class T>
 class ComponentHandle {
  public:
   ComponentHandle() = default;
-  explicit ComponentHandle(std::shared_ptr<detail::ComponentAnchor> anchor) : m_anchor(std::move(anchor)) {}
+  explicit ComponentHandle(std::shared_ptr<detail::ComponentAnchor> anchor)
+      : m_anchor(std::move(anchor)) {}
   // Accepts a handle to a derived component type.
   template <class U>
   ComponentHandle(const ComponentHandle<U>& other) : m_anchor(other.anchor()) {
@@ -56,13 +59,17 @@ class ComponentHandle {
   }
 
   // The component, or nullptr once it (or its node) is destroyed.
-  T* get() const { return m_anchor && m_anchor->component ? static_cast<T*>(m_anchor->component) : nullptr; }
+  T* get() const {
+    return m_anchor && m_anchor->component ? static_cast<T*>(m_anchor->component) : nullptr;
+  }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
   void reset() { m_anchor.reset(); }
   const std::shared_ptr<detail::ComponentAnchor>& anchor() const { return m_anchor; }
-  friend bool operator==(const ComponentHandle& a, const ComponentHandle& b) { return a.m_anchor == b.m_anchor; }
+  friend bool operator==(const ComponentHandle& a, const ComponentHandle& b) {
+    return a.m_anchor == b.m_anchor;
+  }
 
  private:
   std::shared_ptr<detail::ComponentAnchor> m_anchor;

@@ -51,7 +51,8 @@ bool Node::setParent(Node& newParent, KeepWorld keep) {
   if (!m_parent || newParent.isChildOf(*this)) return false;
   Affine world = worldMatrix();
   auto& siblings = m_parent->m_children;
-  auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+  auto it = std::find_if(siblings.begin(), siblings.end(),
+                         [this](const auto& c) { return c.get() == this; });
   std::unique_ptr<Node> self = std::move(*it);
   siblings.erase(it);
   m_parent = &newParent;
@@ -139,8 +140,10 @@ void Node::propagateActive(bool parentActive) {
   // re-check keep the walk valid and stop it once a callback reversed it.
   for (std::size_t i = 0; i < m_components.size() && m_activeInHierarchy == now; ++i) {
     Component& c = *m_components[i];
-    if (now && c.m_enabled) c.runEnable();
-    else if (!now) c.runDisable();
+    if (now && c.m_enabled)
+      c.runEnable();
+    else if (!now)
+      c.runDisable();
   }
   for (std::size_t i = 0; i < m_children.size() && m_activeInHierarchy == now; ++i) {
     m_children[i]->propagateActive(now);
@@ -268,7 +271,8 @@ const Affine& Node::localMatrix() const {
 Quad Node::worldQuad() const {
   Rect r = rect();
   const Affine& w = worldMatrix();
-  return {{w.apply(r.min()), w.apply({r.x + r.width, r.y}), w.apply(r.max()), w.apply({r.x, r.y + r.height})}};
+  return {{w.apply(r.min()), w.apply({r.x + r.width, r.y}), w.apply(r.max()),
+           w.apply({r.x, r.y + r.height})}};
 }
 
 void Node::setAlpha(double alpha) {
@@ -294,7 +298,8 @@ void Node::resolveFromParent() {
   Vec2 parentPivot = m_parent ? m_parent->m_pivot : Vec2{};
   m_size = (m_anchorMax - m_anchorMin).scaled(parentSize) + m_sizeDelta;
   Vec2 anchorPoint = m_anchorMin + (m_anchorMax - m_anchorMin).scaled(m_pivot);
-  m_localPosition = -parentPivot.scaled(parentSize) + anchorPoint.scaled(parentSize) + m_anchoredPosition;
+  m_localPosition =
+      -parentPivot.scaled(parentSize) + anchorPoint.scaled(parentSize) + m_anchoredPosition;
   if (m_rotation == 0.0) {
     m_localMatrix = {m_localScale.x, 0, 0, m_localScale.y, m_localPosition.x, m_localPosition.y};
   } else {

@@ -116,8 +116,14 @@ class Node {
   void setAnchorMin(Vec2 v);
   void setAnchorMax(Vec2 v);
   // Sets both anchors to the same point.
-  void setAnchors(Vec2 point) { setAnchorMin(point); setAnchorMax(point); }
-  void setAnchors(Vec2 min, Vec2 max) { setAnchorMin(min); setAnchorMax(max); }
+  void setAnchors(Vec2 point) {
+    setAnchorMin(point);
+    setAnchorMax(point);
+  }
+  void setAnchors(Vec2 min, Vec2 max) {
+    setAnchorMin(min);
+    setAnchorMax(max);
+  }
   // Changes the pivot; the rect stays where it is (as in an editor).
   void setPivot(Vec2 v);
   void setAnchoredPosition(Vec2 v);

@@ -53,8 +53,10 @@ class ShakeTrack : public TweenTrack {
     if (!n) return;
     double x = 0, y = 0;
     m_path.offsetAt(linear, x, y);
-    if (m_rotation) n->setRotation(m_startRotation + x);
-    else n->setLocalPosition(m_startPosition + Vec2{x, y});
+    if (m_rotation)
+      n->setRotation(m_startRotation + x);
+    else
+      n->setLocalPosition(m_startPosition + Vec2{x, y});
   }
   bool isTargetAlive() const override { return static_cast<bool>(m_node); }
 
@@ -69,7 +71,10 @@ class ShakeTrack : public TweenTrack {
 class PunchTrack : public TweenTrack {
  public:
   PunchTrack(Node& node, Vec2 punch, int vibrato, double elasticity)
-      : m_node(node.handle()), m_punch(punch), m_vibrato(vibrato < 1 ? 1 : vibrato), m_elasticity(elasticity) {}
+      : m_node(node.handle()),
+        m_punch(punch),
+        m_vibrato(vibrato < 1 ? 1 : vibrato),
+        m_elasticity(elasticity) {}
   void begin() override {
     if (Node* n = m_node.get()) m_start = n->localScale();
   }
@@ -112,13 +117,17 @@ Tween moveLocal(Node& node, Vec2 target, double duration) {
 Tween moveLocalX(Node& node, double x, double duration) {
   return startNode(
       node, x, duration, [](Node& n) { return n.localPosition().x; },
-      [](Node& n, double v) { n.setLocalPosition({v, n.localPosition().y}); });
+      [](Node& n, double v) {
+        n.setLocalPosition({v, n.localPosition().y});
+      });
 }
 
 Tween moveLocalY(Node& node, double y, double duration) {
   return startNode(
       node, y, duration, [](Node& n) { return n.localPosition().y; },
-      [](Node& n, double v) { n.setLocalPosition({n.localPosition().x, v}); });
+      [](Node& n, double v) {
+        n.setLocalPosition({n.localPosition().x, v});
+      });
 }
 
 Tween moveAnchored(Node& node, Vec2 target, double duration) {
@@ -145,7 +154,8 @@ Tween rotate(Node& node, double degrees, double duration) {
 
 Tween fade(Node& node, double alpha, double duration) {
   return startNode(
-      node, alpha, duration, [](Node& n) { return n.alpha(); }, [](Node& n, double v) { n.setAlpha(v); });
+      node, alpha, duration, [](Node& n) { return n.alpha(); },
+      [](Node& n, double v) { n.setAlpha(v); });
 }
 
 Tween size(Node& node, Vec2 target, double duration) {
@@ -156,22 +166,25 @@ Tween size(Node& node, Vec2 target, double duration) {
 
 Tween shakePosition(Node& node, double duration, const ShakeSettings& settings) {
   TweenRunner& runner = node.engine().tweens();
-  auto track = std::make_unique<ShakeTrack>(node, ShakePath(settings, duration, runner.random()), false);
+  auto track =
+      std::make_unique<ShakeTrack>(node, ShakePath(settings, duration, runner.random()), false);
   return runner.start(node.id(), duration, std::move(track)).setEase(Ease::Linear);
 }
 
 Tween shakeRotation(Node& node, double duration, const ShakeSettings& settings) {
   TweenRunner& runner = node.engine().tweens();
-  auto track = std::make_unique<ShakeTrack>(node, ShakePath(settings, duration, runner.random()), true);
+  auto track =
+      std::make_unique<ShakeTrack>(node, ShakePath(settings, duration, runner.random()), true);
   return runner.start(node.id(), duration, std::move(track)).setEase(Ease::Linear);
 }
 
 Tween punchScale(Node& node, Vec2 punch, double duration, int vibrato, double elasticity) {
-  return node.engine().tweens().start(node.id(), duration,
-                                      std::make_unique<PunchTrack>(node, punch, vibrato, elasticity));
+  return node.engine().tweens().start(
+      node.id(), duration, std::make_unique<PunchTrack>(node, punch, vibrato, elasticity));
 }
 
-Tween value(Node& owner, double from, double to, double duration, std::function<void(double)> setter) {
+Tween value(Node& owner, double from, double to, double duration,
+            std::function<void(double)> setter) {
   NodeHandle handle = owner.handle();
   // The setter is skipped once the owner is gone, and the runner drops the
   // tween with the owner's other tweens.
@@ -181,7 +194,8 @@ Tween value(Node& owner, double from, double to, double duration, std::function<
   return owner.engine().tweens().startValue(owner.id(), from, to, duration, std::move(guarded));
 }
 
-Tween value(Engine& engine, double from, double to, double duration, std::function<void(double)> setter) {
+Tween value(Engine& engine, double from, double to, double duration,
+            std::function<void(double)> setter) {
   return engine.tweens().startValue(0, from, to, duration, std::move(setter));
 }
 

@@ -47,12 +47,15 @@ Tween shakePosition(Node& node, double duration, const ShakeSettings& settings =
 Tween shakeRotation(Node& node, double duration, const ShakeSettings& settings = {});
 // Pushes the scale by `punch` and springs back to the start scale,
 // oscillating `vibrato` times with `elasticity` (0..1) of overshoot.
-Tween punchScale(Node& node, Vec2 punch, double duration, int vibrato = 10, double elasticity = 1.0);
+Tween punchScale(Node& node, Vec2 punch, double duration, int vibrato = 10,
+                 double elasticity = 1.0);
 // Tweens a number from `from` to `to`, calling `setter` each step; owned by
 // the node (stops when it is destroyed).
-Tween value(Node& owner, double from, double to, double duration, std::function<void(double)> setter);
+Tween value(Node& owner, double from, double to, double duration,
+            std::function<void(double)> setter);
 // A value tween owned by no node; the caller keeps what `setter` touches alive.
-Tween value(Engine& engine, double from, double to, double duration, std::function<void(double)> setter);
+Tween value(Engine& engine, double from, double to, double duration,
+            std::function<void(double)> setter);
 // Kills every tween of the node; with `complete` they first jump to their
 // ends and run their callbacks.
 void kill(Node& node, bool complete = false);

@@ -23,9 +23,9 @@ inline constexpr int kMousePointerId = -1;
 
 struct PointerEventData {
   int pointerId = kMousePointerId;
-  Vec2 position;          // where the pointer is now, in canvas units
-  Vec2 delta;             // movement since the previous event of this pointer
-  Vec2 pressPosition;     // where the current press began
+  Vec2 position;              // where the pointer is now, in canvas units
+  Vec2 delta;                 // movement since the previous event of this pointer
+  Vec2 pressPosition;         // where the current press began
   NodeHandle pressedTarget;   // the node that received the press (press handler's node), if any
   NodeHandle hovered;         // the topmost hit node under the pointer now, if any
   NodeHandle rawPressTarget;  // the topmost hit node at the press

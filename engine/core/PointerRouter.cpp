@@ -318,12 +318,24 @@ void PointerRouter::deliverQueued() {
   m_delivering.swap(m_queue);
   for (auto& in : m_delivering) {
     switch (in.kind) {
-      case InputKind::Press: pressAt(in.position, in.pointerId); break;
-      case InputKind::Move: moveTo(in.position, in.pointerId); break;
-      case InputKind::Release: releaseAt(in.position, in.pointerId); break;
-      case InputKind::Scroll: scrollAt(in.position, in.scrollDelta); break;
-      case InputKind::Text: typeText(in.text); break;
-      case InputKind::KeyPress: pressKey(in.key); break;
+      case InputKind::Press:
+        pressAt(in.position, in.pointerId);
+        break;
+      case InputKind::Move:
+        moveTo(in.position, in.pointerId);
+        break;
+      case InputKind::Release:
+        releaseAt(in.position, in.pointerId);
+        break;
+      case InputKind::Scroll:
+        scrollAt(in.position, in.scrollDelta);
+        break;
+      case InputKind::Text:
+        typeText(in.text);
+        break;
+      case InputKind::KeyPress:
+        pressKey(in.key);
+        break;
     }
   }
   m_delivering.clear();

@@ -34,8 +34,8 @@
 #include "engine/core/Handle.h"
 #include "engine/core/PointerEvents.h"
 
-#include <string>
 #include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -77,7 +77,7 @@ class PointerRouter {
   struct Input {
     InputKind kind = InputKind::Move;
     int pointerId = kMousePointerId;
-    Vec2 position;      // canvas units, y up
+    Vec2 position;  // canvas units, y up
     Vec2 scrollDelta;
     std::string text;
     Key key = Key::Enter;

@@ -19,7 +19,8 @@ class Template {
   using Builder = std::function<void(Node& root)>;
 
   Template() = default;
-  Template(std::string name, Builder builder) : m_name(std::move(name)), m_builder(std::move(builder)) {}
+  Template(std::string name, Builder builder)
+      : m_name(std::move(name)), m_builder(std::move(builder)) {}
 
   // True when the template has a builder.
   bool isValid() const { return static_cast<bool>(m_builder); }

@@ -24,10 +24,17 @@ std::uint8_t toByte(float v) {
 }  // namespace
 
 bool parseColor(std::string_view text, Color& out) {
-  static constexpr std::array<std::pair<std::string_view, std::uint32_t>, 10> kNames{{
-      {"white", 0xFFFFFF}, {"black", 0x000000}, {"red", 0xFF0000}, {"green", 0x00A000},
-      {"blue", 0x0000FF}, {"yellow", 0xFFFF00}, {"orange", 0xFFA500}, {"purple", 0x800080},
-      {"grey", 0x808080}, {"gray", 0x808080}}};
+  static constexpr std::array<std::pair<std::string_view, std::uint32_t>, 10> kNames{
+      {{"white", 0xFFFFFF},
+       {"black", 0x000000},
+       {"red", 0xFF0000},
+       {"green", 0x00A000},
+       {"blue", 0x0000FF},
+       {"yellow", 0xFFFF00},
+       {"orange", 0xFFA500},
+       {"purple", 0x800080},
+       {"grey", 0x808080},
+       {"gray", 0x808080}}};
   for (const auto& [name, rgb] : kNames) {
     if (text == name) {
       out = Color::fromHex(rgb);
@@ -39,22 +46,32 @@ bool parseColor(std::string_view text, Color& out) {
   for (char c : text) {
     if (hexDigit(c) < 0) return false;
   }
-  auto pair = [&](std::size_t i) { return std::uint8_t(hexDigit(text[i]) * 16 + hexDigit(text[i + 1])); };
+  auto pair = [&](std::size_t i) {
+    return std::uint8_t(hexDigit(text[i]) * 16 + hexDigit(text[i + 1]));
+  };
   auto single = [&](std::size_t i) { return std::uint8_t(hexDigit(text[i]) * 17); };
   switch (text.size()) {
-    case 3: out = Color::fromBytes(single(0), single(1), single(2)); return true;
-    case 6: out = Color::fromBytes(pair(0), pair(2), pair(4)); return true;
-    case 8: out = Color::fromBytes(pair(0), pair(2), pair(4), pair(6)); return true;
-    default: return false;
+    case 3:
+      out = Color::fromBytes(single(0), single(1), single(2));
+      return true;
+    case 6:
+      out = Color::fromBytes(pair(0), pair(2), pair(4));
+      return true;
+    case 8:
+      out = Color::fromBytes(pair(0), pair(2), pair(4), pair(6));
+      return true;
+    default:
+      return false;
   }
 }
 
 void formatColor(const Color& color, char (&out)[10]) {
   if (toByte(color.a) == 255) {
-    std::snprintf(out, sizeof out, "#%02X%02X%02X", toByte(color.r), toByte(color.g), toByte(color.b));
+    std::snprintf(out, sizeof out, "#%02X%02X%02X", toByte(color.r), toByte(color.g),
+                  toByte(color.b));
   } else {
-    std::snprintf(out, sizeof out, "#%02X%02X%02X%02X", toByte(color.r), toByte(color.g), toByte(color.b),
-                  toByte(color.a));
+    std::snprintf(out, sizeof out, "#%02X%02X%02X%02X", toByte(color.r), toByte(color.g),
+                  toByte(color.b), toByte(color.a));
   }
 }
 

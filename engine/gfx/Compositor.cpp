@@ -29,7 +29,8 @@ void Compositor::begin(const Viewport& viewport) {
 
 Compositor::Batch& Compositor::batchFor(const CachedTexture& texture) {
   std::optional<SDL_Rect> clip = m_clips.empty() ? std::nullopt : m_clips.back();
-  if (m_batches.empty() || m_batches.back().texture != texture.texture || !sameClip(m_batches.back().clip, clip)) {
+  if (m_batches.empty() || m_batches.back().texture != texture.texture ||
+      !sameClip(m_batches.back().clip, clip)) {
     Batch batch;
     batch.texture = texture.texture;
     batch.textureWidth = texture.width;
@@ -56,16 +57,19 @@ void Compositor::addTriangleFan(const CachedTexture& texture, const std::vector<
   ++m_current.quads;
 }
 
-void Compositor::addQuad(const CachedTexture& texture, const engine::Affine& world, const engine::Rect& rect,
-                         const Color& color, const Fill& fill, engine::Vec2 textureOffset) {
+void Compositor::addQuad(const CachedTexture& texture, const engine::Affine& world,
+                         const engine::Rect& rect, const Color& color, const Fill& fill,
+                         engine::Vec2 textureOffset) {
   if (!texture.texture || rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
   if (fill.method != FillMethod::None && fill.amount <= 0) return;
   double innerW = texture.width - texture.bleed.left - texture.bleed.right;
   double innerH = texture.height - texture.bleed.top - texture.bleed.bottom;
   if (innerW <= 0 || innerH <= 0) return;
   double ppuX = innerW / rect.width, ppuY = innerH / rect.height;
-  double x0 = rect.x - texture.bleed.left / ppuX, x1 = rect.x + rect.width + texture.bleed.right / ppuX;
-  double y0 = rect.y - texture.bleed.bottom / ppuY, y1 = rect.y + rect.height + texture.bleed.top / ppuY;
+  double x0 = rect.x - texture.bleed.left / ppuX,
+         x1 = rect.x + rect.width + texture.bleed.right / ppuX;
+  double y0 = rect.y - texture.bleed.bottom / ppuY,
+         y1 = rect.y + rect.height + texture.bleed.top / ppuY;
   SDL_Color vertexColor{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
   // Texture coordinates span the whole texture: a fill cuts the quad, it
   // does not squeeze the picture into the part left.
@@ -78,11 +82,19 @@ void Compositor::addQuad(const CachedTexture& texture, const engine::Affine& wor
   };
   double amount = std::clamp(fill.amount, 0.0, 1.0);
   if (fill.method == FillMethod::Horizontal && amount < 1) {
-    double cut = fill.origin == 0 ? rect.x + rect.width * amount : rect.x + rect.width * (1 - amount);
-    if (fill.origin == 0) x1 = std::min(x1, cut); else x0 = std::max(x0, cut);
+    double cut =
+        fill.origin == 0 ? rect.x + rect.width * amount : rect.x + rect.width * (1 - amount);
+    if (fill.origin == 0)
+      x1 = std::min(x1, cut);
+    else
+      x0 = std::max(x0, cut);
   } else if (fill.method == FillMethod::Vertical && amount < 1) {
-    double cut = fill.origin == 0 ? rect.y + rect.height * amount : rect.y + rect.height * (1 - amount);
-    if (fill.origin == 0) y1 = std::min(y1, cut); else y0 = std::max(y0, cut);
+    double cut =
+        fill.origin == 0 ? rect.y + rect.height * amount : rect.y + rect.height * (1 - amount);
+    if (fill.origin == 0)
+      y1 = std::min(y1, cut);
+    else
+      y0 = std::max(y0, cut);
   } else if (fill.method == FillMethod::Radial360 && amount < 1) {
     // A fan from the centre: the sweep starts at the top and turns through
     // amount x 360 degrees; the box corners are added so that the outline
@@ -91,14 +103,16 @@ void Compositor::addQuad(const CachedTexture& texture, const engine::Affine& wor
     double halfW = std::max(c.x - x0, x1 - c.x), halfH = std::max(c.y - y0, y1 - c.y);
     auto edgePoint = [&](double angle) {
       double dx = std::sin(angle), dy = std::cos(angle);
-      double t = std::min(std::abs(dx) > 1e-9 ? halfW / std::abs(dx) : 1e18, std::abs(dy) > 1e-9 ? halfH / std::abs(dy) : 1e18);
+      double t = std::min(std::abs(dx) > 1e-9 ? halfW / std::abs(dx) : 1e18,
+                          std::abs(dy) > 1e-9 ? halfH / std::abs(dy) : 1e18);
       return engine::Vec2{c.x + dx * t, c.y + dy * t};
     };
     double sweep = amount * 2 * kPi;
     double sign = fill.origin == 0 ? 1.0 : -1.0;
     std::vector<double> angles{0.0};
     double cornerAngle = std::atan2(halfW, halfH);
-    for (double corner : {cornerAngle, kPi - cornerAngle, kPi + cornerAngle, 2 * kPi - cornerAngle}) {
+    for (double corner :
+         {cornerAngle, kPi - cornerAngle, kPi + cornerAngle, 2 * kPi - cornerAngle}) {
       if (corner < sweep) angles.push_back(corner);
     }
     angles.push_back(sweep);
@@ -137,10 +151,12 @@ void Compositor::addQuad(const CachedTexture& texture, const engine::Affine& wor
   };
   double offsetU = wrapped(textureOffset.x, texture.width);
   double offsetV = wrapped(textureOffset.y, texture.height);
-  std::vector<Piece> xs = offsetU > 0 ? pieces(x0, x1, fullX0 + (1 - offsetU) * (fullX1 - fullX0), offsetU, offsetU - 1)
-                                      : std::vector<Piece>{{x0, x1, 0}};
-  std::vector<Piece> ys = offsetV > 0 ? pieces(y0, y1, fullY1 - offsetV * (fullY1 - fullY0), -offsetV, 1 - offsetV)
-                                      : std::vector<Piece>{{y0, y1, 0}};
+  std::vector<Piece> xs =
+      offsetU > 0 ? pieces(x0, x1, fullX0 + (1 - offsetU) * (fullX1 - fullX0), offsetU, offsetU - 1)
+                  : std::vector<Piece>{{x0, x1, 0}};
+  std::vector<Piece> ys =
+      offsetV > 0 ? pieces(y0, y1, fullY1 - offsetV * (fullY1 - fullY0), -offsetV, 1 - offsetV)
+                  : std::vector<Piece>{{y0, y1, 0}};
   for (const Piece& py : ys) {
     for (const Piece& px : xs) {
       // Large quads go out as a grid of smaller ones: SDL's software
@@ -152,12 +168,14 @@ void Compositor::addQuad(const CachedTexture& texture, const engine::Affine& wor
       int columns = std::clamp(int(std::ceil((b - a).length() / kMaxTrianglePixels)), 1, 16);
       int rows = std::clamp(int(std::ceil((c - a).length() / kMaxTrianglePixels)), 1, 16);
       for (int row = 0; row < rows; ++row) {
-        double ya = py.from + (py.to - py.from) * row / rows, yb = py.from + (py.to - py.from) * (row + 1) / rows;
+        double ya = py.from + (py.to - py.from) * row / rows,
+               yb = py.from + (py.to - py.from) * (row + 1) / rows;
         for (int column = 0; column < columns; ++column) {
           double xa = px.from + (px.to - px.from) * column / columns;
           double xb = px.from + (px.to - px.from) * (column + 1) / columns;
-          addTriangleFan(texture, {vertex(xa, ya, px.shift, py.shift), vertex(xb, ya, px.shift, py.shift),
-                                   vertex(xb, yb, px.shift, py.shift), vertex(xa, yb, px.shift, py.shift)});
+          addTriangleFan(texture,
+                         {vertex(xa, ya, px.shift, py.shift), vertex(xb, ya, px.shift, py.shift),
+                          vertex(xb, yb, px.shift, py.shift), vertex(xa, yb, px.shift, py.shift)});
         }
       }
     }
@@ -176,14 +194,16 @@ std::uint64_t Compositor::contentHash() const {
   mix(m_indices.data(), m_indices.size() * sizeof(int));
   for (std::size_t b = 0; b < m_batches.size(); ++b) {
     const Batch& batch = m_batches[b];
-    std::size_t vertexEnd = b + 1 < m_batches.size() ? m_batches[b + 1].firstVertex : m_vertices.size();
+    std::size_t vertexEnd =
+        b + 1 < m_batches.size() ? m_batches[b + 1].firstVertex : m_vertices.size();
     for (std::size_t i = batch.firstVertex; i < vertexEnd; ++i) {
       const SDL_Vertex& v = m_vertices[i];
       // Whole pixels on screen and in the texture; the colour is bytes already.
-      std::int64_t whole[5] = {std::lround(v.position.x), std::lround(v.position.y),
-                               std::lround(double(v.tex_coord.x) * batch.textureWidth),
-                               std::lround(double(v.tex_coord.y) * batch.textureHeight),
-                               std::int64_t(v.color.r) << 24 | v.color.g << 16 | v.color.b << 8 | v.color.a};
+      std::int64_t whole[5] = {
+          std::lround(v.position.x), std::lround(v.position.y),
+          std::lround(double(v.tex_coord.x) * batch.textureWidth),
+          std::lround(double(v.tex_coord.y) * batch.textureHeight),
+          std::int64_t(v.color.r) << 24 | v.color.g << 16 | v.color.b << 8 | v.color.a};
       mix(whole, sizeof whole);
     }
     mix(&batch.texture, sizeof batch.texture);
@@ -226,7 +246,8 @@ void Compositor::flush() {
       SDL_RenderSetClipRect(m_renderer, nullptr);
       clipped = false;
     }
-    std::size_t vertexEnd = b + 1 < m_batches.size() ? m_batches[b + 1].firstVertex : m_vertices.size();
+    std::size_t vertexEnd =
+        b + 1 < m_batches.size() ? m_batches[b + 1].firstVertex : m_vertices.size();
     SDL_RenderGeometry(m_renderer, batch.texture, m_vertices.data() + batch.firstVertex,
                        int(vertexEnd - batch.firstVertex), m_indices.data() + batch.firstIndex,
                        int(batch.indexCount));

@@ -4,14 +4,17 @@
 
 namespace verbora::gfx {
 
-FramePacer::FramePacer(int framesPerSecond) : m_fps(0), m_period(), m_deadline(Clock::now()), m_frameStart(m_deadline) {
+FramePacer::FramePacer(int framesPerSecond)
+    : m_fps(0), m_period(), m_deadline(Clock::now()), m_frameStart(m_deadline) {
   setFrameRate(framesPerSecond);
 }
 
 void FramePacer::setFrameRate(int framesPerSecond) {
   m_fps = framesPerSecond > 0 ? framesPerSecond : 0;
-  m_period = m_fps > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / m_fps))
-                       : Clock::duration::zero();
+  m_period =
+      m_fps > 0
+          ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / m_fps))
+          : Clock::duration::zero();
   m_deadline = m_frameStart + m_period;
 }
 

@@ -36,7 +36,8 @@ cairo_surface_t* toCairo(SDL_Surface* source) {
   int dstStride = cairo_image_surface_get_stride(surface);
   SDL_LockSurface(argb);
   for (int y = 0; y < argb->h; ++y) {
-    const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(argb->pixels) + y * argb->pitch);
+    const auto* in = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const unsigned char*>(argb->pixels) + y * argb->pitch);
     auto* out = reinterpret_cast<std::uint32_t*>(dst + y * dstStride);
     for (int x = 0; x < argb->w; ++x) {
       std::uint32_t p = in[x];
@@ -60,7 +61,8 @@ cairo_surface_t* decodeSurface(std::span<const unsigned char> bytes, bool& badSi
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* decoded = stream ? IMG_Load_RW(stream, 1) : nullptr;
   if (!decoded) return nullptr;
-  if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxPictureSide || decoded->h > kMaxPictureSide) {
+  if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxPictureSide ||
+      decoded->h > kMaxPictureSide) {
     SDL_FreeSurface(decoded);
     badSize = true;
     return nullptr;
@@ -113,7 +115,9 @@ void PictureLibrary::addPainter(std::string name, Painter painter, double aspect
 
 void PictureLibrary::addProvider(Provider provider) { m_providers.push_back(std::move(provider)); }
 
-void PictureLibrary::setSearchPath(std::vector<std::filesystem::path> folders) { m_searchPath = std::move(folders); }
+void PictureLibrary::setSearchPath(std::vector<std::filesystem::path> folders) {
+  m_searchPath = std::move(folders);
+}
 
 void PictureLibrary::remove(std::string_view name) {
   auto it = m_entries.find(name);
@@ -123,7 +127,8 @@ void PictureLibrary::remove(std::string_view name) {
   m_missing.erase(std::string(name));
 }
 
-bool PictureLibrary::decodeInto(Entry& entry, std::span<const unsigned char> bytes, std::string_view name) {
+bool PictureLibrary::decodeInto(Entry& entry, std::span<const unsigned char> bytes,
+                                std::string_view name) {
   if (bytes.empty() || bytes.size() > kMaxPictureBytes) {
     reportMissing(name, bytes.empty() ? "empty picture" : "picture too large");
     return false;
@@ -189,7 +194,8 @@ PictureLibrary::Entry& PictureLibrary::resolve(std::string_view name) {
     bool found = false;
     // A name with a path separator or ".." never leaves the search folders.
     bool safe = !name.empty() && name.find('/') == std::string_view::npos &&
-                name.find('\\') == std::string_view::npos && name.find("..") == std::string_view::npos;
+                name.find('\\') == std::string_view::npos &&
+                name.find("..") == std::string_view::npos;
     for (const auto& folder : safe ? m_searchPath : std::vector<std::filesystem::path>{}) {
       for (const char* suffix : {"", ".png", ".jpg", ".jpeg"}) {
         std::filesystem::path candidate = folder / (std::string(name) + suffix);
@@ -260,8 +266,9 @@ void PictureLibrary::draw(std::string_view name, cairo_t* cr, double width, doub
   cairo_restore(cr);
 }
 
-void PictureLibrary::drawSliced(std::string_view name, cairo_t* cr, double width, double height, double left,
-                                double right, double top, double bottom, double borderScale) {
+void PictureLibrary::drawSliced(std::string_view name, cairo_t* cr, double width, double height,
+                                double left, double right, double top, double bottom,
+                                double borderScale) {
   Entry& entry = resolve(name);
   cairo_surface_t* surface = entry.painter ? nullptr : pixels(entry);
   if (!surface) {
@@ -270,13 +277,19 @@ void PictureLibrary::drawSliced(std::string_view name, cairo_t* cr, double width
   }
   double sw = entry.width;
   double sh = entry.height;
-  left = std::clamp(left, 0.0, sw / 2); right = std::clamp(right, 0.0, sw / 2);
-  top = std::clamp(top, 0.0, sh / 2); bottom = std::clamp(bottom, 0.0, sh / 2);
+  left = std::clamp(left, 0.0, sw / 2);
+  right = std::clamp(right, 0.0, sw / 2);
+  top = std::clamp(top, 0.0, sh / 2);
+  bottom = std::clamp(bottom, 0.0, sh / 2);
   // Destination borders, shrunk together when the rect is smaller than them.
-  double dl = left * borderScale, dr = right * borderScale, dt = top * borderScale, db = bottom * borderScale;
+  double dl = left * borderScale, dr = right * borderScale, dt = top * borderScale,
+         db = bottom * borderScale;
   double fitX = (dl + dr) > width ? width / (dl + dr) : 1.0;
   double fitY = (dt + db) > height ? height / (dt + db) : 1.0;
-  dl *= fitX; dr *= fitX; dt *= fitY; db *= fitY;
+  dl *= fitX;
+  dr *= fitX;
+  dt *= fitY;
+  db *= fitY;
   const double sx[4] = {0, left, sw - right, sw};
   const double sy[4] = {0, top, sh - bottom, sh};
   const double dx[4] = {0, dl, width - dr, width};

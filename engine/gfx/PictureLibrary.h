@@ -75,8 +75,8 @@ class PictureLibrary {
   // Draws the picture nine-sliced: the borders (in picture pixels, scaled by
   // `borderScale`) keep their size and the middle stretches. Painters are
   // simply stretched.
-  void drawSliced(std::string_view name, cairo_t* cr, double width, double height,
-                  double left, double right, double top, double bottom, double borderScale);
+  void drawSliced(std::string_view name, cairo_t* cr, double width, double height, double left,
+                  double right, double top, double bottom, double borderScale);
 
   // Names that fell back to the placeholder so far (each logged once).
   const std::set<std::string, std::less<>>& missing() const { return m_missing; }
@@ -89,7 +89,7 @@ class PictureLibrary {
     std::vector<unsigned char> encoded;  // a large picture's file, decoded on demand
     int width = 0;                       // decoded size; 0 when not a decoded file
     int height = 0;
-    bool broken = false;                 // placeholder
+    bool broken = false;  // placeholder
   };
   // The decoded pixels of a file entry (decoding a large one again), or null.
   cairo_surface_t* pixels(Entry& entry);

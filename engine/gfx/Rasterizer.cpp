@@ -35,15 +35,18 @@ Canvas layoutCanvas(const Rect& rect, double ppu, const Insets& bleedUnits) {
   // diagonal) then sample transparency instead of the opposite side.
   c.bleed = {std::ceil(bleedUnits.left * ppu) + 1, std::ceil(bleedUnits.right * ppu) + 1,
              std::ceil(bleedUnits.top * ppu) + 1, std::ceil(bleedUnits.bottom * ppu) + 1};
-  c.width = std::clamp(int(std::ceil(rect.width * ppu + c.bleed.left + c.bleed.right)), 0, Rasterizer::kMaxSide);
-  c.height = std::clamp(int(std::ceil(rect.height * ppu + c.bleed.top + c.bleed.bottom)), 0, Rasterizer::kMaxSide);
+  c.width = std::clamp(int(std::ceil(rect.width * ppu + c.bleed.left + c.bleed.right)), 0,
+                       Rasterizer::kMaxSide);
+  c.height = std::clamp(int(std::ceil(rect.height * ppu + c.bleed.top + c.bleed.bottom)), 0,
+                        Rasterizer::kMaxSide);
   return c;
 }
 
 Bitmap makeBitmap(const Canvas& canvas, bool tinted) {
   Bitmap bitmap;
   if (canvas.width <= 0 || canvas.height <= 0) return bitmap;
-  bitmap.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, canvas.width, canvas.height));
+  bitmap.surface.reset(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, canvas.width, canvas.height));
   bitmap.width = canvas.width;
   bitmap.height = canvas.height;
   bitmap.bleed = canvas.bleed;
@@ -59,12 +62,14 @@ Insets shadowBleed(const Shadow& shadow) {
 }
 
 Insets maxInsets(const Insets& a, const Insets& b) {
-  return {std::max(a.left, b.left), std::max(a.right, b.right), std::max(a.top, b.top), std::max(a.bottom, b.bottom)};
+  return {std::max(a.left, b.left), std::max(a.right, b.right), std::max(a.top, b.top),
+          std::max(a.bottom, b.bottom)};
 }
 
 // Paints a blurred copy of whatever `drawMask` fills, in the shadow colour.
 template <class DrawMask>
-void paintShadow(cairo_t* cr, int width, int height, const Shadow& shadow, double ppu, DrawMask drawMask) {
+void paintShadow(cairo_t* cr, int width, int height, const Shadow& shadow, double ppu,
+                 DrawMask drawMask) {
   if (shadow.color.a <= 0) return;
   cairo_surface_t* alpha = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
   cairo_t* mask = cairo_create(alpha);
@@ -166,7 +171,8 @@ Bitmap Rasterizer::drawImage(const ImageVisual& image, const Rect& rect, double 
       const Color& top = shape.gradient.top;
       const Color& bottom = shape.gradient.bottom;
       cairo_pattern_add_color_stop_rgba(gradient, 0, top.r, top.g, top.b, top.a * image.color.a);
-      cairo_pattern_add_color_stop_rgba(gradient, 1, bottom.r, bottom.g, bottom.b, bottom.a * image.color.a);
+      cairo_pattern_add_color_stop_rgba(gradient, 1, bottom.r, bottom.g, bottom.b,
+                                        bottom.a * image.color.a);
       cairo_set_source(cr, gradient);
       cairo_fill(cr);
       cairo_pattern_destroy(gradient);
@@ -191,8 +197,8 @@ Bitmap Rasterizer::drawImage(const ImageVisual& image, const Rect& rect, double 
     cairo_translate(cr, ox, oy);
     cairo_push_group(cr);
     if (image.mode == PictureMode::Sliced) {
-      m_pictures.drawSliced(image.picture, cr, w, h, image.slice.left, image.slice.right, image.slice.top,
-                            image.slice.bottom, ppu);
+      m_pictures.drawSliced(image.picture, cr, w, h, image.slice.left, image.slice.right,
+                            image.slice.top, image.slice.bottom, ppu);
     } else {
       m_pictures.draw(image.picture, cr, dw, dh);
     }
@@ -230,9 +236,10 @@ Bitmap Rasterizer::drawText(const TextVisual& text, const Rect& rect, double ppu
   PangoFontDescription* font = pango_font_description_from_string(text.fontFamily.c_str());
   if (text.bold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
   if (text.italic) pango_font_description_set_style(font, PANGO_STYLE_ITALIC);
-  pango_layout_set_alignment(layout, text.horizontal == HorizontalAlign::Left     ? PANGO_ALIGN_LEFT
-                                     : text.horizontal == HorizontalAlign::Right ? PANGO_ALIGN_RIGHT
-                                                                                 : PANGO_ALIGN_CENTER);
+  pango_layout_set_alignment(layout, text.horizontal == HorizontalAlign::Left ? PANGO_ALIGN_LEFT
+                                     : text.horizontal == HorizontalAlign::Right
+                                         ? PANGO_ALIGN_RIGHT
+                                         : PANGO_ALIGN_CENTER);
   pango_layout_set_width(layout, int(w * PANGO_SCALE));
   pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   if (!text.wrap) pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
@@ -296,17 +303,21 @@ Bitmap Rasterizer::drawPolyline(const PolylineVisual& line, const Rect& rect, do
   double half = line.width / 2 + 1;
   double minX = rect.x, minY = rect.y, maxX = rect.x + rect.width, maxY = rect.y + rect.height;
   for (Vec2 p : line.points) {
-    minX = std::min(minX, p.x - half); maxX = std::max(maxX, p.x + half);
-    minY = std::min(minY, p.y - half); maxY = std::max(maxY, p.y + half);
+    minX = std::min(minX, p.x - half);
+    maxX = std::max(maxX, p.x + half);
+    minY = std::min(minY, p.y - half);
+    maxY = std::max(maxY, p.y + half);
   }
-  Insets bleed{rect.x - minX, maxX - (rect.x + rect.width), maxY - (rect.y + rect.height), rect.y - minY};
+  Insets bleed{rect.x - minX, maxX - (rect.x + rect.width), maxY - (rect.y + rect.height),
+               rect.y - minY};
   Canvas canvas = layoutCanvas(rect, ppu, bleed);
   Bitmap bitmap = makeBitmap(canvas, false);
   if (!bitmap.surface) return bitmap;
   ppu = canvas.ppu;
   cairo_t* cr = cairo_create(bitmap.surface.get());
   auto toPixel = [&](Vec2 p) {
-    return Vec2{(p.x - rect.x) * ppu + canvas.bleed.left, (rect.y + rect.height - p.y) * ppu + canvas.bleed.top};
+    return Vec2{(p.x - rect.x) * ppu + canvas.bleed.left,
+                (rect.y + rect.height - p.y) * ppu + canvas.bleed.top};
   };
   cairo_set_line_cap(cr, line.roundEnds ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
   cairo_set_line_join(cr, line.roundEnds ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);

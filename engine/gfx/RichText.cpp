@@ -11,12 +11,23 @@ namespace {
 
 void appendEscaped(std::string& out, char c) {
   switch (c) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    case '\'': out += "&apos;"; break;
-    case '"': out += "&quot;"; break;
-    default: out += c;
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '\'':
+      out += "&apos;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    default:
+      out += c;
   }
 }
 
@@ -34,15 +45,28 @@ struct OpenTag {
 };
 
 bool translateOpening(std::string_view tag, const RichTextScale& scale, OpenTag& out) {
-  if (tag == "b") { out = {"b", "<span weight=\"bold\">"}; return true; }
-  if (tag == "i") { out = {"i", "<span style=\"italic\">"}; return true; }
-  if (tag == "u") { out = {"u", "<span underline=\"single\">"}; return true; }
-  if (tag == "s") { out = {"s", "<span strikethrough=\"true\">"}; return true; }
+  if (tag == "b") {
+    out = {"b", "<span weight=\"bold\">"};
+    return true;
+  }
+  if (tag == "i") {
+    out = {"i", "<span style=\"italic\">"};
+    return true;
+  }
+  if (tag == "u") {
+    out = {"u", "<span underline=\"single\">"};
+    return true;
+  }
+  if (tag == "s") {
+    out = {"s", "<span strikethrough=\"true\">"};
+    return true;
+  }
   auto equals = tag.find('=');
   if (equals == std::string_view::npos) return false;
   std::string_view name = tag.substr(0, equals);
   std::string_view value = tag.substr(equals + 1);
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
   }
   if (name == "color") {
@@ -52,7 +76,8 @@ bool translateOpening(std::string_view tag, const RichTextScale& scale, OpenTag&
     formatColor(color.withAlpha(1.0f), hex);
     out = {"color", std::string("<span foreground=\"") + hex + "\""};
     if (color.a < 1.0f) {
-      out.markup += " foreground_alpha=\"" + std::to_string(int(std::lround(color.a * 65535))) + "\"";
+      out.markup +=
+          " foreground_alpha=\"" + std::to_string(int(std::lround(color.a * 65535))) + "\"";
     }
     out.markup += ">";
     return true;
@@ -93,7 +118,8 @@ std::string richTextToPangoMarkup(std::string_view text, const RichTextScale& sc
     if (c == '<') {
       auto close = text.find('>', i + 1);
       auto nextOpen = text.find('<', i + 1);
-      if (close != std::string_view::npos && (nextOpen == std::string_view::npos || close < nextOpen)) {
+      if (close != std::string_view::npos &&
+          (nextOpen == std::string_view::npos || close < nextOpen)) {
         std::string_view tag = text.substr(i + 1, close - i - 1);
         if (!tag.empty() && tag[0] == '/') {
           std::string_view name = tag.substr(1);

@@ -36,17 +36,23 @@ double rasterScale(const Affine& world) {
 
 HorizontalAlign toGfx(ui::HorizontalAlign h) {
   switch (h) {
-    case ui::HorizontalAlign::Left: return HorizontalAlign::Left;
-    case ui::HorizontalAlign::Right: return HorizontalAlign::Right;
-    default: return HorizontalAlign::Center;
+    case ui::HorizontalAlign::Left:
+      return HorizontalAlign::Left;
+    case ui::HorizontalAlign::Right:
+      return HorizontalAlign::Right;
+    default:
+      return HorizontalAlign::Center;
   }
 }
 
 VerticalAlign toGfx(ui::VerticalAlign v) {
   switch (v) {
-    case ui::VerticalAlign::Top: return VerticalAlign::Top;
-    case ui::VerticalAlign::Bottom: return VerticalAlign::Bottom;
-    default: return VerticalAlign::Middle;
+    case ui::VerticalAlign::Top:
+      return VerticalAlign::Top;
+    case ui::VerticalAlign::Bottom:
+      return VerticalAlign::Bottom;
+    default:
+      return VerticalAlign::Middle;
   }
 }
 
@@ -54,7 +60,9 @@ Fill toFill(const ui::Image& image) {
   Fill fill;
   fill.amount = image.fillAmount();
   switch (image.fillMethod()) {
-    case ui::FillMethod::None: fill.method = FillMethod::None; break;
+    case ui::FillMethod::None:
+      fill.method = FillMethod::None;
+      break;
     case ui::FillMethod::Horizontal:
       fill.method = FillMethod::Horizontal;
       fill.origin = image.fillOrigin() == ui::FillOrigin::Right ? 1 : 0;
@@ -133,8 +141,9 @@ Visual SceneRenderer::describe(const ui::Polyline& line) const {
   return v;
 }
 
-const CachedTexture* SceneRenderer::textureFor(std::uint64_t owner, std::uint64_t version, const Rect& rect,
-                                               double ppu, const Describe& describe) {
+const CachedTexture* SceneRenderer::textureFor(std::uint64_t owner, std::uint64_t version,
+                                               const Rect& rect, double ppu,
+                                               const Describe& describe) {
   int width = int(std::lround(rect.width * ppu));
   int height = int(std::lround(rect.height * ppu));
   if (width <= 0 || height <= 0) return nullptr;
@@ -143,7 +152,8 @@ const CachedTexture* SceneRenderer::textureFor(std::uint64_t owner, std::uint64_
   std::uint64_t hash = rasterHash(visual);
   if (const CachedTexture* kept = m_cache.refresh(owner, version, width, height, hash)) return kept;
   ++m_stats.rasterised;
-  return m_cache.store(owner, version, width, height, hash, m_rasterizer.rasterize(visual, rect, ppu));
+  return m_cache.store(owner, version, width, height, hash,
+                       m_rasterizer.rasterize(visual, rect, ppu));
 }
 
 void SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, double ppu) {
@@ -154,29 +164,32 @@ void SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, doub
   if (splitsShadow(shape)) {
     // The shadow is its own layer so that the body can be drawn in white and
     // tinted: a tile changing colour costs no rasterising at all.
-    const CachedTexture* shadow = textureFor(image.id() | kShadowLayer, image.version(), item.rect, ppu, [&] {
-      ImageVisual v = std::get<ImageVisual>(describe(image));
-      v.picture.clear();
-      v.color = kTransparent;
-      return Visual{v};
-    });
-    if (shadow) m_compositor.addQuad(*shadow, *item.world, item.rect, Color{1, 1, 1, color.a} * opacity, fill);
+    const CachedTexture* shadow =
+        textureFor(image.id() | kShadowLayer, image.version(), item.rect, ppu, [&] {
+          ImageVisual v = std::get<ImageVisual>(describe(image));
+          v.picture.clear();
+          v.color = kTransparent;
+          return Visual{v};
+        });
+    if (shadow)
+      m_compositor.addQuad(*shadow, *item.world, item.rect, Color{1, 1, 1, color.a} * opacity,
+                           fill);
     const CachedTexture* body = textureFor(image.id(), image.version(), item.rect, ppu, [&] {
       ImageVisual v = std::get<ImageVisual>(describe(image));
       v.shape.shadow = {};
       return Visual{v};
     });
     if (body) {
-      m_compositor.addQuad(*body, *item.world, item.rect, (body->tinted ? color : kWhite) * opacity, fill,
-                           image.textureOffset());
+      m_compositor.addQuad(*body, *item.world, item.rect, (body->tinted ? color : kWhite) * opacity,
+                           fill, image.textureOffset());
     }
     return;
   }
   const CachedTexture* texture =
       textureFor(image.id(), image.version(), item.rect, ppu, [&] { return describe(image); });
   if (texture) {
-    m_compositor.addQuad(*texture, *item.world, item.rect, (texture->tinted ? color : kWhite) * opacity, fill,
-                         image.textureOffset());
+    m_compositor.addQuad(*texture, *item.world, item.rect,
+                         (texture->tinted ? color : kWhite) * opacity, fill, image.textureOffset());
   }
 }
 
@@ -200,9 +213,11 @@ void SceneRenderer::drawPolyline(const ui::Polyline& line, const DrawItem& item,
   if (texture) m_compositor.addQuad(*texture, *item.world, rect, Color{1, 1, 1, float(item.alpha)});
 }
 
-void SceneRenderer::drawParticles(const ui::ParticleEmitter& emitter, const DrawItem& item, double ppu) {
+void SceneRenderer::drawParticles(const ui::ParticleEmitter& emitter, const DrawItem& item,
+                                  double ppu) {
   if (emitter.particles().empty()) return;
-  Rect spriteRect{-kParticleSpriteSize / 2, -kParticleSpriteSize / 2, kParticleSpriteSize, kParticleSpriteSize};
+  Rect spriteRect{-kParticleSpriteSize / 2, -kParticleSpriteSize / 2, kParticleSpriteSize,
+                  kParticleSpriteSize};
   const CachedTexture* sprite =
       textureFor(emitter.id() | kParticleSprite, emitter.version(), spriteRect, ppu, [&] {
         ImageVisual v;
@@ -284,7 +299,8 @@ std::uint64_t SceneRenderer::hashFrame() const {
 void SceneRenderer::draw() {
   auto byte = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
   SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(m_renderer, byte(m_letterbox.r), byte(m_letterbox.g), byte(m_letterbox.b), 255);
+  SDL_SetRenderDrawColor(m_renderer, byte(m_letterbox.r), byte(m_letterbox.g), byte(m_letterbox.b),
+                         255);
   SDL_RenderClear(m_renderer);
   Rect area = m_viewport.pixelRect();
   SDL_Rect canvas{int(std::lround(area.x)), int(std::lround(area.y)), int(std::lround(area.width)),

@@ -38,8 +38,8 @@ class ParticleEmitter;
 namespace verbora::gfx {
 
 struct RenderStats {
-  int visuals = 0;          // visuals drawn in the last prepared frame
-  int rasterised = 0;       // of which re-rasterised
+  int visuals = 0;     // visuals drawn in the last prepared frame
+  int rasterised = 0;  // of which re-rasterised
   int quads = 0;
   int batches = 0;
   TextureCacheStats cache;
@@ -78,8 +78,9 @@ class SceneRenderer {
 
  private:
   using Describe = std::function<Visual()>;
-  const CachedTexture* textureFor(std::uint64_t owner, std::uint64_t version, const engine::Rect& rect,
-                                  double pixelsPerUnit, const Describe& describe);
+  const CachedTexture* textureFor(std::uint64_t owner, std::uint64_t version,
+                                  const engine::Rect& rect, double pixelsPerUnit,
+                                  const Describe& describe);
   void drawImage(const ui::Image& image, const engine::DrawItem& item, double ppu);
   void drawLabel(const ui::Label& label, const engine::DrawItem& item, double ppu);
   void drawPolyline(const ui::Polyline& line, const engine::DrawItem& item, double ppu);

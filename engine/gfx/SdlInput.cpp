@@ -4,8 +4,8 @@ namespace verbora::gfx {
 
 using engine::PointerRouter;
 
-void SdlInput::setGeometry(const Viewport& viewport, int windowWidth, int windowHeight, int pixelWidth,
-                           int pixelHeight) {
+void SdlInput::setGeometry(const Viewport& viewport, int windowWidth, int windowHeight,
+                           int pixelWidth, int pixelHeight) {
   m_viewport = viewport;
   m_pixelWidth = pixelWidth > 0 ? pixelWidth : 1;
   m_pixelHeight = pixelHeight > 0 ? pixelHeight : 1;
@@ -45,8 +45,10 @@ bool SdlInput::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return true;
-      input.kind = event.type == SDL_MOUSEBUTTONDOWN ? PointerRouter::InputKind::Press : PointerRouter::InputKind::Release;
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+        return true;
+      input.kind = event.type == SDL_MOUSEBUTTONDOWN ? PointerRouter::InputKind::Press
+                                                     : PointerRouter::InputKind::Release;
       input.position = windowToCanvas(event.button.x, event.button.y);
       break;
     case SDL_MOUSEMOTION:
@@ -70,7 +72,8 @@ bool SdlInput::handle(const SDL_Event& event) {
       int id = touchPointer(event.tfinger.fingerId, down);
       if (id < 0) return true;
       input.pointerId = id;
-      input.position = m_viewport.toCanvas({event.tfinger.x * m_pixelWidth, event.tfinger.y * m_pixelHeight});
+      input.position =
+          m_viewport.toCanvas({event.tfinger.x * m_pixelWidth, event.tfinger.y * m_pixelHeight});
       if (down) {
         // Touches hover only while pressed: place the pointer, then press.
         PointerRouter::Input move = input;
@@ -95,16 +98,34 @@ bool SdlInput::handle(const SDL_Event& event) {
     case SDL_KEYDOWN: {
       input.kind = PointerRouter::InputKind::KeyPress;
       switch (event.key.keysym.sym) {
-        case SDLK_BACKSPACE: input.key = engine::Key::Backspace; break;
-        case SDLK_DELETE: input.key = engine::Key::Delete; break;
+        case SDLK_BACKSPACE:
+          input.key = engine::Key::Backspace;
+          break;
+        case SDLK_DELETE:
+          input.key = engine::Key::Delete;
+          break;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: input.key = engine::Key::Enter; break;
-        case SDLK_ESCAPE: input.key = engine::Key::Escape; break;
-        case SDLK_TAB: input.key = engine::Key::Tab; break;
-        case SDLK_LEFT: input.key = engine::Key::Left; break;
-        case SDLK_RIGHT: input.key = engine::Key::Right; break;
-        case SDLK_HOME: input.key = engine::Key::Home; break;
-        case SDLK_END: input.key = engine::Key::End; break;
+        case SDLK_KP_ENTER:
+          input.key = engine::Key::Enter;
+          break;
+        case SDLK_ESCAPE:
+          input.key = engine::Key::Escape;
+          break;
+        case SDLK_TAB:
+          input.key = engine::Key::Tab;
+          break;
+        case SDLK_LEFT:
+          input.key = engine::Key::Left;
+          break;
+        case SDLK_RIGHT:
+          input.key = engine::Key::Right;
+          break;
+        case SDLK_HOME:
+          input.key = engine::Key::Home;
+          break;
+        case SDLK_END:
+          input.key = engine::Key::End;
+          break;
         case SDLK_v:
           if (event.key.keysym.mod & KMOD_CTRL) {
             // Paste arrives as typed text.
@@ -116,7 +137,8 @@ bool SdlInput::handle(const SDL_Event& event) {
             }
           }
           return true;
-        default: return true;
+        default:
+          return true;
       }
       break;
     }

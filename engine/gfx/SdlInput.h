@@ -25,7 +25,8 @@ class SdlInput {
 
   // The mapping from window points to canvas units: the viewport in drawable
   // pixels and the window's size in points and in pixels.
-  void setGeometry(const Viewport& viewport, int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
+  void setGeometry(const Viewport& viewport, int windowWidth, int windowHeight, int pixelWidth,
+                   int pixelHeight);
   // Posts the event to the router if it is input; false for other events.
   bool handle(const SDL_Event& event);
   // A window point in canvas units.

@@ -6,14 +6,16 @@
 
 namespace verbora::gfx {
 
-std::unique_ptr<OffscreenTarget> OffscreenTarget::create(int width, int height, PictureLibrary& pictures,
+std::unique_ptr<OffscreenTarget> OffscreenTarget::create(int width, int height,
+                                                         PictureLibrary& pictures,
                                                          std::string* error) {
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
     if (error) *error = "snapshot size must be between 1 and 8192 pixels per side";
     return nullptr;
   }
   std::unique_ptr<OffscreenTarget> target(new OffscreenTarget());
-  target->m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  target->m_surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!target->m_surface) {
     if (error) *error = SDL_GetError();
     return nullptr;
@@ -48,7 +50,8 @@ bool OffscreenTarget::savePng(const std::filesystem::path& path, std::string* er
   return true;
 }
 
-void runVirtualTime(engine::Engine& engine, double seconds, const std::function<void(double)>& afterFrame) {
+void runVirtualTime(engine::Engine& engine, double seconds,
+                    const std::function<void(double)>& afterFrame) {
   constexpr double kStep = 1.0 / 60.0;
   long frames = std::max(1L, std::lround(seconds / kStep));
   for (long i = 0; i < frames; ++i) {

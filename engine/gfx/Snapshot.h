@@ -48,6 +48,7 @@ class OffscreenTarget {
 
 // Runs `engine` for `seconds` of virtual time, frame by frame at 60 fps
 // (calling `afterFrame` after each frame when given).
-void runVirtualTime(engine::Engine& engine, double seconds, const std::function<void(double)>& afterFrame = {});
+void runVirtualTime(engine::Engine& engine, double seconds,
+                    const std::function<void(double)>& afterFrame = {});
 
 }  // namespace verbora::gfx

@@ -39,8 +39,8 @@ SDL_Texture* uploadBitmap(SDL_Renderer* renderer, const Bitmap& bitmap) {
   cairo_surface_flush(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   int stride = cairo_image_surface_get_stride(surface);
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height);
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height);
   if (!texture) {
     io::logWarning("gfx", "texture not created", {{"error", SDL_GetError()}});
     return nullptr;
@@ -52,7 +52,8 @@ SDL_Texture* uploadBitmap(SDL_Renderer* renderer, const Bitmap& bitmap) {
   for (int top = 0; top < bitmap.height; top += stripRows) {
     int rows = std::min(stripRows, bitmap.height - top);
     for (int y = 0; y < rows; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(top + y) * stride);
+      const auto* row =
+          reinterpret_cast<const std::uint32_t*>(data + std::size_t(top + y) * stride);
       unpremultiplyRow(row, pixels.data() + std::size_t(y) * bitmap.width, bitmap.width);
     }
     SDL_Rect strip{0, top, bitmap.width, rows};
@@ -75,7 +76,8 @@ void TextureCache::release(Entry& entry) {
   entry.bytes = 0;
 }
 
-const CachedTexture* TextureCache::find(std::uint64_t owner, std::uint64_t version, int width, int height) {
+const CachedTexture* TextureCache::find(std::uint64_t owner, std::uint64_t version, int width,
+                                        int height) {
   auto it = m_entries.find(owner);
   if (it == m_entries.end()) return nullptr;
   Entry& e = it->second;
@@ -84,8 +86,8 @@ const CachedTexture* TextureCache::find(std::uint64_t owner, std::uint64_t versi
   return &e.texture;
 }
 
-const CachedTexture* TextureCache::refresh(std::uint64_t owner, std::uint64_t version, int width, int height,
-                                           std::uint64_t hash) {
+const CachedTexture* TextureCache::refresh(std::uint64_t owner, std::uint64_t version, int width,
+                                           int height, std::uint64_t hash) {
   auto it = m_entries.find(owner);
   if (it == m_entries.end()) return nullptr;
   Entry& e = it->second;
@@ -95,8 +97,8 @@ const CachedTexture* TextureCache::refresh(std::uint64_t owner, std::uint64_t ve
   return &e.texture;
 }
 
-const CachedTexture* TextureCache::store(std::uint64_t owner, std::uint64_t version, int width, int height,
-                                         std::uint64_t hash, Bitmap bitmap) {
+const CachedTexture* TextureCache::store(std::uint64_t owner, std::uint64_t version, int width,
+                                         int height, std::uint64_t hash, Bitmap bitmap) {
   Entry& e = m_entries[owner];
   release(e);
   e.texture.texture = uploadBitmap(m_renderer, bitmap);
@@ -152,6 +154,8 @@ void TextureCache::clear() {
   m_entries.clear();
 }
 
-TextureCacheStats TextureCache::stats() const { return {m_entries.size(), m_bytes, m_rasterised, m_evicted}; }
+TextureCacheStats TextureCache::stats() const {
+  return {m_entries.size(), m_bytes, m_rasterised, m_evicted};
+}
 
 }  // namespace verbora::gfx

@@ -39,21 +39,23 @@ struct TextureCacheStats {
 
 class TextureCache {
  public:
-  explicit TextureCache(SDL_Renderer* renderer, std::size_t byteBudget = 96u << 20, int maxIdleFrames = 180);
+  explicit TextureCache(SDL_Renderer* renderer, std::size_t byteBudget = 96u << 20,
+                        int maxIdleFrames = 180);
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
   // The texture for exactly this owner, version and requested pixel size, or
   // nullptr when it has to be made again. Marks the entry used this frame.
-  const CachedTexture* find(std::uint64_t owner, std::uint64_t version, int pixelWidth, int pixelHeight);
+  const CachedTexture* find(std::uint64_t owner, std::uint64_t version, int pixelWidth,
+                            int pixelHeight);
   // When the owner's entry has the same pixel size and raster hash, adopts
   // `version` and returns it (no re-rasterising); otherwise nullptr.
-  const CachedTexture* refresh(std::uint64_t owner, std::uint64_t version, int pixelWidth, int pixelHeight,
-                               std::uint64_t hash);
+  const CachedTexture* refresh(std::uint64_t owner, std::uint64_t version, int pixelWidth,
+                               int pixelHeight, std::uint64_t hash);
   // Uploads `bitmap` as the owner's texture, replacing any previous one.
-  const CachedTexture* store(std::uint64_t owner, std::uint64_t version, int pixelWidth, int pixelHeight,
-                             std::uint64_t hash, Bitmap bitmap);
+  const CachedTexture* store(std::uint64_t owner, std::uint64_t version, int pixelWidth,
+                             int pixelHeight, std::uint64_t hash, Bitmap bitmap);
   // Frees the owner's texture (a destroyed component).
   void evict(std::uint64_t owner);
   // Ends a frame: frees idle entries and trims to the byte budget.

@@ -26,8 +26,15 @@ class Hasher {
     bytes(s.data(), s.size());
   }
   void color(const Color& c) { bytes(&c, sizeof c); }
-  void vec(Vec2 v) { number(v.x); number(v.y); }
-  void shadow(const Shadow& s) { color(s.color); number(s.blur); vec(s.offset); }
+  void vec(Vec2 v) {
+    number(v.x);
+    number(v.y);
+  }
+  void shadow(const Shadow& s) {
+    color(s.color);
+    number(s.blur);
+    vec(s.offset);
+  }
   std::uint64_t value() const { return m_value; }
 
  private:
@@ -68,7 +75,10 @@ std::uint64_t rasterHash(const Visual& visual) {
     const ShapeStyle& s = image->shape;
     h.number(s.cornerRadius);
     h.integer(s.gradient.enabled);
-    if (s.gradient.enabled) { h.color(s.gradient.top); h.color(s.gradient.bottom); }
+    if (s.gradient.enabled) {
+      h.color(s.gradient.top);
+      h.color(s.gradient.bottom);
+    }
     h.color(s.border);
     h.number(s.borderWidth);
     h.shadow(s.shadow);
@@ -82,7 +92,8 @@ std::uint64_t rasterHash(const Visual& visual) {
     h.color(text->outline);
     h.number(text->outlineWidth);
     if (!tintable) h.color(text->color);
-    h.integer(static_cast<std::uint64_t>(text->horizontal) * 4 + static_cast<std::uint64_t>(text->vertical));
+    h.integer(static_cast<std::uint64_t>(text->horizontal) * 4 +
+              static_cast<std::uint64_t>(text->vertical));
     h.shadow(text->shadow);
   } else {
     const auto& line = std::get<PolylineVisual>(visual);

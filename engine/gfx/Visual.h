@@ -39,7 +39,7 @@ struct ShapeStyle {
   double cornerRadius = 0.0;  // units; clamped to half the shorter side
   Gradient gradient;          // replaces the fill colour when enabled
   Color border = kTransparent;
-  double borderWidth = 0.0;   // units, drawn inside the rect
+  double borderWidth = 0.0;  // units, drawn inside the rect
   Shadow shadow;
 };
 
@@ -55,7 +55,7 @@ struct ImageVisual {
   Color color = kWhite;  // fill of a plain shape; tint of a picture
   std::string picture;   // empty: a plain shape
   PictureMode mode = PictureMode::Stretch;
-  Insets slice;          // nine-slice borders in picture pixels
+  Insets slice;  // nine-slice borders in picture pixels
   ShapeStyle shape;
 };
 
@@ -71,13 +71,13 @@ struct TextVisual {
   Color color = kBlack;
   HorizontalAlign horizontal = HorizontalAlign::Center;
   VerticalAlign vertical = VerticalAlign::Middle;
-  bool wrap = true;       // wrap at the rect width; otherwise one line per paragraph
-  bool richText = true;   // tags of RichText.h; otherwise shown literally
-  bool shrinkToFit = false;  // scale the font down until the text fits the rect
+  bool wrap = true;               // wrap at the rect width; otherwise one line per paragraph
+  bool richText = true;           // tags of RichText.h; otherwise shown literally
+  bool shrinkToFit = false;       // scale the font down until the text fits the rect
   double minimumFontSize = 10.0;  // shrinkToFit stops here
   Color outline = kTransparent;   // stroked around the glyphs when visible
   double outlineWidth = 0.0;      // units
-  Shadow shadow;          // a soft shadow under the glyphs
+  Shadow shadow;                  // a soft shadow under the glyphs
 };
 
 // A polyline with round caps and joins; points in the node's local space

@@ -6,7 +6,8 @@
 
 namespace verbora::gfx {
 
-std::unique_ptr<Window> Window::open(const WindowConfig& config, PictureLibrary& pictures, std::string* error) {
+std::unique_ptr<Window> Window::open(const WindowConfig& config, PictureLibrary& pictures,
+                                     std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = SDL_GetError();
     return nullptr;
@@ -20,16 +21,17 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, PictureLibrary&
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   std::unique_ptr<Window> window(new Window());
-  window->m_window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      config.width, config.height,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+  window->m_window = SDL_CreateWindow(
+      config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+      config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
   if (!window->m_window) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
   Uint32 flags = SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   window->m_renderer = SDL_CreateRenderer(window->m_window, -1, flags);
-  if (!window->m_renderer) window->m_renderer = SDL_CreateRenderer(window->m_window, -1, SDL_RENDERER_SOFTWARE);
+  if (!window->m_renderer)
+    window->m_renderer = SDL_CreateRenderer(window->m_window, -1, SDL_RENDERER_SOFTWARE);
   if (!window->m_renderer) {
     if (error) *error = SDL_GetError();
     return nullptr;
@@ -52,7 +54,8 @@ Window::~Window() {
 }
 
 void Window::pixelSize(int& width, int& height) const {
-  if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0) SDL_GetWindowSize(m_window, &width, &height);
+  if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0)
+    SDL_GetWindowSize(m_window, &width, &height);
 }
 
 void Window::updateGeometry(engine::Engine& engine, SdlInput& input) {
@@ -113,10 +116,12 @@ LoopStats Window::run(engine::Engine& engine, const LoopOptions& options) {
     ++stats.frames;
     if (options.maxFrames > 0 && stats.frames >= options.maxFrames) break;
     if (options.maxSeconds > 0 &&
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= options.maxSeconds) {
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >=
+            options.maxSeconds) {
       break;
     }
-    if (engine.clock().targetFrameRate() != m_pacer.frameRate()) m_pacer.setFrameRate(engine.clock().targetFrameRate());
+    if (engine.clock().targetFrameRate() != m_pacer.frameRate())
+      m_pacer.setFrameRate(engine.clock().targetFrameRate());
     delta = m_pacer.waitForNextFrame();
   }
   return stats;

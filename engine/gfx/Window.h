@@ -52,7 +52,8 @@ class Window {
  public:
   // Opens the window; nullptr (and `error`) when SDL video or the window
   // cannot be had (no display).
-  static std::unique_ptr<Window> open(const WindowConfig& config, PictureLibrary& pictures, std::string* error);
+  static std::unique_ptr<Window> open(const WindowConfig& config, PictureLibrary& pictures,
+                                      std::string* error);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

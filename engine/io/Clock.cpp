@@ -24,12 +24,15 @@ DateTime SystemClock::now() const {
   std::tm local{};
   if (!localtime_r(&seconds, &local)) return DateTime::fromEpochSeconds(seconds);
   // A leap second (tm_sec 60) reads as the last second of its minute.
-  auto moment = DateTime::fromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                    local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec);
+  auto moment =
+      DateTime::fromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                          local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec);
   return moment ? *moment : DateTime::fromEpochSeconds(seconds);
 }
 
-std::int64_t SystemClock::unixSeconds() const { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t SystemClock::unixSeconds() const {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 void VirtualClock::advance(double seconds) {
   double total = m_fraction + seconds;

@@ -13,7 +13,8 @@ constexpr std::array<std::string_view, 7> kDayNames = {"Sunday",   "Monday", "Tu
                                                        "Thursday", "Friday", "Saturday"};
 
 bool isPatternLetter(char c) {
-  return c == 'y' || c == 'M' || c == 'd' || c == 'H' || c == 'h' || c == 'm' || c == 's' || c == 't';
+  return c == 'y' || c == 'M' || c == 'd' || c == 'H' || c == 'h' || c == 'm' || c == 's' ||
+         c == 't';
 }
 
 // One piece of a pattern: a field (letter repeated `count` times) or literal text.
@@ -62,7 +63,8 @@ void appendNumber(std::string& out, int value, int width) {
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
       return false;
     }
   }
@@ -104,11 +106,16 @@ std::string formatDate(const DateTime& moment, std::string_view pattern) {
   forEachPiece(pattern, [&](const Piece& piece) {
     const int count = piece.count;
     switch (piece.letter) {
-      case 0: out += piece.literal; break;
+      case 0:
+        out += piece.literal;
+        break;
       case 'y':
-        if (count == 2) appendNumber(out, moment.year() % 100, 2);
-        else if (count == 1) appendNumber(out, moment.year() % 100, 1);
-        else appendNumber(out, moment.year(), count);
+        if (count == 2)
+          appendNumber(out, moment.year() % 100, 2);
+        else if (count == 1)
+          appendNumber(out, moment.year() % 100, 1);
+        else
+          appendNumber(out, moment.year(), count);
         break;
       case 'M':
         if (count >= 3) {
@@ -126,10 +133,18 @@ std::string formatDate(const DateTime& moment, std::string_view pattern) {
           appendNumber(out, moment.day(), count);
         }
         break;
-      case 'H': appendNumber(out, moment.hour(), std::min(count, 2)); break;
-      case 'h': appendNumber(out, (moment.hour() + 11) % 12 + 1, std::min(count, 2)); break;
-      case 'm': appendNumber(out, moment.minute(), std::min(count, 2)); break;
-      case 's': appendNumber(out, moment.second(), std::min(count, 2)); break;
+      case 'H':
+        appendNumber(out, moment.hour(), std::min(count, 2));
+        break;
+      case 'h':
+        appendNumber(out, (moment.hour() + 11) % 12 + 1, std::min(count, 2));
+        break;
+      case 'm':
+        appendNumber(out, moment.minute(), std::min(count, 2));
+        break;
+      case 's':
+        appendNumber(out, moment.second(), std::min(count, 2));
+        break;
       case 't': {
         std::string_view marker = moment.hour() < 12 ? "AM" : "PM";
         out += count == 1 ? marker.substr(0, 1) : marker;
@@ -141,7 +156,8 @@ std::string formatDate(const DateTime& moment, std::string_view pattern) {
   return out;
 }
 
-std::optional<DateTime> parseDate(std::string_view text, std::string_view pattern, const DateTime& base) {
+std::optional<DateTime> parseDate(std::string_view text, std::string_view pattern,
+                                  const DateTime& base) {
   std::optional<int> year, month, day, hour, hour12, minute, second;
   std::optional<bool> afternoon;
   bool matched = forEachPiece(pattern, [&](const Piece& piece) {
@@ -175,10 +191,18 @@ std::optional<DateTime> parseDate(std::string_view text, std::string_view patter
         if (count >= 3) return takeName(text, kDayNames, count == 3).has_value();
         day = takeDigits(text, width, 2);
         return day.has_value();
-      case 'H': hour = takeDigits(text, width, 2); return hour.has_value();
-      case 'h': hour12 = takeDigits(text, width, 2); return hour12.has_value();
-      case 'm': minute = takeDigits(text, width, 2); return minute.has_value();
-      case 's': second = takeDigits(text, width, 2); return second.has_value();
+      case 'H':
+        hour = takeDigits(text, width, 2);
+        return hour.has_value();
+      case 'h':
+        hour12 = takeDigits(text, width, 2);
+        return hour12.has_value();
+      case 'm':
+        minute = takeDigits(text, width, 2);
+        return minute.has_value();
+      case 's':
+        second = takeDigits(text, width, 2);
+        return second.has_value();
       case 't': {
         std::string_view am = count == 1 ? "A" : "AM";
         std::string_view pm = count == 1 ? "P" : "PM";
@@ -214,8 +238,10 @@ std::optional<DateTime> parseDate(std::string_view text, std::string_view patter
 std::string formatRegional(const DateTime& moment) { return formatDate(moment, kRegionalPattern); }
 
 std::optional<DateTime> parseRegional(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
   static constexpr std::string_view kTimes[] = {" H:mm:ss", " H:mm", " h:mm:ss tt", " h:mm tt", ""};
   for (char separator : {'/', '-', '.'}) {
     std::string date = std::string("M") + separator + "d" + separator + "yyyy";

@@ -41,11 +41,17 @@ DateTime DateTime::maxValue() { return DateTime(kMaxSeconds); }
 
 int DateTime::year() const { return static_cast<int>(civilDay(m_seconds).year()); }
 
-int DateTime::month() const { return static_cast<int>(static_cast<unsigned>(civilDay(m_seconds).month())); }
+int DateTime::month() const {
+  return static_cast<int>(static_cast<unsigned>(civilDay(m_seconds).month()));
+}
 
-int DateTime::day() const { return static_cast<int>(static_cast<unsigned>(civilDay(m_seconds).day())); }
+int DateTime::day() const {
+  return static_cast<int>(static_cast<unsigned>(civilDay(m_seconds).day()));
+}
 
-std::int64_t DateTime::secondOfDay() const { return m_seconds - floorDivide(m_seconds, 86400) * 86400; }
+std::int64_t DateTime::secondOfDay() const {
+  return m_seconds - floorDivide(m_seconds, 86400) * 86400;
+}
 
 Weekday DateTime::dayOfWeek() const {
   return static_cast<Weekday>(weekday(sys_days(days(floorDivide(m_seconds, 86400)))).c_encoding());
@@ -54,7 +60,8 @@ Weekday DateTime::dayOfWeek() const {
 int DateTime::daysInMonth(int y, int m) {
   if (m < 1 || m > 12) return 0;
   return static_cast<int>(static_cast<unsigned>(
-      year_month_day_last(std::chrono::year(y), month_day_last(std::chrono::month(static_cast<unsigned>(m))))
+      year_month_day_last(std::chrono::year(y),
+                          month_day_last(std::chrono::month(static_cast<unsigned>(m))))
           .day()));
 }
 

@@ -24,8 +24,8 @@ class DateTime {
 
   // The given moment, or nullopt when a part is out of range (month 1-12, a
   // day that exists in that month, hour 0-23, minute and second 0-59).
-  static std::optional<DateTime> fromParts(int year, int month, int day, int hour = 0, int minute = 0,
-                                           int second = 0);
+  static std::optional<DateTime> fromParts(int year, int month, int day, int hour = 0,
+                                           int minute = 0, int second = 0);
   // The moment `seconds` after 1970-01-01 00:00:00 local, clamped to the
   // representable years.
   static DateTime fromEpochSeconds(std::int64_t seconds);
@@ -57,7 +57,9 @@ class DateTime {
   DateTime addSeconds(std::int64_t seconds) const { return fromEpochSeconds(m_seconds + seconds); }
 
   // `to` minus `from` in seconds (negative when `to` is earlier).
-  static std::int64_t secondsBetween(DateTime from, DateTime to) { return to.m_seconds - from.m_seconds; }
+  static std::int64_t secondsBetween(DateTime from, DateTime to) {
+    return to.m_seconds - from.m_seconds;
+  }
   // Whole calendar days from the day of `from` to the day of `to`.
   static std::int64_t daysBetween(DateTime from, DateTime to) {
     return (to.date().m_seconds - from.date().m_seconds) / 86400;

@@ -57,7 +57,8 @@ std::string loadDeviceId(const DataFolder& folder) {
   std::string id = generateDeviceId();
   std::string error;
   if (!folder.writeText(kFileName, id, &error)) {
-    logError("deviceid", "cannot store the device id; it lasts for this run only", {{"reason", error}});
+    logError("deviceid", "cannot store the device id; it lasts for this run only",
+             {{"reason", error}});
   }
   return id;
 }

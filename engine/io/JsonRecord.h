@@ -63,9 +63,12 @@ struct Scalar {
   const std::string* text = nullptr;
   const char* typeName() const {
     switch (kind) {
-      case Kind::Boolean: return "a boolean";
-      case Kind::String: return "a string";
-      default: return "a number";
+      case Kind::Boolean:
+        return "a boolean";
+      case Kind::String:
+        return "a string";
+      default:
+        return "a number";
     }
   }
 };
@@ -159,10 +162,18 @@ template <class T>
 bool readFloat(void* target, const Scalar& value, std::string& error) {
   T& out = *static_cast<T*>(target);
   switch (value.kind) {
-    case Scalar::Kind::Integer: out = T(value.integer); return true;
-    case Scalar::Kind::Unsigned: out = T(value.unsigned_); return true;
-    case Scalar::Kind::Float: out = T(value.number); return true;
-    default: error = std::string("must be a number, not ") + value.typeName(); return false;
+    case Scalar::Kind::Integer:
+      out = T(value.integer);
+      return true;
+    case Scalar::Kind::Unsigned:
+      out = T(value.unsigned_);
+      return true;
+    case Scalar::Kind::Float:
+      out = T(value.number);
+      return true;
+    default:
+      error = std::string("must be a number, not ") + value.typeName();
+      return false;
   }
 }
 
@@ -191,10 +202,14 @@ class TreeCapture final : public Capture {
   bool null() override { return m_parser.null(); }
   bool scalar(const Scalar& value) override {
     switch (value.kind) {
-      case Scalar::Kind::Boolean: return m_parser.boolean(value.boolean);
-      case Scalar::Kind::Integer: return m_parser.number_integer(value.integer);
-      case Scalar::Kind::Unsigned: return m_parser.number_unsigned(value.unsigned_);
-      case Scalar::Kind::Float: return m_parser.number_float(value.number, {});
+      case Scalar::Kind::Boolean:
+        return m_parser.boolean(value.boolean);
+      case Scalar::Kind::Integer:
+        return m_parser.number_integer(value.integer);
+      case Scalar::Kind::Unsigned:
+        return m_parser.number_unsigned(value.unsigned_);
+      case Scalar::Kind::Float:
+        return m_parser.number_float(value.number, {});
       case Scalar::Kind::String: {
         std::string copy = *value.text;
         return m_parser.string(copy);
@@ -252,12 +267,17 @@ const Ops& opsFor() {
     static const Ops ops{Ops::Kind::Scalar, "a string", &readString};
     return ops;
   } else if constexpr (IsVector<T>::value) {
-    static const Ops ops{Ops::Kind::Array, "an array", nullptr,
-                         [](void* target) { static_cast<T*>(target)->clear(); },
-                         [](void* target) { return slotFor(static_cast<T*>(target)->emplace_back()); }};
+    static const Ops ops{
+        Ops::Kind::Array, "an array", nullptr,
+        [](void* target) { static_cast<T*>(target)->clear(); },
+        [](void* target) { return slotFor(static_cast<T*>(target)->emplace_back()); }};
     return ops;
   } else if constexpr (Record<T>) {
-    static const Ops ops{Ops::Kind::Object, "an object", nullptr, nullptr, nullptr,
+    static const Ops ops{Ops::Kind::Object,
+                         "an object",
+                         nullptr,
+                         nullptr,
+                         nullptr,
                          [](void* target, std::string_view key, Slot& out) {
                            return verbora_record_field(*static_cast<T*>(target), key, out);
                          }};
@@ -265,7 +285,12 @@ const Ops& opsFor() {
   } else {
     // A document tree, or any type with nlohmann's from_json: gathered as a tree.
     using Tree = std::conditional_t<nlohmann::detail::is_basic_json<T>::value, T, nlohmann::json>;
-    static const Ops ops{Ops::Kind::Capture, "a value", nullptr, nullptr, nullptr, nullptr,
+    static const Ops ops{Ops::Kind::Capture,
+                         "a value",
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
                          [](void* target) -> std::unique_ptr<Capture> {
                            return std::make_unique<TreeCapture<Tree, T>>(*static_cast<T*>(target));
                          }};
@@ -295,7 +320,8 @@ class RecordReader {
     if (slot.ops->kind == Ops::Kind::Capture) {
       auto capture = slot.ops->capture(slot.target);
       std::string why;
-      if (!capture->null() || !capture->finish(why)) return fail(why.empty() ? "unreadable value" : why);
+      if (!capture->null() || !capture->finish(why))
+        return fail(why.empty() ? "unreadable value" : why);
       return true;
     }
     return fail(std::string("must be ") + slot.ops->expected + ", not null");
@@ -373,7 +399,9 @@ class RecordReader {
   }
 
   // Unknown keys' values are passed over whole, nested containers included.
-  bool skipValue() { return !m_stack.empty() && m_stack.back().object && !m_stack.back().hasPending; }
+  bool skipValue() {
+    return !m_stack.empty() && m_stack.back().object && !m_stack.back().hasPending;
+  }
 
   bool scalar(const Scalar& value) {
     if (m_capture) return forward([&] { return m_capture->scalar(value); });
@@ -383,7 +411,8 @@ class RecordReader {
     if (slot.ops->kind == Ops::Kind::Capture) {
       auto capture = slot.ops->capture(slot.target);
       std::string why;
-      if (!capture->scalar(value) || !capture->finish(why)) return fail(why.empty() ? "unreadable value" : why);
+      if (!capture->scalar(value) || !capture->finish(why))
+        return fail(why.empty() ? "unreadable value" : why);
       return true;
     }
     if (slot.ops->kind != Ops::Kind::Scalar) {
@@ -412,7 +441,8 @@ class RecordReader {
     }
     Ops::Kind wanted = object ? Ops::Kind::Object : Ops::Kind::Array;
     if (slot.ops->kind != wanted) {
-      return fail(std::string("must be ") + slot.ops->expected + ", not " + (object ? "an object" : "an array"));
+      return fail(std::string("must be ") + slot.ops->expected + ", not " +
+                  (object ? "an object" : "an array"));
     }
     if (!object) slot.ops->clear(slot.target);
     Frame frame;
@@ -460,7 +490,8 @@ class RecordReader {
     std::string path;
     for (const Frame& frame : m_stack) {
       if (frame.object) {
-        if (frame.hasPending && frame.pending.name) path += (path.empty() ? "" : ".") + std::string(frame.pending.name);
+        if (frame.hasPending && frame.pending.name)
+          path += (path.empty() ? "" : ".") + std::string(frame.pending.name);
       } else {
         path += "[" + std::to_string(frame.index == 0 ? 0 : frame.index - 1) + "]";
       }
@@ -511,33 +542,33 @@ bool fromJsonTree(const BasicJson& json, T& out, std::string* error = nullptr) {
 }  // namespace verbora::io
 
 #define VERBORA_JSON_TO_FIELD(field) json[#field] = record.field;
-#define VERBORA_JSON_SLOT_FIELD(field)                   \
-  if (key == #field) {                                   \
+#define VERBORA_JSON_SLOT_FIELD(field)                           \
+  if (key == #field) {                                           \
     slot = ::verbora::io::detail::slotFor(record.field, #field); \
-    return true;                                         \
+    return true;                                                 \
   }
-#define VERBORA_JSON_FROM_FIELD(field)                              \
+#define VERBORA_JSON_FROM_FIELD(field)                                   \
   if (auto it = json.find(#field); it != json.end() && !it->is_null()) { \
-    it->get_to(record.field);                                       \
+    it->get_to(record.field);                                            \
   }
 
 // Declares to_json/from_json for `Type` over the listed fields, in order.
-#define VERBORA_RECORD(Type, ...)                                                         \
-  inline void to_json(::verbora::io::Json& json, const Type& record) {                    \
-    json = ::verbora::io::Json::object();                                                 \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(VERBORA_JSON_TO_FIELD, __VA_ARGS__))         \
-  }                                                                                       \
-  template <class BasicJson,                                                              \
-            std::enable_if_t<::nlohmann::detail::is_basic_json<BasicJson>::value, int> = 0>  \
-  inline void from_json(const BasicJson& json, Type& record) {                            \
-    if (!json.is_object()) {                                                              \
-      throw std::invalid_argument(std::string(#Type " must be a JSON object, not ") +     \
-                                  json.type_name());                                      \
-    }                                                                                     \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(VERBORA_JSON_FROM_FIELD, __VA_ARGS__))       \
-  }                                                                                       \
-  inline bool verbora_record_field(Type& record, std::string_view key,                    \
-                                   ::verbora::io::detail::Slot& slot) {                   \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(VERBORA_JSON_SLOT_FIELD, __VA_ARGS__))       \
-    return false;                                                                         \
+#define VERBORA_RECORD(Type, ...)                                                           \
+  inline void to_json(::verbora::io::Json& json, const Type& record) {                      \
+    json = ::verbora::io::Json::object();                                                   \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(VERBORA_JSON_TO_FIELD, __VA_ARGS__))           \
+  }                                                                                         \
+  template <class BasicJson,                                                                \
+            std::enable_if_t<::nlohmann::detail::is_basic_json<BasicJson>::value, int> = 0> \
+  inline void from_json(const BasicJson& json, Type& record) {                              \
+    if (!json.is_object()) {                                                                \
+      throw std::invalid_argument(std::string(#Type " must be a JSON object, not ") +       \
+                                  json.type_name());                                        \
+    }                                                                                       \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(VERBORA_JSON_FROM_FIELD, __VA_ARGS__))         \
+  }                                                                                         \
+  inline bool verbora_record_field(Type& record, std::string_view key,                      \
+                                   ::verbora::io::detail::Slot& slot) {                     \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(VERBORA_JSON_SLOT_FIELD, __VA_ARGS__))         \
+    return false;                                                                           \
   }

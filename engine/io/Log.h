@@ -29,7 +29,8 @@ struct LogField {
   LogField(std::string_view key, long long value) : key(key), value(std::to_string(value)) {}
   LogField(std::string_view key, unsigned value) : key(key), value(std::to_string(value)) {}
   LogField(std::string_view key, unsigned long value) : key(key), value(std::to_string(value)) {}
-  LogField(std::string_view key, unsigned long long value) : key(key), value(std::to_string(value)) {}
+  LogField(std::string_view key, unsigned long long value)
+      : key(key), value(std::to_string(value)) {}
   LogField(std::string_view key, double value) : key(key), value(std::to_string(value)) {}
   LogField(std::string_view key, bool value) : key(key), value(value ? "true" : "false") {}
 

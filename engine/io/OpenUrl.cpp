@@ -2,10 +2,10 @@
 
 #include "engine/io/Log.h"
 
-#include <cctype>
-#include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <cctype>
+#include <cerrno>
 #include <thread>
 
 extern char** environ;
@@ -14,7 +14,8 @@ namespace verbora::io {
 namespace {
 
 std::unique_ptr<UrlOpener>& openerSlot() {
-  static std::unique_ptr<UrlOpener>* slot = new std::unique_ptr<UrlOpener>(std::make_unique<XdgUrlOpener>());
+  static std::unique_ptr<UrlOpener>* slot =
+      new std::unique_ptr<UrlOpener>(std::make_unique<XdgUrlOpener>());
   return *slot;
 }
 
@@ -34,7 +35,8 @@ bool isOpenableUrl(std::string_view url) {
   }
   for (std::string_view scheme : {"http://", "https://"}) {
     // The address needs a host, not just the scheme.
-    if (startsWithIgnoringCase(url, scheme)) return url.size() > scheme.size() && url[scheme.size()] != '/';
+    if (startsWithIgnoringCase(url, scheme))
+      return url.size() > scheme.size() && url[scheme.size()] != '/';
   }
   return startsWithIgnoringCase(url, "mailto:") && url.size() > 7;
 }

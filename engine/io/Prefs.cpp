@@ -23,7 +23,9 @@ constexpr const char* kSchema =
 // A prepared statement that is finalised on every path.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr); }
+  Statement(sqlite3* db, const char* sql) {
+    sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr);
+  }
   ~Statement() { sqlite3_finalize(m_statement); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -111,19 +113,23 @@ bool Prefs::loadAll(std::string* error) {
   int status;
   while ((status = sqlite3_step(select.get())) == SQLITE_ROW) {
     auto* keyText = static_cast<const char*>(sqlite3_column_blob(select.get(), 0));
-    std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 0)));
+    std::string key(keyText ? keyText : "",
+                    static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 0)));
     switch (sqlite3_column_int(select.get(), 1)) {
-      case kIntKind: m_values[key] = sqlite3_column_int(select.get(), 2); break;
+      case kIntKind:
+        m_values[key] = sqlite3_column_int(select.get(), 2);
+        break;
       case kFloatKind:
         m_values[key] = static_cast<float>(sqlite3_column_double(select.get(), 2));
         break;
       case kTextKind: {
         auto* text = static_cast<const char*>(sqlite3_column_blob(select.get(), 2));
-        m_values[key] =
-            std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 2)));
+        m_values[key] = std::string(
+            text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 2)));
         break;
       }
-      default: break;  // A kind from a later version: skip it rather than guess.
+      default:
+        break;  // A kind from a later version: skip it rather than guess.
     }
   }
   if (status != SQLITE_DONE) {
@@ -252,7 +258,8 @@ bool Prefs::store(const std::string& key) {
   } else {
     const std::string& text = std::get<std::string>(value);
     sqlite3_bind_int(upsert.get(), 2, kTextKind);
-    sqlite3_bind_text(upsert.get(), 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(upsert.get(), 3, text.data(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
   }
   return sqlite3_step(upsert.get()) == SQLITE_DONE;
 }

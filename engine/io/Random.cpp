@@ -25,7 +25,8 @@ void Random::setInstance(Random* replacement) { installed = replacement; }
 
 int Random::range(int min, int maxExclusive) {
   if (maxExclusive <= min) return min;
-  std::uniform_int_distribution<std::int64_t> distribution(min, static_cast<std::int64_t>(maxExclusive) - 1);
+  std::uniform_int_distribution<std::int64_t> distribution(
+      min, static_cast<std::int64_t>(maxExclusive) - 1);
   return static_cast<int>(distribution(m_engine));
 }
 

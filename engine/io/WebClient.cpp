@@ -19,12 +19,14 @@ void initialiseCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool hasHeader(const std::vector<std::pair<std::string, std::string>>& headers, std::string_view name) {
+bool hasHeader(const std::vector<std::pair<std::string, std::string>>& headers,
+               std::string_view name) {
   for (const auto& [key, value] : headers) {
     if (key.size() != name.size()) continue;
     bool same = true;
     for (std::size_t i = 0; i < key.size() && same; ++i) {
-      same = std::tolower(static_cast<unsigned char>(key[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+      same = std::tolower(static_cast<unsigned char>(key[i])) ==
+             std::tolower(static_cast<unsigned char>(name[i]));
     }
     if (same) return true;
   }
@@ -32,7 +34,8 @@ bool hasHeader(const std::vector<std::pair<std::string, std::string>>& headers, 
 }
 
 // A positive whole number of milliseconds from `variable`, else `fallback`.
-std::chrono::milliseconds millisecondsFromEnvironment(const char* variable, std::chrono::milliseconds fallback) {
+std::chrono::milliseconds millisecondsFromEnvironment(const char* variable,
+                                                      std::chrono::milliseconds fallback) {
   const char* text = std::getenv(variable);
   if (!text || !*text) return fallback;
   char* end = nullptr;
@@ -45,7 +48,8 @@ std::chrono::milliseconds millisecondsFromEnvironment(const char* variable, std:
 
 WebClient::Timeouts WebClient::timeoutsFromEnvironment() {
   Timeouts timeouts;
-  timeouts.connect = millisecondsFromEnvironment(kConnectTimeoutVariable, Timeouts::kDefaultConnect);
+  timeouts.connect =
+      millisecondsFromEnvironment(kConnectTimeoutVariable, Timeouts::kDefaultConnect);
   timeouts.total = millisecondsFromEnvironment(kTotalTimeoutVariable, Timeouts::kDefaultTotal);
   return timeouts;
 }
@@ -106,26 +110,30 @@ std::shared_ptr<WebRequest> WebClient::send(std::shared_ptr<WebRequest> request)
   const auto total = r.m_timeout.count() > 0 ? r.m_timeout : m_timeouts.total;
   const auto connect = r.m_connectTimeout.count() > 0 ? r.m_connectTimeout : m_timeouts.connect;
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(connect, total).count()));
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(std::min(connect, total).count()));
 
   // The body cap is checked here as well, since a server may send more than
   // it announced or announce nothing.
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
-    auto* target = static_cast<WebRequest*>(user);
-    size_t bytes = size * count;
-    if (target->m_body.size() + bytes > target->m_maxResponseBytes) {
-      target->m_tooLarge = true;
-      return 0;
-    }
-    target->m_body.append(data, bytes);
-    return bytes;
-  });
+  curl_easy_setopt(
+      easy, CURLOPT_WRITEFUNCTION,
+      +[](char* data, size_t size, size_t count, void* user) -> size_t {
+        auto* target = static_cast<WebRequest*>(user);
+        size_t bytes = size * count;
+        if (target->m_body.size() + bytes > target->m_maxResponseBytes) {
+          target->m_tooLarge = true;
+          return 0;
+        }
+        target->m_body.append(data, bytes);
+        return bytes;
+      });
 
   curl_slist* headers = nullptr;
   if (r.m_method == HttpMethod::Post) {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.m_uploadBody.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(r.m_uploadBody.size()));
     curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, r.m_uploadBody.c_str());
     if (!r.m_contentType.empty() && !hasHeader(r.m_headers, "Content-Type")) {
       headers = curl_slist_append(headers, ("Content-Type: " + r.m_contentType).c_str());
@@ -175,7 +183,8 @@ void WebClient::poll() {
 
 void WebClient::pollFor(std::chrono::milliseconds wait) {
   if (!m_active.empty()) {
-    curl_multi_poll(static_cast<CURLM*>(m_multi), nullptr, 0, static_cast<int>(wait.count()), nullptr);
+    curl_multi_poll(static_cast<CURLM*>(m_multi), nullptr, 0, static_cast<int>(wait.count()),
+                    nullptr);
   }
   poll();
 }
@@ -187,7 +196,8 @@ void WebClient::finish(WebRequest& request, int curlCode) {
   request.m_status = status;
   if (request.m_tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     request.m_result = WebResult::DataProcessingError;
-    request.m_error = "response larger than " + std::to_string(request.m_maxResponseBytes) + " bytes";
+    request.m_error =
+        "response larger than " + std::to_string(request.m_maxResponseBytes) + " bytes";
     request.m_body.clear();
   } else if (code == CURLE_OK) {
     if (status >= 400) {
@@ -202,8 +212,8 @@ void WebClient::finish(WebRequest& request, int curlCode) {
   } else {
     request.m_result = WebResult::ConnectionError;
     request.m_error = code == CURLE_OPERATION_TIMEDOUT ? std::string("Request timeout")
-                      : request.m_errorBuffer[0]     ? std::string(request.m_errorBuffer)
-                                                     : std::string(curl_easy_strerror(code));
+                      : request.m_errorBuffer[0]       ? std::string(request.m_errorBuffer)
+                                                       : std::string(curl_easy_strerror(code));
   }
   logDebug("web", "request finished",
            {{"url", request.m_url}, {"status", status}, {"error", request.m_error}});

@@ -20,12 +20,14 @@ std::shared_ptr<WebRequest> WebRequest::get(std::string url) {
   return std::make_shared<WebRequest>(Token{}, HttpMethod::Get, std::move(url), "", "");
 }
 
-std::shared_ptr<WebRequest> WebRequest::post(std::string url, std::string body, std::string contentType) {
+std::shared_ptr<WebRequest> WebRequest::post(std::string url, std::string body,
+                                             std::string contentType) {
   return std::make_shared<WebRequest>(Token{}, HttpMethod::Post, std::move(url), std::move(body),
                                       std::move(contentType));
 }
 
-WebRequest::WebRequest(Token, HttpMethod method, std::string url, std::string body, std::string contentType)
+WebRequest::WebRequest(Token, HttpMethod method, std::string url, std::string body,
+                       std::string contentType)
     : m_method(method),
       m_url(std::move(url)),
       m_uploadBody(std::move(body)),

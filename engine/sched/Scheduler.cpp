@@ -12,12 +12,13 @@ constexpr double kTimeEpsilon = 1e-9;
 
 Scheduler::~Scheduler() { clear(); }
 
-InvokeHandle Scheduler::invoke(OwnerId owner, std::string name, double delay, std::function<void()> fn,
-                               double repeatEvery, TimeBase base) {
+InvokeHandle Scheduler::invoke(OwnerId owner, std::string name, double delay,
+                               std::function<void()> fn, double repeatEvery, TimeBase base) {
   if (!fn) return {};
   double now = base == TimeBase::Scaled ? m_scaledTime : m_realtime;
-  auto call = std::make_unique<Call>(Call{m_nextId++, owner, std::move(name), now + std::max(0.0, delay),
-                                          repeatEvery, base, std::move(fn)});
+  auto call =
+      std::make_unique<Call>(Call{m_nextId++, owner, std::move(name), now + std::max(0.0, delay),
+                                  repeatEvery, base, std::move(fn)});
   InvokeHandle handle{call->id};
   m_calls.push_back(std::move(call));
   return handle;
@@ -42,8 +43,9 @@ void Scheduler::cancel(InvokeHandle handle) {
 }
 
 bool Scheduler::isInvoking(OwnerId owner, std::string_view name) const {
-  return std::any_of(m_calls.begin(), m_calls.end(),
-                     [&](const auto& c) { return !c->cancelled && c->owner == owner && c->name == name; });
+  return std::any_of(m_calls.begin(), m_calls.end(), [&](const auto& c) {
+    return !c->cancelled && c->owner == owner && c->name == name;
+  });
 }
 
 bool Scheduler::isInvoking(OwnerId owner) const {
@@ -71,7 +73,8 @@ void Scheduler::resumeTask(Running& running) {
   // start it in the same call, as if the parent had called it directly.
   do {
     running.task.resume();
-  } while (!running.stopped && !running.task.isDone() && running.task.currentWait().kind == TaskWait::Kind::None);
+  } while (!running.stopped && !running.task.isDone() &&
+           running.task.currentWait().kind == TaskWait::Kind::None);
   running.resuming = false;
   --m_depth;
 
@@ -82,10 +85,18 @@ void Scheduler::resumeTask(Running& running) {
   }
   const TaskWait& wait = running.task.currentWait();
   switch (wait.kind) {
-    case TaskWait::Kind::ScaledTime: running.resumeAt = m_scaledTime + wait.seconds; break;
-    case TaskWait::Kind::Realtime: running.resumeAt = m_realtime + wait.seconds; break;
-    case TaskWait::Kind::EndOfFrame: running.readyPass = m_inEndOfFrame ? m_pass + 1 : m_pass; break;
-    default: running.readyPass = m_pass + 1; break;
+    case TaskWait::Kind::ScaledTime:
+      running.resumeAt = m_scaledTime + wait.seconds;
+      break;
+    case TaskWait::Kind::Realtime:
+      running.resumeAt = m_realtime + wait.seconds;
+      break;
+    case TaskWait::Kind::EndOfFrame:
+      running.readyPass = m_inEndOfFrame ? m_pass + 1 : m_pass;
+      break;
+    default:
+      running.readyPass = m_pass + 1;
+      break;
   }
 }
 
@@ -112,8 +123,9 @@ bool Scheduler::isRunning(TaskHandle handle) const {
 }
 
 std::size_t Scheduler::taskCount(OwnerId owner) const {
-  return static_cast<std::size_t>(std::count_if(
-      m_tasks.begin(), m_tasks.end(), [&](const auto& r) { return r->owner == owner && !r->stopped; }));
+  return static_cast<std::size_t>(std::count_if(m_tasks.begin(), m_tasks.end(), [&](const auto& r) {
+    return r->owner == owner && !r->stopped;
+  }));
 }
 
 void Scheduler::forgetOwner(OwnerId owner) {
@@ -139,12 +151,18 @@ void Scheduler::beginFrame(double scaledDelta, double unscaledDelta) {
 bool Scheduler::isDue(const Running& r) const {
   const TaskWait& wait = r.task.currentWait();
   switch (wait.kind) {
-    case TaskWait::Kind::ScaledTime: return m_scaledTime + kTimeEpsilon >= r.resumeAt;
-    case TaskWait::Kind::Realtime: return m_realtime + kTimeEpsilon >= r.resumeAt;
-    case TaskWait::Kind::NextFrame: return m_pass >= r.readyPass;
-    case TaskWait::Kind::Predicate: return m_pass >= r.readyPass && (!wait.predicate || wait.predicate());
-    case TaskWait::Kind::EndOfFrame: return false;
-    case TaskWait::Kind::None: return true;
+    case TaskWait::Kind::ScaledTime:
+      return m_scaledTime + kTimeEpsilon >= r.resumeAt;
+    case TaskWait::Kind::Realtime:
+      return m_realtime + kTimeEpsilon >= r.resumeAt;
+    case TaskWait::Kind::NextFrame:
+      return m_pass >= r.readyPass;
+    case TaskWait::Kind::Predicate:
+      return m_pass >= r.readyPass && (!wait.predicate || wait.predicate());
+    case TaskWait::Kind::EndOfFrame:
+      return false;
+    case TaskWait::Kind::None:
+      return true;
   }
   return false;
 }
@@ -193,7 +211,8 @@ void Scheduler::runEndOfFrame() {
   for (std::size_t i = 0; i < taskCount; ++i) {
     Running& r = *m_tasks[i];
     if (r.stopped || r.resuming) continue;
-    if (r.task.currentWait().kind == TaskWait::Kind::EndOfFrame && m_pass >= r.readyPass) resumeTask(r);
+    if (r.task.currentWait().kind == TaskWait::Kind::EndOfFrame && m_pass >= r.readyPass)
+      resumeTask(r);
   }
   m_inEndOfFrame = false;
   --m_depth;

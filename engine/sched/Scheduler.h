@@ -114,8 +114,8 @@ class Scheduler {
     std::uint64_t id;
     OwnerId owner;
     Task task;
-    double resumeAt = 0.0;          // for time waits, on the wait's clock
-    std::uint64_t readyPass = 0;    // first pass at which it may resume
+    double resumeAt = 0.0;        // for time waits, on the wait's clock
+    std::uint64_t readyPass = 0;  // first pass at which it may resume
     bool stopped = false;
     bool resuming = false;
   };

@@ -37,8 +37,8 @@ namespace verbora::engine {
 struct TaskWait {
   enum class Kind { None, ScaledTime, Realtime, NextFrame, EndOfFrame, Predicate };
   Kind kind = Kind::None;
-  double seconds = 0.0;            // ScaledTime / Realtime: how long, from the moment of awaiting
-  std::function<bool()> predicate; // Predicate: resume on the first frame it returns true
+  double seconds = 0.0;             // ScaledTime / Realtime: how long, from the moment of awaiting
+  std::function<bool()> predicate;  // Predicate: resume on the first frame it returns true
 };
 
 class Task {
@@ -71,8 +71,8 @@ class Task {
 
   struct promise_type {
     TaskWait wait;
-    Task* childTask = nullptr;            // the Task being awaited, owned by the awaiting frame
-    std::coroutine_handle<> parent;       // set when this task is awaited by another
+    Task* childTask = nullptr;       // the Task being awaited, owned by the awaiting frame
+    std::coroutine_handle<> parent;  // set when this task is awaited by another
 
     Task get_return_object() { return Task(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -91,16 +91,22 @@ class Task {
 // ---- Awaitables --------------------------------------------------------
 
 // Suspends for `seconds` of scaled game time (the clock's time scale applies).
-struct WaitSeconds { double seconds; };
+struct WaitSeconds {
+  double seconds;
+};
 // Suspends for `seconds` of real (unscaled) time.
-struct WaitRealtime { double seconds; };
+struct WaitRealtime {
+  double seconds;
+};
 // Suspends until the update phase of the next frame.
 struct NextFrame {};
 // Suspends until the end-of-frame phase of the current frame (after layout).
 struct EndOfFrame {};
 // Suspends until `predicate` returns true; checked once per frame in the
 // update phase, never in the frame the wait begins.
-struct WaitUntil { std::function<bool()> predicate; };
+struct WaitUntil {
+  std::function<bool()> predicate;
+};
 
 inline WaitSeconds wait(double seconds) { return {seconds}; }
 inline WaitRealtime waitRealtime(double seconds) { return {seconds}; }
@@ -176,10 +182,12 @@ decltype(auto) Task::promise_type::await_transform(T&& awaitable) {
     // The object is referenced, not copied: it must outlive the wait, which a
     // local or a member of the running component does.
     const U& object = awaitable;
-    return detail::WaitAwaiter{{TaskWait::Kind::Predicate, 0.0, [&object] { return object.isDone(); }}};
+    return detail::WaitAwaiter{
+        {TaskWait::Kind::Predicate, 0.0, [&object] { return object.isDone(); }}};
   } else {
-    static_assert(detail::HasIsDone<U>, "co_await in a Task takes wait(), nextFrame(), endOfFrame(), "
-                                        "waitUntil(), a Task, or an object with bool isDone() const");
+    static_assert(detail::HasIsDone<U>,
+                  "co_await in a Task takes wait(), nextFrame(), endOfFrame(), "
+                  "waitUntil(), a Task, or an object with bool isDone() const");
   }
 }
 

@@ -13,8 +13,14 @@ constexpr double kBack = 1.70158;
 double outBounce(double t) {
   constexpr double n = 7.5625, d = 2.75;
   if (t < 1 / d) return n * t * t;
-  if (t < 2 / d) { t -= 1.5 / d; return n * t * t + 0.75; }
-  if (t < 2.5 / d) { t -= 2.25 / d; return n * t * t + 0.9375; }
+  if (t < 2 / d) {
+    t -= 1.5 / d;
+    return n * t * t + 0.75;
+  }
+  if (t < 2.5 / d) {
+    t -= 2.25 / d;
+    return n * t * t + 0.9375;
+  }
   t -= 2.625 / d;
   return n * t * t + 0.984375;
 }
@@ -53,39 +59,69 @@ double evaluateEase(Ease ease, double t, int flashCount) {
   // Exact endpoints, whatever rounding the formulas do.
   if (t == 0.0) return 0.0;
   if (t == 1.0) {
-    bool flashEase = ease == Ease::Flash || ease == Ease::InFlash || ease == Ease::OutFlash || ease == Ease::InOutFlash;
+    bool flashEase = ease == Ease::Flash || ease == Ease::InFlash || ease == Ease::OutFlash ||
+                     ease == Ease::InOutFlash;
     return flashEase ? flash(1.0, flashCount) : 1.0;
   }
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return inSine(t);
-    case Ease::OutSine: return out(t, inSine);
-    case Ease::InOutSine: return inOut(t, inSine);
-    case Ease::InQuad: return inQuad(t);
-    case Ease::OutQuad: return out(t, inQuad);
-    case Ease::InOutQuad: return inOut(t, inQuad);
-    case Ease::InCubic: return inCubic(t);
-    case Ease::OutCubic: return out(t, inCubic);
-    case Ease::InOutCubic: return inOut(t, inCubic);
-    case Ease::InQuart: return inQuart(t);
-    case Ease::OutQuart: return out(t, inQuart);
-    case Ease::InOutQuart: return inOut(t, inQuart);
-    case Ease::InExpo: return inExpo(t);
-    case Ease::OutExpo: return out(t, inExpo);
-    case Ease::InOutExpo: return inOut(t, inExpo);
-    case Ease::InBack: return inBack(t);
-    case Ease::OutBack: return out(t, inBack);
-    case Ease::InOutBack: return inOut(t, inBack);
-    case Ease::InBounce: return inBounce(t);
-    case Ease::OutBounce: return outBounce(t);
-    case Ease::InOutBounce: return inOut(t, inBounce);
-    case Ease::InElastic: return inElastic(t);
-    case Ease::OutElastic: return out(t, inElastic);
-    case Ease::InOutElastic: return inOut(t, inElastic);
-    case Ease::Flash: return flash(t, flashCount);
-    case Ease::InFlash: return flash(inQuad(t), flashCount);
-    case Ease::OutFlash: return flash(out(t, inQuad), flashCount);
-    case Ease::InOutFlash: return flash(inOut(t, inQuad), flashCount);
+    case Ease::Linear:
+      return t;
+    case Ease::InSine:
+      return inSine(t);
+    case Ease::OutSine:
+      return out(t, inSine);
+    case Ease::InOutSine:
+      return inOut(t, inSine);
+    case Ease::InQuad:
+      return inQuad(t);
+    case Ease::OutQuad:
+      return out(t, inQuad);
+    case Ease::InOutQuad:
+      return inOut(t, inQuad);
+    case Ease::InCubic:
+      return inCubic(t);
+    case Ease::OutCubic:
+      return out(t, inCubic);
+    case Ease::InOutCubic:
+      return inOut(t, inCubic);
+    case Ease::InQuart:
+      return inQuart(t);
+    case Ease::OutQuart:
+      return out(t, inQuart);
+    case Ease::InOutQuart:
+      return inOut(t, inQuart);
+    case Ease::InExpo:
+      return inExpo(t);
+    case Ease::OutExpo:
+      return out(t, inExpo);
+    case Ease::InOutExpo:
+      return inOut(t, inExpo);
+    case Ease::InBack:
+      return inBack(t);
+    case Ease::OutBack:
+      return out(t, inBack);
+    case Ease::InOutBack:
+      return inOut(t, inBack);
+    case Ease::InBounce:
+      return inBounce(t);
+    case Ease::OutBounce:
+      return outBounce(t);
+    case Ease::InOutBounce:
+      return inOut(t, inBounce);
+    case Ease::InElastic:
+      return inElastic(t);
+    case Ease::OutElastic:
+      return out(t, inElastic);
+    case Ease::InOutElastic:
+      return inOut(t, inElastic);
+    case Ease::Flash:
+      return flash(t, flashCount);
+    case Ease::InFlash:
+      return flash(inQuad(t), flashCount);
+    case Ease::OutFlash:
+      return flash(out(t, inQuad), flashCount);
+    case Ease::InOutFlash:
+      return flash(inOut(t, inQuad), flashCount);
   }
   return t;
 }

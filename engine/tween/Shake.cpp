@@ -10,14 +10,16 @@ constexpr double kPi = 3.14159265358979323846;
 }
 
 ShakePath::ShakePath(const ShakeSettings& settings, double duration, std::mt19937& random) {
-  int points = std::max(2, static_cast<int>(std::lround(settings.vibrato * std::max(duration, 0.0))));
+  int points =
+      std::max(2, static_cast<int>(std::lround(settings.vibrato * std::max(duration, 0.0))));
   std::uniform_real_distribution<double> turn(-settings.randomness, settings.randomness);
   std::uniform_real_distribution<double> start(0.0, 360.0);
   double angle = start(random);
   m_x.reserve(points + 1);
   m_y.reserve(points + 1);
   for (int i = 0; i < points; ++i) {
-    double strength = settings.fadeOut ? settings.strength * (1.0 - static_cast<double>(i) / points) : settings.strength;
+    double strength = settings.fadeOut ? settings.strength * (1.0 - static_cast<double>(i) / points)
+                                       : settings.strength;
     // Each jolt goes roughly the other way from the last, turned by a random amount.
     angle += 180.0 + turn(random);
     double r = angle * kPi / 180.0;

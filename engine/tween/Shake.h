@@ -11,10 +11,11 @@
 namespace verbora::engine {
 
 struct ShakeSettings {
-  double strength = 10.0;   // largest offset, in the target's units
-  int vibrato = 10;         // direction changes per second of shake
-  double randomness = 90.0; // 0..180: how far each new direction may turn from the last, in degrees
-  bool fadeOut = true;      // strength falls to 0 by the end
+  double strength = 10.0;  // largest offset, in the target's units
+  int vibrato = 10;        // direction changes per second of shake
+  double randomness =
+      90.0;             // 0..180: how far each new direction may turn from the last, in degrees
+  bool fadeOut = true;  // strength falls to 0 by the end
 };
 
 // Precomputed waypoints of a 2-D (or, with y ignored, 1-D) shake.

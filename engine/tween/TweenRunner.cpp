@@ -42,8 +42,9 @@ Tween TweenRunner::startValue(TweenOwner owner, double from, double to, double d
 
 TweenRunner::Entry* TweenRunner::find(std::uint64_t id) {
   // Entries stay in id order: they are appended with rising ids and erased in place.
-  auto it = std::lower_bound(m_entries.begin(), m_entries.end(), id,
-                             [](const std::unique_ptr<Entry>& e, std::uint64_t v) { return e->id < v; });
+  auto it =
+      std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                       [](const std::unique_ptr<Entry>& e, std::uint64_t v) { return e->id < v; });
   if (it == m_entries.end() || (*it)->id != id || (*it)->dead) return nullptr;
   return it->get();
 }
@@ -57,14 +58,17 @@ void TweenRunner::killOwner(TweenOwner owner, bool complete) {
   for (std::size_t i = 0; i < count; ++i) {
     Entry& e = *m_entries[i];
     if (e.dead || e.owner != owner) continue;
-    if (complete) Tween(this, e.id).kill(true);
-    else e.dead = true;
+    if (complete)
+      Tween(this, e.id).kill(true);
+    else
+      e.dead = true;
   }
 }
 
 std::size_t TweenRunner::countOwner(TweenOwner owner) const {
-  return static_cast<std::size_t>(std::count_if(m_entries.begin(), m_entries.end(),
-                                                [&](const auto& e) { return !e->dead && e->owner == owner; }));
+  return static_cast<std::size_t>(
+      std::count_if(m_entries.begin(), m_entries.end(),
+                    [&](const auto& e) { return !e->dead && e->owner == owner; }));
 }
 
 std::size_t TweenRunner::activeCount() const {

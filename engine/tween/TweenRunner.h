@@ -76,7 +76,7 @@ class TweenRunner {
     std::unique_ptr<TweenTrack> track;
     double duration;
     double delay = 0.0;
-    double elapsed = 0.0;     // includes the delay
+    double elapsed = 0.0;  // includes the delay
     Ease ease = Ease::OutQuad;
     int flashCount = 1;
     int loops = 1;
@@ -85,7 +85,7 @@ class TweenRunner {
     bool ignoreTimeScale = false;
     bool started = false;
     bool dead = false;
-    bool fresh = true;        // created during the current pass
+    bool fresh = true;  // created during the current pass
     std::function<void()> complete;
     std::function<void()> update;
   };

@@ -13,12 +13,18 @@ struct Alignment {
 
   static constexpr Alignment upperLeft() { return {HorizontalAlign::Left, VerticalAlign::Top}; }
   static constexpr Alignment upperCenter() { return {HorizontalAlign::Center, VerticalAlign::Top}; }
-  static constexpr Alignment middleCenter() { return {HorizontalAlign::Center, VerticalAlign::Middle}; }
+  static constexpr Alignment middleCenter() {
+    return {HorizontalAlign::Center, VerticalAlign::Middle};
+  }
   static constexpr Alignment middleLeft() { return {HorizontalAlign::Left, VerticalAlign::Middle}; }
-  static constexpr Alignment lowerCenter() { return {HorizontalAlign::Center, VerticalAlign::Bottom}; }
+  static constexpr Alignment lowerCenter() {
+    return {HorizontalAlign::Center, VerticalAlign::Bottom};
+  }
   // 0 for left/bottom, 0.5 for centre/middle, 1 for right/top.
   constexpr double xFactor() const {
-    return horizontal == HorizontalAlign::Left ? 0.0 : horizontal == HorizontalAlign::Center ? 0.5 : 1.0;
+    return horizontal == HorizontalAlign::Left     ? 0.0
+           : horizontal == HorizontalAlign::Center ? 0.5
+                                                   : 1.0;
   }
   constexpr double yFactor() const {
     return vertical == VerticalAlign::Bottom ? 0.0 : vertical == VerticalAlign::Middle ? 0.5 : 1.0;

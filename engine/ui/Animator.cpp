@@ -91,8 +91,9 @@ void Animator::update() {
   double duration = state->duration;
   bool finished = !state->loop && m_time >= duration;
   if (state->sample) {
-    double p = duration <= 0 ? 1.0 : state->loop ? (m_time / duration) - static_cast<long long>(m_time / duration)
-                                                  : std::min(1.0, m_time / duration);
+    double p = duration <= 0 ? 1.0
+               : state->loop ? (m_time / duration) - static_cast<long long>(m_time / duration)
+                             : std::min(1.0, m_time / duration);
     if (finished) p = 1.0;
     auto sample = state->sample;
     sample(node(), p);

@@ -53,7 +53,9 @@ void Button::applyColor() {
   if (!m_colors) return;
   Image* image = node().getComponent<Image>();
   if (!image) return;
-  image->setColor(!m_interactable ? m_colors->disabled : m_held ? m_colors->pressed : m_colors->normal);
+  image->setColor(!m_interactable ? m_colors->disabled
+                  : m_held        ? m_colors->pressed
+                                  : m_colors->normal);
 }
 
 }  // namespace verbora::ui

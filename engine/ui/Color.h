@@ -20,14 +20,16 @@ struct Color {
 
   // From 0xRRGGBB (opaque) or, with fromHexAlpha, 0xRRGGBBAA.
   static constexpr Color fromHex(std::uint32_t rgb) {
-    return {((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f, (rgb & 0xff) / 255.0f, 1.0f};
+    return {((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f, (rgb & 0xff) / 255.0f,
+            1.0f};
   }
   static constexpr Color fromHexAlpha(std::uint32_t rgba) {
-    return {((rgba >> 24) & 0xff) / 255.0f, ((rgba >> 16) & 0xff) / 255.0f, ((rgba >> 8) & 0xff) / 255.0f,
-            (rgba & 0xff) / 255.0f};
+    return {((rgba >> 24) & 0xff) / 255.0f, ((rgba >> 16) & 0xff) / 255.0f,
+            ((rgba >> 8) & 0xff) / 255.0f, (rgba & 0xff) / 255.0f};
   }
   // From 0..255 components.
-  static constexpr Color fromBytes(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+  static constexpr Color fromBytes(std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                   std::uint8_t a = 255) {
     return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
   }
   // Component-wise product (a tint applied to a colour).

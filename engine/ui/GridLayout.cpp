@@ -57,7 +57,8 @@ engine::Vec2 GridLayout::blockSize(int childCount) const {
   if (childCount <= 0) return {};
   int columns = std::min(m_columns, childCount);
   int rows = (childCount + m_columns - 1) / m_columns;
-  return {columns * m_cellSize.x + (columns - 1) * m_spacing.x, rows * m_cellSize.y + (rows - 1) * m_spacing.y};
+  return {columns * m_cellSize.x + (columns - 1) * m_spacing.x,
+          rows * m_cellSize.y + (rows - 1) * m_spacing.y};
 }
 
 engine::Vec2 GridLayout::cellCenter(int index, int childCount) const {
@@ -67,12 +68,15 @@ engine::Vec2 GridLayout::cellCenter(int index, int childCount) const {
   int rows = (std::max(childCount, 1) + m_columns - 1) / m_columns;
   int col = index % m_columns;
   int row = index / m_columns;
-  if (m_startCorner == StartCorner::UpperRight || m_startCorner == StartCorner::LowerRight) col = columns - 1 - col;
-  if (m_startCorner == StartCorner::LowerLeft || m_startCorner == StartCorner::LowerRight) row = rows - 1 - row;
+  if (m_startCorner == StartCorner::UpperRight || m_startCorner == StartCorner::LowerRight)
+    col = columns - 1 - col;
+  if (m_startCorner == StartCorner::LowerLeft || m_startCorner == StartCorner::LowerRight)
+    row = rows - 1 - row;
   double innerWidth = r.width - m_padding.left - m_padding.right;
   double innerHeight = r.height - m_padding.top - m_padding.bottom;
   double left = r.x + m_padding.left + (innerWidth - block.x) * m_alignment.xFactor();
-  double top = r.y + r.height - m_padding.top - (innerHeight - block.y) * (1.0 - m_alignment.yFactor());
+  double top =
+      r.y + r.height - m_padding.top - (innerHeight - block.y) * (1.0 - m_alignment.yFactor());
   return {left + col * (m_cellSize.x + m_spacing.x) + m_cellSize.x / 2,
           top - row * (m_cellSize.y + m_spacing.y) - m_cellSize.y / 2};
 }

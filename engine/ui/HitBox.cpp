@@ -14,7 +14,8 @@ engine::Rect HitBox::localBox() const {
 engine::Rect HitBox::worldBox() const {
   engine::Rect r = localBox();
   const engine::Affine& w = node().worldMatrix();
-  engine::Quad q{{w.apply(r.min()), w.apply({r.x + r.width, r.y}), w.apply(r.max()), w.apply({r.x, r.y + r.height})}};
+  engine::Quad q{{w.apply(r.min()), w.apply({r.x + r.width, r.y}), w.apply(r.max()),
+                  w.apply({r.x, r.y + r.height})}};
   return q.bounds();
 }
 

@@ -25,7 +25,7 @@ struct ShapeStyle {
   double cornerRadius = 0.0;
   Color borderColor = Color::clear();
   double borderWidth = 0.0;
-  bool gradient = false;          // vertical gradient replacing the flat colour
+  bool gradient = false;  // vertical gradient replacing the flat colour
   Color gradientTop = Color::white();
   Color gradientBottom = Color::white();
   bool shadow = false;

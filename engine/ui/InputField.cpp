@@ -32,12 +32,17 @@ std::string InputField::filtered(const std::string& text) const {
   std::size_t count = 0;
   for (std::size_t i = 0; i < text.size();) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    std::size_t len = c < 0x80           ? 1
+                      : (c >> 5) == 0x6  ? 2
+                      : (c >> 4) == 0xE  ? 3
+                      : (c >> 3) == 0x1E ? 4
+                                         : 1;
     if (i + len > text.size()) break;
     bool accept = true;
     if (m_contentType == ContentType::IntegerNumber) accept = len == 1 && c >= '0' && c <= '9';
     if (m_contentType == ContentType::Alphanumeric) {
-      accept = len == 1 && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+      accept =
+          len == 1 && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
     }
     // Line breaks never enter a single-line field.
     if (c == '\n' || c == '\r') accept = false;
@@ -98,8 +103,10 @@ void InputField::activate() {
 void InputField::deactivate() {
   if (!m_focused) return;
   // The router calls onFocusLost, which ends the edit.
-  if (engine().pointer().focus() == this) engine().pointer().clearFocus();
-  else onFocusLost();
+  if (engine().pointer().focus() == this)
+    engine().pointer().clearFocus();
+  else
+    onFocusLost();
 }
 
 void InputField::onPointerClick(const engine::PointerEventData&) { activate(); }
@@ -121,8 +128,11 @@ void InputField::onKey(engine::Key key) {
       break;
     }
     case engine::Key::Enter:
-    case engine::Key::Escape: deactivate(); break;
-    default: break;
+    case engine::Key::Escape:
+      deactivate();
+      break;
+    default:
+      break;
   }
 }
 

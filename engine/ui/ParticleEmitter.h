@@ -18,20 +18,20 @@
 namespace verbora::ui {
 
 struct ParticleSettings {
-  double emissionRate = 20.0;          // particles per second while playing
-  int burstCount = 0;                  // particles emitted at once on play()
-  double lifetime = 1.0;               // seconds
-  double speedMin = 100.0;             // units per second
+  double emissionRate = 20.0;  // particles per second while playing
+  int burstCount = 0;          // particles emitted at once on play()
+  double lifetime = 1.0;       // seconds
+  double speedMin = 100.0;     // units per second
   double speedMax = 300.0;
-  double direction = 90.0;             // mean emission direction, degrees CCW from +x
-  double spread = 360.0;               // full cone angle in degrees
-  double startSize = 16.0;             // diameter in units
+  double direction = 90.0;  // mean emission direction, degrees CCW from +x
+  double spread = 360.0;    // full cone angle in degrees
+  double startSize = 16.0;  // diameter in units
   double endSize = 0.0;
   Color startColor = Color::white();
   Color endColor = Color::white().withAlpha(0.0f);
-  engine::Vec2 gravity{0, -400};       // units per second squared
-  double emitRadius = 0.0;             // spawn within this distance of the pivot
-  bool looping = true;                 // keeps emitting until stop(); else stops after `duration`
+  engine::Vec2 gravity{0, -400};  // units per second squared
+  double emitRadius = 0.0;        // spawn within this distance of the pivot
+  bool looping = true;            // keeps emitting until stop(); else stops after `duration`
   double duration = 1.0;
   std::size_t maxParticles = 500;
   friend bool operator==(const ParticleSettings&, const ParticleSettings&) = default;

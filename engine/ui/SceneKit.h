@@ -68,8 +68,8 @@ struct PanelLook {
 
 // A child of `parent` whose centre sits at `position` from the anchor point
 // `anchor` (0..1 of the parent's rect), `size` canvas units large.
-engine::Node& place(engine::Node& parent, std::string name, engine::Vec2 anchor, engine::Vec2 position,
-                    engine::Vec2 size);
+engine::Node& place(engine::Node& parent, std::string name, engine::Vec2 anchor,
+                    engine::Vec2 position, engine::Vec2 size);
 // A child of `parent` stretched over its whole rect less `insets`.
 engine::Node& stretch(engine::Node& parent, std::string name, const engine::Insets& insets = {});
 

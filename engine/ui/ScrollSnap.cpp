@@ -32,7 +32,8 @@ int ScrollSnap::panelCount() const {
   engine::Node* content = m_content.get();
   if (!content) return 0;
   int n = 0;
-  for (std::size_t i = 0; i < content->childCount(); ++i) n += content->child(i).activeSelf() ? 1 : 0;
+  for (std::size_t i = 0; i < content->childCount(); ++i)
+    n += content->child(i).activeSelf() ? 1 : 0;
   return n;
 }
 
@@ -150,7 +151,8 @@ void ScrollSnap::onDisable() {
   if (m_animating) {
     // Finish where it was going, so a disabled carousel rests on a panel.
     m_animating = false;
-    if (engine::Node* content = m_content.get()) content->setAnchoredPosition({m_animTo, content->anchoredPosition().y});
+    if (engine::Node* content = m_content.get())
+      content->setAnchoredPosition({m_animTo, content->anchoredPosition().y});
   }
 }
 

@@ -78,8 +78,8 @@ void StackLayout::onLayout() {
 
   if (m_fitContent) {
     engine::Vec2 fitted = own;
-    (horizontal ? fitted.x : fitted.y) = total + (horizontal ? m_padding.left + m_padding.right
-                                                             : m_padding.top + m_padding.bottom);
+    (horizontal ? fitted.x : fitted.y) =
+        total + (horizontal ? m_padding.left + m_padding.right : m_padding.top + m_padding.bottom);
     if (!(fitted == own)) {
       self.setSize(fitted);
       own = fitted;

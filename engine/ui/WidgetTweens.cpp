@@ -67,7 +67,8 @@ Tween color(ui::Visual& visual, const ui::Color& target, double duration) {
 }
 
 Tween fillAmount(ui::Image& image, double target, double duration) {
-  return image.engine().tweens().start(image.node().id(), duration, std::make_unique<FillTrack>(image, target));
+  return image.engine().tweens().start(image.node().id(), duration,
+                                       std::make_unique<FillTrack>(image, target));
 }
 
 }  // namespace verbora::engine::tween

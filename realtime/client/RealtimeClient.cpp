@@ -39,10 +39,12 @@ std::optional<Address> parseUrl(std::string_view url) {
   std::string_view authority = url.substr(0, slash);
   address.target = slash == std::string_view::npos ? "/" : std::string(url.substr(slash));
   auto colon = authority.rfind(':');
-  if (colon == std::string_view::npos || colon == 0 || colon + 1 == authority.size()) return std::nullopt;
+  if (colon == std::string_view::npos || colon == 0 || colon + 1 == authority.size())
+    return std::nullopt;
   address.host = std::string(authority.substr(0, colon));
   address.port = std::string(authority.substr(colon + 1));
-  if (!std::all_of(address.port.begin(), address.port.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (!std::all_of(address.port.begin(), address.port.end(),
+                   [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   return address;
@@ -76,8 +78,8 @@ struct RealtimeClient::Impl {
   beast::flat_buffer buffer;
   std::deque<std::string> outbound;
   bool writing = false;
-  bool open = false;  // handshake done, writes may start
-  bool closing = false;  // disconnect() asked; the close frame follows the queued frames
+  bool open = false;             // handshake done, writes may start
+  bool closing = false;          // disconnect() asked; the close frame follows the queued frames
   std::uint64_t generation = 0;  // bumps per connection so stale handlers do nothing
   State state = State::disconnected;
   std::string host;
@@ -112,12 +114,13 @@ struct RealtimeClient::Impl {
     }
     writing = true;
     socket->text(true);
-    socket->async_write(net::buffer(outbound.front()), [this, g = generation](beast::error_code error, std::size_t) {
-      if (g != generation) return;
-      if (error) return fail("write failed: " + error.message());
-      outbound.pop_front();
-      writeNext();
-    });
+    socket->async_write(net::buffer(outbound.front()),
+                        [this, g = generation](beast::error_code error, std::size_t) {
+                          if (g != generation) return;
+                          if (error) return fail("write failed: " + error.message());
+                          outbound.pop_front();
+                          writeNext();
+                        });
   }
 
   // A clean close lets the server see the player leave at once. Beast allows
@@ -136,9 +139,11 @@ struct RealtimeClient::Impl {
         std::string cause = error.message();
         // The server's close frame says why even when the TCP teardown
         // after it fails.
-        if (error == websocket::error::closed || socket->reason().code != websocket::close_code::none) {
+        if (error == websocket::error::closed ||
+            socket->reason().code != websocket::close_code::none) {
           cause = "closed by server (code " + std::to_string(socket->reason().code) + ")";
-          if (!socket->reason().reason.empty()) cause += ": " + std::string(socket->reason().reason.c_str());
+          if (!socket->reason().reason.empty())
+            cause += ": " + std::string(socket->reason().reason.c_str());
         }
         return fail(cause);
       }
@@ -174,7 +179,8 @@ struct RealtimeClient::Impl {
   bool read(const Frame& frame, T& out) {
     std::string error;
     if (decodeBody(frame, out, &error)) return true;
-    if (owner.handlers.onError) owner.handlers.onError(Error{"malformed", "server frame: " + error});
+    if (owner.handlers.onError)
+      owner.handlers.onError(Error{"malformed", "server frame: " + error});
     return false;
   }
 
@@ -286,26 +292,29 @@ bool RealtimeClient::Impl::start(std::string_view url) {
   queue(encode(Hello{kProtocolVersion, userId, nickname}));
   auto g = generation;
   std::string target = address->target;
-  resolver.async_resolve(address->host, address->port, [this, g, target](beast::error_code error,
-                                                                         tcp::resolver::results_type results) {
-    if (g != generation) return;
-    if (error) return fail("resolve failed: " + error.message());
-    beast::get_lowest_layer(*socket).expires_after(kConnectTimeout);
-    beast::get_lowest_layer(*socket).async_connect(results, [this, g, target](beast::error_code error, const tcp::endpoint&) {
-      if (g != generation) return;
-      if (error) return fail("connect failed: " + error.message());
-      beast::get_lowest_layer(*socket).expires_never();
-      beast::get_lowest_layer(*socket).socket().set_option(tcp::no_delay(true));
-      socket->set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
-      socket->async_handshake(host, target, [this, g](beast::error_code error) {
+  resolver.async_resolve(
+      address->host, address->port,
+      [this, g, target](beast::error_code error, tcp::resolver::results_type results) {
         if (g != generation) return;
-        if (error) return fail("handshake failed: " + error.message());
-        open = true;
-        readNext();
-        if (!writing) writeNext();
+        if (error) return fail("resolve failed: " + error.message());
+        beast::get_lowest_layer(*socket).expires_after(kConnectTimeout);
+        beast::get_lowest_layer(*socket).async_connect(
+            results, [this, g, target](beast::error_code error, const tcp::endpoint&) {
+              if (g != generation) return;
+              if (error) return fail("connect failed: " + error.message());
+              beast::get_lowest_layer(*socket).expires_never();
+              beast::get_lowest_layer(*socket).socket().set_option(tcp::no_delay(true));
+              socket->set_option(
+                  websocket::stream_base::timeout::suggested(beast::role_type::client));
+              socket->async_handshake(host, target, [this, g](beast::error_code error) {
+                if (g != generation) return;
+                if (error) return fail("handshake failed: " + error.message());
+                open = true;
+                readNext();
+                if (!writing) writeNext();
+              });
+            });
       });
-    });
-  });
   return true;
 }
 
@@ -360,7 +369,8 @@ void RealtimeClient::joinLobby() {
 }
 
 bool RealtimeClient::createRoom(std::string_view name, RoomOptions options) {
-  if (!RoomCode::parse(name) || options.max_players < 1 || options.max_players > kMaxPlayersPerRoom) return false;
+  if (!RoomCode::parse(name) || options.max_players < 1 || options.max_players > kMaxPlayersPerRoom)
+    return false;
   m_impl->queue(encode(CreateRoom{std::string(name), options}));
   return true;
 }
@@ -379,9 +389,11 @@ bool RealtimeClient::instantiate(std::string_view prefab) {
   return true;
 }
 
-bool RealtimeClient::rpc(int viewId, std::string_view method, std::string_view arg, Caching caching) {
+bool RealtimeClient::rpc(int viewId, std::string_view method, std::string_view arg,
+                         Caching caching) {
   if (!isIdentifier(method)) return false;
-  std::string frame = encode(Rpc{viewId, std::string(method), std::string(arg), 0, caching == Caching::keep});
+  std::string frame =
+      encode(Rpc{viewId, std::string(method), std::string(arg), 0, caching == Caching::keep});
   if (frame.size() > kMaxFrameBytes) return false;
   m_impl->queue(std::move(frame));
   return true;

@@ -26,8 +26,8 @@
 namespace verbora::realtime {
 
 struct ClientHandlers {
-  std::function<void()> onConnected;                               // hello answered
-  std::function<void(const std::string& cause)> onDisconnected;    // once per connection
+  std::function<void()> onConnected;                              // hello answered
+  std::function<void(const std::string& cause)> onDisconnected;   // once per connection
   std::function<void(const std::vector<RoomEntry>&)> onRoomList;  // full list first, then changes
   std::function<void(const std::string& name)> onRoomCreated;
   std::function<void(const CreateFailed&)> onCreateRoomFailed;
@@ -95,7 +95,8 @@ class RealtimeClient {
   // A remote call on `viewId`, delivered to everyone in the room, this
   // player included. `arg` is one JSON text. False (nothing sent) when the
   // method is not a short name or the frame would be too large.
-  bool rpc(int viewId, std::string_view method, std::string_view arg, Caching caching = Caching::live);
+  bool rpc(int viewId, std::string_view method, std::string_view arg,
+           Caching caching = Caching::live);
   void ping(std::int64_t seq);
   // Sends a frame as given; for tests and tools that probe the server.
   void sendRaw(std::string text);
@@ -105,8 +106,8 @@ class RealtimeClient {
   bool isInRoom() const;
   // The current room's name, empty outside a room.
   const std::string& roomName() const;
-  int actorNumber() const;   // 0 outside a room
-  int masterActor() const;   // 0 outside a room
+  int actorNumber() const;  // 0 outside a room
+  int masterActor() const;  // 0 outside a room
   bool isMasterClient() const { return isInRoom() && actorNumber() == masterActor(); }
   int maxPlayers() const;
   // Players present, local player included, in order of entry; valid until

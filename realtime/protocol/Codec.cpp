@@ -42,7 +42,8 @@ bool hasFraction(const io::Json& given) {
   return false;
 }
 
-bool sameIntegers(const io::Json& given, const io::Json& shape, const std::string& key, std::string* error) {
+bool sameIntegers(const io::Json& given, const io::Json& shape, const std::string& key,
+                  std::string* error) {
   if (shape.is_number_integer() || shape.is_number_unsigned()) {
     if (given.is_number_unsigned() && shape.is_number_integer()) {
       // Above the largest signed value: no signed field holds it.
@@ -71,8 +72,10 @@ bool sameIntegers(const io::Json& given, const io::Json& shape, const std::strin
 
 // The fraction check, following `shape` (the record's defaults) so that a
 // nested field is named by its own key.
-bool noFractions(const io::Json& given, const io::Json& shape, const std::string& key, std::string* error) {
-  if (shape.is_string() || shape.is_boolean()) return true;  // the record's type check names the type
+bool noFractions(const io::Json& given, const io::Json& shape, const std::string& key,
+                 std::string* error) {
+  if (shape.is_string() || shape.is_boolean())
+    return true;  // the record's type check names the type
   if (shape.is_object() && given.is_object()) {
     for (const auto& [name, value] : shape.items()) {
       auto found = given.find(name);

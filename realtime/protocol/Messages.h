@@ -146,7 +146,7 @@ VERBORA_RECORD(Joined, name, actor, master, max_players, players, objects)
 struct JoinFailed {
   static constexpr const char* kType = "join_failed";
   std::string code;
-  std::string message;  // player-facing text
+  std::string message;   // player-facing text
   std::string node_url;  // set when the room lives on another node
 };
 VERBORA_RECORD(JoinFailed, code, message, node_url)

@@ -4,7 +4,6 @@
 
 #include <boost/asio/post.hpp>
 
-
 namespace verbora::realtime {
 
 namespace net = boost::asio;
@@ -22,7 +21,8 @@ bool isExhaustion(const boost::system::error_code& error) {
   // Compared as Asio's error values: comparing categories directly trips
   // the sanitizer's type check on Boost's header-only categories.
   return error == net::error::no_descriptors || error == net::error::no_buffer_space ||
-         error == net::error::no_memory || error == boost::system::errc::too_many_files_open_in_system;
+         error == net::error::no_memory ||
+         error == boost::system::errc::too_many_files_open_in_system;
 }
 
 }  // namespace
@@ -38,7 +38,9 @@ long ThrottledLog::note() {
 }
 
 Listener::Listener(std::vector<net::io_context*> contexts, const tcp::endpoint& endpoint)
-    : m_contexts(std::move(contexts)), m_acceptor(*m_contexts.front()), m_pauseTimer(*m_contexts.front()) {
+    : m_contexts(std::move(contexts)),
+      m_acceptor(*m_contexts.front()),
+      m_pauseTimer(*m_contexts.front()) {
   m_acceptor.open(endpoint.protocol());
   m_acceptor.set_option(net::socket_base::reuse_address(true));
   m_acceptor.bind(endpoint);
@@ -62,13 +64,14 @@ void Listener::stop() {
 
 void Listener::acceptNext() {
   net::io_context& target = *m_contexts[m_next++ % m_contexts.size()];
-  m_acceptor.async_accept(target, [self = shared_from_this()](boost::system::error_code error, tcp::socket socket) {
-    if (error == net::error::operation_aborted || !self->m_acceptor.is_open()) return;
-    if (error) return self->pauseAfter(error);
-    self->m_pause = std::chrono::milliseconds(0);
-    self->admit(std::move(socket));
-    self->acceptNext();
-  });
+  m_acceptor.async_accept(
+      target, [self = shared_from_this()](boost::system::error_code error, tcp::socket socket) {
+        if (error == net::error::operation_aborted || !self->m_acceptor.is_open()) return;
+        if (error) return self->pauseAfter(error);
+        self->m_pause = std::chrono::milliseconds(0);
+        self->admit(std::move(socket));
+        self->acceptNext();
+      });
 }
 
 void Listener::admit(tcp::socket socket) {
@@ -77,15 +80,17 @@ void Listener::admit(tcp::socket socket) {
   SessionContext& context = *m_sessionContext;
   auto session = std::make_shared<Session>(std::move(socket), context);
   auto idleFor = std::chrono::seconds(context.settings.shedIdleSeconds);
-  bool added = context.sessions.add(session, m_maxConnections) ||
-               (context.sessions.shedIdlest(idleFor) && context.sessions.add(session, m_maxConnections));
+  bool added =
+      context.sessions.add(session, m_maxConnections) ||
+      (context.sessions.shedIdlest(idleFor) && context.sessions.add(session, m_maxConnections));
   if (added) {
     // The session's handlers run on the thread that owns its socket.
     net::post(session->executor(), [session] { session->start(); });
   } else {
     // The refused session closes its socket when it goes out of scope here.
     if (long count = m_refusals.note()) {
-      logEvent(LogLevel::warning, "connection_refused", {{"why", "connection limit"}, {"count", std::to_string(count)}});
+      logEvent(LogLevel::warning, "connection_refused",
+               {{"why", "connection limit"}, {"count", std::to_string(count)}});
     }
   }
 }
@@ -93,14 +98,16 @@ void Listener::admit(tcp::socket socket) {
 void Listener::pauseAfter(const boost::system::error_code& error) {
   if (!isExhaustion(error)) {
     if (long count = m_acceptFailures.note()) {
-      logEvent(LogLevel::warning, "accept_failed", {{"error", error.message()}, {"count", std::to_string(count)}});
+      logEvent(LogLevel::warning, "accept_failed",
+               {{"error", error.message()}, {"count", std::to_string(count)}});
     }
     return acceptNext();
   }
   // An idle connection gives its descriptor to the next newcomer, which
   // can then be accepted after a short pause; with none to shed the pause
   // grows while the shortage lasts.
-  bool shed = m_sessionContext->sessions.shedIdlest(std::chrono::seconds(m_sessionContext->settings.shedIdleSeconds));
+  bool shed = m_sessionContext->sessions.shedIdlest(
+      std::chrono::seconds(m_sessionContext->settings.shedIdleSeconds));
   if (shed) {
     m_pause = kAfterShed;
   } else {
@@ -108,7 +115,9 @@ void Listener::pauseAfter(const boost::system::error_code& error) {
   }
   if (long count = m_acceptFailures.note()) {
     logEvent(LogLevel::warning, "accept_paused",
-             {{"error", error.message()}, {"pause_ms", std::to_string(m_pause.count())}, {"count", std::to_string(count)}});
+             {{"error", error.message()},
+              {"pause_ms", std::to_string(m_pause.count())},
+              {"count", std::to_string(count)}});
   }
   m_pauseTimer.expires_after(m_pause);
   m_pauseTimer.async_wait([self = shared_from_this()](boost::system::error_code waited) {

@@ -45,7 +45,8 @@ class Listener : public std::enable_shared_from_this<Listener> {
  public:
   // Binds and listens at once, so that port() is known before run() starts
   // any thread. Throws boost::system::system_error when the address is taken.
-  Listener(std::vector<boost::asio::io_context*> contexts, const boost::asio::ip::tcp::endpoint& endpoint);
+  Listener(std::vector<boost::asio::io_context*> contexts,
+           const boost::asio::ip::tcp::endpoint& endpoint);
 
   // The bound port (the chosen one when 0 was asked for).
   int port() const { return m_port; }

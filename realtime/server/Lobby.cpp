@@ -7,8 +7,10 @@ namespace verbora::realtime {
 
 Lobby::Lobby(RoomLimits limits, int maxRooms) : m_limits(limits), m_maxRooms(maxRooms) {}
 
-Lobby::CreateStatus Lobby::create(RoomCode code, RoomOptions options, const std::shared_ptr<Session>& session,
-                                  const std::string& nickname, std::shared_ptr<Room>* room, int* actor) {
+Lobby::CreateStatus Lobby::create(RoomCode code, RoomOptions options,
+                                  const std::shared_ptr<Session>& session,
+                                  const std::string& nickname, std::shared_ptr<Room>* room,
+                                  int* actor) {
   std::vector<std::shared_ptr<Session>> holders;
   std::lock_guard lock(m_mutex);
   if (m_rooms.contains(code)) return CreateStatus::exists;

@@ -6,9 +6,9 @@
 
 namespace verbora::realtime {
 
+using server::logEvent;
 using server::LogField;
 using server::LogLevel;
-using server::logEvent;
 // Turns the per-room info lines off (the load benchmark measures relaying,
 // not stderr); warnings and errors are always written.
 using server::setInfoLogging;

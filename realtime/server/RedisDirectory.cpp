@@ -97,15 +97,16 @@ Reply command(redisContext* context, const std::vector<std::string>& arguments) 
     pointers.push_back(argument.data());
     lengths.push_back(argument.size());
   }
-  return Reply(static_cast<redisReply*>(
-      redisCommandArgv(context, static_cast<int>(arguments.size()), pointers.data(), lengths.data())));
+  return Reply(static_cast<redisReply*>(redisCommandArgv(
+      context, static_cast<int>(arguments.size()), pointers.data(), lengths.data())));
 }
 
 bool isError(const Reply& reply) { return !reply || reply->type == REDIS_REPLY_ERROR; }
 
 }  // namespace
 
-RedisDirectory::RedisDirectory(std::string redisUrl, std::string ownUrl, RedisDirectorySettings settings)
+RedisDirectory::RedisDirectory(std::string redisUrl, std::string ownUrl,
+                               RedisDirectorySettings settings)
     : m_ownUrl(std::move(ownUrl)), m_settings(settings) {
   if (!splitUrl(redisUrl, m_host, m_port)) m_host.clear();
   m_worker = std::thread([this] { run(); });
@@ -158,8 +159,10 @@ int RedisDirectory::dropStaleClaims() {
   int dropped = -1;
   enqueue([&](redisContext* context) {
     if (context) {
-      Reply reply = command(context, {"EVAL", kDropScript, "1", "verbora:realtime:node:" + m_ownUrl, m_ownUrl, kRoomPrefix});
-      if (!isError(reply) && reply->type == REDIS_REPLY_INTEGER) dropped = static_cast<int>(reply->integer);
+      Reply reply = command(context, {"EVAL", kDropScript, "1", "verbora:realtime:node:" + m_ownUrl,
+                                      m_ownUrl, kRoomPrefix});
+      if (!isError(reply) && reply->type == REDIS_REPLY_INTEGER)
+        dropped = static_cast<int>(reply->integer);
     }
     std::lock_guard lock(doneMutex);
     done = true;
@@ -173,8 +176,9 @@ int RedisDirectory::dropStaleClaims() {
 void RedisDirectory::claim(RoomCode code, std::function<void(Claim)> done) {
   enqueue([this, code, done = std::move(done)](redisContext* context) {
     if (!context) return done(Claim::unavailable);
-    Reply reply = command(context, {"EVAL", kClaimScript, "2", keyOf(code), "verbora:realtime:node:" + m_ownUrl,
-                                    m_ownUrl, std::to_string(m_settings.claimSeconds), code.text()});
+    Reply reply = command(
+        context, {"EVAL", kClaimScript, "2", keyOf(code), "verbora:realtime:node:" + m_ownUrl,
+                  m_ownUrl, std::to_string(m_settings.claimSeconds), code.text()});
     if (isError(reply) || reply->type != REDIS_REPLY_INTEGER) return done(Claim::unavailable);
     if (reply->integer == 1) {
       std::lock_guard lock(m_pendingMutex);
@@ -187,8 +191,8 @@ void RedisDirectory::claim(RoomCode code, std::function<void(Claim)> done) {
 void RedisDirectory::release(RoomCode code) {
   enqueue([this, code](redisContext* context) {
     if (!context) return addPendingRelease(code);
-    Reply reply = command(context, {"EVAL", kReleaseScript, "2", keyOf(code), "verbora:realtime:node:" + m_ownUrl,
-                                    m_ownUrl, code.text()});
+    Reply reply = command(context, {"EVAL", kReleaseScript, "2", keyOf(code),
+                                    "verbora:realtime:node:" + m_ownUrl, m_ownUrl, code.text()});
     if (isError(reply)) {
       logEvent(LogLevel::warning, "redis_release_failed", {{"room", code.text()}});
       addPendingRelease(code);
@@ -218,8 +222,8 @@ void RedisDirectory::renew(std::vector<RoomCode> codes) {
     }
     for (RoomCode code : codes) pending.erase(code);
     for (auto it = pending.begin(); it != pending.end() && context->err == 0;) {
-      Reply reply = command(context, {"EVAL", kReleaseScript, "2", keyOf(*it), "verbora:realtime:node:" + m_ownUrl,
-                                      m_ownUrl, it->text()});
+      Reply reply = command(context, {"EVAL", kReleaseScript, "2", keyOf(*it),
+                                      "verbora:realtime:node:" + m_ownUrl, m_ownUrl, it->text()});
       if (isError(reply)) break;
       it = pending.erase(it);
     }
@@ -228,14 +232,17 @@ void RedisDirectory::renew(std::vector<RoomCode> codes) {
       m_pendingReleases.insert(pending.begin(), pending.end());
     }
     for (std::size_t from = 0; from < codes.size() && context->err == 0; from += kRenewBatch) {
-      std::vector<std::string> arguments = {"EVAL", kRenewScript, "1", "verbora:realtime:node:" + m_ownUrl, m_ownUrl,
-                                            std::to_string(m_settings.claimSeconds), kRoomPrefix};
+      std::vector<std::string> arguments = {"EVAL",     kRenewScript,
+                                            "1",        "verbora:realtime:node:" + m_ownUrl,
+                                            m_ownUrl,   std::to_string(m_settings.claimSeconds),
+                                            kRoomPrefix};
       for (std::size_t i = from; i < std::min(codes.size(), from + kRenewBatch); ++i) {
         arguments.push_back(codes[i].text());
       }
       Reply reply = command(context, arguments);
       if (!isError(reply) && reply->type == REDIS_REPLY_INTEGER && reply->integer > 0) {
-        logEvent(LogLevel::warning, "room_claims_lost", {{"count", std::to_string(reply->integer)}});
+        logEvent(LogLevel::warning, "room_claims_lost",
+                 {{"count", std::to_string(reply->integer)}});
       }
     }
   });
@@ -272,7 +279,8 @@ redisContext* RedisDirectory::connection() {
     m_context = nullptr;
   }
   if (m_host.empty()) return nullptr;
-  timeval timeout{m_settings.timeoutMilliseconds / 1000, (m_settings.timeoutMilliseconds % 1000) * 1000};
+  timeval timeout{m_settings.timeoutMilliseconds / 1000,
+                  (m_settings.timeoutMilliseconds % 1000) * 1000};
   m_context = redisConnectWithTimeout(m_host.c_str(), m_port, timeout);
   if (!m_context || m_context->err) {
     if (m_context) redisFree(m_context);

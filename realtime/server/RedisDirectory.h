@@ -32,7 +32,7 @@ struct redisContext;
 namespace verbora::realtime {
 
 struct RedisDirectorySettings {
-  int claimSeconds = 60;         // expiry of a claim; renewed every third of it
+  int claimSeconds = 60;          // expiry of a claim; renewed every third of it
   int timeoutMilliseconds = 500;  // per command and per connect
   std::size_t maxQueuedCalls = 1024;
 };
@@ -87,7 +87,7 @@ class RedisDirectory final : public RoomDirectory {
   // The breaker: while now < m_openUntil every call is answered at once.
   std::atomic<Clock::rep> m_openUntil{0};
   std::chrono::milliseconds m_backoff{0};  // worker thread only
-  bool m_warnedDown = false;                // worker thread only
+  bool m_warnedDown = false;               // worker thread only
 
   std::mutex m_pendingMutex;
   std::set<RoomCode> m_pendingReleases;

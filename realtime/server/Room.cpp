@@ -19,8 +19,8 @@ SharedFrame makeFrame(const T& message) {
 Room::Room(RoomCode code, RoomOptions options, RoomLimits limits)
     : m_code(code), m_options(options), m_limits(limits) {}
 
-Room::JoinStatus Room::join(const std::shared_ptr<Session>& session, const std::string& nickname, int* actor,
-                            Entry entry) {
+Room::JoinStatus Room::join(const std::shared_ptr<Session>& session, const std::string& nickname,
+                            int* actor, Entry entry) {
   Holders holders;
   std::lock_guard lock(m_mutex);
   if (m_closed) return JoinStatus::gone;
@@ -63,7 +63,8 @@ Room::JoinStatus Room::join(const std::shared_ptr<Session>& session, const std::
 bool Room::leave(int actor) {
   Holders holders;
   std::lock_guard lock(m_mutex);
-  auto found = std::find_if(m_members.begin(), m_members.end(), [&](const Member& m) { return m.actor == actor; });
+  auto found = std::find_if(m_members.begin(), m_members.end(),
+                            [&](const Member& m) { return m.actor == actor; });
   if (found == m_members.end()) return m_members.empty();
   PlayerLeft left{actor, found->nickname, {}};
   m_members.erase(found);
@@ -78,8 +79,8 @@ bool Room::leave(int actor) {
   // The leaver's calls, and calls on objects that no longer exist, would
   // only confuse a later joiner.
   std::erase_if(m_cache, [&](const CachedCall& cached) {
-    bool drop = cached.sender == actor ||
-                std::find(left.destroyed.begin(), left.destroyed.end(), cached.viewId) != left.destroyed.end();
+    bool drop = cached.sender == actor || std::find(left.destroyed.begin(), left.destroyed.end(),
+                                                    cached.viewId) != left.destroyed.end();
     if (drop) m_cacheBytes -= cached.frame->size();
     return drop;
   });
@@ -141,7 +142,8 @@ Room::CallStatus Room::call(int actor, Rpc rpc) {
   // Each member has its own share, so a member that fills it silences only
   // itself.
   const std::size_t share = static_cast<std::size_t>(kMaxPlayersPerRoom);
-  if (calls > m_limits.cacheLimit / share || bytes > m_limits.cacheBytes / share) return CallStatus::cacheFull;
+  if (calls > m_limits.cacheLimit / share || bytes > m_limits.cacheBytes / share)
+    return CallStatus::cacheFull;
   std::erase_if(m_cache, [&](const CachedCall& cached) {
     if (!replaces(cached)) return false;
     m_cacheBytes -= cached.frame->size();
@@ -155,7 +157,8 @@ Room::CallStatus Room::call(int actor, Rpc rpc) {
 
 RoomEntry Room::entry(bool removed) const {
   std::lock_guard lock(m_mutex);
-  return RoomEntry{m_code.text(), static_cast<int>(m_members.size()), m_options.max_players, m_options.open, removed};
+  return RoomEntry{m_code.text(), static_cast<int>(m_members.size()), m_options.max_players,
+                   m_options.open, removed};
 }
 
 bool Room::isEmpty() const {

@@ -99,7 +99,7 @@ class Room {
   const RoomOptions m_options;
   const RoomLimits m_limits;
   mutable std::mutex m_mutex;
-  std::vector<Member> m_members;  // in order of entry
+  std::vector<Member> m_members;        // in order of entry
   std::map<int, ObjectInfo> m_objects;  // by view id
   std::deque<CachedCall> m_cache;
   std::size_t m_cacheBytes = 0;

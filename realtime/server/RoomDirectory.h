@@ -54,7 +54,9 @@ class LocalDirectory final : public RoomDirectory {
   explicit LocalDirectory(std::string ownUrl) : m_ownUrl(std::move(ownUrl)) {}
   void claim(RoomCode, std::function<void(Claim)> done) override { done(Claim::claimed); }
   void release(RoomCode) override {}
-  void locate(RoomCode, std::function<void(Location)> done) override { done(Location{Location::Kind::none, {}}); }
+  void locate(RoomCode, std::function<void(Location)> done) override {
+    done(Location{Location::Kind::none, {}});
+  }
   void renew(std::vector<RoomCode>) override {}
   const std::string& ownUrl() const override { return m_ownUrl; }
 

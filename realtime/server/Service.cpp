@@ -34,13 +34,15 @@ int connectionCap(int asked) {
     raised.rlim_cur = limit.rlim_max;
     if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
   }
-  long descriptors = limit.rlim_cur == RLIM_INFINITY ? 10000000L : static_cast<long>(limit.rlim_cur);
+  long descriptors =
+      limit.rlim_cur == RLIM_INFINITY ? 10000000L : static_cast<long>(limit.rlim_cur);
   long reserve = std::clamp(descriptors / 20, 32L, 1024L);
   long fits = std::max(1L, descriptors - reserve);
   if (asked <= 0) return static_cast<int>(std::min(fits, 10000000L));
   if (asked > fits) {
-    logEvent(LogLevel::warning, "connection_cap_above_descriptors",
-             {{"max_connections", std::to_string(asked)}, {"descriptors", std::to_string(descriptors)}});
+    logEvent(
+        LogLevel::warning, "connection_cap_above_descriptors",
+        {{"max_connections", std::to_string(asked)}, {"descriptors", std::to_string(descriptors)}});
   }
   return asked;
 }
@@ -50,7 +52,8 @@ int connectionCap(int asked) {
 Service::Service(Settings settings)
     : m_settings(std::move(settings)),
       m_joinLimiter(m_settings.addressJoinRate, m_settings.addressJoinBurst),
-      m_lobby(RoomLimits{m_settings.roomCacheLimit, m_settings.roomCacheBytes}, m_settings.maxRooms) {
+      m_lobby(RoomLimits{m_settings.roomCacheLimit, m_settings.roomCacheBytes},
+              m_settings.maxRooms) {
   setInfoLogging(m_settings.logRooms != 0);
 }
 
@@ -61,7 +64,8 @@ Service::~Service() {
 }
 
 int Service::run() {
-  int threads = m_settings.threads > 0 ? m_settings.threads : static_cast<int>(std::thread::hardware_concurrency());
+  int threads = m_settings.threads > 0 ? m_settings.threads
+                                       : static_cast<int>(std::thread::hardware_concurrency());
   if (threads < 1) threads = 1;
   std::vector<net::io_context*> raw;
   for (int i = 0; i < threads; ++i) {
@@ -85,9 +89,9 @@ int Service::run() {
     logEvent(LogLevel::error, "listen_failed", {{"error", failure.what()}});
     return 2;
   }
-  std::string ownUrl = m_settings.publicUrl.empty()
-                           ? "ws://" + m_settings.host + ":" + std::to_string(listener->port()) + "/"
-                           : m_settings.publicUrl;
+  std::string ownUrl = m_settings.publicUrl.empty() ? "ws://" + m_settings.host + ":" +
+                                                          std::to_string(listener->port()) + "/"
+                                                    : m_settings.publicUrl;
   if (m_settings.redisUrl.empty()) {
     m_directory = std::make_unique<LocalDirectory>(ownUrl);
   } else {
@@ -103,11 +107,13 @@ int Service::run() {
     // A node that comes back after a crash under the same address would
     // otherwise keep answering "exists" for rooms that died with it.
     int dropped = redis->dropStaleClaims();
-    if (dropped > 0) logEvent(LogLevel::warning, "stale_claims_dropped", {{"count", std::to_string(dropped)}});
+    if (dropped > 0)
+      logEvent(LogLevel::warning, "stale_claims_dropped", {{"count", std::to_string(dropped)}});
     renewEvery = redis->renewInterval();
     m_directory = std::move(redis);
   }
-  m_sessionContext = std::make_unique<SessionContext>(SessionContext{m_settings, m_lobby, *m_directory, m_sessions, m_joinLimiter});
+  m_sessionContext = std::make_unique<SessionContext>(
+      SessionContext{m_settings, m_lobby, *m_directory, m_sessions, m_joinLimiter});
 
   // Signals are caught before the port is announced, so that a stop sent as
   // soon as the port is known is still a graceful one.
@@ -115,9 +121,10 @@ int Service::run() {
   net::signal_set signals(control, SIGTERM, SIGINT);
   std::printf("listening port=%d\n", listener->port());
   std::fflush(stdout);
-  logEvent(LogLevel::info, "started", {{"port", std::to_string(listener->port())},
-                                        {"threads", std::to_string(threads)},
-                                        {"rooms", m_settings.redisUrl.empty() ? "memory" : "redis"}});
+  logEvent(LogLevel::info, "started",
+           {{"port", std::to_string(listener->port())},
+            {"threads", std::to_string(threads)},
+            {"rooms", m_settings.redisUrl.empty() ? "memory" : "redis"}});
 
   std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
   for (auto* each : raw) guards.push_back(net::make_work_guard(*each));
@@ -141,17 +148,20 @@ int Service::run() {
   net::steady_timer drain(control);
   auto deadline = std::chrono::steady_clock::now();
   std::function<void()> waitForSessions = [&] {
-    if (m_sessions.count() == 0 || std::chrono::steady_clock::now() >= deadline) return control.stop();
+    if (m_sessions.count() == 0 || std::chrono::steady_clock::now() >= deadline)
+      return control.stop();
     drain.expires_after(std::chrono::milliseconds(20));
     drain.async_wait([&](boost::system::error_code) { waitForSessions(); });
   };
   signals.async_wait([&](boost::system::error_code, int signal) {
-    logEvent(LogLevel::info, "stopping", {{"signal", std::to_string(signal)},
-                                          {"connections", std::to_string(m_sessions.count())}});
+    logEvent(
+        LogLevel::info, "stopping",
+        {{"signal", std::to_string(signal)}, {"connections", std::to_string(m_sessions.count())}});
     listener->stop();
     renewal.cancel();
     m_sessions.closeAll();
-    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_settings.shutdownGraceMilliseconds);
+    deadline = std::chrono::steady_clock::now() +
+               std::chrono::milliseconds(m_settings.shutdownGraceMilliseconds);
     waitForSessions();
   });
   control.run();

@@ -103,9 +103,11 @@ void Session::start() {
     if (kind == websocket::frame_type::ping) m_peerPings = true;
   });
   m_socket.read_message_max(m_context.settings.maxFrameBytes);
-  m_socket.set_option(websocket::stream_base::decorator(
-      [](websocket::response_type& response) { response.set(beast::http::field::server, "verbora-realtime"); }));
-  m_socket.async_accept([self = shared_from_this()](beast::error_code error) { self->onAccept(error); });
+  m_socket.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
+    response.set(beast::http::field::server, "verbora-realtime");
+  }));
+  m_socket.async_accept(
+      [self = shared_from_this()](beast::error_code error) { self->onAccept(error); });
 }
 
 void Session::onAccept(beast::error_code error) {
@@ -125,9 +127,10 @@ void Session::onAccept(beast::error_code error) {
 }
 
 void Session::readNext() {
-  m_socket.async_read(m_buffer, [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
-    self->onRead(error, bytes);
-  });
+  m_socket.async_read(m_buffer,
+                      [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+                        self->onRead(error, bytes);
+                      });
 }
 
 void Session::onRead(beast::error_code error, std::size_t) {
@@ -156,7 +159,8 @@ bool Session::takeToken() {
   auto now = std::chrono::steady_clock::now();
   double seconds = std::chrono::duration<double>(now - m_tokensAt).count();
   m_tokensAt = now;
-  m_tokens = std::min(m_context.settings.rateBurst, m_tokens + seconds * m_context.settings.ratePerSecond);
+  m_tokens =
+      std::min(m_context.settings.rateBurst, m_tokens + seconds * m_context.settings.ratePerSecond);
   if (m_tokens < 1) return false;
   m_tokens -= 1;
   return true;
@@ -196,21 +200,23 @@ void Session::drainInbox() {
 
 void Session::shed() {
   net::post(m_socket.get_executor(), [self = shared_from_this()] {
-    if (self->m_greeted) logEvent(LogLevel::info, "shed_idle", {{"actor", std::to_string(self->m_actor)}});
+    if (self->m_greeted)
+      logEvent(LogLevel::info, "shed_idle", {{"actor", std::to_string(self->m_actor)}});
     self->drop("shed idle");
   });
 }
 
 void Session::close(std::string reason, CloseCode code) {
-  net::post(m_socket.get_executor(), [self = shared_from_this(), reason = std::move(reason), code]() mutable {
-    if (self->m_closing || self->m_dropped) return;
-    // Before the handshake there is no WebSocket to close politely.
-    if (!self->m_open) return self->drop("closed before handshake");
-    self->m_closing = true;
-    self->m_closeReason = std::move(reason);
-    self->m_closeCode = code;
-    if (!self->m_writing) self->writeNext();
-  });
+  net::post(m_socket.get_executor(),
+            [self = shared_from_this(), reason = std::move(reason), code]() mutable {
+              if (self->m_closing || self->m_dropped) return;
+              // Before the handshake there is no WebSocket to close politely.
+              if (!self->m_open) return self->drop("closed before handshake");
+              self->m_closing = true;
+              self->m_closeReason = std::move(reason);
+              self->m_closeCode = code;
+              if (!self->m_writing) self->writeNext();
+            });
 }
 
 void Session::enqueue(Outgoing item) {
@@ -226,9 +232,10 @@ void Session::enqueue(Outgoing item) {
     // memory a peer can hold.
     bool farOver = m_outboundBytes + item.frame->size() > 4 * settings.maxQueuedBytes;
     if (farOver || (over && isPeerBehind())) {
-      logEvent(LogLevel::warning, "slow_peer_dropped", {{"actor", std::to_string(m_actor)},
-                                                        {"queued", std::to_string(m_outboundFrames)},
-                                                        {"unsent", std::to_string(unsentBytes())}});
+      logEvent(LogLevel::warning, "slow_peer_dropped",
+               {{"actor", std::to_string(m_actor)},
+                {"queued", std::to_string(m_outboundFrames)},
+                {"unsent", std::to_string(unsentBytes())}});
       return drop("slow peer");
     }
     ++m_outboundFrames;
@@ -240,7 +247,8 @@ void Session::enqueue(Outgoing item) {
 
 int Session::unsentBytes() {
   int unsent = 0;
-  if (ioctl(beast::get_lowest_layer(m_socket).socket().native_handle(), SIOCOUTQ, &unsent) != 0) return 0;
+  if (ioctl(beast::get_lowest_layer(m_socket).socket().native_handle(), SIOCOUTQ, &unsent) != 0)
+    return 0;
   return unsent;
 }
 
@@ -250,7 +258,8 @@ bool Session::isPeerBehind() {
   // and lets no write finish for a while.
   if (!m_writing) return false;
   auto stalled = std::chrono::steady_clock::now() - m_lastWritten;
-  return stalled >= std::chrono::milliseconds(m_context.settings.slowPeerMilliseconds) && unsentBytes() > 0;
+  return stalled >= std::chrono::milliseconds(m_context.settings.slowPeerMilliseconds) &&
+         unsentBytes() > 0;
 }
 
 void Session::pingLoop() {
@@ -284,19 +293,23 @@ void Session::writeNext() {
       auto code = m_closeCode == CloseCode::policyViolation ? websocket::close_code::policy_error
                                                             : websocket::close_code::going_away;
       websocket::close_reason reason(code, m_closeReason);
-      m_socket.async_close(reason, [self = shared_from_this()](beast::error_code) { self->drop("closed"); });
+      m_socket.async_close(
+          reason, [self = shared_from_this()](beast::error_code) { self->drop("closed"); });
     }
     return;
   }
   m_writing = true;
-  m_lastWritten = std::chrono::steady_clock::now();  // a stall is timed from the start of this write
+  m_lastWritten =
+      std::chrono::steady_clock::now();  // a stall is timed from the start of this write
   if (m_peerPings) {
     // One frame through Beast, which also writes the pongs.
     m_pingDue = false;
     m_inFlight.push_back(takeFrame());
     m_socket.text(true);
     m_socket.async_write(net::buffer(*m_inFlight.front()),
-                         [self = shared_from_this()](beast::error_code error, std::size_t) { self->onWrite(error); });
+                         [self = shared_from_this()](beast::error_code error, std::size_t) {
+                           self->onWrite(error);
+                         });
     return;
   }
   // Every frame waiting, up to a bound, in one gathered write: server
@@ -315,15 +328,18 @@ void Session::writeNext() {
   }
   m_headers.reserve(m_headers.size() + m_inFlight.size());
   for (const SharedFrame& frame : m_inFlight) m_headers.push_back(frameHeader(frame->size()));
-  auto addHeader = [this](const FrameHeader& head) { m_buffers.push_back(net::buffer(head.data(), head.size())); };
+  auto addHeader = [this](const FrameHeader& head) {
+    m_buffers.push_back(net::buffer(head.data(), head.size()));
+  };
   std::size_t header = 0;
   if (m_headers.size() > m_inFlight.size()) addHeader(m_headers[header++]);  // the ping
   for (const SharedFrame& frame : m_inFlight) {
     addHeader(m_headers[header++]);
     m_buffers.push_back(net::buffer(*frame));
   }
-  net::async_write(beast::get_lowest_layer(m_socket).socket(), m_buffers,
-                   [self = shared_from_this()](beast::error_code error, std::size_t) { self->onWrite(error); });
+  net::async_write(
+      beast::get_lowest_layer(m_socket).socket(), m_buffers,
+      [self = shared_from_this()](beast::error_code error, std::size_t) { self->onWrite(error); });
 }
 
 SharedFrame Session::takeFrame() {
@@ -352,7 +368,8 @@ Session::FrameHeader Session::frameHeader(std::size_t size) {
     header.push_back(static_cast<std::uint8_t>(size));
   } else {
     header.push_back(127);
-    for (int shift = 56; shift >= 0; shift -= 8) header.push_back(static_cast<std::uint8_t>(size >> shift));
+    for (int shift = 56; shift >= 0; shift -= 8)
+      header.push_back(static_cast<std::uint8_t>(size >> shift));
   }
   return header;
 }
@@ -385,7 +402,8 @@ void Session::drop(const char* why) {
   beast::error_code ignored;
   beast::get_lowest_layer(m_socket).socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
   beast::get_lowest_layer(m_socket).close();
-  if (m_greeted) logEvent(LogLevel::info, "disconnected", {{"actor", std::to_string(m_actor)}, {"why", why}});
+  if (m_greeted)
+    logEvent(LogLevel::info, "disconnected", {{"actor", std::to_string(m_actor)}, {"why", why}});
 }
 
 // Answers go through the inbox too, so that they keep their place among the
@@ -395,7 +413,9 @@ void Session::reply(const T& message) {
   send(std::make_shared<const std::string>(encode(message)));
 }
 
-void Session::sendError(const std::string& code, const std::string& message) { reply(Error{code, message}); }
+void Session::sendError(const std::string& code, const std::string& message) {
+  reply(Error{code, message});
+}
 
 void Session::handle(const std::string& text) {
   std::string error;
@@ -446,7 +466,8 @@ void Session::onHello(const Frame& frame) {
   }
   if (!hello.nickname.empty() && !isPrintableText(hello.nickname, kMaxNicknameBytes)) {
     sendError("bad_nickname", "nickname is too long or has control characters");
-    return close("nickname is longer than " + std::to_string(kMaxNicknameBytes) + " bytes or has control characters",
+    return close("nickname is longer than " + std::to_string(kMaxNicknameBytes) +
+                     " bytes or has control characters",
                  CloseCode::policyViolation);
   }
   m_greeted = true;
@@ -463,9 +484,11 @@ void Session::onCreateRoom(const Frame& frame) {
   // "exists" tells whether a code is in use, so creating counts as a guess.
   if (!takeRoomAttempt(true)) return;
   auto code = RoomCode::parse(request.name);
-  if (!code) return reply(CreateFailed{"bad_code", "Room code must be six digits from 100000 to 999998"});
+  if (!code)
+    return reply(CreateFailed{"bad_code", "Room code must be six digits from 100000 to 999998"});
   if (request.options.max_players < 1 || request.options.max_players > kMaxPlayersPerRoom) {
-    return reply(CreateFailed{"bad_options", "max_players must be 1 to " + std::to_string(kMaxPlayersPerRoom)});
+    return reply(CreateFailed{"bad_options",
+                              "max_players must be 1 to " + std::to_string(kMaxPlayersPerRoom)});
   }
   if (m_context.lobby.find(*code)) return reply(CreateFailed{"exists", "Room already exists"});
   m_pending = true;
@@ -474,7 +497,8 @@ void Session::onCreateRoom(const Frame& frame) {
                                     options = request.options](RoomDirectory::Claim claim) {
     net::post(executor, [self, code, options, claim] {
       self->m_pending = false;
-      if (claim == RoomDirectory::Claim::taken) return self->reply(CreateFailed{"exists", "Room already exists"});
+      if (claim == RoomDirectory::Claim::taken)
+        return self->reply(CreateFailed{"exists", "Room already exists"});
       if (claim == RoomDirectory::Claim::unavailable) {
         return self->reply(CreateFailed{"unavailable", "Service unavailable, try again"});
       }
@@ -486,7 +510,8 @@ void Session::onCreateRoom(const Frame& frame) {
           self->m_room = room;
           self->m_inRoom = true;
           self->m_actor = actor;
-          logEvent(LogLevel::info, "room_created", {{"room", code.text()}, {"actor", std::to_string(actor)}});
+          logEvent(LogLevel::info, "room_created",
+                   {{"room", code.text()}, {"actor", std::to_string(actor)}});
           return;
         case Lobby::CreateStatus::exists:
           // Our own room under this code: its directory entry stays.
@@ -514,30 +539,35 @@ void Session::onJoinRoom(const Frame& frame) {
         m_room = room;
         m_inRoom = true;
         m_actor = actor;
-        logEvent(LogLevel::info, "joined", {{"room", code->text()}, {"actor", std::to_string(actor)}});
+        logEvent(LogLevel::info, "joined",
+                 {{"room", code->text()}, {"actor", std::to_string(actor)}});
         return;
-      case Room::JoinStatus::full: return reply(JoinFailed{"full", "Room is full", {}});
+      case Room::JoinStatus::full:
+        return reply(JoinFailed{"full", "Room is full", {}});
       // To someone outside, a closed room looks like no room: telling the
       // two apart would confirm a guessed code.
-      case Room::JoinStatus::closed: return reply(JoinFailed{"not_found", "Room does not exist", {}});
-      case Room::JoinStatus::gone: return reply(JoinFailed{"not_found", "Room does not exist", {}});
+      case Room::JoinStatus::closed:
+        return reply(JoinFailed{"not_found", "Room does not exist", {}});
+      case Room::JoinStatus::gone:
+        return reply(JoinFailed{"not_found", "Room does not exist", {}});
     }
   }
   m_pending = true;
   auto executor = m_socket.get_executor();
-  m_context.directory.locate(*code, [self = shared_from_this(), executor](RoomDirectory::Location where) {
-    net::post(executor, [self, where = std::move(where)] {
-      self->m_pending = false;
-      using Kind = RoomDirectory::Location::Kind;
-      if (where.kind == Kind::unavailable) {
-        return self->reply(JoinFailed{"unavailable", "Service unavailable, try again", {}});
-      }
-      if (where.kind == Kind::owner && where.url != self->m_context.directory.ownUrl()) {
-        return self->reply(JoinFailed{"elsewhere", "Room is on another server", where.url});
-      }
-      self->reply(JoinFailed{"not_found", "Room does not exist", {}});
-    });
-  });
+  m_context.directory.locate(
+      *code, [self = shared_from_this(), executor](RoomDirectory::Location where) {
+        net::post(executor, [self, where = std::move(where)] {
+          self->m_pending = false;
+          using Kind = RoomDirectory::Location::Kind;
+          if (where.kind == Kind::unavailable) {
+            return self->reply(JoinFailed{"unavailable", "Service unavailable, try again", {}});
+          }
+          if (where.kind == Kind::owner && where.url != self->m_context.directory.ownUrl()) {
+            return self->reply(JoinFailed{"elsewhere", "Room is on another server", where.url});
+          }
+          self->reply(JoinFailed{"not_found", "Room does not exist", {}});
+        });
+      });
 }
 
 bool Session::takeRoomAttempt(bool creating) {
@@ -574,10 +604,14 @@ void Session::onRpc(const Frame& frame) {
   if (!m_room) return sendError("not_in_room", "Not in a room");
   if (!isIdentifier(request.method)) return sendError("bad_method", "method must be a short name");
   switch (m_room->call(m_actor, std::move(request))) {
-    case Room::CallStatus::sent: return;
-    case Room::CallStatus::unknownView: return sendError("unknown_view", "No object with this view id");
-    case Room::CallStatus::cacheFull: return sendError("cache_full", "The room's call cache is full");
-    default: return sendError("not_in_room", "Not in a room");
+    case Room::CallStatus::sent:
+      return;
+    case Room::CallStatus::unknownView:
+      return sendError("unknown_view", "No object with this view id");
+    case Room::CallStatus::cacheFull:
+      return sendError("cache_full", "The room's call cache is full");
+    default:
+      return sendError("not_in_room", "Not in a room");
   }
 }
 
@@ -587,7 +621,8 @@ void Session::departRoom() {
   m_room = nullptr;
   m_inRoom = false;
   bool empty = room->leave(m_actor);
-  logEvent(LogLevel::info, "left", {{"room", room->code().text()}, {"actor", std::to_string(m_actor)}});
+  logEvent(LogLevel::info, "left",
+           {{"room", room->code().text()}, {"actor", std::to_string(m_actor)}});
   m_actor = 0;
   if (empty && m_context.lobby.removeIfEmpty(room)) {
     m_context.directory.release(room->code());

@@ -29,10 +29,10 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/container/static_vector.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
+#include <boost/container/static_vector.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -108,7 +108,8 @@ class Session : public std::enable_shared_from_this<Session> {
   // When the peer last sent a frame (or connected), and whether it is in a
   // room; read by other threads to choose an idle connection to shed.
   std::chrono::steady_clock::time_point lastActive() const {
-    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(m_lastActive.load()));
+    return std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(m_lastActive.load()));
   }
   bool isInRoom() const { return m_inRoom.load(); }
 
@@ -188,8 +189,10 @@ class Session : public std::enable_shared_from_this<Session> {
   std::vector<SharedFrame> m_inFlight;
   std::vector<FrameHeader> m_headers;
   std::vector<boost::asio::const_buffer> m_buffers;
-  std::chrono::steady_clock::time_point m_lastWritten;  // when the current (or last) write started or completed
-  std::chrono::steady_clock::time_point m_lastHeard;    // the last frame or control frame from the peer
+  std::chrono::steady_clock::time_point
+      m_lastWritten;  // when the current (or last) write started or completed
+  std::chrono::steady_clock::time_point
+      m_lastHeard;  // the last frame or control frame from the peer
   boost::asio::steady_timer m_pingTimer;
   bool m_open = false;       // the handshake is done: frames may be written
   bool m_pingDue = false;    // a keep-alive ping goes with the next write

@@ -8,22 +8,23 @@
 // thread before anything starts and only read afterwards, so any thread may
 // read it.
 
-#include "server/flags/Flags.h"
 #include <cstddef>
 #include <string>
+#include "server/flags/Flags.h"
 
 namespace verbora::realtime {
 
 struct Settings {
   std::string host = "127.0.0.1";
-  int port = 7070;     // 0: the system picks one
-  int threads = 0;     // 0: one I/O thread per core
+  int port = 7070;        // 0: the system picks one
+  int threads = 0;        // 0: one I/O thread per core
   std::string redisUrl;   // empty: rooms live in this process only
   std::string publicUrl;  // what other nodes tell clients; empty: ws://host:port/
   int claimSeconds = 60;  // expiry of a room's claim in Redis; renewed every third of it
   int redisTimeoutMilliseconds = 500;  // per Redis command; a failure opens the breaker
   std::size_t maxFrameBytes = 64 * 1024;
-  std::size_t maxQueuedFrames = 1024;  // per connection; a peer that falls further behind is dropped
+  std::size_t maxQueuedFrames =
+      1024;  // per connection; a peer that falls further behind is dropped
   std::size_t maxQueuedBytes = 4 * 1024 * 1024;
   // Past the queue bounds a peer is dropped only if a write to it has
   // waited this long with bytes unsent (it does not read); four times past
@@ -42,7 +43,8 @@ struct Settings {
   // 0: below the descriptor limit (raised to its hard limit at start),
   // leaving room for the node's own descriptors.
   int maxConnections = 0;
-  int shedIdleSeconds = 10;  // at the cap, a connection outside any room and silent this long gives way
+  int shedIdleSeconds =
+      10;  // at the cap, a connection outside any room and silent this long gives way
   int maxRooms = 50000;
   int idleTimeoutSeconds = 60;  // no frame and no answer to a keep-alive ping
   int helloTimeoutSeconds = 10;

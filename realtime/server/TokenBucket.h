@@ -14,7 +14,8 @@ class TokenBucket {
   using Clock = std::chrono::steady_clock;
 
   TokenBucket() = default;
-  TokenBucket(double rate, double burst) : m_rate(rate), m_burst(burst), m_tokens(burst), m_at(Clock::now()) {}
+  TokenBucket(double rate, double burst)
+      : m_rate(rate), m_burst(burst), m_tokens(burst), m_at(Clock::now()) {}
 
   // Takes one token if there is one; false (nothing taken) otherwise.
   bool take(Clock::time_point now = Clock::now()) {

@@ -5,7 +5,8 @@
 
 namespace verbora::server::dictionary {
 
-AnswerCache::AnswerCache(std::size_t capacity) : m_capacityPerShard(std::max<std::size_t>(1, capacity / kShards)) {}
+AnswerCache::AnswerCache(std::size_t capacity)
+    : m_capacityPerShard(std::max<std::size_t>(1, capacity / kShards)) {}
 
 AnswerCache::Shard& AnswerCache::shardOf(const std::string& word) {
   return m_shards[std::hash<std::string>{}(word) % kShards];

@@ -41,7 +41,8 @@ class AnswerCache {
   struct Shard {
     mutable std::mutex mutex;
     std::list<std::pair<std::string, std::shared_ptr<const Answer>>> order;  // most recent first
-    std::unordered_map<std::string_view, decltype(order)::iterator> entries;  // keys point into `order`
+    std::unordered_map<std::string_view, decltype(order)::iterator>
+        entries;  // keys point into `order`
   };
   Shard& shardOf(const std::string& word);
 

@@ -22,7 +22,8 @@ constexpr std::size_t kMaxWordLength = 32;
 // answer useful to other readers while bounding its size.
 constexpr std::size_t kMaxSenses = 8;
 
-std::string failureBody(std::string_view title, std::string_view message, std::string_view resolution) {
+std::string failureBody(std::string_view title, std::string_view message,
+                        std::string_view resolution) {
   Json body = Json::object();
   body["title"] = title;
   body["message"] = message;
@@ -34,7 +35,9 @@ std::shared_ptr<const Answer> makeShared(int status, std::string body) {
   return std::make_shared<const Answer>(Answer{status, std::move(body)});
 }
 
-std::shared_ptr<const std::string> jsonBody(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
+std::shared_ptr<const std::string> jsonBody(std::string text) {
+  return std::make_shared<const std::string>(std::move(text));
+}
 
 AudioAnswer audioFailure(int status, std::string_view message) {
   Json body = Json::object();
@@ -87,16 +90,21 @@ std::optional<std::string> checkedWord(std::string_view text) {
 }
 
 DictionaryService::DictionaryService(DictionaryOptions options)
-    : m_options(std::move(options)), m_speech(m_options.speechProgram), m_cache(m_options.cacheCapacity) {
-  m_refused = makeShared(400, failureBody("Not a word", "Only words of 1 to 32 letters from a to z can be looked up.",
-                                          "Check the spelling and try again."));
-  m_noDatabase = makeShared(503, failureBody("Dictionary unavailable", "The dictionary is not installed on this server.",
-                                             "Try again later."));
+    : m_options(std::move(options)),
+      m_speech(m_options.speechProgram),
+      m_cache(m_options.cacheCapacity) {
+  m_refused = makeShared(
+      400, failureBody("Not a word", "Only words of 1 to 32 letters from a to z can be looked up.",
+                       "Check the spelling and try again."));
+  m_noDatabase = makeShared(
+      503, failureBody("Dictionary unavailable", "The dictionary is not installed on this server.",
+                       "Try again later."));
   try {
     m_wordnet = std::make_unique<WordNet>(m_options.wordnetFolder);
   } catch (const std::exception& error) {
     m_unavailable = error.what();
-    logEvent(LogLevel::warning, "dictionary_missing", {{"folder", m_options.wordnetFolder}, {"error", m_unavailable}});
+    logEvent(LogLevel::warning, "dictionary_missing",
+             {{"folder", m_options.wordnetFolder}, {"error", m_unavailable}});
   }
   std::error_code error;
   std::filesystem::create_directories(m_options.audioFolder, error);
@@ -135,7 +143,8 @@ std::shared_ptr<const Answer> DictionaryService::lookUp(std::string_view text) {
 std::shared_ptr<const Answer> DictionaryService::makeAnswer(const std::string& word) const {
   std::vector<Meaning> meanings = m_wordnet->lookUp(word, kMaxSenses);
   if (meanings.empty()) {
-    return makeShared(404, failureBody("No Definitions Found", "The dictionary has no entry for \"" + word + "\".",
+    return makeShared(404, failureBody("No Definitions Found",
+                                       "The dictionary has no entry for \"" + word + "\".",
                                        "Check the spelling, or look up another form of the word."));
   }
   Json entry = Json::object();
@@ -179,7 +188,8 @@ AudioAnswer DictionaryService::audio(std::string_view fileName) {
     return audioFailure(404, "pronunciations are served as <word>.wav or <word>.ogg");
   }
   auto word = checkedWord(fileName.substr(0, fileName.size() - 4));
-  if (!word) return audioFailure(400, "only words of 1 to 32 letters from a to z have a pronunciation");
+  if (!word)
+    return audioFailure(400, "only words of 1 to 32 letters from a to z have a pronunciation");
   if (!m_wordnet) return audioFailure(503, "the dictionary is not installed on this server");
   // Only words the dictionary knows are ever spoken, so the folder of sounds
   // is bounded by the word list and no request can make the server run the
@@ -212,7 +222,8 @@ AudioAnswer DictionaryService::audio(std::string_view fileName) {
 }
 
 void DictionaryService::keep(const std::filesystem::path& path, const std::string& bytes) {
-  if (m_audioFiles.load() < m_options.maxAudioFiles && writeAtomically(path, bytes)) m_audioFiles.fetch_add(1);
+  if (m_audioFiles.load() < m_options.maxAudioFiles && writeAtomically(path, bytes))
+    m_audioFiles.fetch_add(1);
 }
 
 std::string DictionaryService::renderMetrics() const {
@@ -224,14 +235,22 @@ std::string DictionaryService::renderMetrics() const {
     out += '\n';
   };
   std::string out;
-  out += "# HELP verbora_dictionary_lookups_total Dictionary look-ups answered from the memory cache (hit) or made (miss).\n";
+  out +=
+      "# HELP verbora_dictionary_lookups_total Dictionary look-ups answered from the memory cache "
+      "(hit) or made (miss).\n";
   out += "# TYPE verbora_dictionary_lookups_total counter\n";
-  line(out, "verbora_dictionary_lookups_total", "{result=\"hit\"}", m_hits.load(std::memory_order_relaxed));
-  line(out, "verbora_dictionary_lookups_total", "{result=\"miss\"}", m_misses.load(std::memory_order_relaxed));
-  out += "# HELP verbora_dictionary_audio_total Pronunciations read from the disk cache (hit) or made (miss).\n";
+  line(out, "verbora_dictionary_lookups_total", "{result=\"hit\"}",
+       m_hits.load(std::memory_order_relaxed));
+  line(out, "verbora_dictionary_lookups_total", "{result=\"miss\"}",
+       m_misses.load(std::memory_order_relaxed));
+  out +=
+      "# HELP verbora_dictionary_audio_total Pronunciations read from the disk cache (hit) or made "
+      "(miss).\n";
   out += "# TYPE verbora_dictionary_audio_total counter\n";
-  line(out, "verbora_dictionary_audio_total", "{result=\"hit\"}", m_audioHits.load(std::memory_order_relaxed));
-  line(out, "verbora_dictionary_audio_total", "{result=\"miss\"}", m_audioMisses.load(std::memory_order_relaxed));
+  line(out, "verbora_dictionary_audio_total", "{result=\"hit\"}",
+       m_audioHits.load(std::memory_order_relaxed));
+  line(out, "verbora_dictionary_audio_total", "{result=\"miss\"}",
+       m_audioMisses.load(std::memory_order_relaxed));
   out += "# HELP verbora_dictionary_speech_programs_total Speech programs started.\n";
   out += "# TYPE verbora_dictionary_speech_programs_total counter\n";
   line(out, "verbora_dictionary_speech_programs_total", "", m_speech.started());

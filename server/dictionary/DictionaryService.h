@@ -31,12 +31,12 @@ namespace verbora::server::dictionary {
 class WordNet;
 
 struct DictionaryOptions {
-  std::string wordnetFolder;             // index.*, data.*, *.exc, cntlist.rev
-  std::filesystem::path audioFolder;     // where made sounds are kept; created when missing
-  std::string audioBaseUrl;              // "http://host:port/dictionary/audio/"
+  std::string wordnetFolder;          // index.*, data.*, *.exc, cntlist.rev
+  std::filesystem::path audioFolder;  // where made sounds are kept; created when missing
+  std::string audioBaseUrl;           // "http://host:port/dictionary/audio/"
   std::string speechProgram = "espeak-ng";
-  std::size_t cacheCapacity = 8192;      // answers kept in memory
-  std::size_t maxAudioFiles = 50000;     // sound files kept on disk; later ones are made each time
+  std::size_t cacheCapacity = 8192;   // answers kept in memory
+  std::size_t maxAudioFiles = 50000;  // sound files kept on disk; later ones are made each time
 };
 
 struct AudioAnswer {

@@ -28,7 +28,8 @@ struct Pcm {
 };
 
 std::optional<Pcm> readWav(const std::string& wav) {
-  if (wav.size() < 12 || wav.compare(0, 4, "RIFF") != 0 || wav.compare(8, 4, "WAVE") != 0) return std::nullopt;
+  if (wav.size() < 12 || wav.compare(0, 4, "RIFF") != 0 || wav.compare(8, 4, "WAVE") != 0)
+    return std::nullopt;
   Pcm pcm;
   bool haveFormat = false;
   std::size_t at = 12;
@@ -37,7 +38,8 @@ std::optional<Pcm> readWav(const std::string& wav) {
     const std::size_t body = at + 8;
     const std::size_t available = std::min<std::size_t>(length, wav.size() - body);
     if (wav.compare(at, 4, "fmt ") == 0 && available >= 16) {
-      if (read16(wav, body) != 1 || read16(wav, body + 14) != 16) return std::nullopt;  // 16-bit PCM only
+      if (read16(wav, body) != 1 || read16(wav, body + 14) != 16)
+        return std::nullopt;  // 16-bit PCM only
       pcm.channels = read16(wav, body + 2);
       pcm.rate = static_cast<long>(read32(wav, body + 4));
       haveFormat = pcm.channels >= 1 && pcm.channels <= 2 && pcm.rate > 0;
@@ -93,7 +95,9 @@ class Encoder {
       for (std::size_t i = 0; i < count; ++i) {
         for (int c = 0; c < m_pcm.channels; ++c) {
           std::int16_t sample;
-          std::memcpy(&sample, m_pcm.samples + 2 * ((done + i) * static_cast<std::size_t>(m_pcm.channels) + c), 2);
+          std::memcpy(
+              &sample,
+              m_pcm.samples + 2 * ((done + i) * static_cast<std::size_t>(m_pcm.channels) + c), 2);
           buffer[c][i] = static_cast<float>(sample) / 32768.0f;
         }
       }
@@ -120,7 +124,8 @@ class Encoder {
     }
   }
   void append(const ogg_page& page) {
-    m_out.append(reinterpret_cast<const char*>(page.header), static_cast<std::size_t>(page.header_len));
+    m_out.append(reinterpret_cast<const char*>(page.header),
+                 static_cast<std::size_t>(page.header_len));
     m_out.append(reinterpret_cast<const char*>(page.body), static_cast<std::size_t>(page.body_len));
   }
 

@@ -48,8 +48,8 @@ bool fixWavLengths(std::string& bytes) {
 
 }  // namespace
 
-std::optional<std::string> runCapturing(const std::vector<std::string>& arguments, std::chrono::milliseconds limit,
-                                        std::size_t maxBytes) {
+std::optional<std::string> runCapturing(const std::vector<std::string>& arguments,
+                                        std::chrono::milliseconds limit, std::size_t maxBytes) {
   if (arguments.empty()) return std::nullopt;
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return std::nullopt;
@@ -75,7 +75,8 @@ std::optional<std::string> runCapturing(const std::vector<std::string>& argument
   const auto deadline = std::chrono::steady_clock::now() + limit;
   char buffer[16384];
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       failed = true;
       break;
@@ -112,7 +113,8 @@ std::optional<std::string> Speech::ipa(const std::string& word) const {
   auto output = runCapturing({m_program, "-q", "--ipa", word}, kLimit, kMaxIpaBytes);
   if (!output) return std::nullopt;
   std::string text = *output;
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\r')) text.pop_back();
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\r'))
+    text.pop_back();
   std::size_t start = text.find_first_not_of(' ');
   if (start == std::string::npos) return std::nullopt;
   return text.substr(start);
@@ -122,7 +124,8 @@ std::optional<std::string> Speech::wav(const std::string& word) const {
   m_started.fetch_add(1, std::memory_order_relaxed);
   auto output = runCapturing({m_program, "--stdout", word}, kLimit, kMaxWavBytes);
   // A WAV file starts "RIFF....WAVE"; anything else is not a sound.
-  if (!output || output->size() < 44 || output->compare(0, 4, "RIFF") != 0 || output->compare(8, 4, "WAVE") != 0)
+  if (!output || output->size() < 44 || output->compare(0, 4, "RIFF") != 0 ||
+      output->compare(8, 4, "WAVE") != 0)
     return std::nullopt;
   if (!fixWavLengths(*output)) return std::nullopt;
   return output;

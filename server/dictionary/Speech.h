@@ -20,8 +20,8 @@ namespace verbora::server::dictionary {
 // Runs `arguments` (arguments[0] looked up in PATH) and returns its stdout,
 // or nothing when it could not start, exited non-zero, wrote more than
 // `maxBytes` or ran past `limit` (it is then killed).
-std::optional<std::string> runCapturing(const std::vector<std::string>& arguments, std::chrono::milliseconds limit,
-                                        std::size_t maxBytes);
+std::optional<std::string> runCapturing(const std::vector<std::string>& arguments,
+                                        std::chrono::milliseconds limit, std::size_t maxBytes);
 
 class Speech {
  public:

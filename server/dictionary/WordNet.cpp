@@ -23,9 +23,9 @@ struct Detachment {
   std::string_view suffix, ending;
 };
 // WordNet's detachment rules per part of speech, tried in this order.
-constexpr Detachment kNounRules[] = {{"s", ""},    {"ses", "s"},   {"xes", "x"}, {"zes", "z"},
+constexpr Detachment kNounRules[] = {{"s", ""},      {"ses", "s"},   {"xes", "x"},   {"zes", "z"},
                                      {"ches", "ch"}, {"shes", "sh"}, {"men", "man"}, {"ies", "y"}};
-constexpr Detachment kVerbRules[] = {{"s", ""},  {"ies", "y"}, {"es", "e"},  {"es", ""},
+constexpr Detachment kVerbRules[] = {{"s", ""},   {"ies", "y"}, {"es", "e"},  {"es", ""},
                                      {"ed", "e"}, {"ed", ""},   {"ing", "e"}, {"ing", ""}};
 constexpr Detachment kAdjectiveRules[] = {{"er", ""}, {"est", ""}, {"er", "e"}, {"est", "e"}};
 
@@ -61,7 +61,8 @@ int parseNumber(std::string_view text, int base = 10) {
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\n')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r'))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -72,11 +73,13 @@ Sense parseGloss(std::string_view gloss) {
   auto quote = gloss.find('"');
   std::string_view definition = gloss.substr(0, quote);
   definition = trim(definition);
-  while (!definition.empty() && definition.back() == ';') definition = trim(definition.substr(0, definition.size() - 1));
+  while (!definition.empty() && definition.back() == ';')
+    definition = trim(definition.substr(0, definition.size() - 1));
   sense.definition = std::string(definition);
   if (quote != std::string_view::npos) {
     auto close = gloss.find('"', quote + 1);
-    sense.example = std::string(trim(gloss.substr(quote + 1, close == std::string_view::npos ? gloss.npos : close - quote - 1)));
+    sense.example = std::string(trim(
+        gloss.substr(quote + 1, close == std::string_view::npos ? gloss.npos : close - quote - 1)));
   }
   return sense;
 }
@@ -98,10 +101,14 @@ bool sameLemma(std::string_view dataWord, std::string_view lemma) {
 
 std::string_view partOfSpeechName(PartOfSpeech part) {
   switch (part) {
-    case PartOfSpeech::noun: return "noun";
-    case PartOfSpeech::verb: return "verb";
-    case PartOfSpeech::adjective: return "adjective";
-    case PartOfSpeech::adverb: return "adverb";
+    case PartOfSpeech::noun:
+      return "noun";
+    case PartOfSpeech::verb:
+      return "verb";
+    case PartOfSpeech::adjective:
+      return "adjective";
+    case PartOfSpeech::adverb:
+      return "adverb";
   }
   return "noun";
 }
@@ -160,7 +167,8 @@ WordNet::WordNet(const std::string& folder) {
     std::string line;
     while (std::getline(exceptions, line)) {
       auto words = tokens(line);
-      for (std::size_t i = 1; i < words.size(); ++i) m_exceptions[p].emplace(std::string(words[0]), std::string(words[i]));
+      for (std::size_t i = 1; i < words.size(); ++i)
+        m_exceptions[p].emplace(std::string(words[0]), std::string(words[i]));
     }
   }
   // Counts only order the parts of speech; a database without them still answers.
@@ -175,13 +183,16 @@ WordNet::~WordNet() = default;
 
 std::string_view WordNet::indexLine(PartOfSpeech part, std::string_view lemma) const {
   const auto& lines = m_indexes[static_cast<std::size_t>(part)].lines;
-  auto found = std::lower_bound(lines.begin(), lines.end(), lemma,
-                                [](std::string_view line, std::string_view key) { return firstToken(line) < key; });
+  auto found = std::lower_bound(
+      lines.begin(), lines.end(), lemma,
+      [](std::string_view line, std::string_view key) { return firstToken(line) < key; });
   if (found == lines.end() || firstToken(*found) != lemma) return {};
   return *found;
 }
 
-bool WordNet::isInIndex(PartOfSpeech part, std::string_view lemma) const { return !indexLine(part, lemma).empty(); }
+bool WordNet::isInIndex(PartOfSpeech part, std::string_view lemma) const {
+  return !indexLine(part, lemma).empty();
+}
 
 int WordNet::senseCount(std::string_view prefix) const {
   const auto& lines = m_counts.lines;
@@ -195,7 +206,8 @@ std::vector<std::string> WordNet::baseForms(std::string_view word, PartOfSpeech 
   const auto p = static_cast<std::size_t>(part);
   std::vector<std::string> forms;
   auto add = [&](std::string form) {
-    if (std::find(forms.begin(), forms.end(), form) == forms.end() && isInIndex(part, form)) forms.push_back(std::move(form));
+    if (std::find(forms.begin(), forms.end(), form) == forms.end() && isInIndex(part, form))
+      forms.push_back(std::move(form));
   };
   add(std::string(word));
   const std::string key(word);
@@ -231,12 +243,15 @@ std::vector<Meaning> WordNet::lookUp(std::string_view word, std::size_t maxSense
       if (fields.size() < 4) continue;
       int synsets = parseNumber(fields[2]), pointers = parseNumber(fields[3]);
       std::size_t offsetsAt = 4 + static_cast<std::size_t>(std::max(0, pointers)) + 2;
-      if (synsets <= 0 || pointers < 0 || offsetsAt + static_cast<std::size_t>(synsets) > fields.size()) continue;
+      if (synsets <= 0 || pointers < 0 ||
+          offsetsAt + static_cast<std::size_t>(synsets) > fields.size())
+        continue;
       for (int s = 0; s < synsets && meaning.senses.size() < maxSenses; ++s) {
         std::string_view offsetText = fields[offsetsAt + static_cast<std::size_t>(s)];
         if (!seenOffsets.insert(offsetText).second) continue;
         int offset = parseNumber(offsetText);
-        std::string_view line = offset < 0 ? std::string_view() : m_data[p]->lineAt(static_cast<std::size_t>(offset));
+        std::string_view line =
+            offset < 0 ? std::string_view() : m_data[p]->lineAt(static_cast<std::size_t>(offset));
         auto bar = line.find(" | ");
         if (bar == std::string_view::npos) continue;
         meaning.senses.push_back(parseGloss(line.substr(bar + 3)));
@@ -251,10 +266,15 @@ std::vector<Meaning> WordNet::lookUp(std::string_view word, std::size_t maxSense
           if (!sameLemma(head[4 + 2 * w], form)) continue;
           int lexId = parseNumber(head[5 + 2 * w], 16);
           char type = head[2].empty() ? 'n' : head[2][0];
-          int typeNumber = type == 'n' ? 1 : type == 'v' ? 2 : type == 'a' ? 3 : type == 'r' ? 4 : 5;
+          int typeNumber = type == 'n'   ? 1
+                           : type == 'v' ? 2
+                           : type == 'a' ? 3
+                           : type == 'r' ? 4
+                                         : 5;
           char key[96];
           std::snprintf(key, sizeof key, "%s%%%d:%.*s:%02d:%s", form.c_str(), typeNumber,
-                        static_cast<int>(head[1].size()), head[1].data(), std::max(0, lexId), typeNumber == 5 ? "" : ":");
+                        static_cast<int>(head[1].size()), head[1].data(), std::max(0, lexId),
+                        typeNumber == 5 ? "" : ":");
           meaning.firstSenseCount = senseCount(key);
           break;
         }
@@ -262,8 +282,9 @@ std::vector<Meaning> WordNet::lookUp(std::string_view word, std::size_t maxSense
     }
     if (!meaning.senses.empty()) meanings.push_back(std::move(meaning));
   }
-  std::stable_sort(meanings.begin(), meanings.end(),
-                   [](const Meaning& a, const Meaning& b) { return a.firstSenseCount > b.firstSenseCount; });
+  std::stable_sort(meanings.begin(), meanings.end(), [](const Meaning& a, const Meaning& b) {
+    return a.firstSenseCount > b.firstSenseCount;
+  });
   return meanings;
 }
 

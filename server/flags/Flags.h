@@ -35,13 +35,14 @@ struct Option {
 // A number in [lowest, highest], written in decimal (integers) or as
 // from_chars reads a floating-point number.
 template <class Settings, class T>
-Option<Settings> number(const char* flag, const char* variable, const char* help, T Settings::*field, T lowest,
-                        T highest) {
+Option<Settings> number(const char* flag, const char* variable, const char* help,
+                        T Settings::*field, T lowest, T highest) {
   return {flag, variable, help,
           [=](Settings& s, const std::string& text) {
             T value{};
             auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-            if (error != std::errc() || end != text.data() + text.size() || value < lowest || value > highest) {
+            if (error != std::errc() || end != text.data() + text.size() || value < lowest ||
+                value > highest) {
               return false;
             }
             s.*field = value;
@@ -56,7 +57,8 @@ Option<Settings> number(const char* flag, const char* variable, const char* help
 
 // Any text.
 template <class Settings>
-Option<Settings> text(const char* flag, const char* variable, const char* help, std::string Settings::*field) {
+Option<Settings> text(const char* flag, const char* variable, const char* help,
+                      std::string Settings::*field) {
   return {flag, variable, help,
           [=](Settings& s, const std::string& value) {
             s.*field = value;
@@ -67,14 +69,18 @@ Option<Settings> text(const char* flag, const char* variable, const char* help, 
 
 // A switch that sets `field` when given (its variable, if any, takes 1 or 0).
 template <class Settings>
-Option<Settings> toggle(const char* flag, const char* variable, const char* help, bool Settings::*field) {
-  return {flag, variable, help,
+Option<Settings> toggle(const char* flag, const char* variable, const char* help,
+                        bool Settings::*field) {
+  return {flag,
+          variable,
+          help,
           [=](Settings& s, const std::string& value) {
             if (value != "1" && value != "0") return false;
             s.*field = value == "1";
             return true;
           },
-          [=](const Settings& s) { return std::string(s.*field ? "on" : "off"); }, true};
+          [=](const Settings& s) { return std::string(s.*field ? "on" : "off"); },
+          true};
 }
 
 // What parsing produced: run with the settings, print the help, or stop.
@@ -88,7 +94,8 @@ struct Outcome {
 
 // Reads the variables of `options` from the environment, then `argv`.
 template <class Settings>
-Outcome<Settings> parse(int argc, const char* const* argv, const std::vector<Option<Settings>>& options) {
+Outcome<Settings> parse(int argc, const char* const* argv,
+                        const std::vector<Option<Settings>>& options) {
   Outcome<Settings> outcome;
   using Action = typename Outcome<Settings>::Action;
   auto fail = [&](std::string message) {
@@ -100,7 +107,8 @@ Outcome<Settings> parse(int argc, const char* const* argv, const std::vector<Opt
     if (!option.variable) continue;
     const char* value = std::getenv(option.variable);
     if (!value || !*value) continue;
-    if (!option.set(outcome.settings, value)) return fail(std::string("bad value for ") + option.variable + ": " + value);
+    if (!option.set(outcome.settings, value))
+      return fail(std::string("bad value for ") + option.variable + ": " + value);
   }
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -136,8 +144,10 @@ template <class Settings>
 std::string help(const std::string& intro, const std::vector<Option<Settings>>& options) {
   const Settings defaults;
   std::ostringstream out;
-  out << intro << "\nEvery flag can also be given as its environment variable (empty counts as unset); a flag "
-                  "wins.\n\n";
+  out << intro
+      << "\nEvery flag can also be given as its environment variable (empty counts as unset); a "
+         "flag "
+         "wins.\n\n";
   for (const Option<Settings>& option : options) {
     out << "  " << option.flag << (option.isSwitch ? "" : " VALUE");
     if (option.variable) out << "  (" << option.variable << ")";

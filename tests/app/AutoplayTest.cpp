@@ -32,7 +32,8 @@ std::vector<Line> levelLines(const std::filesystem::path& output) {
   std::vector<Line> lines;
   for (std::sregex_iterator it(text.begin(), text.end(), kLine), end; it != end; ++it) {
     const std::smatch& m = *it;
-    lines.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
+    lines.push_back(
+        {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
   }
   return lines;
 }
@@ -45,8 +46,8 @@ TEST(Autoplay, PlaysLevelsFromTheCurrentOneAndReportsEach) {
   const std::string program = std::string(VERBORA_BIN_DIR) + "/verbora";
   const std::string data = (root.path() / "client").string();
   auto run = [&](int levels, const std::filesystem::path& output) {
-    return runProgram({program, "autoplay", "--levels", std::to_string(levels), "--server", server.url(), "--data",
-                       data, "--device", "app-autoplay-test"},
+    return runProgram({program, "autoplay", "--levels", std::to_string(levels), "--server",
+                       server.url(), "--data", data, "--device", "app-autoplay-test"},
                       240, output);
   };
 

@@ -50,9 +50,11 @@ bool runUntil(engine::Engine& engine, const std::function<bool()>& done, double 
 
 // The account as the server has it now.
 User_detail serverAccount(engine::Engine& engine, const APIManager& api) {
-  auto call = sendGet(WebTransport::instance(),
-                      api.baseURL + formatPath(APISEndPoint::GetUserData, {StaticData::Game_ID, api.uuid}));
-  EXPECT_TRUE(runUntil(engine, [&] { return call->isDone(); }, 20));
+  auto call =
+      sendGet(WebTransport::instance(),
+              api.baseURL + formatPath(APISEndPoint::GetUserData, {StaticData::Game_ID, api.uuid}));
+  EXPECT_TRUE(runUntil(
+      engine, [&] { return call->isDone(); }, 20));
   User_data record;
   EXPECT_TRUE(io::fromJson(call->text, record)) << call->text;
   return record.data;
@@ -106,7 +108,9 @@ TEST(HomeRewardsEndToEnd, EachRewardChangesTheServersAccountByItsAmount) {
   ASSERT_FALSE(storage.playerStoreData.storeEventLeagues.empty());
   storage.playerStoreData.storeEventLeagues[0].isUnlocked = true;
   RewardLeagueGrid* card = nullptr;
-  for (std::size_t i = 0; RewardPanel::Instance()->leagueContent && i < RewardPanel::Instance()->leagueContent->childCount(); ++i) {
+  for (std::size_t i = 0; RewardPanel::Instance()->leagueContent &&
+                          i < RewardPanel::Instance()->leagueContent->childCount();
+       ++i) {
     auto* each = RewardPanel::Instance()->leagueContent->child(i).getComponent<RewardLeagueGrid>();
     if (each && each->leagueId == 1) card = each;
   }
@@ -130,7 +134,8 @@ TEST(HomeRewardsEndToEnd, EachRewardChangesTheServersAccountByItsAmount) {
   ASSERT_TRUE(runUntil(engine, drained));
   const User_detail afterProfile = serverAccount(engine, api);
   EXPECT_EQ(afterProfile.avatar_name, "Ana Lu");
-  EXPECT_EQ(afterProfile.current_avatar, data.flagList[static_cast<std::size_t>(data.currentFlag - 1)]);
+  EXPECT_EQ(afterProfile.current_avatar,
+            data.flagList[static_cast<std::size_t>(data.currentFlag - 1)]);
   EXPECT_EQ(afterProfile.total_stars, afterPrize.total_stars);
 }
 

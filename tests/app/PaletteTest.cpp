@@ -15,7 +15,8 @@ TEST(Palette, FoundWordColoursStayApartForColourBlindPlayers) {
   // A colour per word of the longest level: the palette index never wraps.
   ASSERT_GE(colors.size(), kLongestLevelWords);
   ASSERT_EQ(foundWordTextColors().size(), colors.size());
-  for (ColorVision vision : {ColorVision::Normal, ColorVision::Deuteranopia, ColorVision::Protanopia}) {
+  for (ColorVision vision :
+       {ColorVision::Normal, ColorVision::Deuteranopia, ColorVision::Protanopia}) {
     EXPECT_GT(minimumDistance(colors, vision), kMinimumDeltaE) << "vision " << int(vision);
   }
 }

@@ -61,14 +61,16 @@ std::size_t colourCount(const Picture& picture) {
 double differingShare(const Picture& a, const Picture& b) {
   if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 1.0;
   std::size_t differing = 0;
-  for (std::size_t i = 0; i < a.pixels.size(); ++i) differing += (a.pixels[i] & 0xF0F0F0u) != (b.pixels[i] & 0xF0F0F0u);
+  for (std::size_t i = 0; i < a.pixels.size(); ++i)
+    differing += (a.pixels[i] & 0xF0F0F0u) != (b.pixels[i] & 0xF0F0F0u);
   return double(differing) / double(a.pixels.size());
 }
 
 class SnapshotTest : public ::testing::Test {
  protected:
   SnapshotTest() {
-    folder = std::filesystem::temp_directory_path() / ("verbora-snapshot-test-" + std::to_string(getpid()));
+    folder = std::filesystem::temp_directory_path() /
+             ("verbora-snapshot-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
   }
   ~SnapshotTest() override { std::filesystem::remove_all(folder); }
@@ -80,7 +82,8 @@ class SnapshotTest : public ::testing::Test {
     if (status != 0) {
       std::ifstream in(log);
       std::string text(std::istreambuf_iterator<char>(in), {});
-      ADD_FAILURE() << target << " exited with " << status << ":\n" << text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+      ADD_FAILURE() << target << " exited with " << status << ":\n"
+                    << text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
     }
     return status;
   }
@@ -108,7 +111,8 @@ TEST_F(SnapshotTest, EveryTargetWritesANonBlankPictureOfTheRequestedSize) {
     EXPECT_GT(differingShare(pictures[scripted], pictures["board"]), 0.002) << scripted;
   }
   // The scenes of the start-up chain are different screens.
-  for (auto [a, b] : {std::pair{"splash", "home"}, {"home", "ranking"}, {"game", "levelcomplete"}}) {
+  for (auto [a, b] :
+       {std::pair{"splash", "home"}, {"home", "ranking"}, {"game", "levelcomplete"}}) {
     if (!pictures.count(a) || !pictures.count(b)) continue;
     EXPECT_GT(differingShare(pictures[a], pictures[b]), 0.1) << a << " and " << b;
   }

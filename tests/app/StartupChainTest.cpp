@@ -3,10 +3,10 @@
 // the in-process fake the named effects and the board's clips resolve to
 // clips the sound kit makes.
 
+#include "app/review/Targets.h"
 #include "app/scenes/AppServices.h"
 #include "app/scenes/SceneRegistry.h"
 #include "app/scenes/StartupScene.h"
-#include "app/review/Targets.h"
 #include "app/theme/SoundKit.h"
 #include "backend/APIManager.h"
 #include "core/AudioManager.h"
@@ -26,8 +26,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
@@ -73,9 +73,12 @@ TEST(StartupChain, ReachesHomeAgainstTheRealServerWithTheServicesKept) {
   ASSERT_NE(data, nullptr);
   ASSERT_NE(engine.findNode("Splash"), nullptr);
 
-  ASSERT_TRUE(runUntil(engine, [&] {
-    return engine.scenes().activeSceneIndex() == Scenes::kHomeIndex && HomePanel::Instance() != nullptr;
-  })) << "the start-up chain did not reach Home; scene " << engine.scenes().activeSceneIndex();
+  ASSERT_TRUE(runUntil(engine,
+                       [&] {
+                         return engine.scenes().activeSceneIndex() == Scenes::kHomeIndex &&
+                                HomePanel::Instance() != nullptr;
+                       }))
+      << "the start-up chain did not reach Home; scene " << engine.scenes().activeSceneIndex();
   EXPECT_EQ(engine.scenes().activeSceneName(), "Home");
   EXPECT_EQ(engine.findNode("Splash"), nullptr) << "the splash belongs to scene 0 only";
   // The services made in scene 0 are the same objects after the load.
@@ -99,7 +102,8 @@ TEST(Sound, EveryNamedEffectAndBoardClipIsAClipOfTheSoundKit) {
   review::TargetWorld world(base);
   engine::Engine engine;
   ASSERT_TRUE(review::buildTarget("game", engine, world));
-  ASSERT_TRUE(runUntil(engine, [&] { return review::isTargetReady(engine, nullptr); }, 120));
+  ASSERT_TRUE(runUntil(
+      engine, [&] { return review::isTargetReady(engine, nullptr); }, 120));
 
   AudioManager* audio = AudioManager::Instance();
   ASSERT_NE(audio, nullptr);
@@ -108,7 +112,8 @@ TEST(Sound, EveryNamedEffectAndBoardClipIsAClipOfTheSoundKit) {
                               [name](const AudioData& d) { return d.name == name; });
     ASSERT_NE(found, audio->audioDatas.end()) << name;
   }
-  for (const AudioData& effect : audio->audioDatas) EXPECT_TRUE(kit.count(effect.clip)) << effect.name;
+  for (const AudioData& effect : audio->audioDatas)
+    EXPECT_TRUE(kit.count(effect.clip)) << effect.name;
   GameManager* board = GameManager::Instance();
   ASSERT_NE(board, nullptr);
   ASSERT_NE(board->AudioSource, nullptr) << "the game scene's board plays no sound";

@@ -23,8 +23,8 @@
 namespace verbora {
 namespace {
 
-using ::testing::HasSubstr;
 using testing::FakeTransport;
+using ::testing::HasSubstr;
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr const char* kBase = "http://backend.test/api/";
@@ -44,12 +44,16 @@ struct FakeServer {
       }
     }
     if (call.url.find("healthz") != std::string::npos) {
-      if (probeReachable) testing::answer(call, 200, "{}");
-      else testing::refuseConnection(call);
+      if (probeReachable)
+        testing::answer(call, 200, "{}");
+      else
+        testing::refuseConnection(call);
     } else if (call.url.find("getmultiplayerrecord.php") != std::string::npos) {
-      testing::answer(call, 200,
-                      registered ? R"({"data":{"device_id":"dev 1&x","total_stars":"1000","current_league":"1"}})"
-                                 : R"({"status":"not_found","data":{}})");
+      testing::answer(
+          call, 200,
+          registered
+              ? R"({"data":{"device_id":"dev 1&x","total_stars":"1000","current_league":"1"}})"
+              : R"({"status":"not_found","data":{}})");
     } else if (call.url.find("updatecoins.php") != std::string::npos) {
       registered = true;
       testing::answer(call, 200, R"({"status":"success"})");
@@ -79,7 +83,8 @@ class APIManagerTest : public ::testing::Test {
     api->setTransport(&transport);
     io::setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
     subscriptions += ActionsContainer::onGameDataReceived.subscribe([this] { ++gameData; });
-    subscriptions += ActionsContainer::OnLeaderboardInitialized.subscribe([this] { ++leaderboard; });
+    subscriptions +=
+        ActionsContainer::OnLeaderboardInitialized.subscribe([this] { ++leaderboard; });
     subscriptions += ActionsContainer::OnTemplateDataReceived.subscribe([this] { ++templateData; });
     engine.frame(kFrame);  // start(): the log switch and the device id
   }
@@ -129,19 +134,22 @@ TEST_F(APIManagerTest, UnknownDeviceRegistersOnceThenReachesTemplateData) {
   EXPECT_EQ(sent.current_league, "1");
   EXPECT_EQ(sent.current_avatar, "avatar_1");
   EXPECT_EQ(sent.id, "");
-  EXPECT_THAT(registrations[0]->body, ::testing::StartsWith(R"({"id":"","date":"","game_id":"ntoft_vb_1")"));
+  EXPECT_THAT(registrations[0]->body,
+              ::testing::StartsWith(R"({"id":"","date":"","game_id":"ntoft_vb_1")"));
   EXPECT_EQ(registrations[0]->header("Content-Type"), "application/json");
   EXPECT_FALSE(registrations[0]->header("Idempotency-Key").empty());
 
   const auto reads = transport.callsTo("getmultiplayerrecord.php");
   ASSERT_EQ(reads.size(), 2u);
   // Query values are encoded, so the device id cannot add a parameter.
-  EXPECT_EQ(reads[0]->url, std::string(kBase) + "getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=dev%201%26x");
+  EXPECT_EQ(reads[0]->url, std::string(kBase) +
+                               "getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=dev%201%26x");
   EXPECT_EQ(api->myUser().data.total_stars, "1000");
   EXPECT_EQ(api->gameJson().levels_info.size(), 1u);
   EXPECT_EQ(api->usersLeaderboardData.current_leage_rank, 3);
   EXPECT_EQ(transport.callsTo("getleaderboarddata.php")[0]->url,
-            std::string(kBase) + "getleaderboarddata.php?game_id=ntoft_vb_1&device_id=dev%201%26x&current_league=1");
+            std::string(kBase) +
+                "getleaderboarddata.php?game_id=ntoft_vb_1&device_id=dev%201%26x&current_league=1");
   EXPECT_EQ(gameData, 1);
   EXPECT_EQ(leaderboard, 1);
   EXPECT_EQ(templateData, 1);
@@ -194,19 +202,27 @@ TEST_F(APIManagerTest, EmptyDeviceIdCountsAsKnownAbsentAsNew) {
     const char* answer;
     std::size_t registrations;
   };
-  for (const Case& c : {Case{R"({"data":{"device_id":""}})", 0}, Case{R"({"data":{"device_id":null}})", 1},
-                        Case{R"({"data":{}})", 1}}) {
+  for (const Case& c : {Case{R"({"data":{"device_id":""}})", 0},
+                        Case{R"({"data":{"device_id":null}})", 1}, Case{R"({"data":{}})", 1}}) {
     transport.calls.clear();
     transport.respond = [&](WebCall& call) {
-      if (call.url.find("getmultiplayerrecord") != std::string::npos) testing::answer(call, 200, c.answer);
-      else if (call.url.find("updatecoins") == std::string::npos) server(call);
+      if (call.url.find("getmultiplayerrecord") != std::string::npos)
+        testing::answer(call, 200, c.answer);
+      else if (call.url.find("updatecoins") == std::string::npos)
+        server(call);
       // Only whether the registration is sent matters; refusing it leaves
       // the outbox empty for the next case.
-      else testing::answer(call, 400, R"({"status":"error","msg":"refused"})");
+      else
+        testing::answer(call, 400, R"({"status":"error","msg":"refused"})");
     };
     api->baseURL = kBase;
     api->GetUser();
-    runUntil([&] { return !transport.callsTo("verbora_json2").empty() || !transport.callsTo("updatecoins").empty(); }, 2);
+    runUntil(
+        [&] {
+          return !transport.callsTo("verbora_json2").empty() ||
+                 !transport.callsTo("updatecoins").empty();
+        },
+        2);
     EXPECT_EQ(transport.callsTo("updatecoins.php").size(), c.registrations) << c.answer;
   }
 }
@@ -233,8 +249,10 @@ TEST_F(APIManagerTest, OfflineProbeBacksOffFromTwoSecondsAndRequestsNothingElse)
 
 TEST_F(APIManagerTest, HttpErrorOnProbeStillCountsAsConnected) {
   transport.respond = [&](WebCall& call) {
-    if (call.url.find("healthz") != std::string::npos) testing::answer(call, 500, "");
-    else server(call);
+    if (call.url.find("healthz") != std::string::npos)
+      testing::answer(call, 500, "");
+    else
+      server(call);
   };
   ActionsContainer::OnRemoteConfigInitialized.raise(kBase);
   EXPECT_TRUE(runUntil([&] { return templateData > 0; }));
@@ -245,7 +263,8 @@ TEST_F(APIManagerTest, FailedUpdateIsResentWithBackoffAndTheSameKey) {
   server.failuresLeft["buystickers.php"] = 4;
   std::vector<double> sentAt;
   transport.respond = [&](WebCall& call) {
-    if (call.url.find("buystickers") != std::string::npos) sentAt.push_back(engine.clock().realtime());
+    if (call.url.find("buystickers") != std::string::npos)
+      sentAt.push_back(engine.clock().realtime());
     server(call);
   };
   api->baseURL = kBase;
@@ -291,9 +310,12 @@ TEST_F(APIManagerTest, PermanentRefusalStopsButTimeoutsAndThrottlingAreRetried) 
   // Waits of at least 0.5 + 1 + 2 = 3.5 s and at most 1 + 2 + 4 = 7 s come
   // before the fourth attempt, the fifth after at least 7.5 s: four or five
   // attempts in ten seconds.
-  for (const Case& c : {Case{409, 1}, Case{400, 1}, Case{404, 1}, Case{408, 4}, Case{429, 4}, Case{500, 4}}) {
+  for (const Case& c :
+       {Case{409, 1}, Case{400, 1}, Case{404, 1}, Case{408, 4}, Case{429, 4}, Case{500, 4}}) {
     transport.calls.clear();
-    transport.respond = [&](WebCall& call) { testing::answer(call, c.status, R"({"status":"error"})"); };
+    transport.respond = [&](WebCall& call) {
+      testing::answer(call, c.status, R"({"status":"error"})");
+    };
     api->baseURL = kBase;
     api->SetPowerUpsData(Set_User_PowerUps{"someone else", "3", "2", "1", "0", "0", "0"});
     engine.runFor(10.0, kFrame);
@@ -302,7 +324,8 @@ TEST_F(APIManagerTest, PermanentRefusalStopsButTimeoutsAndThrottlingAreRetried) 
     EXPECT_LE(attempts.size(), c.attemptsAfterTenSeconds == 1 ? 1u : 5u) << c.status;
     ASSERT_FALSE(attempts.empty());
     EXPECT_THAT(attempts[0]->body, ::testing::StartsWith(R"({"device_id":"dev 1&x","bombs":"3")"));
-    EXPECT_EQ(api->outbox().empty(), c.attemptsAfterTenSeconds == 1) << "a refused update leaves the outbox";
+    EXPECT_EQ(api->outbox().empty(), c.attemptsAfterTenSeconds == 1)
+        << "a refused update leaves the outbox";
     // The server takes it in the end, so the next case starts empty.
     transport.respond = [&](WebCall& call) { server(call); };
     ASSERT_TRUE(runUntil([&] { return api->outbox().empty(); }, 40));
@@ -358,7 +381,6 @@ TEST_F(APIManagerTest, PowerUpsReadIsGatedByTheLeaderboard) {
   EXPECT_TRUE(logged("PowerUpsData success: "));
 }
 
-
 // An account read that fails with a server error (or garbage) is asked
 // again after a growing wait, never at once: a minute of a 500 stays within
 // a handful of requests.
@@ -374,8 +396,10 @@ TEST_F(APIManagerTest, FailingReadsWaitInsteadOfAskingAgainAtOnce) {
     transport.calls.clear();
     server.registered = true;
     transport.respond = [&](WebCall& call) {
-      if (call.url.find(c.fragment) != std::string::npos) testing::answer(call, c.status, c.text);
-      else server(call);
+      if (call.url.find(c.fragment) != std::string::npos)
+        testing::answer(call, c.status, c.text);
+      else
+        server(call);
     };
     ActionsContainer::OnRemoteConfigInitialized.raise(kBase);
     engine.runFor(60.0, kFrame);
@@ -396,7 +420,8 @@ TEST_F(APIManagerTest, FailingReadsWaitInsteadOfAskingAgainAtOnce) {
 // process, and is sent with the same key before the next start-up reads the
 // account; once answered it is gone from the file.
 TEST(APIManagerOutboxTest, PendingUpdatesSurviveARestartAndGoBeforeTheAccountRead) {
-  const auto root = std::filesystem::path(::testing::TempDir()) / ("verbora-outbox-" + std::to_string(::getpid()));
+  const auto root = std::filesystem::path(::testing::TempDir()) /
+                    ("verbora-outbox-" + std::to_string(::getpid()));
   std::filesystem::remove_all(root);
   io::DataFolder folder(root);
   FakeServer server;
@@ -405,8 +430,10 @@ TEST(APIManagerOutboxTest, PendingUpdatesSurviveARestartAndGoBeforeTheAccountRea
   FakeTransport transport;
   bool serverUp = false;
   transport.respond = [&](WebCall& call) {
-    if (serverUp) server(call);
-    else testing::refuseConnection(call);
+    if (serverUp)
+      server(call);
+    else
+      testing::refuseConnection(call);
   };
   std::string key;
   {
@@ -448,7 +475,8 @@ TEST(APIManagerOutboxTest, PendingUpdatesSurviveARestartAndGoBeforeTheAccountRea
   for (int i = 0; i < 600 && transport.callsTo("verbora_json2").empty(); ++i) engine.frame(kFrame);
   std::vector<std::string> order;
   for (const auto& call : transport.calls) {
-    if (call->url.find("healthz") == std::string::npos) order.push_back(call->url.substr(std::string(kBase).size(), 14));
+    if (call->url.find("healthz") == std::string::npos)
+      order.push_back(call->url.substr(std::string(kBase).size(), 14));
   }
   ASSERT_GE(order.size(), 2u);
   EXPECT_EQ(order[0], "updatecoins.ph") << "the pending update goes before the account read";
@@ -466,7 +494,8 @@ TEST(APIManagerOutboxTest, PendingUpdatesSurviveARestartAndGoBeforeTheAccountRea
 // counted in; a refused registration shows the error panel whose button
 // starts the account read again.
 TEST_F(APIManagerTest, RefusalsAreUndoneAndShown) {
-  const auto root = std::filesystem::path(::testing::TempDir()) / ("verbora-refusal-" + std::to_string(::getpid()));
+  const auto root = std::filesystem::path(::testing::TempDir()) /
+                    ("verbora-refusal-" + std::to_string(::getpid()));
   std::filesystem::create_directories(root);
   io::Prefs prefs(root / "prefs.sqlite");
   engine::Node& holder = engine.createNode("State");
@@ -483,7 +512,8 @@ TEST_F(APIManagerTest, RefusalsAreUndoneAndShown) {
     if (call.url.find("buystickers") != std::string::npos) {
       testing::answer(call, 409, R"({"status":"error","msg":"not enough coins"})");
     } else if (call.url.find("getmultiplayerrecord") != std::string::npos) {
-      testing::answer(call, 200, R"({"data":{"device_id":"dev 1&x","total_stars":"30","bombs":"1"}})");
+      testing::answer(call, 200,
+                      R"({"data":{"device_id":"dev 1&x","total_stars":"30","bombs":"1"}})");
     } else {
       server(call);
     }

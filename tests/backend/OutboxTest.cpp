@@ -39,8 +39,8 @@ TEST_F(OutboxTest, AFailedWriteStepKeepsTheEntryToSendAndTheOldFileWhole) {
   Outbox outbox;
   ASSERT_TRUE(outbox.open(&folder));
   ASSERT_TRUE(outbox.add({"coins", "updatecoins.php", R"({"total_stars":"10"})", "key-1"}));
-  for (io::WriteStep failing : {io::WriteStep::CreateTemporary, io::WriteStep::WriteData, io::WriteStep::SyncFile,
-                                io::WriteStep::Rename}) {
+  for (io::WriteStep failing : {io::WriteStep::CreateTemporary, io::WriteStep::WriteData,
+                                io::WriteStep::SyncFile, io::WriteStep::Rename}) {
     SCOPED_TRACE(static_cast<int>(failing));
     io::DataFolder::setWriteFailureHook([failing](io::WriteStep step) { return step == failing; });
     EXPECT_FALSE(outbox.add({"spend", "buystickers.php", R"({"total_stars":"5"})", "key-x"}));

@@ -35,24 +35,27 @@ class StorageManagementTest : public ::testing::Test {
 TEST_F(StorageManagementTest, FirstLaunchCreatesTheEmptyDocument) {
   StorageManagement& store = startStore();
   ASSERT_TRUE(store.isLoaded());
-  EXPECT_EQ(folder.readText("playerData.json"),
-            R"({"storeEventLeagues":[],"storeEventLevels":[],"storeCompletedEvents":[],"storeGame":{"id":0,"questionWord":[]}})");
+  EXPECT_EQ(
+      folder.readText("playerData.json"),
+      R"({"storeEventLeagues":[],"storeEventLevels":[],"storeCompletedEvents":[],"storeGame":{"id":0,"questionWord":[]}})");
   EXPECT_TRUE(store.playerStoreData.storeCompletedEvents.empty());
   EXPECT_EQ(store.playerStoreData.storeGame.id, 0);
 }
 
 TEST_F(StorageManagementTest, WrittenDocumentIsReadBackNextLaunch) {
-  ASSERT_TRUE(folder.writeText("playerData.json",
-                               R"({"storeEventLeagues":[{"id":1,"isClaimed":true,"isUnlocked":true}],)"
-                               R"("storeCompletedEvents":[{"id":7,"status":1,"gameplay_words":[{"word":"CAT"}]}],)"
-                               R"("storeGame":{"id":12}})"));
+  ASSERT_TRUE(folder.writeText(
+      "playerData.json",
+      R"({"storeEventLeagues":[{"id":1,"isClaimed":true,"isUnlocked":true}],)"
+      R"("storeCompletedEvents":[{"id":7,"status":1,"gameplay_words":[{"word":"CAT"}]}],)"
+      R"("storeGame":{"id":12}})"));
   StorageManagement& store = startStore();
   ASSERT_EQ(store.playerStoreData.storeCompletedEvents.size(), 1u);
   EXPECT_EQ(store.playerStoreData.storeCompletedEvents[0].gameplay_words[0].word, "CAT");
   EXPECT_EQ(store.playerStoreData.storeGame.id, 12);
   store.playerStoreData.storeGame.id = 13;
   ASSERT_TRUE(store.WriteToFile());
-  EXPECT_NE(folder.readText("playerData.json")->find(R"("storeGame":{"id":13,"questionWord":[]})"), std::string::npos);
+  EXPECT_NE(folder.readText("playerData.json")->find(R"("storeGame":{"id":13,"questionWord":[]})"),
+            std::string::npos);
 }
 
 TEST_F(StorageManagementTest, UnparsableFileIsKeptAsideAndANewDocumentUsed) {
@@ -62,7 +65,8 @@ TEST_F(StorageManagementTest, UnparsableFileIsKeptAsideAndANewDocumentUsed) {
     StorageManagement& store = startStore();
     EXPECT_EQ(folder.readText("playerData.json.bad"), bad);
     EXPECT_TRUE(store.playerStoreData.storeEventLeagues.empty());
-    EXPECT_NE(folder.readText("playerData.json")->find(R"("storeGame":{"id":0)"), std::string::npos);
+    EXPECT_NE(folder.readText("playerData.json")->find(R"("storeGame":{"id":0)"),
+              std::string::npos);
     store.node().destroy();
     engine.frame(1.0 / 60);
   }
@@ -87,8 +91,9 @@ TEST(EventManager, ListsRunningThenUpcomingThenWonAndSkipsWonEvents) {
   StoreGameEvents won;
   won.id = 2;
   won.status = 1;
-  const std::vector<GameEvents> content = {event(1, "01042025", "05042025"), event(2, "28032025", "03042025"),
-                                           event(3, "28032025", "03042025"), event(4, "01032025", "05032025")};
+  const std::vector<GameEvents> content = {
+      event(1, "01042025", "05042025"), event(2, "28032025", "03042025"),
+      event(3, "28032025", "03042025"), event(4, "01032025", "05032025")};
   for (int run = 0; run < 2; ++run) {  // a second build lists nothing twice
     events.gameDataReceive(content, {won}, now);
     ASSERT_EQ(events.FinalEventsList.size(), 3u);

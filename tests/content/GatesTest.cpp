@@ -28,7 +28,7 @@ TEST(TraceGateTest, BlockedWordsAreFoundAlongTurningPaths) {
   TraceBlocklist blocklist({"RAT"});
   EXPECT_EQ(blocklist.findIn(LetterGrid{2, 2, "RAXT"}), "RAT");  // 1 -> 2 -> 4 turns down
   EXPECT_EQ(blocklist.findIn(LetterGrid{2, 2, "RXAT"}), "RAT");
-  EXPECT_EQ(blocklist.findIn(LetterGrid{2, 2, "RXTA"}), "");     // R to A is diagonal
+  EXPECT_EQ(blocklist.findIn(LetterGrid{2, 2, "RXTA"}), "");  // R to A is diagonal
 }
 
 TEST(ClueGateTest, DefinitionMustNotNameTheWordOrAForm) {
@@ -37,15 +37,13 @@ TEST(ClueGateTest, DefinitionMustNotNameTheWordOrAForm) {
     const char* word;
     bool mentions;
   };
-  for (const Case& c : {Case{"a sharp blade", "knife", false},
-                        Case{"two knives in a drawer", "knife", true},
-                        Case{"fruit of the apple tree", "apple", true},
-                        Case{"Apples and pears", "apple", true},
-                        Case{"small red berries", "berry", true},
-                        Case{"a person whose occupation is teaching", "teacher", true},
-                        Case{"a giant plant", "ant", true},  // "ant" inside "giant"
-                        Case{"the feet of a bird", "foot", true},
-                        Case{"a small flute", "piccolo", false}}) {
+  for (const Case& c :
+       {Case{"a sharp blade", "knife", false}, Case{"two knives in a drawer", "knife", true},
+        Case{"fruit of the apple tree", "apple", true}, Case{"Apples and pears", "apple", true},
+        Case{"small red berries", "berry", true},
+        Case{"a person whose occupation is teaching", "teacher", true},
+        Case{"a giant plant", "ant", true},  // "ant" inside "giant"
+        Case{"the feet of a bird", "foot", true}, Case{"a small flute", "piccolo", false}}) {
     EXPECT_EQ(mentionsWord(c.text, c.word), c.mentions) << c.word << " in " << c.text;
   }
 }
@@ -76,17 +74,17 @@ TEST(ClueGateTest, GiveawaysAreCaughtBothWays) {
     bool givesAway;
   };
   for (const Case& c : {
-           Case{"A garden tool for mowing grass", "mower", true},     // shared stem
+           Case{"A garden tool for mowing grass", "mower", true},          // shared stem
            Case{"A large knife with a folding blade", "jackknife", true},  // part of the answer
            Case{"A young eagle", "eaglet", true},
            Case{"Also called guard dog", "watchdog", true},
-           Case{"Young foxes in the den", "fox", true},              // the answer in a plural
-           Case{"A tool used by a gardener", "gardening", true},     // a long shared stem
+           Case{"Young foxes in the den", "fox", true},           // the answer in a plural
+           Case{"A tool used by a gardener", "gardening", true},  // a long shared stem
            Case{"A vehicle designed to carry something", "carrier", true},
            Case{"A warmhearted feeling", "warmth", true},
            Case{"Garment worn for swimming", "swimsuit", true},
            Case{"Edible seed of a pod", "pea", false},
-           Case{"A hat worn in summer", "shatter", false},           // three letters inside
+           Case{"A hat worn in summer", "shatter", false},  // three letters inside
            Case{"The sweet flesh of a tropical fruit", "mango", false},
            Case{"A loyal pet that barks", "dog", false},
        }) {

@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
-#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace verbora::content {
@@ -39,7 +39,8 @@ TEST_F(GeneratorTest, SampleLevelsAreTiledTraceSafeAndCluedSafely) {
   const GameJson& document = content->document;
   ASSERT_EQ(document.levels_info.size(), 33u);  // 30 levels and 3 bonus entries
   EXPECT_TRUE(validateGameJson(document).empty());
-  TraceBlocklist blocklist(sources().lexicon.gridBlocklist(), sources().lexicon.straightBlocklist());
+  TraceBlocklist blocklist(sources().lexicon.gridBlocklist(),
+                           sources().lexicon.straightBlocklist());
   for (std::size_t i = 0; i < document.levels_info.size(); ++i) {
     const LevelData& level = document.levels_info[i];
     EXPECT_EQ(level.level, static_cast<int>(i) + 1);
@@ -359,10 +360,11 @@ TEST_F(OutputTest, BadInputExitsWithTwoAndWritesNothing) {
   const std::string out = (m_root / "out").string();
   // `timeout` is the watchdog: a hang fails instead of stalling the suite.
   for (const std::string& arguments : std::vector<std::string>{
-           "--levels 0", "--date 2025-02-30", "--seed x", "--frobnicate 1", "--frobnicate", "--crosswords 598", "--out",
-        "--wordnet " + (m_root / "missing").string(), "--scowl " + (m_root / "missing").string()}) {
-    std::string command = "timeout 60 " + program + " --out " + out + " --no-pictures " +
-                          arguments + " 2>/dev/null";
+           "--levels 0", "--date 2025-02-30", "--seed x", "--frobnicate 1", "--frobnicate",
+           "--crosswords 598", "--out", "--wordnet " + (m_root / "missing").string(),
+           "--scowl " + (m_root / "missing").string()}) {
+    std::string command =
+        "timeout 60 " + program + " --out " + out + " --no-pictures " + arguments + " 2>/dev/null";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << arguments;
     EXPECT_EQ(WEXITSTATUS(status), 2) << arguments;

@@ -40,7 +40,8 @@ TEST_F(AudioManagerTest, WithSoundOnTheMusicStartsFourSecondsInAndEffectsPlayByN
   audio.onPlaySound("Missing");
   audio.onBtnClick();
   audio.setBGVolume(0.3f);
-  EXPECT_EQ(sounds, (std::vector<std::string>{"effects:oneShot:coin.ogg", "click:play", "music:volume:30"}));
+  EXPECT_EQ(sounds, (std::vector<std::string>{"effects:oneShot:coin.ogg", "click:play",
+                                              "music:volume:30"}));
 }
 
 TEST_F(AudioManagerTest, WithSoundOffNothingPlaysUntilTheProfileSwitchesItOn) {

@@ -14,7 +14,8 @@ namespace {
 // records what it was asked to play.
 TEST(AudioSourcePlayer, PlaysItsClipOneShotsByNameAndStops) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::path(::testing::TempDir()) / ("verbora-core-audio-" + std::to_string(::getpid()));
+  const fs::path folder =
+      fs::path(::testing::TempDir()) / ("verbora-core-audio-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   audio::Note note;
   note.seconds = 0.1;

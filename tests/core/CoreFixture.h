@@ -34,7 +34,9 @@ class RecordingPlayer : public SoundPlayer {
   RecordingPlayer(std::string name, std::vector<std::string>& journal)
       : m_name(std::move(name)), m_journal(journal) {}
   void play() override { m_journal.push_back(m_name + ":play"); }
-  void playOneShot(const std::string& clip) override { m_journal.push_back(m_name + ":oneShot:" + clip); }
+  void playOneShot(const std::string& clip) override {
+    m_journal.push_back(m_name + ":oneShot:" + clip);
+  }
   void stop() override { m_journal.push_back(m_name + ":stop"); }
   void setVolume(float volume) override {
     m_journal.push_back(m_name + ":volume:" + std::to_string(static_cast<int>(volume * 100)));
@@ -69,8 +71,8 @@ class CoreTest : public ::testing::Test {
   static std::filesystem::path uniquePrefsPath() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     auto folder = std::filesystem::path(::testing::TempDir()) /
-                  ("verbora-core-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                   std::to_string(::getpid()));
+                  ("verbora-core-" + std::string(info->test_suite_name()) + "-" + info->name() +
+                   "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     return folder / "prefs.sqlite";
   }

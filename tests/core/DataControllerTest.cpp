@@ -24,8 +24,10 @@ class DataControllerTest : public CoreTest {
     engine::Node& node = engine.createNode("DataController");
     engine.keepAcrossScenes(node);
     data = &node.addComponent<DataController>(*prefs);
-    coinEvents = ActionsContainer::onUpdateCoin.subscribe([this] { journal.push_back("onUpdateCoin"); });
-    powerEvents = ActionsContainer::onUpdatePowers.subscribe([this] { journal.push_back("onUpdatePowers"); });
+    coinEvents =
+        ActionsContainer::onUpdateCoin.subscribe([this] { journal.push_back("onUpdateCoin"); });
+    powerEvents =
+        ActionsContainer::onUpdatePowers.subscribe([this] { journal.push_back("onUpdatePowers"); });
   }
 
   // Builds the loading overlay and the toast the way a scene would.
@@ -33,7 +35,8 @@ class DataControllerTest : public CoreTest {
     engine::Node& loading = engine.createNode("Loading");
     data->loadingObj = loading.handle();
     data->loadingTxt = loading.createChild("Text").addComponent<ui::Label>().handleAs<ui::Label>();
-    data->loadingDetailMsgTxt = loading.createChild("Detail").addComponent<ui::Label>().handleAs<ui::Label>();
+    data->loadingDetailMsgTxt =
+        loading.createChild("Detail").addComponent<ui::Label>().handleAs<ui::Label>();
     data->progressBar = loading.createChild("Bar").addComponent<ui::Image>().handleAs<ui::Image>();
     engine::Node& toast = engine.createNode("Toast");
     toast.setLocalPosition({0, DataController::kToastHiddenY});
@@ -58,7 +61,8 @@ TEST_F(DataControllerTest, SpendingIsRefusedSilentlyWhenTheBalanceIsShort) {
     int expectedBalance;
     bool expectSent;
   };
-  const Case cases[] = {{99, 100, 99, false}, {100, 100, 0, true}, {500, 50, 450, true}, {0, 0, 0, true}};
+  const Case cases[] = {
+      {99, 100, 99, false}, {100, 100, 0, true}, {500, 50, 450, true}, {0, 0, 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.balance << " - " << c.spend);
     journal.clear();
@@ -105,8 +109,9 @@ TEST_F(DataControllerTest, PowerUpsAreAnnouncedThenSentAsAbsoluteCounts) {
   data->UpdatePowerUps();
   ASSERT_EQ(backend.powerUps.size(), 1u);
   const Set_User_PowerUps& sent = backend.powerUps[0];
-  EXPECT_EQ(io::toJson(sent),
-            R"({"device_id":"device-1","bombs":"3","rockets":"4","hints":"5","diamonds":"6","wins":"7","losses":"8"})");
+  EXPECT_EQ(
+      io::toJson(sent),
+      R"({"device_id":"device-1","bombs":"3","rockets":"4","hints":"5","diamonds":"6","wins":"7","losses":"8"})");
 }
 
 TEST_F(DataControllerTest, RewardsMapToTheirCountFields) {
@@ -384,7 +389,8 @@ TEST_F(DataControllerTest, WheelOfFortuneRequestClicksAndCarriesTheReward) {
   std::vector<std::string> sounds;
   audio.btnClick = std::make_shared<testing::RecordingPlayer>("click", sounds);
   std::vector<RewardEnum> requested;
-  auto wheel = data->onWheelOfFortuneRequested().subscribe([&](RewardEnum r) { requested.push_back(r); });
+  auto wheel =
+      data->onWheelOfFortuneRequested().subscribe([&](RewardEnum r) { requested.push_back(r); });
   data->onOpenWheelOfFortune(RewardEnum::Rocket);
   EXPECT_EQ(requested, std::vector<RewardEnum>{RewardEnum::Rocket});
   EXPECT_EQ(sounds, std::vector<std::string>{"click:play"});

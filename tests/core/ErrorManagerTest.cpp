@@ -20,7 +20,8 @@ class ErrorManagerTest : public testing::CoreTest {
     errors->errorPanel = panel.handle();
     errors->errorBox = box.handle();
     errors->errorTitle = box.createChild("Title").addComponent<ui::Label>().handleAs<ui::Label>();
-    errors->errorMsgTxt = box.createChild("Message").addComponent<ui::Label>().handleAs<ui::Label>();
+    errors->errorMsgTxt =
+        box.createChild("Message").addComponent<ui::Label>().handleAs<ui::Label>();
     frame();
   }
   engine::Node& panel() { return *errors->errorPanel; }
@@ -32,7 +33,8 @@ class ErrorManagerTest : public testing::CoreTest {
 TEST_F(ErrorManagerTest, ShowSlidesTheBoxInAndCloseSlidesItOutThenHidesThePanel) {
   EXPECT_FALSE(panel().activeSelf());
   EXPECT_EQ(ErrorManager::Instance(), errors);
-  errors->onShowError(true, "Please check your internet connection & try again!", "Connection Lost");
+  errors->onShowError(true, "Please check your internet connection & try again!",
+                      "Connection Lost");
   EXPECT_TRUE(panel().activeSelf());
   EXPECT_EQ(errors->errorTitle->text(), "Connection Lost");
   run(0.35);
@@ -62,7 +64,8 @@ TEST_F(ErrorManagerTest, ShowingAgainWhileClosingKeepsThePanelUp) {
 // every retry once, a replaced or cleared one not at all.
 TEST_F(ErrorManagerTest, RetriesRunOnceWhenThePanelIsClosed) {
   errors->buttonTxt = panel().createChild("Button").addComponent<ui::Label>().handleAs<ui::Label>();
-  errors->onShowError(true, "Please check your internet connection & try again!", "Connection Lost");
+  errors->onShowError(true, "Please check your internet connection & try again!",
+                      "Connection Lost");
   EXPECT_EQ(errors->buttonTxt->text(), "OK");
   std::vector<std::string> ran;
   errors->setRetry("account", [&] { ran.push_back("account first"); });

@@ -29,8 +29,8 @@ TEST(BoardLayoutTest, ListColumnsShareTheWords) {
     int words;
     std::vector<int> columns;
   };
-  for (const Case& c : {Case{7, {4, 3}}, Case{16, {6, 5, 5}}, Case{5, {5}}, Case{1, {1}}, Case{0, {}},
-                        Case{30, {10, 10, 10}}}) {
+  for (const Case& c : {Case{7, {4, 3}}, Case{16, {6, 5, 5}}, Case{5, {5}}, Case{1, {1}},
+                        Case{0, {}}, Case{30, {10, 10, 10}}}) {
     EXPECT_EQ(WordBoardList::columnSizes(c.words, 3, 5), c.columns) << c.words;
   }
 }
@@ -54,7 +54,9 @@ class GridBoardTest : public ::testing::Test {
   }
   using Node = engine::Node;
   const WordData& word(const char* text) { return *levelData.GetLevelWordData(text); }
-  static bool hasAnimation(const Node& node, UIAnimation::Type type) { return UIAnimation::find(node, type); }
+  static bool hasAnimation(const Node& node, UIAnimation::Type type) {
+    return UIAnimation::find(node, type);
+  }
 
   engine::Engine engine;
   PackInfo pack;
@@ -88,7 +90,8 @@ TEST_F(GridBoardTest, RevealAnimationsFollowTheStateChange) {
   EXPECT_DOUBLE_EQ(letter.localScale().x, 0.0) << "the start value shows at once";
   engine.runFor(1.0);
   EXPECT_DOUBLE_EQ(letter.localScale().x, 1.0);
-  EXPECT_FALSE(hasAnimation(letter, UIAnimation::Type::ScaleX)) << "finished animations are removed";
+  EXPECT_FALSE(hasAnimation(letter, UIAnimation::Type::ScaleX))
+      << "finished animations are removed";
 
   // Hint -> Found: only the background fade and the colour change.
   board->ShowWord(word("TEA"));

@@ -26,13 +26,18 @@ constexpr int kGenerated = 3;  // a grid the content generator made
 
 class ControllerTest : public testing::CrosswordFixture {
  protected:
-  int count(const std::string& tag) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), tag)); }
-  WordBoardGrid& grid() { return *engine().findNode("WordBoardGrid")->getComponent<WordBoardGrid>(); }
+  int count(const std::string& tag) const {
+    return static_cast<int>(std::count(sounds.begin(), sounds.end(), tag));
+  }
+  WordBoardGrid& grid() {
+    return *engine().findNode("WordBoardGrid")->getComponent<WordBoardGrid>();
+  }
   const WordData& word(const char* text) { return *level().levelData->GetLevelWordData(text); }
 };
 
 TEST_F(ControllerTest, OpeningALevelRaisesReadyAndResetsWrongWords) {
-  EXPECT_EQ(controller().CurrentActiveLevel(), nullptr) << "the drawn number lies beyond the sample catalogue";
+  EXPECT_EQ(controller().CurrentActiveLevel(), nullptr)
+      << "the drawn number lies beyond the sample catalogue";
   EXPECT_EQ(readyEvents, 0);
   EXPECT_EQ(wrongWords(), 0);
   EXPECT_FALSE(controller().StartLevel(5));
@@ -52,22 +57,24 @@ TEST_F(ControllerTest, JudgesEachKindOfWord) {
     int wrongWords;
   };
   const Step steps[] = {
-      {"cat", Verdict::BoardWord, "CorrectWord", 0},     // any case; stored as in the level file
-      {"CAT", Verdict::AlreadyFound, nullptr, 0},        // shakes, not wrong
-      {"Cat", Verdict::AlreadyFound, nullptr, 0},        // in any case
-      {"act", Verdict::ExtraWord, "ExtraWord", 0},       // from the list
-      {"act", Verdict::AlreadyFound, nullptr, 0},        // shakes the counter
-      {"ACT", Verdict::AlreadyFound, nullptr, 0},        // another case is the same word
+      {"cat", Verdict::BoardWord, "CorrectWord", 0},  // any case; stored as in the level file
+      {"CAT", Verdict::AlreadyFound, nullptr, 0},     // shakes, not wrong
+      {"Cat", Verdict::AlreadyFound, nullptr, 0},     // in any case
+      {"act", Verdict::ExtraWord, "ExtraWord", 0},    // from the list
+      {"act", Verdict::AlreadyFound, nullptr, 0},     // shakes the counter
+      {"ACT", Verdict::AlreadyFound, nullptr, 0},     // another case is the same word
       {"TAC", Verdict::Wrong, "WrongWord", 1},
-      {"ta", Verdict::ExtraWord, "ExtraWord", 1},        // short, but a word of the list
-      {"E", Verdict::NoAttempt, nullptr, 1},             // a tap on one letter is no attempt
+      {"ta", Verdict::ExtraWord, "ExtraWord", 1},  // short, but a word of the list
+      {"E", Verdict::NoAttempt, nullptr, 1},       // a tap on one letter is no attempt
       {"TA", Verdict::AlreadyFound, nullptr, 1},
-      {"ae", Verdict::NoAttempt, nullptr, 1},            // shorter than CAT and TEA, and no word
+      {"ae", Verdict::NoAttempt, nullptr, 1},  // shorter than CAT and TEA, and no word
   };
   for (const Step& step : steps) {
     sounds.clear();
     EXPECT_EQ(controller().OnWordSelected(step.word), step.verdict) << step.word;
-    EXPECT_EQ(sounds, step.sound ? std::vector<std::string>{step.sound} : std::vector<std::string>{}) << step.word;
+    EXPECT_EQ(sounds,
+              step.sound ? std::vector<std::string>{step.sound} : std::vector<std::string>{})
+        << step.word;
     EXPECT_EQ(wrongWords(), step.wrongWords) << step.word;
   }
   EXPECT_EQ(record().foundWords, (std::vector<std::string>{"CAT", "act", "ta"}));
@@ -101,7 +108,8 @@ TEST_F(ControllerTest, AWordThatFillsACrossingWordFindsItToo) {
 TEST_F(ControllerTest, CompletionPaysTheBonusAndCallsTheHostOnce) {
   open(kCatTea);
   waitForExtraWords();
-  for (const char* extra : {"act", "eat", "ta"}) ASSERT_EQ(controller().OnWordSelected(extra), Verdict::ExtraWord);
+  for (const char* extra : {"act", "eat", "ta"})
+    ASSERT_EQ(controller().OnWordSelected(extra), Verdict::ExtraWord);
   controller().OnWordSelected("CAT");
   controller().OnWordSelected("TEA");
   EXPECT_TRUE(controller().isLevelComplete());
@@ -164,11 +172,13 @@ TEST_F(ControllerTest, MultiHintOnAListRevealsUpToFiveLetters) {
   open(kCoinList);
   controller().ShowMultiHint();
   int revealed = 0;
-  for (const auto& [text, flags] : record().hintIndicesUsed) revealed += static_cast<int>(std::count(flags.begin(), flags.end(), true));
+  for (const auto& [text, flags] : record().hintIndicesUsed)
+    revealed += static_cast<int>(std::count(flags.begin(), flags.end(), true));
   EXPECT_EQ(revealed, 5);
   // STAR's cells carry coins: each one revealed pays one.
   const auto& star = record().hintIndicesUsed.at("STAR");
-  EXPECT_EQ(data().totalCoin, 1000 - 50 + static_cast<int>(std::count(star.begin(), star.end(), true)));
+  EXPECT_EQ(data().totalCoin,
+            1000 - 50 + static_cast<int>(std::count(star.begin(), star.end(), true)));
 }
 
 TEST_F(ControllerTest, TargetedHintIsPaidWhenSwitchedOnAndIgnoresFilledCells) {

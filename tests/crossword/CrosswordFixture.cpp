@@ -22,8 +22,9 @@ std::string levelText(const std::string& fileName) {
 
 CrosswordFixture::CrosswordFixture() {
   static std::atomic<int> counter{0};
-  m_prefsPath = std::filesystem::temp_directory_path() /
-                ("verbora-cw-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".sqlite");
+  m_prefsPath =
+      std::filesystem::temp_directory_path() /
+      ("verbora-cw-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".sqlite");
   std::filesystem::remove(m_prefsPath);
   m_prefs = std::make_unique<io::Prefs>(m_prefsPath);
   io::Random::setInstance(&m_random);
@@ -38,7 +39,9 @@ CrosswordFixture::CrosswordFixture() {
   options.host.playSound = [this](const std::string& tag) { sounds.push_back(tag); };
   options.host.playClick = [this] { sounds.push_back("click"); };
   options.host.showLevelComplete = [this] { ++levelCompleteCalls; };
-  options.host.setDictionaryWords = [this](const std::vector<std::string>& words) { dictionaryWords = words; };
+  options.host.setDictionaryWords = [this](const std::vector<std::string>& words) {
+    dictionaryWords = words;
+  };
   m_panel = buildCrosswordPanel(m_engine.canvas(), options);
   // The first frame runs the controller's start: the drawn number (200 to
   // 599) lies beyond the four sample levels, so no level opens yet.
@@ -55,7 +58,8 @@ CrosswordFixture::~CrosswordFixture() {
 
 void CrosswordFixture::waitForExtraWords() {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!controller().allWords() && std::chrono::steady_clock::now() < deadline) m_engine.frame(1.0 / 60.0);
+  while (!controller().allWords() && std::chrono::steady_clock::now() < deadline)
+    m_engine.frame(1.0 / 60.0);
   ASSERT_NE(controller().allWords(), nullptr) << "the extra-word list never arrived";
 }
 

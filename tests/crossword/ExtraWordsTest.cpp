@@ -34,7 +34,8 @@ TEST(ExtraWordListTest, WorkerRunsOnItsThreadAndHandsOverOnlyWhenDone) {
   // Poll the way the controller does, from this thread.
   std::unique_ptr<WordSet> words;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!worker.Stopped() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  while (!worker.Stopped() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
   thread.join();
   ASSERT_TRUE(worker.Stopped());
   EXPECT_TRUE(calledBack);
@@ -77,7 +78,8 @@ TEST(ControllerLifetimeTest, ClosingThePanelDuringTheLoadJoinsTheWorker) {
   // use after free here).
   engine::Engine engine;
   auto& node = engine.createNode("Panel");
-  auto prefsPath = std::filesystem::temp_directory_path() / ("verbora-cw-life-" + std::to_string(::getpid()));
+  auto prefsPath =
+      std::filesystem::temp_directory_path() / ("verbora-cw-life-" + std::to_string(::getpid()));
   {
     io::Prefs prefs(prefsPath);
     auto& controller = node.addComponent<GameController>(prefs);

@@ -62,8 +62,9 @@ TEST(LevelDataTest, MalformedTextReadsAsEmptyInsteadOfThrowing) {
     const char* text;
     const char* letters;
   };
-  for (const Case& c : {Case{"not json", ""}, Case{"[1,2]", ""}, Case{R"({"letters":5,"words":{"a":1}})", ""},
-                        Case{R"({"letters":"AB","words":[7,{"word":3}]})", "AB"}}) {
+  for (const Case& c :
+       {Case{"not json", ""}, Case{"[1,2]", ""}, Case{R"({"letters":5,"words":{"a":1}})", ""},
+        Case{R"({"letters":"AB","words":[7,{"word":3}]})", "AB"}}) {
     LevelData level(c.text);
     EXPECT_EQ(level.Letters(), c.letters) << c.text;
     for (const WordData& word : level.Words()) EXPECT_EQ(word.Word, "") << c.text;
@@ -96,7 +97,8 @@ TEST(LevelSaveDataTest, FreshGridMarksWordCellsOnce) {
   EXPECT_EQ(record.hintIndicesUsed.at("TEA"), std::vector<bool>(3, false));
   EXPECT_EQ(record.extraWords, 0);
   // A word that runs off its grid is clipped, not written out of bounds.
-  LevelData bad(R"({"rowCount":1,"colCount":2,"words":[{"word":"LONG","rowIndex":0,"colIndex":1}]})");
+  LevelData bad(
+      R"({"rowCount":1,"colCount":2,"words":[{"word":"LONG","rowIndex":0,"colIndex":1}]})");
   EXPECT_EQ(LevelSaveData(bad).characterGrid, (std::vector<std::vector<char>>{{'\0', ' '}}));
 }
 
@@ -107,7 +109,8 @@ std::vector<PackInfo> catalogueOf(int levels, int perCategory, int categoriesPer
       packs.emplace_back();
     }
     CategoryInfo& category = packs.back().categoryInfos.emplace_back();
-    for (int k = 0; k < perCategory && made < levels; ++k, ++made) category.levelFiles.emplace_back("{}");
+    for (int k = 0; k < perCategory && made < levels; ++k, ++made)
+      category.levelFiles.emplace_back("{}");
   }
   return packs;
 }
@@ -197,15 +200,19 @@ void expectPlayable(LevelData& level, const std::string& name) {
     if (level.LevelType() != Type::Grid) continue;
     for (int k = 0; k < word.length(); ++k) {
       int r = word.rowOf(k), c = word.colOf(k);
-      EXPECT_TRUE(r >= 0 && c >= 0 && r < level.BoardRows() && c < level.BoardCols()) << name << " " << word.Word;
-      auto [it, added] = cells.emplace(std::make_pair(r, c), word.Word[static_cast<std::size_t>(k)]);
-      EXPECT_EQ(it->second, word.Word[static_cast<std::size_t>(k)]) << name << " clash at " << r << "," << c;
+      EXPECT_TRUE(r >= 0 && c >= 0 && r < level.BoardRows() && c < level.BoardCols())
+          << name << " " << word.Word;
+      auto [it, added] =
+          cells.emplace(std::make_pair(r, c), word.Word[static_cast<std::size_t>(k)]);
+      EXPECT_EQ(it->second, word.Word[static_cast<std::size_t>(k)])
+          << name << " clash at " << r << "," << c;
     }
   }
 }
 
 TEST(CatalogueTest, SampleLevelsArePlayable) {
-  for (const char* file : {"cat_tea.json", "coins_list.json", "generated_grid.json", "generated_list.json"}) {
+  for (const char* file :
+       {"cat_tea.json", "coins_list.json", "generated_grid.json", "generated_list.json"}) {
     LevelData level(levelText(file));
     expectPlayable(level, file);
   }
@@ -221,14 +228,16 @@ TEST(CatalogueTest, GeneratedCatalogueIsPlayable) {
   if (const char* named = std::getenv("VERBORA_CROSSWORD_CONTENT")) {
     folder = named;
   } else {
-    const std::filesystem::path generator = std::filesystem::path(VERBORA_BIN_DIR) / "verbora-content";
+    const std::filesystem::path generator =
+        std::filesystem::path(VERBORA_BIN_DIR) / "verbora-content";
     if (!std::filesystem::exists(generator)) GTEST_SKIP() << generator << " is not built";
     generated = std::make_unique<testsupport::TempFolder>("verbora-catalogue");
     const std::filesystem::path content = generated->path() / "content";
-    ASSERT_EQ(testsupport::runProgram({generator.string(), "--out", content.string(), "--levels", "10",
-                                       "--crosswords", "600", "--no-pictures", "--threads", "2"},
-                                      120.0, generated->path() / "generator.log"),
-              0)
+    ASSERT_EQ(
+        testsupport::runProgram({generator.string(), "--out", content.string(), "--levels", "10",
+                                 "--crosswords", "600", "--no-pictures", "--threads", "2"},
+                                120.0, generated->path() / "generator.log"),
+        0)
         << "verbora-content failed; see its log";
     folder = (content / "crossword").string();
   }
@@ -239,7 +248,8 @@ TEST(CatalogueTest, GeneratedCatalogueIsPlayable) {
   int count = 0;
   for (auto& pack : packs) {
     for (auto& category : pack.categoryInfos) {
-      for (auto& entry : category.levelFiles) EXPECT_TRUE(entry.has_value()) << category.displayName;
+      for (auto& entry : category.levelFiles)
+        EXPECT_TRUE(entry.has_value()) << category.displayName;
       for (LevelData& level : category.LevelDatas) {
         expectPlayable(level, level.Id());
         ++count;

@@ -40,8 +40,10 @@ TEST(CommandLineTest, HelpExitsZeroAndEveryMistakeIsNamedAndExitsTwo) {
       {{bin + "verbora-realtime", "--bogus"}, 2, "unknown option --bogus"},
       {{bin + "verbora-content", "--bogus"}, 2, "unknown option --bogus"},
       {{bin + "verbora-content", "--out", empty, "--crosswords", "598"}, 2, "from 599"},
-      {{bin + "verbora-server", "--port", "0", "--data", (folder.path() / "data").string(), "--content", empty},
-       2, "allow-empty-content"},
+      {{bin + "verbora-server", "--port", "0", "--data", (folder.path() / "data").string(),
+        "--content", empty},
+       2,
+       "allow-empty-content"},
   };
   int index = 0;
   for (const Case& c : cases) {

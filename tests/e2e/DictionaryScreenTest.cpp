@@ -18,7 +18,8 @@ namespace {
 class DictionaryScreenTest : public LoopTest {
  protected:
   DictionaryScreenTest() {
-    std::ifstream file(std::string(VERBORA_SOURCE_DIR) + "/tests/wordsearch/fixtures/level_two_words.json");
+    std::ifstream file(std::string(VERBORA_SOURCE_DIR) +
+                       "/tests/wordsearch/fixtures/level_two_words.json");
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_TRUE(io::fromJson(text.str(), level));

@@ -92,7 +92,8 @@ class FaultTableTest : public ::testing::Test {
   int serverCoins() {
     User_data user;
     const std::string body =
-        server.get("getmultiplayerrecord.php?game_id=" + std::string(StaticData::Game_ID) + "&device_id=" + kDevice);
+        server.get("getmultiplayerrecord.php?game_id=" + std::string(StaticData::Game_ID) +
+                   "&device_id=" + kDevice);
     EXPECT_TRUE(io::fromJson(body, user)) << body;
     return std::atoi(user.data.total_stars.c_str());
   }
@@ -118,8 +119,13 @@ TEST_F(FaultTableTest, NoFaultMakesAHotLoopHidesTheServerBehindALoadingBoxOrLose
     bool levelOpens;  // while the fault lasts; else the panel with its retry
   };
   const Row rows[] = {
-      {Fault::Delay, true},     {Fault::Hang, false},    {Fault::Reset, false},          {Fault::Status500, false},
-      {Fault::Status503, false}, {Fault::Garbage, false}, {Fault::DropAfterAccept, false},
+      {Fault::Delay, true},
+      {Fault::Hang, false},
+      {Fault::Reset, false},
+      {Fault::Status500, false},
+      {Fault::Status503, false},
+      {Fault::Garbage, false},
+      {Fault::DropAfterAccept, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testsupport::faultName(row.fault));
@@ -143,7 +149,8 @@ TEST_F(FaultTableTest, NoFaultMakesAHotLoopHidesTheServerBehindALoadingBoxOrLose
     ASSERT_TRUE(engine->pointer().clickOn(node->node().name()));
     frame();
     ASSERT_TRUE(data->isLoading || engine->scenes().activeSceneIndex() == Scenes::kGameIndex)
-        << "the tap on level " << data->currentLeagueLevel << " did nothing; panel " << errors->isShown();
+        << "the tap on level " << data->currentLeagueLevel << " did nothing; panel "
+        << errors->isShown();
     runFor(60);
     const std::size_t firstMinute = proxy.requestCount();
     proxy.resetCount();
@@ -152,7 +159,8 @@ TEST_F(FaultTableTest, NoFaultMakesAHotLoopHidesTheServerBehindALoadingBoxOrLose
       EXPECT_FALSE(errors->isShown());
     } else {
       // What the player sees: the panel with its retry, not a loading box.
-      EXPECT_EQ(engine->scenes().activeSceneIndex(), Scenes::kHomeIndex) << "the level never opens by itself";
+      EXPECT_EQ(engine->scenes().activeSceneIndex(), Scenes::kHomeIndex)
+          << "the level never opens by itself";
       EXPECT_TRUE(errors->isShown());
       EXPECT_EQ(errors->errorTitle->text(), "Connection Lost");
       EXPECT_TRUE(errors->hasRetry());
@@ -174,12 +182,16 @@ TEST_F(FaultTableTest, NoFaultMakesAHotLoopHidesTheServerBehindALoadingBoxOrLose
       engine::Node* button = errors->errorBox ? errors->errorBox->findChild("CloseBtn") : nullptr;
       ASSERT_NE(button, nullptr);
       engine->pointer().clickAt(button->worldCenter());
-      ASSERT_TRUE(runUntil([this] { return engine->scenes().activeSceneIndex() == Scenes::kGameIndex; }))
-          << "the retry did not open the level: panel " << errors->isShown() << ", retry " << errors->hasRetry()
-          << ", loading " << data->isLoading << ", scene " << engine->scenes().activeSceneIndex() << ", requests "
-          << proxy.requestCount() << " " << (proxy.requestLines().empty() ? "" : proxy.requestLines().back());
+      ASSERT_TRUE(runUntil([this] {
+        return engine->scenes().activeSceneIndex() == Scenes::kGameIndex;
+      })) << "the retry did not open the level: panel "
+          << errors->isShown() << ", retry " << errors->hasRetry() << ", loading "
+          << data->isLoading << ", scene " << engine->scenes().activeSceneIndex() << ", requests "
+          << proxy.requestCount() << " "
+          << (proxy.requestLines().empty() ? "" : proxy.requestLines().back());
     }
-    ASSERT_TRUE(runUntil([&] { return api->outbox().empty(); })) << "the coins never reached the server";
+    ASSERT_TRUE(runUntil([&] { return api->outbox().empty(); }))
+        << "the coins never reached the server";
     EXPECT_EQ(serverCoins(), before + 25) << "nothing lost, nothing doubled";
     EXPECT_EQ(data->totalCoin, before + 25);
     runFor(0.5);

@@ -26,7 +26,8 @@ namespace verbora::testing {
 namespace {
 
 LevelData fixtureLevel() {
-  std::ifstream file(std::string(VERBORA_SOURCE_DIR) + "/tests/wordsearch/fixtures/level_two_words.json");
+  std::ifstream file(std::string(VERBORA_SOURCE_DIR) +
+                     "/tests/wordsearch/fixtures/level_two_words.json");
   std::stringstream text;
   text << file.rdbuf();
   LevelData level;
@@ -43,7 +44,8 @@ class GameScreenTest : public LoopTest {
     data->questionBank = level;
     data->currentPlayLevel = level.level;
     data->currentLeagueLevel = level.level;
-    api->usersLeaderboardData.all_league_data = ranking({900, 800, 700, 600, 500, 400, 320, 310, 300, 50}, 9);
+    api->usersLeaderboardData.all_league_data =
+        ranking({900, 800, 700, 600, 500, 400, 320, 310, 300, 50}, 9);
   }
 
   GameScene& open() {
@@ -80,7 +82,8 @@ TEST_F(GameScreenTest, TheX2OffersShowOnlyWhileAdvertisingIsOn) {
     GameScene& built = open();
     EXPECT_EQ(built.levelComplete->x2Btn->node().activeSelf(), on) << on;
     EXPECT_EQ(built.leagueFinish->x2Btn->node().activeSelf(), on) << on;
-    if (engine::Node* screen = built.activity ? &built.activity->node() : nullptr) screen->destroy();
+    if (engine::Node* screen = built.activity ? &built.activity->node() : nullptr)
+      screen->destroy();
     run(0.1);
   }
 }
@@ -139,7 +142,8 @@ TEST_F(GameScreenTest, ABonusLevelPaysFiftyIntoTheCurrentLeaguesField) {
     int league;
     std::string User_detail::*field;
   };
-  for (const Case& c : {Case{false, 2, &User_detail::league_2}, Case{true, 3, &User_detail::league_1}}) {
+  for (const Case& c :
+       {Case{false, 2, &User_detail::league_2}, Case{true, 3, &User_detail::league_1}}) {
     SCOPED_TRACE(c.league);
     transport.calls.clear();
     data->gamemode = GameMode::Bonus;

@@ -41,7 +41,8 @@ constexpr int kMostLevels = 9;
 std::vector<int> coinsAfterEachLevel(const std::filesystem::path& output) {
   std::ifstream in(output);
   std::string text(std::istreambuf_iterator<char>(in), {});
-  static const std::regex kLine(R"(level (\d+): words \d+, wrong attempts \d+, stars \d+, coins after (\d+))");
+  static const std::regex kLine(
+      R"(level (\d+): words \d+, wrong attempts \d+, stars \d+, coins after (\d+))");
   std::vector<int> coins;
   for (std::sregex_iterator it(text.begin(), text.end(), kLine), end; it != end; ++it) {
     coins.push_back(std::stoi((*it)[2]));
@@ -60,13 +61,22 @@ class KillTest : public ::testing::Test {
     proxy.setTarget(server.port());
   }
   std::vector<std::string> autoplay(const std::string& device, int levels) const {
-    return {std::string(VERBORA_BIN_DIR) + "/verbora", "autoplay", "--levels", std::to_string(levels),
-            "--server", proxy.baseUrl(), "--data", (server.folder() / device).string(), "--device", device};
+    return {std::string(VERBORA_BIN_DIR) + "/verbora",
+            "autoplay",
+            "--levels",
+            std::to_string(levels),
+            "--server",
+            proxy.baseUrl(),
+            "--data",
+            (server.folder() / device).string(),
+            "--device",
+            device};
   }
   User_detail account(const std::string& device) const {
     User_data user;
-    const std::string body = server.get("getmultiplayerrecord.php?game_id=" + std::string(StaticData::Game_ID) +
-                                        "&device_id=" + device);
+    const std::string body =
+        server.get("getmultiplayerrecord.php?game_id=" + std::string(StaticData::Game_ID) +
+                   "&device_id=" + device);
     EXPECT_TRUE(io::fromJson(body, user)) << body;
     return user.data;
   }
@@ -82,7 +92,8 @@ TEST_F(KillTest, KilledAtRandomMomentsTheServerPaysEachWonLevelExactlyOnce) {
   const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(testsupport::runProgram(autoplay("reference", kMostLevels), 240, referenceOutput), 0);
   const double perLevel =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() / kMostLevels;
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() /
+      kMostLevels;
   std::vector<int> paidAfter = coinsAfterEachLevel(referenceOutput);  // balance after level i + 1
   ASSERT_EQ(paidAfter.size(), static_cast<std::size_t>(kMostLevels));
   paidAfter.insert(paidAfter.begin(), 1000);
@@ -125,8 +136,8 @@ TEST_F(KillTest, KilledAtRandomMomentsTheServerPaysEachWonLevelExactlyOnce) {
     }
     if (pendingOnDisk()) ++killedWithPending;
   }
-  std::printf("kills while running: %d of %d; with a level result still on disk: %d\n", killedRunning, kKills,
-              killedWithPending);
+  std::printf("kills while running: %d of %d; with a level result still on disk: %d\n",
+              killedRunning, kKills, killedWithPending);
   EXPECT_GT(killedRunning, kKills / 2) << "the moments must fall inside the runs";
 
   EXPECT_GE(killedWithPending, kKills / 4) << "too few kills caught a level result on its way";

@@ -6,10 +6,10 @@
 // points in the field of the league each level was won in, and the map shows
 // the next level as its only tappable node.
 
+#include "app/review/ScriptedPlayer.h"
 #include "app/scenes/AccountPlacement.h"
 #include "app/scenes/AppServices.h"
 #include "app/scenes/SceneRegistry.h"
-#include "app/review/ScriptedPlayer.h"
 #include "core/DataController.h"
 #include "core/LeagueRanges.h"
 #include "core/Scenes.h"
@@ -54,7 +54,8 @@ TEST(LeagueRun, AFreshAccountAtLevel38PlaysTwentyFiveLevelsAcrossALeague) {
   ::setenv("VERBORA_CONTENT_DIR", (server.folder() / "content").c_str(), 1);
 
   ASSERT_EQ(scenes::placeNewAccount(server.baseUrl(), kDevice, kFirst), "");
-  EXPECT_NE(scenes::placeNewAccount(server.baseUrl(), kDevice, kFirst), "") << "a known device is not placed again";
+  EXPECT_NE(scenes::placeNewAccount(server.baseUrl(), kDevice, kFirst), "")
+      << "a known device is not placed again";
 
   testsupport::TempFolder client("verbora-e2e-league");
   io::DataFolder folder(client.path());
@@ -103,7 +104,8 @@ TEST(LeagueRun, AFreshAccountAtLevel38PlaysTwentyFiveLevelsAcrossALeague) {
   std::vector<int> tappable;
   engine::Node& nodes = *home->levelParent;
   for (std::size_t i = 0; i < nodes.childCount(); ++i) {
-    if (auto* level = nodes.child(i).getComponent<Level>(); level && level->isTappable()) tappable.push_back(level->id);
+    if (auto* level = nodes.child(i).getComponent<Level>(); level && level->isTappable())
+      tappable.push_back(level->id);
   }
   EXPECT_EQ(tappable, std::vector<int>{next});
 
@@ -123,15 +125,17 @@ TEST(LeagueRun, AFreshAccountAtLevel38PlaysTwentyFiveLevelsAcrossALeague) {
   User_detail stored;
   auto account = [&] {
     User_data user;
-    const std::string body = server.get("getmultiplayerrecord.php?game_id=" + std::string(StaticData::Game_ID) +
-                                        "&device_id=" + kDevice);
+    const std::string body =
+        server.get("getmultiplayerrecord.php?game_id=" + std::string(StaticData::Game_ID) +
+                   "&device_id=" + kDevice);
     EXPECT_TRUE(io::fromJson(body, user)) << body;
     return user.data;
   };
   // The last level's updates may still be on their way.
   EXPECT_TRUE(run([&] { return (stored = account()).league_level == std::to_string(next); }, 20.0));
   EXPECT_EQ(stored.current_league, std::to_string(lastLeague));
-  const std::string* fields[] = {&stored.league_1, &stored.league_2, &stored.league_3, &stored.league_4};
+  const std::string* fields[] = {&stored.league_1, &stored.league_2, &stored.league_3,
+                                 &stored.league_4};
   for (int league = 1; league <= 4; ++league) {
     EXPECT_EQ(*fields[league - 1], std::to_string(expected[league])) << "league_" << league;
   }
@@ -148,8 +152,8 @@ TEST(LeagueRun, TheAutoplayVerbPlaysABonusLevelAndContinuesTheAccount) {
   const std::string program = std::string(VERBORA_BIN_DIR) + "/verbora";
   const std::string data = (work.path() / "client").string();
   auto run = [&](std::vector<std::string> extra, const std::filesystem::path& output) {
-    std::vector<std::string> arguments{program, "autoplay", "--server", server.baseUrl(), "--device", "e2e-verb",
-                                       "--data", data};
+    std::vector<std::string> arguments{program,    "autoplay", "--server", server.baseUrl(),
+                                       "--device", "e2e-verb", "--data",   data};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     ::setenv("VERBORA_CONTENT_DIR", (server.folder() / "content").c_str(), 1);
     const int code = testsupport::runProgram(arguments, 240, output);
@@ -164,7 +168,10 @@ TEST(LeagueRun, TheAutoplayVerbPlaysABonusLevelAndContinuesTheAccount) {
   ASSERT_EQ(run({"--from-level", "44", "--levels", "2"}, first), 0) << text(first);
   const std::string played = text(first);
   EXPECT_NE(played.find("placed device e2e-verb at level 44"), std::string::npos) << played;
-  EXPECT_TRUE(std::regex_search(played, std::regex(R"(level 44: bonus level \(crossword\), words [1-9]\d*, wrong attempts 0, coins after \d+)")))
+  EXPECT_TRUE(std::regex_search(
+      played,
+      std::regex(
+          R"(level 44: bonus level \(crossword\), words [1-9]\d*, wrong attempts 0, coins after \d+)")))
       << played;
   EXPECT_NE(played.find("level 45: words"), std::string::npos) << played;
 

@@ -59,7 +59,8 @@ class LevelLoopTest : public ::testing::Test {
     engine->keepAcrossScenes(services);
     data = &services.addComponent<DataController>(*prefs);
     // Small leagues so that three levels cross a boundary.
-    data->LeagueList = {{1, "", 1, 3, ""}, {2, "", 4, 6, ""}, {3, "", 7, 9, ""}, {4, "", 10, 12, ""}};
+    data->LeagueList = {
+        {1, "", 1, 3, ""}, {2, "", 4, 6, ""}, {3, "", 7, 9, ""}, {4, "", 10, 12, ""}};
     api = &services.addComponent<APIManager>();
     api->uuid = kDevice;
     api->probeURL = server.baseUrl() + "healthz";
@@ -73,10 +74,12 @@ class LevelLoopTest : public ::testing::Test {
                                    [settings](engine::Engine& e) {
                                      e.createNode("Splash").addComponent<SplashScreen>(*settings);
                                    });
-    engine->scenes().registerScene(Scenes::kHomeIndex, std::string(Scenes::kHomeName),
-                                   [settings](engine::Engine& e) { buildHomeScene(e.canvas(), *settings); });
-    engine->scenes().registerScene(Scenes::kGameIndex, std::string(Scenes::kGameName),
-                                   [settings](engine::Engine& e) { buildGameScene(e.canvas(), *settings); });
+    engine->scenes().registerScene(
+        Scenes::kHomeIndex, std::string(Scenes::kHomeName),
+        [settings](engine::Engine& e) { buildHomeScene(e.canvas(), *settings); });
+    engine->scenes().registerScene(
+        Scenes::kGameIndex, std::string(Scenes::kGameName),
+        [settings](engine::Engine& e) { buildGameScene(e.canvas(), *settings); });
     engine->scenes().loadScene(Scenes::kStartupIndex);
   }
 
@@ -104,8 +107,8 @@ class LevelLoopTest : public ::testing::Test {
   }
   bool onBoard() {
     GameManager* board = GameManager::Instance();
-    return engine->scenes().activeSceneIndex() == Scenes::kGameIndex && board && board->hintRowCount() > 0 &&
-           GameManager::AlldataGet;
+    return engine->scenes().activeSceneIndex() == Scenes::kGameIndex && board &&
+           board->hintRowCount() > 0 && GameManager::AlldataGet;
   }
   // Taps the map's current node and waits for the board.
   void openCurrentLevel() {
@@ -117,13 +120,15 @@ class LevelLoopTest : public ::testing::Test {
     bool reached = runUntil([this] { return onBoard(); });
     GameManager* board = GameManager::Instance();
     ASSERT_TRUE(reached) << "the board of level " << data->currentLeagueLevel << ": scene "
-                         << engine->scenes().activeSceneIndex() << ", rows " << (board ? board->hintRowCount() : -1)
-                         << ", built " << GameManager::AlldataGet;
+                         << engine->scenes().activeSceneIndex() << ", rows "
+                         << (board ? board->hintRowCount() : -1) << ", built "
+                         << GameManager::AlldataGet;
   }
   User_detail account() {
     User_data user;
-    std::string body = server.get("getmultiplayerrecord.php?game_id=" + std::string(StaticData::Game_ID) +
-                                  "&device_id=" + kDevice);
+    std::string body =
+        server.get("getmultiplayerrecord.php?game_id=" + std::string(StaticData::Game_ID) +
+                   "&device_id=" + kDevice);
     EXPECT_TRUE(io::fromJson(body, user)) << body;
     return user.data;
   }
@@ -140,7 +145,8 @@ class LevelLoopTest : public ::testing::Test {
   }
 
   static io::DataFolder uniqueFolder() {
-    return io::DataFolder(std::filesystem::temp_directory_path() / ("verbora-e2e-client-" + std::to_string(getpid())));
+    return io::DataFolder(std::filesystem::temp_directory_path() /
+                          ("verbora-e2e-client-" + std::to_string(getpid())));
   }
 
   ServerRun server;
@@ -171,8 +177,7 @@ TEST_F(LevelLoopTest, ThreeLevelsAcrossALeagueBoundaryThenALevelLeftMidway) {
     ASSERT_TRUE(runUntil([result] {
       GameActivityManager* screen = GameActivityManager::Instance();
       return screen && screen->levelComplete->activeSelf() && result->nextButton->interactable();
-    }))
-        << "the level-complete panel never freed its buttons";
+    })) << "the level-complete panel never freed its buttons";
     if (level == 1) {
       // 15 points pass the rival with 10: the ranking shows the player higher.
       ASSERT_TRUE(runUntil([result] { return result->scrollEffect->currentIndex == 2; }, 20))
@@ -186,10 +191,11 @@ TEST_F(LevelLoopTest, ThreeLevelsAcrossALeagueBoundaryThenALevelLeftMidway) {
       ASSERT_TRUE(runUntil([screen] { return !screen->leagueComplete->activeSelf(); }, 10));
     }
     ASSERT_TRUE(engine->pointer().clickOn("NextButton"));
-    ASSERT_TRUE(runUntil([this, level] { return onHome() && data->currentLeagueLevel == level + 1; }))
-        << "the map did not advance after level " << level << ": level " << data->currentLeagueLevel
-        << ", league " << data->currentLeague << ", coins " << data->totalCoin << ", scene "
-        << engine->scenes().activeSceneIndex();
+    ASSERT_TRUE(runUntil([this, level] {
+      return onHome() && data->currentLeagueLevel == level + 1;
+    })) << "the map did not advance after level "
+        << level << ": level " << data->currentLeagueLevel << ", league " << data->currentLeague
+        << ", coins " << data->totalCoin << ", scene " << engine->scenes().activeSceneIndex();
     Level* next = HomePanel::Instance()->levelNode(level + 1);
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(next->isTappable());

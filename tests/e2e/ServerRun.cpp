@@ -25,11 +25,22 @@ std::string await(std::shared_ptr<io::WebRequest> request, long* status) {
 }  // namespace
 
 ServerRun::ServerRun(int levels, int crosswords, const std::string& publicUrl)
-    : m_folder(VERBORA_BIN_DIR, "verbora-e2e", levels, crosswords), m_unavailable(m_folder.unavailable()) {
+    : m_folder(VERBORA_BIN_DIR, "verbora-e2e", levels, crosswords),
+      m_unavailable(m_folder.unavailable()) {
   if (!m_unavailable.empty()) return;
-  std::vector<std::string> arguments = {m_folder.serverBinary().string(), "--port", "0", "--host", "127.0.0.1",
-                                        "--access-log", "0", "--data", m_folder.data().string(),
-                                        "--content", m_folder.content().string(), "--ad-show", "0"};
+  std::vector<std::string> arguments = {m_folder.serverBinary().string(),
+                                        "--port",
+                                        "0",
+                                        "--host",
+                                        "127.0.0.1",
+                                        "--access-log",
+                                        "0",
+                                        "--data",
+                                        m_folder.data().string(),
+                                        "--content",
+                                        m_folder.content().string(),
+                                        "--ad-show",
+                                        "0"};
   if (!publicUrl.empty()) {
     arguments.push_back("--public-url");
     arguments.push_back(publicUrl);

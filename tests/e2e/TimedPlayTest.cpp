@@ -40,9 +40,14 @@ class TimedPlayTest : public ::testing::Test {
   // Runs the scripted player with `arguments`; its exit code, output in `*text`.
   int autoplay(std::vector<std::string> arguments, std::string* text) {
     const auto output = server.folder() / ("run" + std::to_string(++m_runs) + ".txt");
-    std::vector<std::string> command = {std::string(VERBORA_BIN_DIR) + "/verbora", "autoplay", "--server",
-                                        server.baseUrl(), "--data", (server.folder() / "client").string(),
-                                        "--device", kDevice};
+    std::vector<std::string> command = {std::string(VERBORA_BIN_DIR) + "/verbora",
+                                        "autoplay",
+                                        "--server",
+                                        server.baseUrl(),
+                                        "--data",
+                                        (server.folder() / "client").string(),
+                                        "--device",
+                                        kDevice};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const int code = testsupport::runProgram(command, 240, output);
     std::ifstream in(output);
@@ -52,12 +57,13 @@ class TimedPlayTest : public ::testing::Test {
 
   Balances balances() {
     User_data user;
-    const std::string body = server.get("getmultiplayerrecord.php?game_id=" + std::string(StaticData::Game_ID) +
-                                        "&device_id=" + kDevice);
+    const std::string body =
+        server.get("getmultiplayerrecord.php?game_id=" + std::string(StaticData::Game_ID) +
+                   "&device_id=" + kDevice);
     EXPECT_TRUE(io::fromJson(body, user)) << body;
     const User_detail& d = user.data;
-    return {std::atoi(d.total_stars.c_str()), std::atoi(d.bombs.c_str()), std::atoi(d.rockets.c_str()),
-            std::atoi(d.hints.c_str())};
+    return {std::atoi(d.total_stars.c_str()), std::atoi(d.bombs.c_str()),
+            std::atoi(d.rockets.c_str()), std::atoi(d.hints.c_str())};
   }
 
   // The balances after a win paying `amount` of `type` on top of `before`.
@@ -113,7 +119,8 @@ TEST_F(TimedPlayTest, AWonChallengeAndAWonEventPayExactlyTheirRewardsOnce) {
   ASSERT_EQ(autoplay({"--event", id}, &text), 0) << text;
   EXPECT_NE(text.find("event " + id + ": won"), std::string::npos) << text;
   Balances afterEvent = balances();
-  expectEqual(afterEvent, paid(afterChallenge, running->event_reward_type, running->event_reward_value));
+  expectEqual(afterEvent,
+              paid(afterChallenge, running->event_reward_type, running->event_reward_value));
 
   // Won once: the card is locked and nothing more is paid.
   EXPECT_NE(autoplay({"--event", id}, &text), 0);

@@ -1,8 +1,8 @@
 #include "events/EventClock.h"
 
-#include "events/ChallengeRotation.h"
 #include "engine/io/DateFormat.h"
 #include "engine/io/Prefs.h"
+#include "events/ChallengeRotation.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,8 @@ TEST(EventClockTest, CountdownTextsAndTicks) {
 }
 
 TEST(EventClockTest, TheLastSecondEndsTheCountdown) {
-  events::Countdown countdown = events::countdownTo(at(2026, 1, 1, 23, 59, 58), at(2026, 1, 2), true);
+  events::Countdown countdown =
+      events::countdownTo(at(2026, 1, 1, 23, 59, 58), at(2026, 1, 2), true);
   EXPECT_FALSE(events::isOver(countdown));
   events::tickDown(countdown);
   EXPECT_FALSE(events::isOver(countdown));
@@ -77,7 +78,8 @@ TEST_F(ChallengeRotationTest, TodaysIndexFollowsTheStoredStart) {
   const Case cases[] = {
       {nullptr, 5, 0, true},
       {"06/07/2026 00:00:00", 5, 3, false},
-      {"06/03/2026 00:00:00", 5, 0, true},  // seven days ago, five challenges: the cycle starts again
+      {"06/03/2026 00:00:00", 5, 0,
+       true},  // seven days ago, five challenges: the cycle starts again
       {"06/06/2026 00:00:00", 5, 4, false},
       {"06/12/2026 00:00:00", 5, 0, true},  // the clock was moved back: no negative index
       {"not a date", 5, 0, true},

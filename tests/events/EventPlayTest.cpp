@@ -23,7 +23,8 @@ io::DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
   return *io::DateTime::fromParts(y, mo, d, h, mi, s);
 }
 
-GameEvents event(int id, const char* start, const char* end, const char* type = "coins", int value = 300) {
+GameEvents event(int id, const char* start, const char* end, const char* type = "coins",
+                 int value = 300) {
   GameEvents e;
   e.event_id = id;
   e.start_date = start;
@@ -51,7 +52,8 @@ class EventPlayTest : public LoopTest {
 
   // Lists the content's events at the clock's time and builds the tab.
   EventTab openTab() {
-    manager->gameDataReceive(content.content.events, storage->playerStoreData.storeCompletedEvents, clock.now());
+    manager->gameDataReceive(content.content.events, storage->playerStoreData.storeCompletedEvents,
+                             clock.now());
     EventTab tab = buildEventTab(engine.canvas(), *prefs);
     frame();
     return tab;
@@ -66,7 +68,8 @@ TEST_F(EventPlayTest, TheListShowsRunningUpcomingAndWonEventsInOrder) {
   content.content.events = {event(1, "01042026", "05042026"),   // upcoming
                             event(2, "28032026", "01042026"),   // running across the month end
                             event(3, "25032026", "31032026")};  // running, won already
-  storage->playerStoreData.storeCompletedEvents = {EventManager::toStoreEvent(content.content.events[2], 1)};
+  storage->playerStoreData.storeCompletedEvents = {
+      EventManager::toStoreEvent(content.content.events[2], 1)};
   EventTab tab = openTab();
   auto cards = tab.events->cards();
   ASSERT_EQ(cards.size(), 3u);
@@ -215,14 +218,16 @@ TEST_F(TimedLevelTest, AWinPaysOnceAndIsRecordedAtOnce) {
   EXPECT_FALSE(result->homeBtn->interactable());
   ASSERT_EQ(storage->playerStoreData.storeCompletedEvents.size(), 1u);
   EXPECT_EQ(storage->playerStoreData.storeCompletedEvents[0].id, 2);
-  EXPECT_EQ(storage->playerStoreData.storeCompletedEvents[0].status, static_cast<int>(GameEventsStatus::Complete));
+  EXPECT_EQ(storage->playerStoreData.storeCompletedEvents[0].status,
+            static_cast<int>(GameEventsStatus::Complete));
   auto text = folder.readText(storage->fileName);
   ASSERT_TRUE(text.has_value());
   EXPECT_NE(text->find("\"id\":2"), std::string::npos);
   run(1.2);
   EXPECT_TRUE(result->homeBtn->interactable());
   // The listed record now reads as won: the list offers it no more.
-  manager->gameDataReceive(content.content.events, storage->playerStoreData.storeCompletedEvents, clock.now());
+  manager->gameDataReceive(content.content.events, storage->playerStoreData.storeCompletedEvents,
+                           clock.now());
   EXPECT_TRUE(manager->runningEvents.empty());
 }
 

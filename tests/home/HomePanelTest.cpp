@@ -20,8 +20,10 @@ class HomePanelTest : public LoopTest {
  protected:
   // The leagues as the app sets them before the content arrives.
   static std::vector<LeaderboardData> namedOnly() {
-    return {{1, "icon:medal_bronze", 0, 0, ""}, {2, "icon:medal_silver", 0, 0, ""},
-            {3, "icon:medal_gold", 0, 0, ""}, {4, "icon:medal_diamond", 0, 0, ""}};
+    return {{1, "icon:medal_bronze", 0, 0, ""},
+            {2, "icon:medal_silver", 0, 0, ""},
+            {3, "icon:medal_gold", 0, 0, ""},
+            {4, "icon:medal_diamond", 0, 0, ""}};
   }
   // Builds the home scene with the player at `current` in `league` and runs
   // its first frame.
@@ -51,7 +53,8 @@ TEST_F(HomePanelTest, TheMapWindowFollowsTheLeague) {
   };
   // League 1 always shows 1..17; league 2 (11..20) shows 7..29; both capped
   // at the content's length.
-  for (const Case& c : {Case{40, 1, 3, 1, 17}, Case{12, 1, 3, 1, 12}, Case{40, 2, 12, 7, 29}, Case{25, 2, 12, 7, 25}}) {
+  for (const Case& c : {Case{40, 1, 3, 1, 17}, Case{12, 1, 3, 1, 12}, Case{40, 2, 12, 7, 29},
+                        Case{25, 2, 12, 7, 25}}) {
     SCOPED_TRACE(c.levels * 100 + c.league);
     setLevels(c.levels);
     data->currentLeague = c.league;
@@ -62,7 +65,8 @@ TEST_F(HomePanelTest, TheMapWindowFollowsTheLeague) {
     const HomePanel::Window window = built.home->mapWindow();
     EXPECT_EQ(window.first, c.first);
     EXPECT_EQ(window.last, c.last);
-    EXPECT_EQ(built.home->levelParent->childCount(), static_cast<std::size_t>(c.last - c.first + 1));
+    EXPECT_EQ(built.home->levelParent->childCount(),
+              static_cast<std::size_t>(c.last - c.first + 1));
     EXPECT_EQ(built.home->levelParent->child(0).name(), std::to_string(c.first));
     holder.destroy();
     frame();
@@ -95,12 +99,14 @@ TEST_F(HomePanelTest, NodesShowTheirStateAndOnlyTheCurrentOneIsTappable) {
   EXPECT_TRUE(bonus->levelTxt->text().empty());
   EXPECT_EQ(bonus->levelImg->picture(), bonus->bonusImg);
   EXPECT_TRUE(bonus->shownStars().empty());
-  EXPECT_FLOAT_EQ(home.levelNode(12)->proceduralBar->fillAmount(), 0.0);  // the last level has no connector
+  EXPECT_FLOAT_EQ(home.levelNode(12)->proceduralBar->fillAmount(),
+                  0.0);  // the last level has no connector
 
   // The header.
   EXPECT_EQ(home.league_text->text(), "LEAGUE 1");
   EXPECT_EQ(home.leagueDuration_text->text(), "5/10");
-  EXPECT_NEAR(home.levelFillBar->fillAmount(), 4.0 / 10.0, 1e-6) << "four of the league's ten levels are won";
+  EXPECT_NEAR(home.levelFillBar->fillAmount(), 4.0 / 10.0, 1e-6)
+      << "four of the league's ten levels are won";
   EXPECT_EQ(scene.ranking->league_text->text(), "LEAGUE 1");
 }
 
@@ -174,7 +180,8 @@ TEST_F(ReturnAnimationTest, TheLastLevelOfALeagueMovesToTheNextLeague) {
     setLevels(30);
     data->isInfiteLeague = c.endless;
     std::vector<int> finished;
-    auto listener = ActionsContainer::onLeagueComplete.subscribe([&](int league) { finished.push_back(league); });
+    auto listener = ActionsContainer::onLeagueComplete.subscribe(
+        [&](int league) { finished.push_back(league); });
     engine::Node& holder = engine.createNode("Holder");
     data->currentPlayLevel = 10;
     data->currentLeagueLevel = 10;
@@ -245,9 +252,11 @@ TEST_F(HomePanelTest, TheNamedLeaguesCoverTheWholeContent) {
     int levels;
     std::vector<std::pair<int, int>> ranges;
   };
-  for (const Given& c : {Given{13, {{1, 3}, {4, 6}, {7, 9}, {10, 13}}}, Given{8, {{1, 3}, {4, 6}, {7, 8}}}}) {
+  for (const Given& c :
+       {Given{13, {{1, 3}, {4, 6}, {7, 9}, {10, 13}}}, Given{8, {{1, 3}, {4, 6}, {7, 8}}}}) {
     SCOPED_TRACE(c.levels);
-    data->LeagueList = {{1, "", 1, 3, ""}, {2, "", 4, 6, ""}, {3, "", 7, 9, ""}, {4, "", 10, 12, ""}};
+    data->LeagueList = {
+        {1, "", 1, 3, ""}, {2, "", 4, 6, ""}, {3, "", 7, 9, ""}, {4, "", 10, 12, ""}};
     setLevels(c.levels);
     data->onInitSetup();
     ASSERT_EQ(data->LeagueList.size(), c.ranges.size());
@@ -315,7 +324,8 @@ TEST_F(HomePanelTest, WheelButtonsOpenTheWheelForTheirRewardOnly) {
   setLevels(12);
   HomePanel& home = open(2);
   std::vector<RewardEnum> opened;
-  auto listener = data->onWheelOfFortuneRequested().subscribe([&](RewardEnum reward) { opened.push_back(reward); });
+  auto listener = data->onWheelOfFortuneRequested().subscribe(
+      [&](RewardEnum reward) { opened.push_back(reward); });
   for (int index : {1, 4, -1, 3}) home.onOpenWheel(index);
   EXPECT_EQ(opened, (std::vector<RewardEnum>{RewardEnum::Bomb, RewardEnum::Hints}));
 }

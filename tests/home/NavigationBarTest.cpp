@@ -27,7 +27,8 @@ class NavigationBarTest : public LoopTest {
 TEST_F(NavigationBarTest, TheChosenTabRisesAndTheOthersSettle) {
   NavigationBar& bar = open();
   const double rest = tabY(bar, "Ranking");
-  EXPECT_DOUBLE_EQ(tabY(bar, "Home"), rest + NavigationBar::kRiseY) << "the default tab rises at start";
+  EXPECT_DOUBLE_EQ(tabY(bar, "Home"), rest + NavigationBar::kRiseY)
+      << "the default tab rises at start";
   bar.setNaviBg("Ranking");
   run(NavigationBar::kRiseSeconds + 0.1);
   EXPECT_DOUBLE_EQ(tabY(bar, "Ranking"), rest + NavigationBar::kRiseY);
@@ -37,7 +38,9 @@ TEST_F(NavigationBarTest, TheChosenTabRisesAndTheOthersSettle) {
 TEST_F(NavigationBarTest, LeavingTheFriendsTabWaitsForItsAnswer) {
   NavigationBar& bar = open();
   std::vector<std::function<void(bool)>> questions;
-  bar.confirmLeaveFriends = [&questions](std::function<void(bool)> answer) { questions.push_back(std::move(answer)); };
+  bar.confirmLeaveFriends = [&questions](std::function<void(bool)> answer) {
+    questions.push_back(std::move(answer));
+  };
   bar.setNaviBg("Ranking");  // leaving Home asks nothing
   EXPECT_TRUE(questions.empty());
   bar.setNaviBg("VsFriend");

@@ -36,7 +36,10 @@ TEST(ProfileNameTest, NamesAreCutToWhatTheServerAccepts) {
       {"wide characters", sixteenEmoji + emoji + emoji + emoji + emoji, sixteenEmoji},
       // A two-byte character across the limit goes whole.
       {"a character across the limit", std::string(63, 'a') + "\xC3\xA9", std::string(63, 'a')},
-      {"control characters", "A\tB\x01" "C\x7f", "ABC"},
+      {"control characters",
+       "A\tB\x01"
+       "C\x7f",
+       "ABC"},
       {"broken UTF-8", "Ana\xFF\xC3", "Ana"},
       {"a space before the cut", std::string(63, 'a') + " b", std::string(63, 'a')},
   };
@@ -170,8 +173,10 @@ TEST_F(ProfileRatingTest, EachRatingLeadsWhereItShould) {
   };
   const Case cases[] = {
       {0, nullptr},
-      {1, "mailto:feedback@verbora.nimbletoft.com?subject=Feedback%3A%20Verbora%20Multiplayer&body="},
-      {3, "mailto:feedback@verbora.nimbletoft.com?subject=Feedback%3A%20Verbora%20Multiplayer&body="},
+      {1,
+       "mailto:feedback@verbora.nimbletoft.com?subject=Feedback%3A%20Verbora%20Multiplayer&body="},
+      {3,
+       "mailto:feedback@verbora.nimbletoft.com?subject=Feedback%3A%20Verbora%20Multiplayer&body="},
       {4, "https://store.test/verbora"},
       {5, "https://store.test/verbora"},
   };
@@ -214,8 +219,10 @@ TEST_F(ProfileRatingTest, ClosingTheAutomaticPromptOpensAWaitingDailyBonus) {
   for (bool throughButton : {true, false}) {
     SCOPED_TRACE(throughButton);
     bonus.bonusRewardPanel->setActive(false);
-    if (throughButton) rating.onOpenRatingPanel();
-    else rating.node().setActive(true);  // the automatic prompt
+    if (throughButton)
+      rating.onOpenRatingPanel();
+    else
+      rating.node().setActive(true);  // the automatic prompt
     frame();
     rating.onResetRating();
     EXPECT_FALSE(rating.node().activeSelf());

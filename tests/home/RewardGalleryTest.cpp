@@ -27,20 +27,24 @@ TEST(RewardGalleryRulesTest, PrizesTakeTheirSlotsInOrderAndAreUsedInTurn) {
   };
   const Case cases[] = {
       {"50 coins and 2 hints", {1, 50, 0, 0, 2}, {{Kind::Coins, 50}, {Kind::Hints, 2}}},
-      {"everything", {1, 10, 1, 2, 3}, {{Kind::Coins, 10}, {Kind::Bombs, 1}, {Kind::Rockets, 2}, {Kind::Hints, 3}}},
+      {"everything",
+       {1, 10, 1, 2, 3},
+       {{Kind::Coins, 10}, {Kind::Bombs, 1}, {Kind::Rockets, 2}, {Kind::Hints, 3}}},
       {"power-ups only", {1, 0, 0, 4, 0}, {{Kind::Rockets, 4}}},
       {"nothing", {1, 0, 0, 0, 0}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::pair<Kind, int>> slots;
-    for (const auto& prize : RewardLeagueGrid::prizeSlots(c.rewards)) slots.emplace_back(prize.kind, prize.amount);
+    for (const auto& prize : RewardLeagueGrid::prizeSlots(c.rewards))
+      slots.emplace_back(prize.kind, prize.amount);
     EXPECT_EQ(slots, c.slots);
   }
   // Three entries for five leagues: leagues 4 and 5 take entries 1 and 2.
   const std::vector<GameRewards> three = {{1, 100, 0, 0, 0}, {2, 200, 0, 0, 0}, {3, 300, 0, 0, 0}};
   const int expected[] = {100, 200, 300, 100, 200};
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(RewardPanel::rewardsForLeague(i, three)->coins, expected[i]) << i;
+  for (std::size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(RewardPanel::rewardsForLeague(i, three)->coins, expected[i]) << i;
   EXPECT_FALSE(RewardPanel::rewardsForLeague(0, {}));
 }
 
@@ -56,7 +60,8 @@ TEST(RewardGalleryRulesTest, PicturesUnlockWithFinishedLevelsAndDownloadsBackOff
       {3, 21, 2, 14, false},  // a later league
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RewardLevelGrid::isLevelUnlocked(c.league, c.level, c.currentLeague, c.currentLevel), c.unlocked)
+    EXPECT_EQ(RewardLevelGrid::isLevelUnlocked(c.league, c.level, c.currentLeague, c.currentLevel),
+              c.unlocked)
         << c.league << "/" << c.level;
   }
   const double delays[] = {2, 4, 8, 16, 30, 30};
@@ -69,7 +74,8 @@ class RewardGalleryTest : public LoopTest {
  protected:
   RewardGalleryTest() {
     setLevels(40);
-    for (auto& level : content.content.levels_info) level.image_download = "images/level_" + std::to_string(level.level) + ".png";
+    for (auto& level : content.content.levels_info)
+      level.image_download = "images/level_" + std::to_string(level.level) + ".png";
     content.content.league_rewards = {{1, 100, 2, 0, 0}, {2, 50, 0, 0, 2}, {3, 200, 1, 1, 1}};
     data->currentLeague = 2;
     data->currentLeagueLevel = 14;
@@ -84,13 +90,16 @@ class RewardGalleryTest : public LoopTest {
     return panel;
   }
   RewardLevelGrid& section(RewardPanel& panel, int league) {
-    return *panel.levelContent->child(static_cast<std::size_t>(league - 1)).getComponent<RewardLevelGrid>();
+    return *panel.levelContent->child(static_cast<std::size_t>(league - 1))
+                .getComponent<RewardLevelGrid>();
   }
   RewardLeagueGrid& card(RewardPanel& panel, int league) {
-    return *panel.leagueContent->child(static_cast<std::size_t>(league - 1)).getComponent<RewardLeagueGrid>();
+    return *panel.leagueContent->child(static_cast<std::size_t>(league - 1))
+                .getComponent<RewardLeagueGrid>();
   }
   static RewardImageDownload& cell(RewardLevelGrid& grid, int level) {
-    return *grid.contantParent->child(static_cast<std::size_t>(level - grid.startLvl)).getComponent<RewardImageDownload>();
+    return *grid.contantParent->child(static_cast<std::size_t>(level - grid.startLvl))
+                .getComponent<RewardImageDownload>();
   }
   std::vector<std::shared_ptr<WebCall>> pending(const std::string& fragment) const {
     std::vector<std::shared_ptr<WebCall>> open;
@@ -167,13 +176,15 @@ TEST_F(RewardGalleryTest, AFailedDownloadWaitsLongerEachTimeAndAMissingPictureIs
   EXPECT_EQ(cell(section(panel, 2), 11).attempts(), 3);
   EXPECT_TRUE(cell(section(panel, 2), 11).claimObj->activeSelf());
   run(60);
-  EXPECT_EQ(transport.callsTo("images/level_12.png").size(), 1u) << "a missing picture is asked for once";
+  EXPECT_EQ(transport.callsTo("images/level_12.png").size(), 1u)
+      << "a missing picture is asked for once";
   EXPECT_FALSE(cell(section(panel, 2), 12).claimObj->activeSelf());
 }
 
 TEST_F(RewardGalleryTest, LeagueCardsShowTheirStateAndAPrizeIsPaidOnceWhenItIsRecorded) {
   auto& leagues = storage->playerStoreData.storeEventLeagues;
-  leagues = {{1, false, false}, {2, false, false}, {3, true, true}};  // league 3: unlocked and claimed
+  leagues = {
+      {1, false, false}, {2, false, false}, {3, true, true}};  // league 3: unlocked and claimed
   RewardPanel& panel = openGallery();
   ASSERT_EQ(leagues.size(), 4u) << "one entry per league";
   EXPECT_TRUE(leagues[0].isUnlocked) << "league 1 lies behind the player";

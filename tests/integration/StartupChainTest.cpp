@@ -34,15 +34,18 @@ class StartupChainTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::filesystem::path binary = std::filesystem::path(VERBORA_BIN_DIR) / "verbora-server";
-    if (!std::filesystem::exists(binary)) GTEST_SKIP() << "verbora-server is not built (" << binary << "); skipped";
-    root = std::filesystem::temp_directory_path() / ("verbora-startup-" + std::to_string(std::random_device{}()));
+    if (!std::filesystem::exists(binary))
+      GTEST_SKIP() << "verbora-server is not built (" << binary << "); skipped";
+    root = std::filesystem::temp_directory_path() /
+           ("verbora-startup-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(root / "server-data");
     std::filesystem::create_directories(root / "content");
     std::filesystem::create_directories(root / "game");
     std::ofstream(root / "content" / "verbora_json2")
         << R"({"levels_info":[{"level":1,"bonus_level":0,"grid_type":"3x3","image_url":"","image_download":"",)"
            R"("words":[{"word":"CAT","word_gridposition":"0,1,2","hint":["pet",""]}]}],"events":[]})";
-    server = std::make_unique<testsupport::ServerProcess>(binary, root / "server-data", root / "content");
+    server = std::make_unique<testsupport::ServerProcess>(binary, root / "server-data",
+                                                          root / "content");
     gameFolder = std::make_unique<io::DataFolder>(root / "game");
     deviceId = "it-" + std::to_string(std::random_device{}());
     io::setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
@@ -71,23 +74,27 @@ class StartupChainTest : public ::testing::Test {
     auto game = std::make_unique<Launch>();
     game->prefs = std::make_unique<io::Prefs>(root / "game" / "prefs.sqlite");
     Launch* g = game.get();
-    game->engine.scenes().registerScene(Scenes::kStartupIndex, std::string(Scenes::kStartupName),
-                                        [this, g](engine::Engine& engine) {
-      engine::Node& services = engine.createNode("Services");
-      engine.keepAcrossScenes(services);
-      services.addComponent<LogManager>().isDebug = true;
-      services.addComponent<DataController>(*g->prefs);
-      g->api = &services.addComponent<APIManager>();
-      g->api->uuid = deviceId;
-      services.addComponent<AdsManager>();
-      auto& config = services.addComponent<RemoteConfigManager>();
-      config.setDataFolder(gameFolder.get());
-      services.addComponent<StorageManagement>().setDataFolder(gameFolder.get());
-      engine.createNode("Splash").addComponent<SplashScreen>(*g->prefs);
-    });
-    game->engine.scenes().registerScene(Scenes::kHomeIndex, std::string(Scenes::kHomeName), [](engine::Engine&) {});
-    game->subscriptions += ActionsContainer::OnTemplateDataReceived.subscribe([g] { g->reachedTemplate = true; });
-    game->subscriptions += ActionsContainer::OnReadyToJumpHome.subscribe([g] { g->reachedHomeReady = true; });
+    game->engine.scenes().registerScene(
+        Scenes::kStartupIndex, std::string(Scenes::kStartupName),
+        [this, g](engine::Engine& engine) {
+          engine::Node& services = engine.createNode("Services");
+          engine.keepAcrossScenes(services);
+          services.addComponent<LogManager>().isDebug = true;
+          services.addComponent<DataController>(*g->prefs);
+          g->api = &services.addComponent<APIManager>();
+          g->api->uuid = deviceId;
+          services.addComponent<AdsManager>();
+          auto& config = services.addComponent<RemoteConfigManager>();
+          config.setDataFolder(gameFolder.get());
+          services.addComponent<StorageManagement>().setDataFolder(gameFolder.get());
+          engine.createNode("Splash").addComponent<SplashScreen>(*g->prefs);
+        });
+    game->engine.scenes().registerScene(Scenes::kHomeIndex, std::string(Scenes::kHomeName),
+                                        [](engine::Engine&) {});
+    game->subscriptions +=
+        ActionsContainer::OnTemplateDataReceived.subscribe([g] { g->reachedTemplate = true; });
+    game->subscriptions +=
+        ActionsContainer::OnReadyToJumpHome.subscribe([g] { g->reachedHomeReady = true; });
     game->engine.scenes().loadScene(Scenes::kStartupIndex);
     return game;
   }
@@ -125,7 +132,8 @@ TEST_F(StartupChainTest, FirstLaunchRegistersOnceAndSecondLaunchShowsTheAppOpenA
   ASSERT_TRUE(server->start(0, {"--ad-show", "1"})) << server->error();
   {
     auto game = launch(server->url());
-    ASSERT_TRUE(run(*game, [&] { return game->engine.scenes().activeSceneIndex() == Scenes::kHomeIndex; }, 30));
+    ASSERT_TRUE(run(
+        *game, [&] { return game->engine.scenes().activeSceneIndex() == Scenes::kHomeIndex; }, 30));
     EXPECT_TRUE(game->reachedTemplate);
     EXPECT_TRUE(game->reachedHomeReady);
     EXPECT_FALSE(game->sawAdPanel);  // the first launch goes straight home
@@ -139,7 +147,8 @@ TEST_F(StartupChainTest, FirstLaunchRegistersOnceAndSecondLaunchShowsTheAppOpenA
   logLines.clear();
   {
     auto game = launch(server->url());
-    ASSERT_TRUE(run(*game, [&] { return game->engine.scenes().activeSceneIndex() == Scenes::kHomeIndex; }, 30));
+    ASSERT_TRUE(run(
+        *game, [&] { return game->engine.scenes().activeSceneIndex() == Scenes::kHomeIndex; }, 30));
     EXPECT_TRUE(game->sawAdPanel);
     EXPECT_EQ(countLines("Create User Success: "), 0);  // known now
     EXPECT_EQ(countLines("Showing App open interstitial ad."), 1);
@@ -152,7 +161,8 @@ TEST_F(StartupChainTest, ServerDownAtStartProbesWithGrowingWaitsThenCompletes) {
   server->stop();  // the port is known and nothing listens on it
 
   auto game = launch("http://127.0.0.1:" + std::to_string(port) + "/");
-  run(*game, [] { return false; }, 5.0);
+  run(
+      *game, [] { return false; }, 5.0);
   // Probes at 0 s, after 1 to 2 s and after 2 to 4 s more (jittered,
   // doubling waits), each refused; nothing else was asked for.
   EXPECT_GE(countLines("Internet error: "), 2);
@@ -162,7 +172,8 @@ TEST_F(StartupChainTest, ServerDownAtStartProbesWithGrowingWaitsThenCompletes) {
   EXPECT_FALSE(game->reachedTemplate);
 
   ASSERT_TRUE(server->start(port)) << server->error();
-  ASSERT_TRUE(run(*game, [&] { return game->engine.scenes().activeSceneIndex() == Scenes::kHomeIndex; }, 30));
+  ASSERT_TRUE(run(
+      *game, [&] { return game->engine.scenes().activeSceneIndex() == Scenes::kHomeIndex; }, 30));
   EXPECT_TRUE(game->reachedTemplate);
   EXPECT_EQ(countLines("Create User Success: "), 1);
 }

@@ -92,7 +92,8 @@ TEST_F(LeaderboardTest, NewPointsFindTheFirstRowBelowAndRefreshForShortClimbs) {
 }
 
 TEST_F(LeaderboardTest, ALongClimbMovesThePlayersRowAndRenumbers) {
-  LeaderboardManager& manager = build(ranking({900, 800, 700, 600, 500, 400, 300, 200, 100, 50}, 9));
+  LeaderboardManager& manager =
+      build(ranking({900, 800, 700, 600, 500, 400, 300, 200, 100, 50}, 9));
   LeaderboardPlayer* own = manager.rowForPlace(9);
   data->allLeagueCoin = 350;
   manager.checkEffectPossible();
@@ -102,10 +103,12 @@ TEST_F(LeaderboardTest, ALongClimbMovesThePlayersRowAndRenumbers) {
   EXPECT_EQ(manager.scrollEffect->currentIndex, 7);
   EXPECT_EQ(manager.rowForPlace(7), own);
   EXPECT_EQ(own->getCurrentRank(), 7);
-  for (int place = 4; place <= 10; ++place) EXPECT_EQ(manager.rowForPlace(place)->getCurrentRank(), place);
+  for (int place = 4; place <= 10; ++place)
+    EXPECT_EQ(manager.rowForPlace(place)->getCurrentRank(), place);
   EXPECT_EQ(name(*manager.rowForPlace(8)), "Player 7");
   // Rows are laid out in order again, top down.
-  EXPECT_GT(manager.rowForPlace(7)->node().localPosition().y, manager.rowForPlace(8)->node().localPosition().y);
+  EXPECT_GT(manager.rowForPlace(7)->node().localPosition().y,
+            manager.rowForPlace(8)->node().localPosition().y);
 }
 
 TEST_F(LeaderboardTest, APlayerNotListedHasNoRankAndNeverMoves) {
@@ -181,8 +184,10 @@ TEST_F(LeaderboardTest, TheViewSwitchProbesFirstAndCannotFarmThePiggyBank) {
 // The league-finish panel shows the badge of the league reached; a scene
 // that gives the panel no badges of its own gets the league list's.
 TEST_F(LeaderboardTest, TheLeagueFinishPanelShowsTheReachedLeaguesBadge) {
-  data->LeagueList = {{1, "icon:medal_bronze", 1, 20, ""}, {2, "icon:medal_silver", 21, 50, ""},
-                      {3, "icon:medal_gold", 51, 200, ""}, {4, "icon:medal_diamond", 201, 1100, ""}};
+  data->LeagueList = {{1, "icon:medal_bronze", 1, 20, ""},
+                      {2, "icon:medal_silver", 21, 50, ""},
+                      {3, "icon:medal_gold", 51, 200, ""},
+                      {4, "icon:medal_diamond", 201, 1100, ""}};
   engine::Node& panel = engine.createNode("LeagueFinishHolder");
   auto& finish = panel.addComponent<LeagueFinish>();
   auto& badge = panel.createChild("Badge").addComponent<ui::Image>();
@@ -191,7 +196,8 @@ TEST_F(LeaderboardTest, TheLeagueFinishPanelShowsTheReachedLeaguesBadge) {
   for (int finished : {1, 2, 3}) {
     data->currentLeague = finished;
     finish.onLeagueFinishSetupData(4);
-    EXPECT_EQ(badge.picture(), data->LeagueList[static_cast<std::size_t>(finished)].leagueIcon) << finished;
+    EXPECT_EQ(badge.picture(), data->LeagueList[static_cast<std::size_t>(finished)].leagueIcon)
+        << finished;
   }
 }
 

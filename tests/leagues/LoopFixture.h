@@ -63,7 +63,8 @@ class LoopTest : public ::testing::Test {
       row.total_league_points = std::to_string(points[i]);
       row.avatar_name = "Player " + std::to_string(i + 1);
       row.current_avatar = "avatar_" + std::to_string(i % 8 + 1);
-      row.device_id = static_cast<int>(i) + 1 == playerPlace ? kPlayerDevice : "other-" + std::to_string(i);
+      row.device_id =
+          static_cast<int>(i) + 1 == playerPlace ? kPlayerDevice : "other-" + std::to_string(i);
       rows.push_back(row);
     }
     return rows;
@@ -90,7 +91,8 @@ class LoopTest : public ::testing::Test {
     api->setTransport(&transport);
     storage = &services.addComponent<StorageManagement>();
     storage->setDataFolder(&folder);
-    data->LeagueList = {{1, "", 1, 10, ""}, {2, "", 11, 20, ""}, {3, "", 21, 30, ""}, {4, "", 31, 40, ""}};
+    data->LeagueList = {
+        {1, "", 1, 10, ""}, {2, "", 11, 20, ""}, {3, "", 21, 30, ""}, {4, "", 31, 40, ""}};
   }
   ~LoopTest() override {
     WebTransport::setInstance(nullptr);

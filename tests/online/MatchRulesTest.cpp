@@ -77,18 +77,22 @@ TEST(MatchRules, TheWinnerLeadsAndTheOthersFollowByWordsFound) {
     for (const auto& row : rows) text += row.playerName;
     return text;
   };
-  const std::vector<RemotePlayersInfo> room{player(1, "A", 1), player(2, "B", 1), player(3, "C", 2)};
+  const std::vector<RemotePlayersInfo> room{player(1, "A", 1), player(2, "B", 1),
+                                            player(3, "C", 2)};
   EXPECT_EQ(names(rankMatch(room, 3)), "CBA");
   // The winner found fewer words than another player and still leads.
   EXPECT_EQ(names(rankMatch(room, 1)), "ACB");
   // A winner who is not in the list (it left) leaves the ranking as it is.
   EXPECT_EQ(names(rankMatch(room, 9)), "CBA");
   // A device whose slots filled in another order ranks the same.
-  const std::vector<RemotePlayersInfo> joinerView{player(3, "C", 2), player(2, "B", 1), player(1, "A", 1)};
+  const std::vector<RemotePlayersInfo> joinerView{player(3, "C", 2), player(2, "B", 1),
+                                                  player(1, "A", 1)};
   EXPECT_EQ(names(rankMatch(joinerView, 3)), "CBA");
   // Everybody found every word: the others follow in order of entry.
-  const std::vector<RemotePlayersInfo> allEqual{player(2, "B", 9), player(1, "A", 9), player(3, "C", 9)};
-  const std::vector<RemotePlayersInfo> allEqualElsewhere{player(3, "C", 9), player(1, "A", 9), player(2, "B", 9)};
+  const std::vector<RemotePlayersInfo> allEqual{player(2, "B", 9), player(1, "A", 9),
+                                                player(3, "C", 9)};
+  const std::vector<RemotePlayersInfo> allEqualElsewhere{player(3, "C", 9), player(1, "A", 9),
+                                                         player(2, "B", 9)};
   EXPECT_EQ(names(rankMatch(allEqual, 3)), "CAB");
   EXPECT_EQ(names(rankMatch(allEqualElsewhere, 3)), "CAB");
 }

@@ -37,7 +37,8 @@ RemotePlayersInfo player(int id, const char* name, int found, bool mine = false)
 class OnlineResultTest : public ::testing::Test {
  protected:
   OnlineResultTest()
-      : m_folder(std::filesystem::temp_directory_path() / ("verbora-result-" + std::to_string(::getpid()))),
+      : m_folder(std::filesystem::temp_directory_path() /
+                 ("verbora-result-" + std::to_string(::getpid()))),
         prefs((std::filesystem::create_directories(m_folder), m_folder / "prefs.sqlite")) {
     engine::Node& services = engine.createNode("Services");
     engine.keepAcrossScenes(services);
@@ -52,7 +53,8 @@ class OnlineResultTest : public ::testing::Test {
     data->totalOnlineWin = 4;
     data->totalOnlineLoss = 2;
     realtime->myRealtimeViewId = 2001;
-    progress->allPlayers = {player(1001, "Ann", 1), player(2001, "Hana", 1, true), player(3001, "Bo", 2)};
+    progress->allPlayers = {player(1001, "Ann", 1), player(2001, "Hana", 1, true),
+                            player(3001, "Bo", 2)};
   }
   ~OnlineResultTest() override {
     std::error_code ignored;
@@ -124,7 +126,8 @@ TEST_F(OnlineResultTest, TheCardsFollowProgressAndDepartures) {
   EXPECT_TRUE(me->youTag->activeSelf());
   EXPECT_EQ(progress->cards[2]->viewID, -1);
   ActionsContainer::onPlayerProgressReceived.raise(PlayerGameProgress{1001, 3, false});
-  ActionsContainer::onPlayerProgressReceived.raise(PlayerGameProgress{4242, 3, false});  // no such player
+  ActionsContainer::onPlayerProgressReceived.raise(
+      PlayerGameProgress{4242, 3, false});  // no such player
   EXPECT_EQ(progress->rosterOf(1001)->noOfCompleteGrid, 3);
   EXPECT_DOUBLE_EQ(ann->progressBar->fillAmount(), 0.75);
   ActionsContainer::onPlayerLeft.raise(1001);

@@ -6,15 +6,15 @@
 
 #include "core/ActionsContainer.h"
 #include "core/DataController.h"
+#include "core/ErrorManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/io/Clipboard.h"
 #include "engine/io/JsonRecord.h"
 #include "engine/io/Prefs.h"
-#include "engine/io/Clipboard.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
-#include "core/ErrorManager.h"
 #include "online/FriendsModeManager.h"
 #include "online/FriendsScreen.h"
 #include "online/SearchPlayer.h"
@@ -44,8 +44,9 @@ class RealtimeServer {
  public:
   explicit RealtimeServer(int port = 0) {
     std::string binary = std::string(VERBORA_BIN_DIR) + "/verbora-realtime";
-    if (!m_child.start({binary, "--port", std::to_string(port), "--host", "127.0.0.1", "--threads", "1"},
-                       testsupport::Redirect::pipe())) {
+    if (!m_child.start(
+            {binary, "--port", std::to_string(port), "--host", "127.0.0.1", "--threads", "1"},
+            testsupport::Redirect::pipe())) {
       ADD_FAILURE() << m_child.error();
       return;
     }
@@ -97,7 +98,8 @@ struct BarePlayer {
 class RealtimeManagerTest : public ::testing::Test {
  protected:
   RealtimeManagerTest()
-      : m_folder(std::filesystem::temp_directory_path() / ("verbora-online-" + std::to_string(::getpid()))),
+      : m_folder(std::filesystem::temp_directory_path() /
+                 ("verbora-online-" + std::to_string(::getpid()))),
         prefs((std::filesystem::create_directories(m_folder), m_folder / "prefs.sqlite")) {
     engine::Node& node = engine.createNode("Services");
     engine.keepAcrossScenes(node);
@@ -112,7 +114,8 @@ class RealtimeManagerTest : public ::testing::Test {
     manager->deviceId = "device-online-test";
     record(ActionsContainer::onRoomCreated, "room_created");
     m_subs += ActionsContainer::onJoinRoomSuccess.subscribe([this] { events.push_back("joined"); });
-    m_subs += ActionsContainer::onJoinRoomFailed.subscribe([this](std::string m) { events.push_back("join_failed " + m); });
+    m_subs += ActionsContainer::onJoinRoomFailed.subscribe(
+        [this](std::string m) { events.push_back("join_failed " + m); });
     record(ActionsContainer::onNewPlayerJoin, "new_player");
     record(ActionsContainer::onPlayerLeft, "player_left");
     record(ActionsContainer::onNoOfRemainsPlayer, "remains");
@@ -122,7 +125,8 @@ class RealtimeManagerTest : public ::testing::Test {
       events.push_back("progress " + std::to_string(p.playerID) + " " + std::to_string(p.value));
     });
     m_subs += ActionsContainer::onReplayNewGame.subscribe([this] { events.push_back("replay"); });
-    m_subs += RealtimeManager::onRequestAbandoned().subscribe([this] { events.push_back("abandoned"); });
+    m_subs +=
+        RealtimeManager::onRequestAbandoned().subscribe([this] { events.push_back("abandoned"); });
     engine.frame(1.0 / 60);
   }
   ~RealtimeManagerTest() override {
@@ -211,7 +215,8 @@ TEST_F(RealtimeManagerTest, AHostAnnouncesItselfAndRegistersEachArrivalOnceWithT
   ASSERT_EQ(code.size(), 6u);
   EXPECT_TRUE(has("room_created " + code));
   // The host's own announcement comes back to it and fills its slot.
-  ASSERT_TRUE(pump([&] { return manager->slotOf(manager->myRealtimeViewId) != nullptr; }, "the own announcement"));
+  ASSERT_TRUE(pump([&] { return manager->slotOf(manager->myRealtimeViewId) != nullptr; },
+                   "the own announcement"));
   const RemotePlayersInfo& me = manager->players[0];
   EXPECT_EQ(me.playerID, manager->myRealtimeViewId);
   EXPECT_TRUE(me.isMy);
@@ -230,7 +235,8 @@ TEST_F(RealtimeManagerTest, AHostAnnouncesItselfAndRegistersEachArrivalOnceWithT
   claim.playerName = "Ann";
   claim.avatarId = 2;
   ann.announce(claim);
-  ASSERT_TRUE(pump([&] { return has("new_player " + std::to_string(ann.view)); }, "Ann's registration"));
+  ASSERT_TRUE(
+      pump([&] { return has("new_player " + std::to_string(ann.view)); }, "Ann's registration"));
   ann.announce(claim);  // again: a repeat registers nothing
   run(0.3);
   EXPECT_EQ(count("new_player"), 2) << "the host's own and Ann's, once each";
@@ -256,7 +262,9 @@ TEST_F(RealtimeManagerTest, TheHostsStartSendsOnePuzzleOnEveryObjectAndOnlyTheFi
   ASSERT_FALSE(code.empty());
   BarePlayer& ann = joinBare(code, "Ann");
   ann.announce(RemotePlayersInfo{ann.view, true, false, false, "Ann", 2, 0, 0});
-  ASSERT_TRUE(pump([&] { return manager->getNumberOfPlayersCount() == 2 && count("new_player") == 2; }, "two players"));
+  ASSERT_TRUE(
+      pump([&] { return manager->getNumberOfPlayersCount() == 2 && count("new_player") == 2; },
+           "two players"));
 
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
@@ -273,8 +281,11 @@ TEST_F(RealtimeManagerTest, TheHostsStartSendsOnePuzzleOnEveryObjectAndOnlyTheFi
     ASSERT_TRUE(io::fromJson(puzzles[0], sent));
     EXPECT_EQ(sent.bonus_level, 0);
     EXPECT_GE(sent.level, 16);
-    ASSERT_TRUE(pump([&] { return data->gamemode == GameMode::Online && data->questionBank.level == sent.level; },
-                     "the host adopting the puzzle"));
+    ASSERT_TRUE(pump(
+        [&] {
+          return data->gamemode == GameMode::Online && data->questionBank.level == sent.level;
+        },
+        "the host adopting the puzzle"));
 
     // Progress from both; the host's own comes back to it.
     ActionsContainer::onSendUpdateMyProgress.raise(1);
@@ -284,18 +295,22 @@ TEST_F(RealtimeManagerTest, TheHostsStartSendsOnePuzzleOnEveryObjectAndOnlyTheFi
     EXPECT_EQ(manager->slotOf(ann.view)->noOfCompleteGrid, 1);
 
     // Ann finishes first, then the host; then Ann's finish arrives again.
-    ann.client.rpc(ann.view, "remoteGameComplete", io::toJson(PlayerGameProgress{ann.view, 0, true}));
+    ann.client.rpc(ann.view, "remoteGameComplete",
+                   io::toJson(PlayerGameProgress{ann.view, 0, true}));
     ASSERT_TRUE(pump([&] { return count("finish") == 1; }, "Ann's finish"));
     ActionsContainer::onSendGameFinish.raise();
-    ann.client.rpc(ann.view, "remoteGameComplete", io::toJson(PlayerGameProgress{ann.view, 0, true}));
-    ASSERT_TRUE(pump([&] { return ann.callsNamed("remoteGameComplete") == 3; }, "all three finishes relayed"));
+    ann.client.rpc(ann.view, "remoteGameComplete",
+                   io::toJson(PlayerGameProgress{ann.view, 0, true}));
+    ASSERT_TRUE(pump([&] { return ann.callsNamed("remoteGameComplete") == 3; },
+                     "all three finishes relayed"));
     run(0.2);
     EXPECT_EQ(count("finish"), 1);
     EXPECT_TRUE(has("finish " + std::to_string(ann.view)));
     // Only the master's Play Again starts the next round.
     ann.client.rpc(ann.view, "sendPlayAgain", "");
     ActionsContainer::onSendPlayAgainAction.raise();
-    ASSERT_TRUE(pump([&] { return ann.callsNamed("sendPlayAgain") == 2; }, "both play-again calls"));
+    ASSERT_TRUE(
+        pump([&] { return ann.callsNamed("sendPlayAgain") == 2; }, "both play-again calls"));
     run(0.2);
     EXPECT_EQ(count("replay"), 1);
   }
@@ -326,7 +341,8 @@ TEST_F(RealtimeManagerTest, AJoinerTakesTheHostsWindowAndTheHostFlagWhenTheHostL
   EXPECT_FALSE(manager->slotOf(manager->myRealtimeViewId)->isMasterPlayer);
 
   ann.client.leaveRoom();
-  ASSERT_TRUE(pump([&] { return has("player_left " + std::to_string(ann.view)); }, "the departure"));
+  ASSERT_TRUE(
+      pump([&] { return has("player_left " + std::to_string(ann.view)); }, "the departure"));
   EXPECT_TRUE(has("remains 1"));
   EXPECT_EQ(toastText->text(), "Host has left the game.");
   EXPECT_TRUE(manager->isMasterClient());
@@ -347,7 +363,8 @@ TEST_F(RealtimeManagerTest, ADroppedConnectionGivesUpTheRoomAndReconnectsWithBac
   // The service comes back on the same address: the manager finds it again.
   RealtimeServer again(port);
   ASSERT_EQ(again.port(), port);
-  ASSERT_TRUE(pump([&] { return manager->isConnected && manager->isJoinLobby; }, "the reconnection"));
+  ASSERT_TRUE(
+      pump([&] { return manager->isConnected && manager->isJoinLobby; }, "the reconnection"));
 }
 
 TEST_F(RealtimeManagerTest, NoServiceAbandonsTheRequestWithTheToast) {
@@ -365,8 +382,10 @@ class FriendsScreenTest : public RealtimeManagerTest {
   FriendsScreenTest() {
     engine::Node& errors = engine.createNode("Errors");
     errorPanel = &errors.addComponent<ErrorManager>();
-    errorPanel->errorMsgTxt = errors.createChild("Msg").addComponent<ui::Label>().handleAs<ui::Label>();
-    errorPanel->errorTitle = errors.createChild("Title").addComponent<ui::Label>().handleAs<ui::Label>();
+    errorPanel->errorMsgTxt =
+        errors.createChild("Msg").addComponent<ui::Label>().handleAs<ui::Label>();
+    errorPanel->errorTitle =
+        errors.createChild("Title").addComponent<ui::Label>().handleAs<ui::Label>();
     engine::Node& tab = engine.createNode("VsFriendTabPanel");
     friends = &buildFriendsScreen(tab, FriendsLook{});
     engine.frame(1.0 / 60);
@@ -395,7 +414,8 @@ TEST_F(FriendsScreenTest, AHostsRoomFillsItsCardsAsFriendsComeAndGo) {
 
   BarePlayer& ann = joinBare(code, "Ann");
   // The window the newcomer is given is what is left now, not two minutes.
-  ASSERT_TRUE(pump([&] { return ann.callsNamed("sendData") >= 2; }, "the host's renewed announcement"));
+  ASSERT_TRUE(
+      pump([&] { return ann.callsNamed("sendData") >= 2; }, "the host's renewed announcement"));
   RemotePlayersInfo host;
   ASSERT_TRUE(io::fromJson(ann.calls.back().arg, host));
   EXPECT_GT(host.waitSeconds, 100);
@@ -407,7 +427,8 @@ TEST_F(FriendsScreenTest, AHostsRoomFillsItsCardsAsFriendsComeAndGo) {
   EXPECT_FALSE(shown(friends->infoTxt));
 
   ann.client.leaveRoom();
-  ASSERT_TRUE(pump([&] { return cardName(0) == SearchPlayer::kSearchingName; }, "Ann's card searching again"));
+  ASSERT_TRUE(pump([&] { return cardName(0) == SearchPlayer::kSearchingName; },
+                   "Ann's card searching again"));
   EXPECT_FALSE(shown(friends->plyBtn));
   EXPECT_EQ(toastText->text(), "Ann has left the game.");
 
@@ -444,7 +465,8 @@ TEST_F(FriendsScreenTest, AJoinerEntersByCodeAndSeesTheHostsWindow) {
   friends->joinRoomCodeInput->setText("313131");
   friends->onJoinRoomBtn();
   EXPECT_EQ(friends->joinRoomCodeInput->text(), "");
-  ASSERT_TRUE(pump([&] { return friends->isWaiting() && cardName(0) == "Ann"; }, "the waiting room with Ann"));
+  ASSERT_TRUE(pump([&] { return friends->isWaiting() && cardName(0) == "Ann"; },
+                   "the waiting room with Ann"));
   EXPECT_EQ(friends->headerTitle->text(), "Room Joined");
   EXPECT_LE(friends->secondsLeft(), 30);
   EXPECT_GE(friends->secondsLeft(), 26);

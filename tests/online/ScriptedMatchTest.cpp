@@ -18,8 +18,8 @@ namespace {
 
 TEST(ScriptedMatch, ThreeDevicesMeetByCodeRaceAndSeeOneResult) {
   testsupport::ChildProcess realtime;
-  ASSERT_TRUE(realtime.start({std::string(VERBORA_BIN_DIR) + "/verbora-realtime", "--port", "0", "--host", "127.0.0.1",
-                              "--threads", "1"},
+  ASSERT_TRUE(realtime.start({std::string(VERBORA_BIN_DIR) + "/verbora-realtime", "--port", "0",
+                              "--host", "127.0.0.1", "--threads", "1"},
                              testsupport::Redirect::pipe()))
       << realtime.error();
   std::string first;
@@ -33,8 +33,8 @@ TEST(ScriptedMatch, ThreeDevicesMeetByCodeRaceAndSeeOneResult) {
   EXPECT_NE(server.get("remote-config").find(url), std::string::npos);
 
   testsupport::ChildProcess match;
-  ASSERT_TRUE(match.start({std::string(VERBORA_BIN_DIR) + "/verbora", "match", "--players", "3", "--server",
-                           server.baseUrl()},
+  ASSERT_TRUE(match.start({std::string(VERBORA_BIN_DIR) + "/verbora", "match", "--players", "3",
+                           "--server", server.baseUrl()},
                           testsupport::Redirect::pipe()))
       << match.error();
   std::vector<std::string> seen;

@@ -61,12 +61,21 @@ TEST_P(DescriptorTest, AFloodOfSilentConnectionsNeitherSpinsNorLocksPlayersOut) 
   if (prlimit.empty()) GTEST_SKIP() << "prlimit is not installed";
   testsupport::TempFolder folder("realtime-fds");
   std::filesystem::path log = folder.path() / "stderr.log";
-  std::vector<std::string> arguments = {prlimit, "--nofile=64:64", std::string(VERBORA_BIN_DIR) + "/verbora-realtime",
-                                        "--port", "0", "--host", "127.0.0.1", "--threads", "2",
-                                        "--shed-idle-after", "1"};
+  std::vector<std::string> arguments = {prlimit,
+                                        "--nofile=64:64",
+                                        std::string(VERBORA_BIN_DIR) + "/verbora-realtime",
+                                        "--port",
+                                        "0",
+                                        "--host",
+                                        "127.0.0.1",
+                                        "--threads",
+                                        "2",
+                                        "--shed-idle-after",
+                                        "1"};
   for (const std::string& more : GetParam()) arguments.push_back(more);
   testsupport::ChildProcess child;
-  ASSERT_TRUE(child.start(arguments, testsupport::Redirect::pipe(), testsupport::Redirect::truncate(log)))
+  ASSERT_TRUE(
+      child.start(arguments, testsupport::Redirect::pipe(), testsupport::Redirect::truncate(log)))
       << child.error();
   int port = testsupport::readListeningPort(child, std::chrono::seconds(30));
   ASSERT_GT(port, 0);

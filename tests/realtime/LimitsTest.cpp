@@ -14,16 +14,17 @@ TEST(LimitsTest, AFloodBeyondTheBurstIsRefusedFrameByFrame) {
   constexpr int kFrames = 100;
   for (int i = 0; i < kFrames; ++i) flooder.client.ping(i);
   auto count = [&](const std::string& prefix) { return flooder.eventsFrom(0, prefix).size(); };
-  ASSERT_TRUE(flooder.waitUntil([&] { return count("pong") + count("error rate_limited") == kFrames; },
-                                "every frame answered"));
+  ASSERT_TRUE(
+      flooder.waitUntil([&] { return count("pong") + count("error rate_limited") == kFrames; },
+                        "every frame answered"));
   EXPECT_GE(count("error rate_limited"), 60u);
-  EXPECT_GE(count("pong"), 19u);  // the burst, less the token hello took
+  EXPECT_GE(count("pong"), 19u);              // the burst, less the token hello took
   EXPECT_TRUE(flooder.client.isConnected());  // refused frames do not cost the connection
 }
 
 TEST(LimitsTest, APeerThatStopsReadingIsDropped) {
-  RealtimeProcess server({"--rate", "100000", "--rate-burst", "100000", "--max-queued-bytes", "1048576",
-                          "--room-cache-bytes", "1048576"});
+  RealtimeProcess server({"--rate", "100000", "--rate-burst", "100000", "--max-queued-bytes",
+                          "1048576", "--room-cache-bytes", "1048576"});
   Player host(server.url(), "Ann");
   createRoom(host, "246802");
   int view = makeObject(host);
@@ -55,12 +56,15 @@ TEST(LimitsTest, ABurstToAPeerThatReadsIsNotASlowPeer) {
   joinRoom(guest, "424242");
   host.waitFor("player_entered");
   constexpr int kCalls = 2000;
-  for (int i = 0; i < kCalls; ++i) host.client.rpc(view, "playerProgress", R"({"value":)" + std::to_string(i) + "}");
-  ASSERT_TRUE(waitAll({&host, &guest},
-                      [&] {
-                        return guest.eventsFrom(0, "rpc").size() == kCalls || !host.eventsFrom(0, "player_left").empty();
-                      },
-                      "the burst delivered"));
+  for (int i = 0; i < kCalls; ++i)
+    host.client.rpc(view, "playerProgress", R"({"value":)" + std::to_string(i) + "}");
+  ASSERT_TRUE(waitAll(
+      {&host, &guest},
+      [&] {
+        return guest.eventsFrom(0, "rpc").size() == kCalls ||
+               !host.eventsFrom(0, "player_left").empty();
+      },
+      "the burst delivered"));
   EXPECT_EQ(guest.eventsFrom(0, "rpc").size(), static_cast<std::size_t>(kCalls));
   EXPECT_TRUE(host.eventsFrom(0, "player_left").empty());
   EXPECT_TRUE(guest.client.isInRoom());
@@ -73,7 +77,8 @@ TEST(LimitsTest, AQuietPeerIsKeptAliveByPings) {
   Player quiet(server.url(), "Ann");
   createRoom(quiet, "434343");
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < until) quiet.client.pollFor(std::chrono::milliseconds(50));
+  while (std::chrono::steady_clock::now() < until)
+    quiet.client.pollFor(std::chrono::milliseconds(50));
   EXPECT_TRUE(quiet.client.isInRoom());
   quiet.client.ping(9);
   EXPECT_EQ(quiet.waitFor("pong"), "pong 9");

@@ -31,10 +31,12 @@ TEST(PingingPeerTest, APeerThatPingsReadsEveryFrameWhole) {
   net::io_context io;
   websocket::stream<beast::tcp_stream> socket(io);
   net::ip::tcp::resolver resolver(io);
-  beast::get_lowest_layer(socket).connect(resolver.resolve("127.0.0.1", std::to_string(server.port())));
+  beast::get_lowest_layer(socket).connect(
+      resolver.resolve("127.0.0.1", std::to_string(server.port())));
   socket.handshake("127.0.0.1", "/");
   // Beast pings after half of this without a read: several times a second.
-  websocket::stream_base::timeout timeout = websocket::stream_base::timeout::suggested(beast::role_type::client);
+  websocket::stream_base::timeout timeout =
+      websocket::stream_base::timeout::suggested(beast::role_type::client);
   timeout.idle_timeout = std::chrono::milliseconds(200);
   timeout.keep_alive_pings = true;
   socket.set_option(timeout);
@@ -69,13 +71,16 @@ TEST(PingingPeerTest, APeerThatPingsReadsEveryFrameWhole) {
   constexpr int kCalls = 300;
   const std::string padding(3000, 'p');
   for (int i = 0; i < kCalls; ++i) {
-    send(R"({"type":"rpc","view_id":1001,"method":"playerProgress","arg":")" + std::to_string(i) + padding + "\"}");
+    send(R"({"type":"rpc","view_id":1001,"method":"playerProgress","arg":")" + std::to_string(i) +
+         padding + "\"}");
   }
   auto deadline = std::chrono::steady_clock::now() + kWatchdog;
   auto calls = [&] {
-    return std::count_if(frames.begin(), frames.end(), [](const std::string& f) { return f.starts_with(R"({"type":"rpc")"); });
+    return std::count_if(frames.begin(), frames.end(),
+                         [](const std::string& f) { return f.starts_with(R"({"type":"rpc")"); });
   };
-  while (calls() < kCalls && std::chrono::steady_clock::now() < deadline) io.run_for(std::chrono::milliseconds(20));
+  while (calls() < kCalls && std::chrono::steady_clock::now() < deadline)
+    io.run_for(std::chrono::milliseconds(20));
   ASSERT_EQ(calls(), kCalls);
   int next = 0;
   for (const std::string& frame : frames) {

@@ -11,9 +11,10 @@ TEST(RoomCodeTest, AcceptsExactlySixDigitsInRange) {
     const char* text;
     bool valid;
   };
-  const Case cases[] = {{"100000", true},  {"999998", true},  {"123456", true},  {"099999", false},
-                        {"999999", false}, {"12345", false},  {"1234567", false}, {"12a456", false},
-                        {"+12345", false}, {" 12345", false}, {"", false},        {"１２３４５６", false}};
+  const Case cases[] = {{"100000", true},   {"999998", true},  {"123456", true},
+                        {"099999", false},  {"999999", false}, {"12345", false},
+                        {"1234567", false}, {"12a456", false}, {"+12345", false},
+                        {" 12345", false},  {"", false},       {"１２３４５６", false}};
   for (const Case& c : cases) {
     auto code = RoomCode::parse(c.text);
     EXPECT_EQ(code.has_value(), c.valid) << c.text;
@@ -26,7 +27,8 @@ TEST(RoomCodeTest, AcceptsExactlySixDigitsInRange) {
 TEST(CodecTest, RoundTripsARecordWithTypeFirst) {
   Rpc call{1001, "sendData", R"({"playerID":1001,"playerName":"Ann \"A\""})", 1};
   std::string text = encode(call);
-  EXPECT_TRUE(text.starts_with(R"({"type":"rpc","view_id":1001,"method":"sendData","arg":)")) << text;
+  EXPECT_TRUE(text.starts_with(R"({"type":"rpc","view_id":1001,"method":"sendData","arg":)"))
+      << text;
   std::string error;
   auto frame = decodeFrame(text, &error);
   ASSERT_TRUE(frame) << error;
@@ -39,7 +41,8 @@ TEST(CodecTest, RoundTripsARecordWithTypeFirst) {
 }
 
 TEST(CodecTest, RejectsFramesThatAreNotTypedObjects) {
-  for (const char* text : {"", "not json", "[1,2]", "42", "{}", R"({"type":7})", R"({"type":"rpc")"}) {
+  for (const char* text :
+       {"", "not json", "[1,2]", "42", "{}", R"({"type":7})", R"({"type":"rpc")"}) {
     std::string error;
     EXPECT_FALSE(decodeFrame(text, &error)) << text;
     EXPECT_FALSE(error.empty()) << text;
@@ -65,14 +68,17 @@ TEST(CodecTest, IntegerFieldsTakeOnlyIntegersInRange) {
       {R"({"type":"ping","seq":9223372036854775808})", "seq must be an integer in range"},
       {R"({"type":"ping","seq":18446744073709551615})", "seq must be an integer in range"},
       {R"({"type":"ping","seq":-1e19})", "seq must be an integer"},
-      {R"({"type":"create_room","name":"123456","options":{"max_players":4.9}})", "max_players must be an integer"},
+      {R"({"type":"create_room","name":"123456","options":{"max_players":4.9}})",
+       "max_players must be an integer"},
       {R"({"type":"create_room","name":"123456","options":{"max_players":4294967300}})",
        "max_players must be an integer in range"},
       {R"({"type":"create_room","name":"123456","options":{"max_players":3}})", ""},
       {R"({"type":"hello","version":3.3e42,"user_id":"d"})", "version must be an integer"},
-      {R"({"type":"hello","version":2147483648,"user_id":"d"})", "version must be an integer in range"},
+      {R"({"type":"hello","version":2147483648,"user_id":"d"})",
+       "version must be an integer in range"},
       {R"({"type":"rpc","view_id":1e3,"method":"m"})", "view_id must be an integer"},
-      {R"({"type":"rpc","view_id":-2147483648,"method":"m","extra":0.5})", ""},  // unknown keys are ignored
+      {R"({"type":"rpc","view_id":-2147483648,"method":"m","extra":0.5})",
+       ""},  // unknown keys are ignored
   };
   for (const Case& c : cases) {
     std::string error;

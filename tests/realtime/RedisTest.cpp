@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <memory>
 #include <random>
-#include <sys/wait.h>
 #include <thread>
 
 namespace verbora::realtime::test {
@@ -22,9 +22,18 @@ std::string redisUrl() {
 }
 
 // Room attempts without the guessing bound: these tests retry on purpose.
-std::vector<std::string> nodeArguments(const std::string& redis, std::vector<std::string> more = {}) {
-  std::vector<std::string> arguments = {"--redis", redis, "--join-burst", "100000", "--join-rate", "100000",
-                                        "--address-join-burst", "100000", "--address-join-rate", "100000"};
+std::vector<std::string> nodeArguments(const std::string& redis,
+                                       std::vector<std::string> more = {}) {
+  std::vector<std::string> arguments = {"--redis",
+                                        redis,
+                                        "--join-burst",
+                                        "100000",
+                                        "--join-rate",
+                                        "100000",
+                                        "--address-join-burst",
+                                        "100000",
+                                        "--address-join-rate",
+                                        "100000"};
   arguments.insert(arguments.end(), more.begin(), more.end());
   return arguments;
 }
@@ -54,7 +63,8 @@ TEST(RedisTest, TwoNodesShareTheRoomRegistry) {
   Player guest(second.url(), "Cid");
   EXPECT_EQ(joinRoom(guest, code), "joined " + code + " actor=2 master=1 players=2 objects=0");
   EXPECT_EQ(host.waitFor("player_entered"), "player_entered 2 Cid");
-  EXPECT_EQ(guest.eventsFrom(0, "connected").size(), 1u);  // the move is not a new connection to the game
+  EXPECT_EQ(guest.eventsFrom(0, "connected").size(),
+            1u);  // the move is not a new connection to the game
   EXPECT_TRUE(guest.eventsFrom(0, "disconnected").empty());
 
   // Once the room is empty the code is free on every node.
@@ -84,7 +94,8 @@ TEST(RedisTest, ClaimsOutliveTheirExpiryWhileTheRoomLives) {
   Player host(first.url(), "Ann");
   createRoom(host, code);
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4500);
-  while (std::chrono::steady_clock::now() < until) host.client.pollFor(std::chrono::milliseconds(50));
+  while (std::chrono::steady_clock::now() < until)
+    host.client.pollFor(std::chrono::milliseconds(50));
 
   Player rival(second.url(), "Bob");
   ASSERT_TRUE(rival.client.createRoom(code));
@@ -117,7 +128,8 @@ TEST(RedisTest, ANodeRestartedAfterACrashLetsGoOfItsDeadRooms) {
 TEST(RedisTest, AStalledRedisIsAnsweredAtOnceAndNotOneLookUpAtATime) {
   if (redisUrl().empty()) GTEST_SKIP() << "VERBORA_TEST_REDIS_URL is not set";
   StallingProxy proxy(portOf(redisUrl()));
-  RealtimeProcess node(nodeArguments("redis://127.0.0.1:" + std::to_string(proxy.port()), {"--redis-timeout-ms", "2000"}));
+  RealtimeProcess node(nodeArguments("redis://127.0.0.1:" + std::to_string(proxy.port()),
+                                     {"--redis-timeout-ms", "2000"}));
   std::string code = freshCode();
   Player host(node.url(), "Ann");
   createRoom(host, code);
@@ -132,18 +144,23 @@ TEST(RedisTest, AStalledRedisIsAnsweredAtOnceAndNotOneLookUpAtATime) {
   }
   std::vector<Player*> all;
   for (auto& guesser : guessers) all.push_back(guesser.get());
-  ASSERT_TRUE(waitAll(all, [&] {
-    for (auto& guesser : guessers) {
-      if (guesser->eventsFrom(0, "join_failed").empty()) return false;
-    }
-    return true;
-  }, "every look-up answered"));
+  ASSERT_TRUE(waitAll(
+      all,
+      [&] {
+        for (auto& guesser : guessers) {
+          if (guesser->eventsFrom(0, "join_failed").empty()) return false;
+        }
+        return true;
+      },
+      "every look-up answered"));
   for (auto& guesser : guessers) {
-    EXPECT_EQ(guesser->eventsFrom(0, "join_failed").front(), "join_failed unavailable Service unavailable, try again");
+    EXPECT_EQ(guesser->eventsFrom(0, "join_failed").front(),
+              "join_failed unavailable Service unavailable, try again");
   }
   Player creator(node.url(), "Dee");
   ASSERT_TRUE(creator.client.createRoom(freshCode()));
-  EXPECT_EQ(creator.waitFor("create_failed"), "create_failed unavailable Service unavailable, try again");
+  EXPECT_EQ(creator.waitFor("create_failed"),
+            "create_failed unavailable Service unavailable, try again");
   // The room this node holds is still served without Redis.
   Player guest(node.url(), "Eve");
   EXPECT_EQ(joinRoom(guest, code), "joined " + code + " actor=2 master=1 players=2 objects=0");
@@ -155,11 +172,12 @@ TEST(RedisTest, AStalledRedisIsAnsweredAtOnceAndNotOneLookUpAtATime) {
       [&] {
         creator.client.createRoom(freshCode());
         outcome = creator.waitFor("");
-        while (outcome.starts_with("create_failed") == false && outcome.starts_with("joined") == false &&
-               !outcome.empty()) {
+        while (outcome.starts_with("create_failed") == false &&
+               outcome.starts_with("joined") == false && !outcome.empty()) {
           outcome = creator.waitFor("");
         }
-        if (!outcome.starts_with("joined")) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!outcome.starts_with("joined"))
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return outcome.starts_with("joined");
       },
       "rooms can be created again"));

@@ -26,8 +26,8 @@ std::size_t countOf(const std::vector<std::string>& answers, const std::string& 
 }
 
 TEST(RoomAccessTest, GuessingCodesIsRateLimitedPerConnectionAndPerAddress) {
-  RealtimeProcess server({"--join-rate", "0.01", "--join-burst", "10", "--address-join-rate", "0.01",
-                          "--address-join-burst", "25"});
+  RealtimeProcess server({"--join-rate", "0.01", "--join-burst", "10", "--address-join-rate",
+                          "0.01", "--address-join-burst", "25"});
   Player host(server.url(), "Ann");
   createRoom(host, "500001");  // one attempt of the address's 25
 
@@ -38,9 +38,11 @@ TEST(RoomAccessTest, GuessingCodesIsRateLimitedPerConnectionAndPerAddress) {
   EXPECT_EQ(countOf(answers, "join_failed not_found Room does not exist"), 10u);
   EXPECT_EQ(countOf(answers, "join_failed rate_limited Too many attempts, try again later"), 2u);
   guesser.client.joinRoom("500001");
-  EXPECT_EQ(guesser.waitFor("join_failed"), "join_failed rate_limited Too many attempts, try again later");
+  EXPECT_EQ(guesser.waitFor("join_failed"),
+            "join_failed rate_limited Too many attempts, try again later");
   ASSERT_TRUE(guesser.client.createRoom("500001"));  // "exists" would confirm the code as well
-  EXPECT_EQ(guesser.waitFor("create_failed"), "create_failed rate_limited Too many attempts, try again later");
+  EXPECT_EQ(guesser.waitFor("create_failed"),
+            "create_failed rate_limited Too many attempts, try again later");
 
   // Fresh connections from the same address share what is left of its 25.
   Player second(server.url(), "Eve2");
@@ -59,10 +61,13 @@ TEST(RoomAccessTest, ARefusedHelloSaysWhyAndClosesAtOnce) {
   RealtimeClient client;
   std::vector<std::string> seen;
   client.handlers.onError = [&](const Error& error) { seen.push_back("error " + error.code); };
-  client.handlers.onDisconnected = [&](const std::string& cause) { seen.push_back("disconnected " + cause); };
+  client.handlers.onDisconnected = [&](const std::string& cause) {
+    seen.push_back("disconnected " + cause);
+  };
   ASSERT_TRUE(client.connect(server.url(), std::string(200, 'd'), "Ann"));
   auto deadline = std::chrono::steady_clock::now() + kWatchdog;
-  while (seen.size() < 2 && std::chrono::steady_clock::now() < deadline) client.pollFor(std::chrono::milliseconds(20));
+  while (seen.size() < 2 && std::chrono::steady_clock::now() < deadline)
+    client.pollFor(std::chrono::milliseconds(20));
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], "error bad_user_id");
   EXPECT_NE(seen[1].find("code 1008"), std::string::npos) << seen[1];

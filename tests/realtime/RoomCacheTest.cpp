@@ -47,26 +47,30 @@ TEST(RoomCacheTest, ALateJoinerEntersAfterManyRoundsOfPlayAgain) {
   }
   std::string lastPlayAgain = "rpc " + std::to_string(hostView) + " sendPlayAgain";
   std::size_t sent = 0;
-  ASSERT_TRUE(waitAll({&host, &guest},
-                      [&] {
-                        sent = guest.eventsFrom(0, lastPlayAgain).size();
-                        return sent == kRounds || !guest.eventsFrom(0, "error").empty();
-                      },
-                      "every round relayed"));
+  ASSERT_TRUE(waitAll(
+      {&host, &guest},
+      [&] {
+        sent = guest.eventsFrom(0, lastPlayAgain).size();
+        return sent == kRounds || !guest.eventsFrom(0, "error").empty();
+      },
+      "every round relayed"));
   EXPECT_TRUE(guest.eventsFrom(0, "error").empty()) << guest.eventsFrom(0, "error").front();
 
   Player late(server.url(), "Cid");
   std::size_t from = late.events.size();
   EXPECT_EQ(joinRoom(late, "135790"), "joined 135790 actor=3 master=1 players=3 objects=2");
-  ASSERT_TRUE(late.waitUntil([&] { return late.eventsFrom(from, "rpc").size() >= 4; }, "the kept calls arrive"));
+  ASSERT_TRUE(late.waitUntil([&] { return late.eventsFrom(from, "rpc").size() >= 4; },
+                             "the kept calls arrive"));
   late.settle();
   // Both announcements and the current puzzle, nothing of earlier rounds.
   std::vector<std::string> replay = late.eventsFrom(from, "rpc");
   ASSERT_EQ(replay.size(), 4u);
   EXPECT_TRUE(replay[0].starts_with("rpc 1001 sendData")) << replay[0];
   EXPECT_TRUE(replay[1].starts_with("rpc 2001 sendData")) << replay[1];
-  EXPECT_TRUE(replay[2].starts_with("rpc 1001 sendQueDatas " + puzzle(kRounds))) << replay[2].substr(0, 40);
-  EXPECT_TRUE(replay[3].starts_with("rpc 2001 sendQueDatas " + puzzle(kRounds))) << replay[3].substr(0, 40);
+  EXPECT_TRUE(replay[2].starts_with("rpc 1001 sendQueDatas " + puzzle(kRounds)))
+      << replay[2].substr(0, 40);
+  EXPECT_TRUE(replay[3].starts_with("rpc 2001 sendQueDatas " + puzzle(kRounds)))
+      << replay[3].substr(0, 40);
   EXPECT_TRUE(late.client.isConnected());
   EXPECT_TRUE(late.eventsFrom(from, "disconnected").empty());
 }
@@ -96,15 +100,17 @@ TEST(RoomCacheTest, AFullCacheReplaysToAJoinerWithASmallQueue) {
   }
   std::vector<Player*> all;
   for (auto& member : members) all.push_back(member.get());
-  ASSERT_TRUE(waitAll(all, [&] { return members[0]->eventsFrom(0, "rpc").size() == 3 * kShare; }, "cache filled"));
+  ASSERT_TRUE(waitAll(
+      all, [&] { return members[0]->eventsFrom(0, "rpc").size() == 3 * kShare; }, "cache filled"));
   EXPECT_TRUE(members[0]->eventsFrom(0, "error").empty());
 
   Player late(server.url(), "P4");
   std::size_t from = late.events.size();
   joinRoom(late, "246813");
   members[0]->client.rpc(views[0], "playerProgress", "{}");
-  ASSERT_TRUE(waitAll({members[0].get(), &late},
-                      [&] { return !late.eventsFrom(from, "rpc 1001 playerProgress").empty(); }, "the live call"));
+  ASSERT_TRUE(waitAll(
+      {members[0].get(), &late},
+      [&] { return !late.eventsFrom(from, "rpc 1001 playerProgress").empty(); }, "the live call"));
   std::vector<std::string> calls = late.eventsFrom(from, "rpc");
   ASSERT_EQ(calls.size(), 3u * kShare + 1);
   EXPECT_TRUE(calls.back().starts_with("rpc 1001 playerProgress"));  // after the whole replay
@@ -128,7 +134,8 @@ TEST(RoomCacheTest, OneMemberFillingItsShareDoesNotSilenceTheOthers) {
     griefer.client.rpc(grieferView, "junk" + std::to_string(i), "\"" + big + "\"", kKeep);
     host.client.poll();
     std::string answer = griefer.waitFor("");
-    while (!answer.empty() && !answer.starts_with("rpc") && !answer.starts_with("error")) answer = griefer.waitFor("");
+    while (!answer.empty() && !answer.starts_with("rpc") && !answer.starts_with("error"))
+      answer = griefer.waitFor("");
     if (answer.starts_with("error cache_full")) refusedAt = i;
   }
   ASSERT_GT(refusedAt, 0) << "the griefer was never refused";

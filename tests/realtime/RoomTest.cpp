@@ -27,7 +27,8 @@ TEST_F(RoomTest, CreatorAndJoinerSeeEachOtherAndTheMaster) {
   std::size_t from = host->events.size();
   createRoom(*host, "123456");
   host->waitFor("room_list 123456+");
-  std::vector<std::string> expected = {"room_created 123456", "joined 123456 actor=1 master=1 players=1 objects=0",
+  std::vector<std::string> expected = {"room_created 123456",
+                                       "joined 123456 actor=1 master=1 players=1 objects=0",
                                        "room_list 123456+"};
   EXPECT_EQ(std::vector<std::string>(host->events.begin() + from, host->events.end()), expected);
   EXPECT_TRUE(host->client.isMasterClient());
@@ -110,11 +111,15 @@ TEST_F(RoomTest, CallsReachEveryoneInOneOrderAndLateJoinersReplayThem) {
   host->client.rpc(guestView, "sendQueDatas", R"({"level":16})", kKeep);
   host->client.rpc(hostView, "sendQueDatas", R"({"level":16})", kKeep);
   guest->client.rpc(guestView, "sendPlayAgain", "");  // live only: a later joiner does not need it
-  auto fiveCalls = [](Player& p, std::size_t from) { return [&p, from] { return p.eventsFrom(from, "rpc").size() >= 5; }; };
+  auto fiveCalls = [](Player& p, std::size_t from) {
+    return [&p, from] { return p.eventsFrom(from, "rpc").size() >= 5; };
+  };
   auto hostDone = fiveCalls(*host, hostFrom), guestDone = fiveCalls(*guest, guestFrom);
-  ASSERT_TRUE(waitAll({host.get(), guest.get()}, [&] { return hostDone() && guestDone(); }, "both get five calls"));
+  ASSERT_TRUE(waitAll(
+      {host.get(), guest.get()}, [&] { return hostDone() && guestDone(); }, "both get five calls"));
   std::vector<std::string> seen = host->eventsFrom(hostFrom, "rpc");
-  EXPECT_EQ(seen, guest->eventsFrom(guestFrom, "rpc"));  // the sender gets its own calls, in the same order
+  EXPECT_EQ(seen, guest->eventsFrom(guestFrom,
+                                    "rpc"));  // the sender gets its own calls, in the same order
   // Each sender's calls keep their order.
   std::vector<std::string> fromHost;
   for (const std::string& call : seen) {
@@ -127,13 +132,15 @@ TEST_F(RoomTest, CallsReachEveryoneInOneOrderAndLateJoinersReplayThem) {
   auto late = player("Cid");
   std::size_t lateFrom = late->events.size();
   EXPECT_EQ(joinRoom(*late, "654321"), "joined 654321 actor=3 master=1 players=3 objects=2");
-  EXPECT_EQ(late->events[lateFrom], "joined 654321 actor=3 master=1 players=3 objects=2");  // nothing before it
+  EXPECT_EQ(late->events[lateFrom],
+            "joined 654321 actor=3 master=1 players=3 objects=2");  // nothing before it
   std::vector<std::string> kept;
   for (const std::string& call : seen) {
     if (call.find("sendPlayAgain") == std::string::npos) kept.push_back(call);
   }
   ASSERT_EQ(kept.size(), 4u);
-  ASSERT_TRUE(late->waitUntil([&] { return late->eventsFrom(lateFrom, "rpc").size() >= 4; }, "late joiner gets the cache"));
+  ASSERT_TRUE(late->waitUntil([&] { return late->eventsFrom(lateFrom, "rpc").size() >= 4; },
+                              "late joiner gets the cache"));
   late->settle();
   EXPECT_EQ(late->eventsFrom(lateFrom, "rpc"), kept);
 
@@ -188,17 +195,18 @@ TEST_F(RoomTest, BadFramesGetErrorsAndDoNotHurtTheServer) {
     std::string frame;
     const char* expected;
   };
-  const Case cases[] = {{"not json", "error malformed"},
-                        {"[1,2,3]", "error malformed"},
-                        {R"({"no_type":1})", "error malformed"},
-                        {R"({"type":"teleport"})", "error unknown_type"},
-                        {R"({"type":"rpc","view_id":"x"})", "error malformed"},
-                        {R"({"type":"instantiate","prefab":"x"})", "error not_in_room"},
-                        {R"({"type":"hello","version":1,"user_id":"again"})", "error already_greeted"},
-                        {std::string(5000, '['), "error malformed"},
-                        // Never wrapped to a wrong number.
-                        {R"({"type":"ping","seq":1e300})", "error malformed"},
-                        {R"({"type":"ping","seq":9223372036854775808})", "error malformed"}};
+  const Case cases[] = {
+      {"not json", "error malformed"},
+      {"[1,2,3]", "error malformed"},
+      {R"({"no_type":1})", "error malformed"},
+      {R"({"type":"teleport"})", "error unknown_type"},
+      {R"({"type":"rpc","view_id":"x"})", "error malformed"},
+      {R"({"type":"instantiate","prefab":"x"})", "error not_in_room"},
+      {R"({"type":"hello","version":1,"user_id":"again"})", "error already_greeted"},
+      {std::string(5000, '['), "error malformed"},
+      // Never wrapped to a wrong number.
+      {R"({"type":"ping","seq":1e300})", "error malformed"},
+      {R"({"type":"ping","seq":9223372036854775808})", "error malformed"}};
   for (const Case& c : cases) {
     probe->client.sendRaw(c.frame);
     EXPECT_EQ(probe->waitFor("error"), c.expected) << c.frame.substr(0, 40);
@@ -207,7 +215,8 @@ TEST_F(RoomTest, BadFramesGetErrorsAndDoNotHurtTheServer) {
   EXPECT_EQ(probe->waitFor("pong"), "pong 7");
   // 4.9 players is not rounded down to 4.
   probe->client.sendRaw(R"({"type":"create_room","name":"121212","options":{"max_players":4.9}})");
-  EXPECT_EQ(probe->waitFor("create_failed"), "create_failed malformed max_players must be an integer");
+  EXPECT_EQ(probe->waitFor("create_failed"),
+            "create_failed malformed max_players must be an integer");
 
   // An oversized frame is refused with close code 1009 (message too big).
   probe->client.sendRaw(R"({"type":"ping","seq":1,"pad":")" + std::string(70 * 1024, 'x') + "\"}");

@@ -10,7 +10,8 @@ namespace verbora::realtime::test {
 
 RealtimeProcess::RealtimeProcess(std::vector<std::string> arguments) {
   std::string binary = std::string(VERBORA_BIN_DIR) + "/verbora-realtime";
-  arguments.insert(arguments.begin(), {binary, "--port", "0", "--host", "127.0.0.1", "--threads", "2"});
+  arguments.insert(arguments.begin(),
+                   {binary, "--port", "0", "--host", "127.0.0.1", "--threads", "2"});
   if (!m_child.start(arguments, testsupport::Redirect::pipe())) {
     ADD_FAILURE() << m_child.error();
     return;
@@ -40,13 +41,17 @@ Player::Player(const std::string& url, const std::string& nickname, const std::s
     add(text);
   };
   on.onRoomCreated = [add](const std::string& name) { add("room_created " + name); };
-  on.onCreateRoomFailed = [add](const CreateFailed& failed) { add("create_failed " + failed.code + " " + failed.message); };
+  on.onCreateRoomFailed = [add](const CreateFailed& failed) {
+    add("create_failed " + failed.code + " " + failed.message);
+  };
   on.onJoinedRoom = [add](const Joined& joined) {
-    add("joined " + joined.name + " actor=" + std::to_string(joined.actor) + " master=" + std::to_string(joined.master) +
-        " players=" + std::to_string(joined.players.size()) + " objects=" + std::to_string(joined.objects.size()));
+    add("joined " + joined.name + " actor=" + std::to_string(joined.actor) + " master=" +
+        std::to_string(joined.master) + " players=" + std::to_string(joined.players.size()) +
+        " objects=" + std::to_string(joined.objects.size()));
   };
   on.onJoinRoomFailed = [add](const JoinFailed& failed) {
-    add("join_failed " + failed.code + " " + failed.message + (failed.node_url.empty() ? "" : " " + failed.node_url));
+    add("join_failed " + failed.code + " " + failed.message +
+        (failed.node_url.empty() ? "" : " " + failed.node_url));
   };
   on.onLeftRoom = [add] { add("left_room"); };
   on.onPlayerEntered = [add](const PlayerInfo& player) {
@@ -59,10 +64,12 @@ Player::Player(const std::string& url, const std::string& nickname, const std::s
   };
   on.onMasterChanged = [add](int actor) { add("master_changed " + std::to_string(actor)); };
   on.onInstantiated = [add](const ObjectInfo& object) {
-    add("instantiated " + std::to_string(object.view_id) + " " + object.prefab + " owner=" + std::to_string(object.owner));
+    add("instantiated " + std::to_string(object.view_id) + " " + object.prefab +
+        " owner=" + std::to_string(object.owner));
   };
   on.onRpc = [add](const Rpc& call) {
-    add("rpc " + std::to_string(call.view_id) + " " + call.method + " " + call.arg + " from=" + std::to_string(call.sender));
+    add("rpc " + std::to_string(call.view_id) + " " + call.method + " " + call.arg +
+        " from=" + std::to_string(call.sender));
   };
   on.onPong = [add](std::int64_t seq) { add("pong " + std::to_string(seq)); };
   on.onError = [add](const Error& error) { add("error " + error.code); };
@@ -109,7 +116,8 @@ std::vector<std::string> Player::eventsFrom(std::size_t from, const std::string&
   return matching;
 }
 
-bool waitAll(const std::vector<Player*>& players, const std::function<bool()>& ready, const std::string& what) {
+bool waitAll(const std::vector<Player*>& players, const std::function<bool()>& ready,
+             const std::string& what) {
   auto deadline = std::chrono::steady_clock::now() + kWatchdog;
   while (!ready()) {
     if (std::chrono::steady_clock::now() >= deadline) {

@@ -67,7 +67,8 @@ class Player {
 // Polls every player in turn until `ready()` holds; false (and a test
 // failure) on the watchdog. Writes leave a client only while it is polled,
 // so a test where several players talk polls them all.
-bool waitAll(const std::vector<Player*>& players, const std::function<bool()>& ready, const std::string& what);
+bool waitAll(const std::vector<Player*>& players, const std::function<bool()>& ready,
+             const std::string& what);
 
 // Creates or joins `code`, waits until the player is in the room and
 // returns the "joined ..." event ("" on failure).

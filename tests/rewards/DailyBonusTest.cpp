@@ -15,7 +15,9 @@
 namespace verbora::testing {
 namespace {
 
-io::DateTime at(int y, int mo, int d, int h = 0, int mi = 0) { return *io::DateTime::fromParts(y, mo, d, h, mi); }
+io::DateTime at(int y, int mo, int d, int h = 0, int mi = 0) {
+  return *io::DateTime::fromParts(y, mo, d, h, mi);
+}
 
 TEST(DailyBonusCalendarTest, TheCycleLabelsAndGrowth) {
   const io::DateTime start = at(2026, 3, 1);
@@ -25,14 +27,16 @@ TEST(DailyBonusCalendarTest, TheCycleLabelsAndGrowth) {
   // Base gifts 3 Lens and 100 coins.
   const Case cases[] = {
       {-1, -1, 0, 1, 3, 100},  // the installation day
-      {0, 0, 0, 1, 3, 100},  {5, 5, 0, 1, 3, 100},
+      {0, 0, 0, 1, 3, 100},    {5, 5, 0, 1, 3, 100},
       {6, 6, 0, 1, 3, 100},  // still Day 1..6, no growth yet
       {7, 7, 1, 7, 4, 200},  // Day 7..12, every gift +1, the coins +100
-      {12, 12, 2, 13, 5, 300}, {13, 13, 2, 13, 5, 300}, {18, 18, 3, 19, 6, 400},
+      {12, 12, 2, 13, 5, 300}, {13, 13, 2, 13, 5, 300},
+      {18, 18, 3, 19, 6, 400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dayGap);
-    const rewards::BonusCalendar calendar = rewards::calendarOn(start, start.addDays(c.dayGap).addHours(23));
+    const rewards::BonusCalendar calendar =
+        rewards::calendarOn(start, start.addDays(c.dayGap).addHours(23));
     EXPECT_EQ(calendar.todaysDay, c.todaysDay);
     EXPECT_EQ(calendar.loopIndex, c.loopIndex);
     EXPECT_EQ(calendar.loopStartDay, c.loopStartDay);
@@ -62,8 +66,8 @@ TEST(DailyBonusCalendarTest, CollectedTodayComparesTheWholeDate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string stored =
-        c.collected ? rewards::bonusDateText(*c.collected) : std::string(rewards::kBonusNeverCollected);
+    const std::string stored = c.collected ? rewards::bonusDateText(*c.collected)
+                                           : std::string(rewards::kBonusNeverCollected);
     EXPECT_EQ(rewards::collectedOn(stored, c.now), c.collectedToday);
   }
   // One fixed text whatever the desktop's locale; it reads back exactly.
@@ -78,7 +82,8 @@ class DailyBonusTest : public LoopTest {
  protected:
   DailyBonusTest() {
     io::Clock::setInstance(&clock);
-    m_events += ActionsContainer::onScheduleDailyNotification.subscribe([this](bool install) { schedules.push_back(install); });
+    m_events += ActionsContainer::onScheduleDailyNotification.subscribe(
+        [this](bool install) { schedules.push_back(install); });
     m_events += ActionsContainer::onCancelScheduleNotification.subscribe([this] { ++cancels; });
   }
   ~DailyBonusTest() override { io::Clock::setInstance(nullptr); }
@@ -118,7 +123,8 @@ TEST_F(DailyBonusTest, TheInstallationDayGivesNothingAndAnnouncesThreeLens) {
   DailyRewardsBonusManager& manager = open();
   EXPECT_FALSE(manager.isBonusReady());
   EXPECT_EQ(manager.todaysDay, -1);
-  EXPECT_EQ(prefs->getString(rewards::kBonusStartDate, ""), "03/02/2026 00:00:00") << "tomorrow, fixed once";
+  EXPECT_EQ(prefs->getString(rewards::kBonusStartDate, ""), "03/02/2026 00:00:00")
+      << "tomorrow, fixed once";
   EXPECT_EQ(prefs->getString(rewards::kScheduleNotificationRewards, ""), "+3 Lens");
   EXPECT_EQ(schedules, std::vector<bool>{true});
   run(2);
@@ -161,7 +167,8 @@ TEST_F(DailyBonusTest, TilesShowTheCycleTheirStatesAndTheGrownGifts) {
                             : tile == c.storedIndex ? DailyRewardsThumb::State::Today
                                                     : DailyRewardsThumb::State::Later;
       EXPECT_EQ(state, expected) << tile;
-      EXPECT_EQ(manager.days[static_cast<std::size_t>(tile)]->claimBtn->activeSelf(), tile == c.storedIndex);
+      EXPECT_EQ(manager.days[static_cast<std::size_t>(tile)]->claimBtn->activeSelf(),
+                tile == c.storedIndex);
     }
   }
 }
@@ -188,7 +195,8 @@ TEST_F(DailyBonusTest, AWaitingGiftOpensThePanelAndACollectionPaysOnceAndSurvive
   // Watched: paid once, however often the answer arrives and the tile is tapped.
   manager.onBonusClaim();
   manager.onBonusClaim();
-  ASSERT_EQ(ads.rewarded.size(), 2u) << "a second tap while the advertisement runs asks for nothing";
+  ASSERT_EQ(ads.rewarded.size(), 2u)
+      << "a second tap while the advertisement runs asks for nothing";
   ads.rewarded[1](true);
   ads.rewarded[1](true);
   manager.onBonusClaim();
@@ -198,7 +206,8 @@ TEST_F(DailyBonusTest, AWaitingGiftOpensThePanelAndACollectionPaysOnceAndSurvive
   EXPECT_EQ(content.powerUps[0].bombs, std::to_string(lens + 4));
   EXPECT_EQ(cancels, 1);
   EXPECT_EQ(schedules, std::vector<bool>{false});
-  EXPECT_EQ(prefs->getString(rewards::kScheduleNotificationRewards, ""), "4 Bullseye") << "tomorrow's gift";
+  EXPECT_EQ(prefs->getString(rewards::kScheduleNotificationRewards, ""), "4 Bullseye")
+      << "tomorrow's gift";
   EXPECT_EQ(prefs->getInt(rewards::kDailyBonusIndex, -1), 1);
   EXPECT_EQ(manager.days[0]->state(), DailyRewardsThumb::State::Collected);
   run(DailyRewardsBonusManager::kCloseSeconds + 0.1);
@@ -221,9 +230,9 @@ TEST_F(DailyBonusTest, EachTilePaysItsOwnGift) {
     bool reportsPowerUps;
   };
   const Case cases[] = {
-      {0, 3, 0, 0, 0, true}, {1, 0, 3, 0, 0, true}, {2, 0, 0, 3, 0, true},
+      {0, 3, 0, 0, 0, true},    {1, 0, 3, 0, 0, true}, {2, 0, 0, 3, 0, true},
       {3, 0, 0, 0, 100, false},  // coins only: UpdateCoin reports them itself
-      {4, 0, 3, 0, 0, true}, {5, 3, 0, 0, 0, true},
+      {4, 0, 3, 0, 0, true},    {5, 3, 0, 0, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tile);

@@ -1,6 +1,7 @@
 // The reward panels, headless: the daily reward's readiness around midnight
 // and month ends, the wheel's draw and stop angles, the piggy bank's jar,
 // and every doubled reward paid exactly once whatever the advertisement says.
+#include "core/SettingsKeys.h"
 #include "engine/io/Clock.h"
 #include "engine/io/DateFormat.h"
 #include "engine/ui/Button.h"
@@ -11,7 +12,6 @@
 #include "rewards/RewardScreens.h"
 #include "rewards/WheelController.h"
 #include "rewards/WheelSpin.h"
-#include "core/SettingsKeys.h"
 #include "tests/leagues/LoopFixture.h"
 
 namespace verbora::testing {
@@ -72,7 +72,8 @@ TEST_F(RewardsTest, TheDailyRewardCountsDownThenPaysOnceAndClosesItself) {
   panel.onClaimBtn();
   panel.onClaimBtn();
   EXPECT_EQ(data->totalCoin, coins + 25);
-  EXPECT_EQ(rewards::secondsUntilReady(*prefs, clock.now()), 24 * 3600) << "recorded with the payment";
+  EXPECT_EQ(rewards::secondsUntilReady(*prefs, clock.now()), 24 * 3600)
+      << "recorded with the payment";
   run(2.1);
   EXPECT_FALSE(panel.node().activeSelf());
   EXPECT_EQ(panel.timerTxt->text(), "24:00:00");
@@ -142,7 +143,8 @@ TEST(WheelSpinTest, DrawsStopsAndPaysTheSameSlice) {
   struct Draw {
     int r, slice;
   };
-  for (Draw d : {Draw{0, 0}, Draw{10, 0}, Draw{11, 1}, Draw{30, 1}, Draw{31, 2}, Draw{60, 2}, Draw{61, 3}, Draw{99, 3}}) {
+  for (Draw d : {Draw{0, 0}, Draw{10, 0}, Draw{11, 1}, Draw{30, 1}, Draw{31, 2}, Draw{60, 2},
+                 Draw{61, 3}, Draw{99, 3}}) {
     EXPECT_EQ(rewards::controlledDraw(pieces, d.r, 5), d.slice) << d.r;
   }
   EXPECT_EQ(rewards::finalAngle(6, 6), -2520);
@@ -173,7 +175,9 @@ TEST_F(RewardsTest, AWheelSpinPaysTheSliceUnderThePointerAndBackAlwaysCloses) {
     run(5.2);
     ASSERT_FALSE(wheel.isSpinning());
     EXPECT_EQ(wheel.sliceUnderPointer(), wheel.rewardIndex());
-    const int amount = wheel.selectedCategories().pieceFeatures[static_cast<std::size_t>(wheel.rewardIndex())].rewardAmount;
+    const int amount = wheel.selectedCategories()
+                           .pieceFeatures[static_cast<std::size_t>(wheel.rewardIndex())]
+                           .rewardAmount;
     wheel.ClaimReward();
     wheel.ClaimReward();
     EXPECT_EQ(data->PowerBomb, lens + amount);

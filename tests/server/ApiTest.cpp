@@ -11,8 +11,8 @@
 #include <atomic>
 #include <memory>
 #include <set>
-#include <thread>
 #include <string>
+#include <thread>
 
 namespace verbora::server::test {
 namespace {
@@ -38,11 +38,13 @@ class ApiTest : public ::testing::TestWithParam<std::string> {
   void startServer(std::vector<std::string> extra) {
     if (GetParam() == "postgresql") {
       if (!m_database) m_database = std::make_unique<PostgresDatabase>();
-      if (m_database->url().empty()) GTEST_SKIP() << "VERBORA_TEST_PG_URL is not set; PostgreSQL tests skipped";
+      if (m_database->url().empty())
+        GTEST_SKIP() << "VERBORA_TEST_PG_URL is not set; PostgreSQL tests skipped";
       extra.insert(extra.end(), {"--db", m_database->url()});
     }
     writeFixtureContent(m_folder.path() + "/content");
-    extra.insert(extra.end(), {"--data", m_folder.path() + "/data", "--content", m_folder.path() + "/content"});
+    extra.insert(extra.end(),
+                 {"--data", m_folder.path() + "/data", "--content", m_folder.path() + "/content"});
     m_client.reset();
     m_server.reset();
     m_server = std::make_unique<ServerProcess>(extra);
@@ -53,7 +55,8 @@ class ApiTest : public ::testing::TestWithParam<std::string> {
   HttpClient& client() { return *m_client; }
 
   json account(const std::string& device) {
-    HttpResponse response = client().get("/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=" + device);
+    HttpResponse response =
+        client().get("/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=" + device);
     EXPECT_EQ(response.status, 200) << response.body;
     return json::parse(response.body)["data"];
   }
@@ -66,18 +69,20 @@ class ApiTest : public ::testing::TestWithParam<std::string> {
     return addCoinsWith(client(), device, coins, key);
   }
 
-  static HttpResponse addCoinsWith(HttpClient& http, const std::string& device, int coins, const std::string& key) {
+  static HttpResponse addCoinsWith(HttpClient& http, const std::string& device, int coins,
+                                   const std::string& key) {
     std::vector<std::string> headers;
     if (!key.empty()) headers.push_back("Idempotency-Key: " + key);
     return http.post("/updatecoins.php",
-                         R"({"game_id":"ntoft_vb_1","device_id":")" + device + R"(","total_stars":")" +
-                             std::to_string(coins) + R"("})",
-                         headers);
+                     R"({"game_id":"ntoft_vb_1","device_id":")" + device + R"(","total_stars":")" +
+                         std::to_string(coins) + R"("})",
+                     headers);
   }
 
   json leaderboard(const std::string& device, int league) {
-    HttpResponse response = client().get("/getleaderboarddata.php?game_id=ntoft_vb_1&device_id=" + device +
-                                         "&current_league=" + std::to_string(league));
+    HttpResponse response =
+        client().get("/getleaderboarddata.php?game_id=ntoft_vb_1&device_id=" + device +
+                     "&current_league=" + std::to_string(league));
     EXPECT_EQ(response.status, 200) << response.body;
     return json::parse(response.body);
   }
@@ -108,33 +113,42 @@ TEST_P(ApiTest, UnknownDeviceRegistersOnceThenReadsAsKnown) {
 TEST_P(ApiTest, CoinsArePlainRunningTotalsAndOverspendIsRefused) {
   registerPlayer("device-b");
   ASSERT_EQ(addCoins("device-b", 50).status, 200);
-  ASSERT_EQ(client().post("/buystickers.php", R"({"game_id":"ntoft_vb_1","device_id":"device-b","total_stars":"30"})")
+  ASSERT_EQ(client()
+                .post("/buystickers.php",
+                      R"({"game_id":"ntoft_vb_1","device_id":"device-b","total_stars":"30"})")
                 .status,
             200);
   EXPECT_EQ(account("device-b")["total_stars"], "1020");
 
   HttpResponse overspend =
-      client().post("/buystickers.php", R"({"game_id":"ntoft_vb_1","device_id":"device-b","total_stars":"1021"})");
+      client().post("/buystickers.php",
+                    R"({"game_id":"ntoft_vb_1","device_id":"device-b","total_stars":"1021"})");
   EXPECT_EQ(overspend.status, 409);
   EXPECT_EQ(json::parse(overspend.body)["status"], "error");
   EXPECT_EQ(account("device-b")["total_stars"], "1020");
 
   // Spending the whole balance is allowed and leaves exactly zero.
-  ASSERT_EQ(client().post("/buystickers.php", R"({"device_id":"device-b","total_stars":"1020"})").status, 200);
+  ASSERT_EQ(
+      client().post("/buystickers.php", R"({"device_id":"device-b","total_stars":"1020"})").status,
+      200);
   EXPECT_EQ(account("device-b")["total_stars"], "0");
 }
 
 TEST_P(ApiTest, PowerUpsAreAbsoluteAndEmptyFieldsKeepTheirValues) {
   registerPlayer("device-c");
   ASSERT_EQ(client()
-                .post("/postpowers.php", R"({"device_id":"device-c","bombs":"5","rockets":"0","hints":"7",)"
-                                         R"("diamonds":"","wins":"3","losses":"1"})")
+                .post("/postpowers.php",
+                      R"({"device_id":"device-c","bombs":"5","rockets":"0","hints":"7",)"
+                      R"("diamonds":"","wins":"3","losses":"1"})")
                 .status,
             200);
   HttpResponse powers = client().post("/getpowers.php", R"({"device_id":"device-c"})");
   ASSERT_EQ(powers.status, 200);
   json data = json::parse(powers.body)["data"];
-  EXPECT_EQ(data, json::parse(R"({"bombs":"5","rockets":"0","hints":"7","diamonds":"1","wins":"3","losses":"1"})"));
+  EXPECT_EQ(
+      data,
+      json::parse(
+          R"({"bombs":"5","rockets":"0","hints":"7","diamonds":"1","wins":"3","losses":"1"})"));
   EXPECT_EQ(client().post("/postpowers.php", R"({"device_id":"nobody","bombs":"1"})").status, 404);
 }
 
@@ -175,15 +189,21 @@ TEST_P(ApiTest, BadRequestsGetJsonErrorsAndChangeNothing) {
   const Case cases[] = {
       {"not JSON", "/updatecoins.php", "{\"device_id\":", 400},
       {"not an object", "/updatecoins.php", "[1,2]", 400},
-      {"number instead of text", "/updatecoins.php", R"({"device_id":"device-e","total_stars":50})", 400},
-      {"negative amount", "/updatecoins.php", R"({"device_id":"device-e","total_stars":"-5"})", 400},
-      {"amount with spaces", "/buystickers.php", R"({"device_id":"device-e","total_stars":" 5"})", 400},
-      {"empty spend", "/buystickers.php", R"({"device_id":"device-e","total_stars":""})", 400},
-      {"huge amount", "/updatecoins.php", R"({"device_id":"device-e","total_stars":"99999999999"})", 400},
-      {"avatar without number", "/updatecoins.php", R"({"device_id":"device-e","current_avatar":"avatar"})", 400},
-      {"name too long", "/updatecoins.php", R"({"device_id":"device-e","avatar_name":")" + std::string(65, 'x') + "\"}",
+      {"number instead of text", "/updatecoins.php", R"({"device_id":"device-e","total_stars":50})",
        400},
-      {"invalid UTF-8", "/updatecoins.php", "{\"device_id\":\"device-e\",\"avatar_name\":\"\xC3\x28\"}", 400},
+      {"negative amount", "/updatecoins.php", R"({"device_id":"device-e","total_stars":"-5"})",
+       400},
+      {"amount with spaces", "/buystickers.php", R"({"device_id":"device-e","total_stars":" 5"})",
+       400},
+      {"empty spend", "/buystickers.php", R"({"device_id":"device-e","total_stars":""})", 400},
+      {"huge amount", "/updatecoins.php", R"({"device_id":"device-e","total_stars":"99999999999"})",
+       400},
+      {"avatar without number", "/updatecoins.php",
+       R"({"device_id":"device-e","current_avatar":"avatar"})", 400},
+      {"name too long", "/updatecoins.php",
+       R"({"device_id":"device-e","avatar_name":")" + std::string(65, 'x') + "\"}", 400},
+      {"invalid UTF-8", "/updatecoins.php",
+       "{\"device_id\":\"device-e\",\"avatar_name\":\"\xC3\x28\"}", 400},
       {"missing device", "/postpowers.php", R"({"bombs":"1"})", 400},
       {"oversized body", "/updatecoins.php",
        R"({"device_id":"device-e","sticker_ids":")" + std::string(70 * 1024, 'a') + "\"}", 413},
@@ -199,8 +219,9 @@ TEST_P(ApiTest, BadRequestsGetJsonErrorsAndChangeNothing) {
   }
   EXPECT_EQ(client().get("/getmultiplayerrecord.php?game_id=x").status, 400);
   EXPECT_EQ(client().get("/updatecoins.php").status, 405);
-  EXPECT_EQ(client().post("/updatecoins.php", R"({"device_id":"device-e","total_stars":"1"})",
-                          {"Idempotency-Key: has space"})
+  EXPECT_EQ(client()
+                .post("/updatecoins.php", R"({"device_id":"device-e","total_stars":"1"})",
+                      {"Idempotency-Key: has space"})
                 .status,
             400);
   json after = account("device-e");
@@ -248,8 +269,11 @@ TEST_P(ApiTest, LeaderboardIsOrderedBoundedAndMasksOtherPlayers) {
                   .status,
               200);
   }
-  ASSERT_EQ(client().post("/updatecoins.php", R"({"device_id":"p3","current_league":"2","league_2":"1"})").status,
-            200);
+  ASSERT_EQ(
+      client()
+          .post("/updatecoins.php", R"({"device_id":"p3","current_league":"2","league_2":"1"})")
+          .status,
+      200);
 
   json board = leaderboard("p4", 1);
   json all = board["all_league_data"];
@@ -311,15 +335,20 @@ TEST_P(ApiTest, ContentDocumentHasAbsolutePicturesEtagAndGzip) {
   ASSERT_GE(gzipped.body.size(), 2u);
   EXPECT_EQ(static_cast<unsigned char>(gzipped.body[0]), 0x1f);
   EXPECT_EQ(static_cast<unsigned char>(gzipped.body[1]), 0x8b);
-  EXPECT_EQ(client().get("/verbora_json2", {"Accept-Encoding: gzip", "If-None-Match: " + gzipped.headers["etag"]}).status,
+  EXPECT_EQ(client()
+                .get("/verbora_json2",
+                     {"Accept-Encoding: gzip", "If-None-Match: " + gzipped.headers["etag"]})
+                .status,
             304);
-  EXPECT_TRUE(client().get("/verbora_json2", {"Accept-Encoding: gzip;q=0"}).headers.count("content-encoding") == 0);
+  EXPECT_TRUE(client()
+                  .get("/verbora_json2", {"Accept-Encoding: gzip;q=0"})
+                  .headers.count("content-encoding") == 0);
 
   HttpResponse picture = client().get("/images/a.png");
   EXPECT_EQ(picture.status, 200);
   EXPECT_EQ(picture.headers["content-type"], "image/png");
-  for (const char* escape : {"/images/..%2Fverbora_json2", "/images/../verbora_json2", "/images/a.png.txt",
-                             "/images/%2e%2e%2fetc.png"}) {
+  for (const char* escape : {"/images/..%2Fverbora_json2", "/images/../verbora_json2",
+                             "/images/a.png.txt", "/images/%2e%2e%2fetc.png"}) {
     EXPECT_EQ(client().get(escape).status, 404) << escape;
   }
 }
@@ -341,21 +370,24 @@ TEST_P(ApiTest, RemoteConfigurationAndOperationsRoutes) {
   EXPECT_EQ(client().get("/healthz").status, 200);
   client().get("/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=zz");
   HttpResponse metrics = client().get("/metrics");
-  EXPECT_NE(metrics.body.find("verbora_requests_total{route=\"getmultiplayerrecord\",status=\"200\"} 1"),
-            std::string::npos)
+  EXPECT_NE(
+      metrics.body.find("verbora_requests_total{route=\"getmultiplayerrecord\",status=\"200\"} 1"),
+      std::string::npos)
       << metrics.body.substr(0, 400);
-  EXPECT_NE(metrics.body.find("verbora_request_duration_seconds_bucket{route=\"healthz\",le=\"+Inf\"} 1"),
-            std::string::npos);
+  EXPECT_NE(
+      metrics.body.find("verbora_request_duration_seconds_bucket{route=\"healthz\",le=\"+Inf\"} 1"),
+      std::string::npos);
 }
 
 TEST_P(ApiTest, MissingContentFolderStillServesWith503ForTheDocument) {
   m_client.reset();
   m_server.reset();
-  std::vector<std::string> arguments = {"--data", m_folder.path() + "/data2", "--content", m_folder.path() + "/none"};
+  std::vector<std::string> arguments = {"--data", m_folder.path() + "/data2", "--content",
+                                        m_folder.path() + "/none"};
   if (m_database) arguments.insert(arguments.end(), {"--db", m_database->url()});
   // Without the flag the server refuses to start rather than answer 503 for good.
-  std::vector<std::string> refused = {std::string(VERBORA_BIN_DIR) + "/verbora-server", "--port", "0", "--host",
-                                      "127.0.0.1"};
+  std::vector<std::string> refused = {std::string(VERBORA_BIN_DIR) + "/verbora-server", "--port",
+                                      "0", "--host", "127.0.0.1"};
   refused.insert(refused.end(), arguments.begin(), arguments.end());
   EXPECT_EQ(testsupport::runProgram(refused, 60), 2);
   arguments.push_back("--allow-empty-content");
@@ -379,7 +411,8 @@ TEST_P(ApiTest, TerminationLosesNoAcknowledgedWrite) {
     writers.emplace_back([&, w] {
       HttpClient writer(m_server->port());
       for (int i = 0; i < kWritesEach; ++i) {
-        HttpResponse response = addCoinsWith(writer, "device-g", 1, "w" + std::to_string(w) + "-" + std::to_string(i));
+        HttpResponse response =
+            addCoinsWith(writer, "device-g", 1, "w" + std::to_string(w) + "-" + std::to_string(i));
         if (response.status == 200) {
           acknowledged++;
         } else if (signalled) {
@@ -392,7 +425,8 @@ TEST_P(ApiTest, TerminationLosesNoAcknowledgedWrite) {
   signalled = true;
   EXPECT_EQ(m_server->terminate(), 0);
   for (auto& thread : writers) thread.join();
-  ASSERT_LT(acknowledged.load(), kWriters * kWritesEach) << "the shutdown came too late to test anything";
+  ASSERT_LT(acknowledged.load(), kWriters * kWritesEach)
+      << "the shutdown came too late to test anything";
 
   startServer({});
   // Every acknowledged write is kept; at most the one request each writer

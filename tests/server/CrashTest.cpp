@@ -43,14 +43,17 @@ class CrashTest : public ::testing::TestWithParam<std::tuple<std::string, bool>>
   void SetUp() override {
     if (std::get<0>(GetParam()) == "postgresql") {
       if (!s_postgres) s_postgres = std::make_unique<DurablePostgres>();
-      if (s_postgres->url().empty()) GTEST_SKIP() << "no PostgreSQL with fsync=on: " << s_postgres->error();
+      if (s_postgres->url().empty())
+        GTEST_SKIP() << "no PostgreSQL with fsync=on: " << s_postgres->error();
       m_flags = {"--db", s_postgres->url(), "--db-pool", "4"};
     }
     writeFixtureContent(m_folder.path() + "/content");
     // This test is about durability, not the per-address write limit.
-    m_flags.insert(m_flags.end(), {"--data", m_folder.path() + "/data", "--content", m_folder.path() + "/content",
-                                   "--threads", "2", "--writes-per-second", "0"});
-    m_device = std::string("crash-") + (std::get<1>(GetParam()) ? "keys-" : "plain-") + std::get<0>(GetParam());
+    m_flags.insert(m_flags.end(),
+                   {"--data", m_folder.path() + "/data", "--content", m_folder.path() + "/content",
+                    "--threads", "2", "--writes-per-second", "0"});
+    m_device = std::string("crash-") + (std::get<1>(GetParam()) ? "keys-" : "plain-") +
+               std::get<0>(GetParam());
   }
 
   bool keyed() const { return std::get<1>(GetParam()); }
@@ -64,7 +67,8 @@ class CrashTest : public ::testing::TestWithParam<std::tuple<std::string, bool>>
   HttpResponse add(HttpClient& http, const std::string& key) {
     std::vector<std::string> headers;
     if (!key.empty()) headers.push_back("Idempotency-Key: " + key);
-    return http.post("/updatecoins.php", R"({"device_id":")" + m_device + R"(","total_stars":"1"})", headers);
+    return http.post("/updatecoins.php", R"({"device_id":")" + m_device + R"(","total_stars":"1"})",
+                     headers);
   }
 
   // With keys, the adds the crash left unanswered are resent with their own
@@ -98,8 +102,10 @@ TEST_P(CrashTest, KillNineUnderWriteLoadLosesNoAcknowledgedAdd) {
   {
     auto server = start();
     HttpClient http(server->port());
-    ASSERT_EQ(http.post("/updatecoins.php", R"({"device_id":")" + m_device + R"(","total_stars":"1000"})").status,
-              200);
+    ASSERT_EQ(
+        http.post("/updatecoins.php", R"({"device_id":")" + m_device + R"(","total_stars":"1000"})")
+            .status,
+        200);
   }
   int killedUnderLoad = 0;
   for (int round = 0; round < kKills; ++round) {
@@ -154,9 +160,11 @@ TEST_P(CrashTest, KillNineUnderWriteLoadLosesNoAcknowledgedAdd) {
     inFlight += writer.inFlight;
   }
   HttpClient http(server->port());
-  HttpResponse account = http.get("/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=" + m_device);
+  HttpResponse account =
+      http.get("/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=" + m_device);
   ASSERT_EQ(account.status, 200);
-  const int applied = std::stoi(json::parse(account.body)["data"]["total_stars"].get<std::string>()) - 1000;
+  const int applied =
+      std::stoi(json::parse(account.body)["data"]["total_stars"].get<std::string>()) - 1000;
   EXPECT_EQ(killedUnderLoad, kKills);
   if (keyed()) {
     EXPECT_EQ(applied, acknowledged) << "every keyed add counts exactly once";
@@ -167,9 +175,11 @@ TEST_P(CrashTest, KillNineUnderWriteLoadLosesNoAcknowledgedAdd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, CrashTest,
-                         ::testing::Combine(::testing::Values("sqlite", "postgresql"), ::testing::Bool()),
+                         ::testing::Combine(::testing::Values("sqlite", "postgresql"),
+                                            ::testing::Bool()),
                          [](const auto& info) {
-                           return std::get<0>(info.param) + (std::get<1>(info.param) ? "_keys" : "_no_keys");
+                           return std::get<0>(info.param) +
+                                  (std::get<1>(info.param) ? "_keys" : "_no_keys");
                          });
 
 }  // namespace

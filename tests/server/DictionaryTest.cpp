@@ -42,7 +42,8 @@ class DictionaryTest : public ::testing::Test {
   std::uint64_t metric(const std::string& name, const std::string& labels = "") {
     std::string text = m_client->get("/metrics").body;
     std::smatch match;
-    std::regex line("(^|\n)" + std::regex_replace(name + labels, std::regex(R"([{}"])"), R"(\$&)") + " ([0-9]+)");
+    std::regex line("(^|\n)" + std::regex_replace(name + labels, std::regex(R"([{}"])"), R"(\$&)") +
+                    " ([0-9]+)");
     EXPECT_TRUE(std::regex_search(text, match, line)) << name << labels << " missing from /metrics";
     return match.empty() ? 0 : std::stoull(match[2]);
   }
@@ -72,7 +73,8 @@ TEST_F(DictionaryTest, AWordWithSeveralMeaningsHasEveryPartOfSpeechItsSensesAndI
   EXPECT_EQ(parts.front(), "noun");
   const json& nouns = entry["meanings"][0]["definitions"];
   ASSERT_GE(nouns.size(), 2u);
-  EXPECT_EQ(nouns[0]["definition"], "(physics) electromagnetic radiation that can produce a visual sensation");
+  EXPECT_EQ(nouns[0]["definition"],
+            "(physics) electromagnetic radiation that can produce a visual sensation");
   EXPECT_EQ(nouns[0]["example"], "the light was filtered through a soft glass window");
   EXPECT_EQ(nouns[1]["definition"], "any device serving as a source of illumination");
   for (const json& meaning : entry["meanings"]) EXPECT_LE(meaning["definitions"].size(), 8u);
@@ -122,7 +124,7 @@ TEST_F(DictionaryTest, UnknownAndRefusedWordsAnswerTitleMessageAndResolution) {
   };
   const Case cases[] = {
       {"xyzzyq", 404},
-      {"caf%C3%A9", 400},                 // outside a-z
+      {"caf%C3%A9", 400},  // outside a-z
       {"two%20words", 400},
       {"abc1", 400},
       {"don%27t", 400},
@@ -151,7 +153,8 @@ TEST_F(DictionaryTest, RepeatedLookUpsComeFromTheMemoryCache) {
   EXPECT_EQ(first, second);
   EXPECT_EQ(metric("verbora_dictionary_lookups_total", "{result=\"miss\"}"), misses + 1);
   EXPECT_EQ(metric("verbora_dictionary_lookups_total", "{result=\"hit\"}"), hits + 1);
-  EXPECT_EQ(metric("verbora_dictionary_speech_programs_total"), programs + 1);  // one IPA, then none
+  EXPECT_EQ(metric("verbora_dictionary_speech_programs_total"),
+            programs + 1);  // one IPA, then none
 }
 
 TEST_F(DictionaryTest, AudioIsAWavMadeOnceThenServedFromDiskAndAlsoAsOgg) {
@@ -164,7 +167,8 @@ TEST_F(DictionaryTest, AudioIsAWavMadeOnceThenServedFromDiskAndAlsoAsOgg) {
   EXPECT_EQ(wav.substr(8, 4), "WAVE");
   auto le32 = [&](std::size_t at) {
     return std::uint32_t(std::uint8_t(wav[at])) | std::uint32_t(std::uint8_t(wav[at + 1])) << 8 |
-           std::uint32_t(std::uint8_t(wav[at + 2])) << 16 | std::uint32_t(std::uint8_t(wav[at + 3])) << 24;
+           std::uint32_t(std::uint8_t(wav[at + 2])) << 16 |
+           std::uint32_t(std::uint8_t(wav[at + 3])) << 24;
   };
   // The lengths in the header match the bytes sent, so a player stops at the end.
   EXPECT_EQ(le32(4), wav.size() - 8);
@@ -205,8 +209,8 @@ TEST_F(DictionaryTest, AudioIsAWavMadeOnceThenServedFromDiskAndAlsoAsOgg) {
 TEST(DictionaryMissing, EveryLookUpAnswers503WhenTheDatabaseIsMissing) {
   TempFolder folder;
   writeFixtureContent(folder.path() + "/content");
-  ServerProcess server({"--data", folder.path() + "/data", "--content", folder.path() + "/content", "--dictionary",
-                        folder.path() + "/no-wordnet"});
+  ServerProcess server({"--data", folder.path() + "/data", "--content", folder.path() + "/content",
+                        "--dictionary", folder.path() + "/no-wordnet"});
   ASSERT_NE(server.port(), 0);
   HttpClient client(server.port());
   HttpResponse response = client.get("/dictionary/goose");
@@ -227,14 +231,17 @@ namespace {
 // read outside the data (ASan builds check the reads).
 TEST(WordNetLookUp, EveryIndexedLemmaIsFoundAndArbitraryWordsAreSafe) {
   const WordNet wordnet("/usr/share/wordnet");
-  for (const auto& [file, part] : {std::pair{"index.verb", "verb"}, std::pair{"index.adj", "adjective"}, std::pair{"index.adv", "adverb"}}) {
+  for (const auto& [file, part] :
+       {std::pair{"index.verb", "verb"}, std::pair{"index.adj", "adjective"},
+        std::pair{"index.adv", "adverb"}}) {
     std::ifstream index(std::string("/usr/share/wordnet/") + file);
     std::string line;
     int checked = 0, missing = 0;
     while (std::getline(index, line)) {
       if (line.empty() || line[0] == ' ') continue;  // the licence header
       std::string lemma = line.substr(0, line.find(' '));
-      if (!checkedWord(lemma) || *checkedWord(lemma) != lemma) continue;  // multi-word and hyphenated entries
+      if (!checkedWord(lemma) || *checkedWord(lemma) != lemma)
+        continue;  // multi-word and hyphenated entries
       ++checked;
       bool found = false;
       for (const Meaning& meaning : wordnet.lookUp(lemma, 8)) {
@@ -251,7 +258,8 @@ TEST(WordNetLookUp, EveryIndexedLemmaIsFoundAndArbitraryWordsAreSafe) {
   for (int i = 0; i < 3000; ++i) {
     std::string word(1 + random() % 12, 'a');
     for (char& c : word) c = static_cast<char>('a' + random() % 26);
-    for (const Meaning& meaning : wordnet.lookUp(word, 8)) EXPECT_FALSE(meaning.senses.empty()) << word;
+    for (const Meaning& meaning : wordnet.lookUp(word, 8))
+      EXPECT_FALSE(meaning.senses.empty()) << word;
   }
 }
 

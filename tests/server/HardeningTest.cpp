@@ -80,7 +80,8 @@ class HardeningTest : public ::testing::Test {
  protected:
   void startServer(std::vector<std::string> extra = {}, const ServerOptions& options = {}) {
     writeFixtureContent(m_folder.path() + "/content");
-    extra.insert(extra.end(), {"--data", m_folder.path() + "/data", "--content", m_folder.path() + "/content"});
+    extra.insert(extra.end(),
+                 {"--data", m_folder.path() + "/data", "--content", m_folder.path() + "/content"});
     m_server.reset();
     m_server = std::make_unique<ServerProcess>(extra, options);
     ASSERT_NE(m_server->port(), 0);
@@ -88,7 +89,8 @@ class HardeningTest : public ::testing::Test {
 
   std::string balance(const std::string& device) {
     HttpClient fresh(m_server->port());
-    HttpResponse response = fresh.get("/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=" + device);
+    HttpResponse response =
+        fresh.get("/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=" + device);
     EXPECT_EQ(response.status, 200);
     return json::parse(response.body)["data"].value("total_stars", "");
   }
@@ -106,36 +108,43 @@ TEST_F(HardeningTest, TransferEncodingOtherThanAFinalChunkedIsRefusedAndCloses) 
     ASSERT_EQ(http.post("/updatecoins.php", registration("device-te")).status, 200);
   }
   const std::string award = R"({"device_id":"device-te","total_stars":"1000"})";
-  const std::string smuggled = "POST /updatecoins.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
-                               "Content-Length: " +
-                               std::to_string(award.size()) + "\r\n\r\n" + award;
+  const std::string smuggled =
+      "POST /updatecoins.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+      "Content-Length: " +
+      std::to_string(award.size()) + "\r\n\r\n" + award;
   struct Case {
     const char* coding;
     int status;
   };
   const Case cases[] = {
-      {"xchunked", 400},          {"gzip", 400},          {"chunked, identity", 400}, {"identity", 400},
-      {"chunked, chunked", 400},  {"gzip, chunked", 501}, {"deflate,chunked", 501},
+      {"xchunked", 400},          {"gzip", 400},
+      {"chunked, identity", 400}, {"identity", 400},
+      {"chunked, chunked", 400},  {"gzip, chunked", 501},
+      {"deflate,chunked", 501},
   };
   for (const Case& c : cases) {
     HttpClient http(m_server->port());
-    HttpResponse answer = http.raw("POST /healthz HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: " + std::string(c.coding) +
-                                   "\r\n\r\n" + smuggled);
+    HttpResponse answer = http.raw("POST /healthz HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: " +
+                                   std::string(c.coding) + "\r\n\r\n" + smuggled);
     EXPECT_EQ(answer.status, c.status) << c.coding << ": " << answer.body;
     EXPECT_EQ(answer.headers["connection"], "close") << c.coding;
-    EXPECT_EQ(json::parse(answer.body.empty() ? "{}" : answer.body).value("status", ""), "error") << c.coding;
+    EXPECT_EQ(json::parse(answer.body.empty() ? "{}" : answer.body).value("status", ""), "error")
+        << c.coding;
   }
   // Two Transfer-Encoding lines are one list; HTTP/1.0 has no chunked framing.
   {
     HttpClient http(m_server->port());
-    HttpResponse answer = http.raw("POST /healthz HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
-                                   "Transfer-Encoding: gzip\r\n\r\n" + smuggled);
+    HttpResponse answer = http.raw(
+        "POST /healthz HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+        "Transfer-Encoding: gzip\r\n\r\n" +
+        smuggled);
     EXPECT_EQ(answer.status, 400);
   }
   {
     HttpClient http(m_server->port());
-    HttpResponse answer =
-        http.raw("POST /healthz HTTP/1.0\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + smuggled);
+    HttpResponse answer = http.raw(
+        "POST /healthz HTTP/1.0\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" +
+        smuggled);
     EXPECT_EQ(answer.status, 400);
   }
   EXPECT_EQ(balance("device-te"), "1000") << "a smuggled award was applied";
@@ -145,9 +154,10 @@ TEST_F(HardeningTest, TransferEncodingOtherThanAFinalChunkedIsRefusedAndCloses) 
   const std::string chunk = R"({"device_id":"device-te","total_stars":"5"})";
   char size[16];
   std::snprintf(size, sizeof size, "%zx", chunk.size());
-  HttpResponse chunked = http.raw("POST /updatecoins.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
-                                  "Transfer-Encoding: Chunked\r\n\r\n" +
-                                  std::string(size) + "\r\n" + chunk + "\r\n0\r\n\r\n");
+  HttpResponse chunked = http.raw(
+      "POST /updatecoins.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+      "Transfer-Encoding: Chunked\r\n\r\n" +
+      std::string(size) + "\r\n" + chunk + "\r\n0\r\n\r\n");
   EXPECT_EQ(chunked.status, 200) << chunked.body;
   EXPECT_EQ(balance("device-te"), "1005");
 }
@@ -170,7 +180,8 @@ TEST_F(HardeningTest, OutOfDescriptorsPausesShedsIdleConnectionsAndKeepsServing)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.runsOut && kSanitizedBuild) {
-      std::printf("skipped \"%s\": the sanitizer runtime cannot work without descriptors\n", c.name);
+      std::printf("skipped \"%s\": the sanitizer runtime cannot work without descriptors\n",
+                  c.name);
       continue;
     }
     const std::string log = m_folder.path() + "/server-" + std::to_string(&c - cases) + ".err";
@@ -185,7 +196,8 @@ TEST_F(HardeningTest, OutOfDescriptorsPausesShedsIdleConnectionsAndKeepsServing)
       int descriptor = connectIdle(m_server->port());
       if (descriptor >= 0) idle.push_back(descriptor);
     }
-    EXPECT_GT(idle.size(), kLimit) << "the backlog should hold more clients than the server has descriptors";
+    EXPECT_GT(idle.size(), kLimit)
+        << "the backlog should hold more clients than the server has descriptors";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 
     // A fresh connection for each request: while clients keep flooding in,
@@ -193,7 +205,9 @@ TEST_F(HardeningTest, OutOfDescriptorsPausesShedsIdleConnectionsAndKeepsServing)
     const int port = m_server->port();
     HttpResponse health = HttpClient(port).get("/healthz");
     EXPECT_EQ(health.status, 200) << "a new client must still be served";
-    EXPECT_EQ(HttpClient(port).post("/updatecoins.php", registration("device-fd-" + std::to_string(&c - cases))).status,
+    EXPECT_EQ(HttpClient(port)
+                  .post("/updatecoins.php", registration("device-fd-" + std::to_string(&c - cases)))
+                  .status,
               200);
     std::string metrics = HttpClient(port).get("/metrics").body;
     // What the server counted and logged, for any failure below.
@@ -213,7 +227,8 @@ TEST_F(HardeningTest, OutOfDescriptorsPausesShedsIdleConnectionsAndKeepsServing)
     long long open = metricValue(metrics, "verbora_connections_open");
     EXPECT_GT(open, 0);
     EXPECT_LT(open, static_cast<long long>(kLimit));
-    EXPECT_GT(metricValue(metrics, "verbora_connections_shed_total"), 0) << "idle connections make room";
+    EXPECT_GT(metricValue(metrics, "verbora_connections_shed_total"), 0)
+        << "idle connections make room";
     if (c.runsOut) {
       EXPECT_GT(metricValue(metrics, "verbora_accept_failures_total"), 0);
       EXPECT_GE(countLines(log, "event=accept_failed"), 1);
@@ -221,8 +236,11 @@ TEST_F(HardeningTest, OutOfDescriptorsPausesShedsIdleConnectionsAndKeepsServing)
       EXPECT_EQ(metricValue(metrics, "verbora_accept_failures_total"), 0);
     }
     // One line per 10 s interval, not one per failed accept.
-    const auto intervals = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
-                               .count() / 10 + 1;
+    const auto intervals =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+                .count() /
+            10 +
+        1;
     EXPECT_LE(countLines(log, "event=accept_failed"), intervals);
     for (int descriptor : idle) ::close(descriptor);
     const int exitStatus = m_server->terminate();
@@ -245,11 +263,14 @@ TEST_F(HardeningTest, ContentWithANonIntegerInAnIntegerFieldIsNotServed) {
   };
   const Case cases[] = {
       {"exponent level", R"({"levels_info":[{"level":1},{"level":1e42}]})", "levels_info[1].level"},
-      {"fraction", R"({"league_rewards":[{"league_id":1,"coins":4.9}]})", "league_rewards[0].coins"},
+      {"fraction", R"({"league_rewards":[{"league_id":1,"coins":4.9}]})",
+       "league_rewards[0].coins"},
       {"above int", R"({"events":[{"event_id":3000000000}]})", "events[0].event_id"},
-      {"below int", R"({"dailychallenge":[{"time_given_minutes":-2147483649}]})", "dailychallenge[0].time_given_minutes"},
+      {"below int", R"({"dailychallenge":[{"time_given_minutes":-2147483649}]})",
+       "dailychallenge[0].time_given_minutes"},
       {"text for a number", R"({"levels_info":[{"level":"7"}]})", "levels_info[0].level"},
-      {"whole numbers at the edges", R"({"levels_info":[{"level":2147483647,"bonus_level":-2147483648,"x":1.5}]})", ""},
+      {"whole numbers at the edges",
+       R"({"levels_info":[{"level":2147483647,"bonus_level":-2147483648,"x":1.5}]})", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -259,7 +280,8 @@ TEST_F(HardeningTest, ContentWithANonIntegerInAnIntegerFieldIsNotServed) {
     const std::string log = content + ".err";
     m_server.reset();
     m_server = std::make_unique<ServerProcess>(
-        std::vector<std::string>{"--data", m_folder.path() + "/data", "--content", content}, ServerOptions{log, 0});
+        std::vector<std::string>{"--data", m_folder.path() + "/data", "--content", content},
+        ServerOptions{log, 0});
     ASSERT_NE(m_server->port(), 0);
     HttpClient http(m_server->port());
     HttpResponse document = http.get("/verbora_json2");
@@ -267,7 +289,8 @@ TEST_F(HardeningTest, ContentWithANonIntegerInAnIntegerFieldIsNotServed) {
       EXPECT_EQ(document.status, 503) << document.body;
       EXPECT_EQ(http.get("/healthz").status, 200) << "the rest of the server still runs";
       m_server->terminate();
-      EXPECT_EQ(countLines(log, std::string(c.field) + " must be an integer"), 1) << "the log names the field";
+      EXPECT_EQ(countLines(log, std::string(c.field) + " must be an integer"), 1)
+          << "the log names the field";
     } else {
       EXPECT_EQ(document.status, 200) << document.body;
     }
@@ -296,11 +319,14 @@ TEST_F(HardeningTest, RegistrationFloodFromOneAddressGets429WithRetryAfter) {
   EXPECT_LE(registered, 62) << "30 a minute after the burst";
   EXPECT_EQ(limited, 150 - registered);
   // A limited device was not registered; known devices still write.
-  HttpResponse unknown = http.get("/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=flood-149");
+  HttpResponse unknown =
+      http.get("/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=flood-149");
   EXPECT_EQ(json::parse(unknown.body)["status"], "not_found");
-  EXPECT_EQ(http.post("/updatecoins.php", R"({"device_id":"flood-0","total_stars":"5"})").status, 200);
+  EXPECT_EQ(http.post("/updatecoins.php", R"({"device_id":"flood-0","total_stars":"5"})").status,
+            200);
   // Behind a trusted proxy, the forwarded address is the client.
-  EXPECT_EQ(http.post("/updatecoins.php", registration("elsewhere"), {"X-Forwarded-For: 198.51.100.7, 203.0.113.9"})
+  EXPECT_EQ(http.post("/updatecoins.php", registration("elsewhere"),
+                      {"X-Forwarded-For: 198.51.100.7, 203.0.113.9"})
                 .status,
             200);
   std::string metrics = http.get("/metrics").body;
@@ -313,8 +339,9 @@ TEST_F(HardeningTest, WritesBeyondTheLimitGet429AndApplyNothing) {
   ASSERT_EQ(http.post("/updatecoins.php", registration("writer")).status, 200);
   int applied = 1, limited = 0;  // the registration took one token
   for (int i = 0; i < 12; ++i) {
-    HttpResponse answer = http.post("/updatecoins.php", R"({"device_id":"writer","total_stars":"1"})",
-                                    {"Idempotency-Key: k" + std::to_string(i)});
+    HttpResponse answer =
+        http.post("/updatecoins.php", R"({"device_id":"writer","total_stars":"1"})",
+                  {"Idempotency-Key: k" + std::to_string(i)});
     if (answer.status == 200) {
       ++applied;
     } else {
@@ -327,7 +354,8 @@ TEST_F(HardeningTest, WritesBeyondTheLimitGet429AndApplyNothing) {
   EXPECT_EQ(balance("writer"), std::to_string(1000 + applied - 1));
   EXPECT_EQ(metricValue(http.get("/metrics").body, "verbora_rate_limited_writes_total"), limited);
   // Reads are never limited.
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(http.get("/getmultiplayerrecord.php?device_id=writer").status, 200);
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(http.get("/getmultiplayerrecord.php?device_id=writer").status, 200);
 }
 
 TEST(HouseAdsTest, DurationMustBeWholeSecondsInRange) {

@@ -11,7 +11,8 @@
 namespace verbora::server {
 namespace {
 
-Account player(std::int64_t id, std::int64_t revision, std::int64_t points, std::string name = "User") {
+Account player(std::int64_t id, std::int64_t revision, std::int64_t points,
+               std::string name = "User") {
   Account account;
   account.id = id;
   account.revision = revision;

@@ -18,9 +18,10 @@ TEST(ValidationTest, DecimalTextIsDigitsOnlyAndBounded) {
     const char* text;
     std::optional<std::int64_t> value;
   };
-  const Case cases[] = {{"0", 0},          {"50", 50},         {"1000000000", 1000000000}, {"1000000001", {}},
-                        {"", {}},          {"-1", {}},         {"+1", {}},                 {" 1", {}},
-                        {"1 ", {}},        {"1e3", {}},        {"0x10", {}},               {"12345678901", {}}};
+  const Case cases[] = {{"0", 0},           {"50", 50},   {"1000000000", 1000000000},
+                        {"1000000001", {}}, {"", {}},     {"-1", {}},
+                        {"+1", {}},         {" 1", {}},   {"1 ", {}},
+                        {"1e3", {}},        {"0x10", {}}, {"12345678901", {}}};
   for (const Case& c : cases) EXPECT_EQ(parseDecimal(c.text), c.value) << '"' << c.text << '"';
 }
 
@@ -31,8 +32,10 @@ TEST(ValidationTest, TextChecks) {
   }
   EXPECT_FALSE(isValidText("tab\there", 64));
   EXPECT_FALSE(isValidText(std::string(65, 'a'), 64));
-  for (const char* good : {"avatar_1", "flag_12", "a-b_3"}) EXPECT_TRUE(isValidAvatarName(good)) << good;
-  for (const char* bad : {"avatar", "avatar_", "_1", "avatar_0", "avatar_x", "a b_1", "avatar_1_2"}) {
+  for (const char* good : {"avatar_1", "flag_12", "a-b_3"})
+    EXPECT_TRUE(isValidAvatarName(good)) << good;
+  for (const char* bad :
+       {"avatar", "avatar_", "_1", "avatar_0", "avatar_x", "a b_1", "avatar_1_2"}) {
     EXPECT_FALSE(isValidAvatarName(bad)) << bad;
   }
   for (const char* bad : {"../x.png", "a/b.png", ".png", "x.PNG", "x.png\\", "%2e.png"}) {
@@ -72,7 +75,8 @@ TEST(AccountRulesTest, SpendsAreCheckedAndItemsMerged) {
 
 TEST(RankingTest, OrdersByPointsThenRegistrationAndIgnoresStaleRows) {
   Ranking ranking;
-  auto player = [](std::int64_t id, std::int64_t revision, std::int64_t points, std::int64_t league = 1) {
+  auto player = [](std::int64_t id, std::int64_t revision, std::int64_t points,
+                   std::int64_t league = 1) {
     Account account;
     account.id = id;
     account.revision = revision;
@@ -115,7 +119,8 @@ TEST(ContentTest, PictureAddressesHeadersAndTargets) {
   EXPECT_FALSE(acceptsGzip("br"));
   EXPECT_TRUE(matchesIfNoneMatch("\"a\", W/\"b\"", "\"b\""));
   EXPECT_FALSE(matchesIfNoneMatch("\"a\"", "\"b\""));
-  Target target = parseTarget("/getleaderboarddata.php?game_id=g&device_id=a%2Bb+c&current_league=2&device_id=x");
+  Target target = parseTarget(
+      "/getleaderboarddata.php?game_id=g&device_id=a%2Bb+c&current_league=2&device_id=x");
   EXPECT_EQ(target.path, "/getleaderboarddata.php");
   EXPECT_EQ(target.query["device_id"], "a+b+c");
   EXPECT_EQ(target.query["current_league"], "2");

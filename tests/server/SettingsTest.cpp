@@ -59,11 +59,12 @@ TEST(ServerSettings, BothServersReadFlagsAndVariablesTheSameWay) {
     std::vector<const char*> arguments;
     const char* message;
   };
-  for (const Refusal& r : {Refusal{{"--bogus", "1"}, "unknown option --bogus (see --help)"},
-                           Refusal{{"--threads", "2", "--bogus"}, "unknown option --bogus (see --help)"},
-                           Refusal{{"--port"}, "--port needs a value"},
-                           Refusal{{"--port", "70000"}, "bad value for --port: 70000"},
-                           Refusal{{"--allow-empty-content=1"}, "--allow-empty-content takes no value"}}) {
+  for (const Refusal& r :
+       {Refusal{{"--bogus", "1"}, "unknown option --bogus (see --help)"},
+        Refusal{{"--threads", "2", "--bogus"}, "unknown option --bogus (see --help)"},
+        Refusal{{"--port"}, "--port needs a value"},
+        Refusal{{"--port", "70000"}, "bad value for --port: 70000"},
+        Refusal{{"--allow-empty-content=1"}, "--allow-empty-content takes no value"}}) {
     SCOPED_TRACE(r.message);
     const auto outcome = run(server::parseSettings, r.arguments);
     EXPECT_EQ(outcome.action, server::SettingsOutcome::Action::fail);
@@ -73,7 +74,8 @@ TEST(ServerSettings, BothServersReadFlagsAndVariablesTheSameWay) {
   const auto rate = run(realtime::parseSettings, {"--rate", "2.5"});
   EXPECT_EQ(rate.action, realtime::SettingsOutcome::Action::run);
   EXPECT_DOUBLE_EQ(rate.settings.ratePerSecond, 2.5);
-  EXPECT_EQ(run(realtime::parseSettings, {"--bogus"}).message, "unknown option --bogus (see --help)");
+  EXPECT_EQ(run(realtime::parseSettings, {"--bogus"}).message,
+            "unknown option --bogus (see --help)");
   EXPECT_NE(server::settingsHelp().find("--allow-empty-content\n"), std::string::npos);
   EXPECT_NE(realtime::settingsHelp().find("VERBORA_REALTIME_PORT"), std::string::npos);
 }

@@ -21,7 +21,8 @@ class StorageTest : public ::testing::TestWithParam<std::string> {
   void SetUp() override {
     if (GetParam() == "postgresql") {
       m_database = std::make_unique<PostgresDatabase>();
-      if (m_database->url().empty()) GTEST_SKIP() << "VERBORA_TEST_PG_URL is not set; PostgreSQL tests skipped";
+      if (m_database->url().empty())
+        GTEST_SKIP() << "VERBORA_TEST_PG_URL is not set; PostgreSQL tests skipped";
     }
     m_storage = open();
   }
@@ -32,7 +33,8 @@ class StorageTest : public ::testing::TestWithParam<std::string> {
   }
 
   // Adds `coins` to `device`, registering it first if needed.
-  WriteResult add(const std::string& device, int coins, const std::string& key = "", std::int64_t now = 1000) {
+  WriteResult add(const std::string& device, int coins, const std::string& key = "",
+                  std::int64_t now = 1000) {
     WriteRequest request{device, key, "add " + std::to_string(coins), now};
     return m_storage->write(request, [&](std::optional<Account>& account) -> WriteDecision {
       if (!account) {
@@ -86,7 +88,8 @@ TEST_P(StorageTest, ConcurrentRegistrationsOfOneDeviceMakeOneAccount) {
   for (int t = 0; t < 6; ++t) threads.emplace_back([&] { add("newcomer", 1); });
   for (auto& thread : threads) thread.join();
   int rows = 0;
-  m_storage->forEachAccountSince(0, [&](const Account& account) { rows += account.deviceId == "newcomer"; });
+  m_storage->forEachAccountSince(
+      0, [&](const Account& account) { rows += account.deviceId == "newcomer"; });
   EXPECT_EQ(rows, 1);
   EXPECT_EQ(m_storage->findAccount("newcomer")->totalStars, 1006);
 }
@@ -124,10 +127,11 @@ TEST_P(StorageTest, KeysExpireAndArePurged) {
 TEST_P(StorageTest, ARefusingRuleChangesNothing) {
   add("refused", 0);
   WriteRequest request{"refused", "r-key", "spend", 1000};
-  WriteResult result = m_storage->write(request, [](std::optional<Account>& account) -> WriteDecision {
-    account->totalStars = 0;  // changed in memory, but not to be stored
-    return {{409, "no"}, false};
-  });
+  WriteResult result =
+      m_storage->write(request, [](std::optional<Account>& account) -> WriteDecision {
+        account->totalStars = 0;  // changed in memory, but not to be stored
+        return {{409, "no"}, false};
+      });
   EXPECT_EQ(result.answer.status, 409);
   EXPECT_FALSE(result.written);
   EXPECT_EQ(m_storage->findAccount("refused")->totalStars, 1000);
@@ -141,7 +145,8 @@ TEST_P(StorageTest, ReopeningKeepsDataAndScansByRevision) {
   m_storage.reset();
   m_storage = open();  // migrations already applied: must not fail or reset anything
   std::vector<std::string> changed;
-  std::int64_t highest = m_storage->forEachAccountSince(afterB, [&](const Account& a) { changed.push_back(a.deviceId); });
+  std::int64_t highest = m_storage->forEachAccountSince(
+      afterB, [&](const Account& a) { changed.push_back(a.deviceId); });
   EXPECT_EQ(changed, std::vector<std::string>{"a"});
   EXPECT_EQ(highest, m_storage->findAccount("a")->revision);
   EXPECT_EQ(m_storage->findAccount("a")->totalStars, 1004);
@@ -173,7 +178,8 @@ TEST(SqliteStorageTest, ConcurrentWritesShareCommitsAndFailAlone) {
           try {
             storage.write(request, [&, w, i](std::optional<Account>& account) -> WriteDecision {
               // Hold the first write so the others queue up behind it.
-              if (first.exchange(false)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              if (first.exchange(false))
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
               if (w == 3 && i == 5) throw StorageError("this write fails");
               if (!account) {
                 AccountUpdate update;
@@ -196,7 +202,8 @@ TEST(SqliteStorageTest, ConcurrentWritesShareCommitsAndFailAlone) {
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(ok, kWriters * 20 - 1);
   // At least the writes queued behind the held one shared a commit.
-  EXPECT_LE(commits, static_cast<std::uint64_t>(kWriters * 20 - kWriters + 2)) << "no write shared a commit";
+  EXPECT_LE(commits, static_cast<std::uint64_t>(kWriters * 20 - kWriters + 2))
+      << "no write shared a commit";
   SqliteStorage reopened(path, "full", 1);
   for (int w = 0; w < kWriters; ++w) {
     auto account = reopened.findAccount("device-" + std::to_string(w));
@@ -247,13 +254,15 @@ TEST(SqliteStorageTest, AFailedGroupCommitFailsEveryWriteInIt) {
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(failed, kWriters);
     for (int w = 0; w < kWriters; ++w) {
-      EXPECT_EQ(storage.findAccount("device-" + std::to_string(w))->totalStars, 1001) << "a failed add is shown";
+      EXPECT_EQ(storage.findAccount("device-" + std::to_string(w))->totalStars, 1001)
+          << "a failed add is shown";
     }
     // The same keys apply once the disk works again: nothing was kept.
     failing = false;
     for (int w = 0; w < kWriters; ++w) {
       std::string device = "device-" + std::to_string(w);
-      EXPECT_FALSE(storage.write({device, "key-" + std::to_string(w), "fp", 1000}, addOne(device)).replayed);
+      EXPECT_FALSE(
+          storage.write({device, "key-" + std::to_string(w), "fp", 1000}, addOne(device)).replayed);
     }
   }
   SqliteStorage reopened(path, "full", 1);
@@ -269,7 +278,8 @@ TEST(SqliteStorageTest, MemoryStatisticsAreOff) {
   EXPECT_FALSE(storage.findAccount("nobody").has_value());
   sqlite3_int64 current = -1, highest = -1;
   ASSERT_EQ(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highest, 0), SQLITE_OK);
-  EXPECT_EQ(current, 0) << "SQLite counts its memory, so it takes its statistics lock on every allocation";
+  EXPECT_EQ(current, 0)
+      << "SQLite counts its memory, so it takes its statistics lock on every allocation";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, ::testing::Values("sqlite", "postgresql"),

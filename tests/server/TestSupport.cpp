@@ -7,8 +7,8 @@
 #include <pqxx/pqxx>
 
 #include <arpa/inet.h>
-#include <pwd.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -64,14 +64,16 @@ bool HttpClient::connect() {
 }
 
 HttpResponse HttpClient::get(const std::string& target, const std::vector<std::string>& headers) {
-  std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+  std::string request =
+      "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
   for (const auto& header : headers) request += header + "\r\n";
   return raw(request + "\r\n");
 }
 
 HttpResponse HttpClient::post(const std::string& target, const std::string& body,
                               const std::vector<std::string>& headers) {
-  std::string request = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+  std::string request =
+      "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
   for (const auto& header : headers) request += header + "\r\n";
   request += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   return raw(request);
@@ -108,7 +110,8 @@ HttpResponse HttpClient::raw(const std::string& bytes) {
   std::size_t lineStart = head.find("\r\n");
   while (lineStart != std::string::npos) {
     std::size_t next = head.find("\r\n", lineStart + 2);
-    std::string line = head.substr(lineStart + 2, next == std::string::npos ? std::string::npos : next - lineStart - 2);
+    std::string line = head.substr(
+        lineStart + 2, next == std::string::npos ? std::string::npos : next - lineStart - 2);
     auto colon = line.find(':');
     if (colon != std::string::npos) {
       std::string value = line.substr(colon + 1);
@@ -117,7 +120,8 @@ HttpResponse HttpClient::raw(const std::string& bytes) {
     }
     lineStart = next;
   }
-  std::size_t length = response.headers.count("content-length") ? std::stoul(response.headers["content-length"]) : 0;
+  std::size_t length =
+      response.headers.count("content-length") ? std::stoul(response.headers["content-length"]) : 0;
   while (m_pending.size() < length) {
     if (!fill()) break;
   }
@@ -135,10 +139,11 @@ ServerProcess::ServerProcess(std::vector<std::string> arguments, const ServerOpt
   std::string binary = std::string(VERBORA_BIN_DIR) + "/verbora-server";
   // Most server tests bring no content document; the server starts without
   // one only when told to.
-  arguments.insert(arguments.begin(),
-                   {binary, "--port", "0", "--host", "127.0.0.1", "--access-log", "0", "--allow-empty-content"});
-  testsupport::Redirect err =
-      options.stderrFile.empty() ? testsupport::Redirect::inherit() : testsupport::Redirect::truncate(options.stderrFile);
+  arguments.insert(arguments.begin(), {binary, "--port", "0", "--host", "127.0.0.1", "--access-log",
+                                       "0", "--allow-empty-content"});
+  testsupport::Redirect err = options.stderrFile.empty()
+                                  ? testsupport::Redirect::inherit()
+                                  : testsupport::Redirect::truncate(options.stderrFile);
   // The child inherits the soft descriptor limit; lowering ours only for
   // the fork keeps the test's own limit (and the hard one) as it was.
   rlimit saved{};
@@ -253,18 +258,20 @@ DurablePostgres::DurablePostgres() {
   const std::string data = m_folder + "/data";
   // initdb's own syncing only protects the template files; commits made
   // later are synced by the server's fsync=on.
-  if (testsupport::runProgram(asOwner({m_bin + "/initdb", "-D", data, "-U", user, "-A", "trust", "--no-sync"}), 60,
-                              m_folder + "/initdb.log") != 0) {
+  if (testsupport::runProgram(
+          asOwner({m_bin + "/initdb", "-D", data, "-U", user, "-A", "trust", "--no-sync"}), 60,
+          m_folder + "/initdb.log") != 0) {
     m_error = "initdb failed; see " + m_folder + "/initdb.log";
     return;
   }
   const int port = freePort();
-  if (testsupport::runProgram(asOwner({m_bin + "/pg_ctl", "-D", data, "-l", m_folder + "/server.log", "-w", "-t",
-                                       "30", "-o",
-                                       "-p " + std::to_string(port) + " -k " + m_folder +
-                                           " -c listen_addresses=127.0.0.1 -c fsync=on -c synchronous_commit=on",
-                                       "start"}),
-                              45, m_folder + "/pg_ctl.log") != 0) {
+  if (testsupport::runProgram(
+          asOwner({m_bin + "/pg_ctl", "-D", data, "-l", m_folder + "/server.log", "-w", "-t", "30",
+                   "-o",
+                   "-p " + std::to_string(port) + " -k " + m_folder +
+                       " -c listen_addresses=127.0.0.1 -c fsync=on -c synchronous_commit=on",
+                   "start"}),
+          45, m_folder + "/pg_ctl.log") != 0) {
     m_error = "PostgreSQL did not start; see " + m_folder + "/server.log";
     return;
   }
@@ -274,8 +281,9 @@ DurablePostgres::DurablePostgres() {
 
 DurablePostgres::~DurablePostgres() {
   if (m_started) {
-    testsupport::runProgram(asOwner({m_bin + "/pg_ctl", "-D", m_folder + "/data", "-m", "immediate", "-w", "stop"}),
-                            30);
+    testsupport::runProgram(
+        asOwner({m_bin + "/pg_ctl", "-D", m_folder + "/data", "-m", "immediate", "-w", "stop"}),
+        30);
   }
   std::error_code ignored;
   if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ignored);

@@ -30,7 +30,7 @@ class TempFolder {
 void writeFixtureContent(const std::string& folder);
 
 struct HttpResponse {
-  int status = 0;  // 0: no answer (connection failed or timed out)
+  int status = 0;                              // 0: no answer (connection failed or timed out)
   std::map<std::string, std::string> headers;  // lower-case names
   std::string body;
 };
@@ -44,7 +44,8 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   HttpResponse get(const std::string& target, const std::vector<std::string>& headers = {});
-  HttpResponse post(const std::string& target, const std::string& body, const std::vector<std::string>& headers = {});
+  HttpResponse post(const std::string& target, const std::string& body,
+                    const std::vector<std::string>& headers = {});
   // Sends raw bytes and reads one answer.
   HttpResponse raw(const std::string& bytes);
 
@@ -57,7 +58,7 @@ class HttpClient {
 
 // How to start the server beyond its flags.
 struct ServerOptions {
-  std::string stderrFile;       // empty: the test's own stderr
+  std::string stderrFile;        // empty: the test's own stderr
   unsigned descriptorLimit = 0;  // 0: inherit; else the child's RLIMIT_NOFILE
 };
 

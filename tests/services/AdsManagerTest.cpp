@@ -24,7 +24,8 @@ class AdsManagerTest : public ::testing::Test {
       }
       const std::string unit = call.url.substr(call.url.rfind('/') + 1);
       testing::answer(call, 200,
-                      R"({"unit_id":")" + unit + R"(","kind":"house","title":"Play Verbora","duration_seconds":3})");
+                      R"({"unit_id":")" + unit +
+                          R"(","kind":"house","title":"Play Verbora","duration_seconds":3})");
     };
     ads = &engine.createNode("Ads").addComponent<AdsManager>();
     ads->adapter().setTransport(&transport);

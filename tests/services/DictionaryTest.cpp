@@ -15,8 +15,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "services/DictionaryPanel.h"
-#include "tests/support/FakeTransport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FakeTransport.h"
 #include "tests/support/ListeningPort.h"
 #include "tests/support/TempFolder.h"
 #include "wordsearch/GameActivityManager.h"
@@ -61,8 +61,12 @@ class DictionaryPanelTest : public ::testing::Test {
     found = std::move(words);
   }
   std::string line(std::size_t i) const { return dictionary->textDetails[i].get()->text(); }
-  ui::Alignment alignment(std::size_t i) const { return dictionary->textDetails[i].get()->alignment(); }
-  bool usable(const engine::ComponentHandle<ui::Button>& button) const { return button.get()->interactable(); }
+  ui::Alignment alignment(std::size_t i) const {
+    return dictionary->textDetails[i].get()->alignment();
+  }
+  bool usable(const engine::ComponentHandle<ui::Button>& button) const {
+    return button.get()->interactable();
+  }
   bool errorShown() const { return dictionary->errorObj.get()->activeSelf(); }
   std::string numbered(int n, const std::string& text) const {
     return dictionary->fix1 + std::to_string(n) + "." + dictionary->fix2 + text;
@@ -80,10 +84,11 @@ class DictionaryPanelTest : public ::testing::Test {
 class DictionaryAgainstServerTest : public DictionaryPanelTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server.start({std::string(VERBORA_BIN_DIR) + "/verbora-server", "--port", "0", "--access-log", "0",
-                              "--data", (folder.path() / "data").string(), "--content",
-                              (folder.path() / "content").string(), "--allow-empty-content"},
-                             testsupport::Redirect::pipe(), testsupport::Redirect::discard()))
+    ASSERT_TRUE(
+        server.start({std::string(VERBORA_BIN_DIR) + "/verbora-server", "--port", "0",
+                      "--access-log", "0", "--data", (folder.path() / "data").string(), "--content",
+                      (folder.path() / "content").string(), "--allow-empty-content"},
+                     testsupport::Redirect::pipe(), testsupport::Redirect::discard()))
         << server.error();
     port = testsupport::readListeningPort(server, std::chrono::seconds(60));
     ASSERT_NE(port, 0);
@@ -113,7 +118,8 @@ class DictionaryAgainstServerTest : public DictionaryPanelTest {
   CurlWebTransport transport{client};
 };
 
-TEST_F(DictionaryAgainstServerTest, PagesThroughFoundWordsWithNumberedDefinitionsAndTheServiceFailureText) {
+TEST_F(DictionaryAgainstServerTest,
+       PagesThroughFoundWordsWithNumberedDefinitionsAndTheServiceFailureText) {
   build({"open", "geese", "xyzzyq"});
   dictionary->baseAddress = base();
   ASSERT_TRUE(dictionary->onShowDictionary(true));
@@ -139,8 +145,12 @@ TEST_F(DictionaryAgainstServerTest, PagesThroughFoundWordsWithNumberedDefinition
   EXPECT_TRUE(usable(dictionary->preBtn));
   ASSERT_TRUE(settle());
   EXPECT_EQ(dictionary->indexTxt.get()->text(), "2 / 3");
-  EXPECT_EQ(line(0), numbered(1, " [noun] web-footed long-necked typically gregarious migratory aquatic birds usually "
-                                 "larger and less aquatic than ducks"));
+  EXPECT_EQ(
+      line(0),
+      numbered(
+          1,
+          " [noun] web-footed long-necked typically gregarious migratory aquatic birds usually "
+          "larger and less aquatic than ducks"));
 
   dictionary->onNextBtn();
   EXPECT_FALSE(usable(dictionary->nextBtn));
@@ -234,9 +244,11 @@ TEST_F(DictionaryScriptedTest, SixMeaningsShowFourAndPhoneticsWithoutAudioLeaveT
   std::string meanings;
   for (int i = 1; i <= 6; ++i) {
     meanings += std::string(i > 1 ? "," : "") + R"({"partOfSpeech":"p)" + std::to_string(i) +
-                R"(","definitions":[{"definition":"d)" + std::to_string(i) + R"(","example":"e"}]})";
+                R"(","definitions":[{"definition":"d)" + std::to_string(i) +
+                R"(","example":"e"}]})";
   }
-  answerWith(200, R"([{"word":"w","phonetics":[{"text":"/w/","audio":""}],"meanings":[)" + meanings + "]}]");
+  answerWith(200, R"([{"word":"w","phonetics":[{"text":"/w/","audio":""}],"meanings":[)" +
+                      meanings + "]}]");
   build({"w"});
   dictionary->baseAddress = "http://dict.test/";
   open();
@@ -259,10 +271,10 @@ TEST_F(DictionaryScriptedTest, AnswersThatDoNotReadEndWithTheErrorBoxNeverACrash
   };
   const Case cases[] = {
       {200, "not json", true, ""},
-      {200, "[]", true, ""},                                      // no entry
-      {200, R"({"word":"w"})", true, ""},                         // an object, not the array
+      {200, "[]", true, ""},               // no entry
+      {200, R"({"word":"w"})", true, ""},  // an object, not the array
       {200, R"([{"word":"w","meanings":[{"partOfSpeech":"noun","definitions":[]}]}])", false, ""},
-      {404, "<html>not found</html>", true, ""},                  // a failure body that does not parse
+      {404, "<html>not found</html>", true, ""},  // a failure body that does not parse
       {404, R"({"message":"no title"})", true, ""},
       {404, R"({"title":"No Definitions Found","message":"none"})", false, "No Definitions Found"},
       {500, "anything", false, "Poor Connection"},
@@ -315,8 +327,10 @@ TEST_F(DictionaryScriptedTest, WithoutASettingTheAddressIsTheGamesOwnServer) {
   open();
   ::setenv(StaticData::kDictionaryUrlVariable, "http://dict.example/entries/", 1);
   dictionary->onShowDictionary(true);
-  if (saved) ::setenv(StaticData::kDictionaryUrlVariable, restore.c_str(), 1);
-  else ::unsetenv(StaticData::kDictionaryUrlVariable);
+  if (saved)
+    ::setenv(StaticData::kDictionaryUrlVariable, restore.c_str(), 1);
+  else
+    ::unsetenv(StaticData::kDictionaryUrlVariable);
   ASSERT_EQ(transport.calls.size(), 2u);
   EXPECT_EQ(transport.calls[0]->url, "http://game.example/api/dictionary/geese");
   EXPECT_EQ(transport.calls[1]->url, "http://dict.example/entries/geese");
@@ -330,8 +344,9 @@ TEST_F(DictionaryScriptedTest, ClosingAbandonsTheLookUpInFlight) {
   engine.frame(kFrame);
   ASSERT_EQ(transport.calls.size(), 1u);
   dictionary->onShowDictionary(false);
-  testing::answer(*transport.calls[0], 200,
-                  R"([{"word":"w","phonetics":[],"meanings":[{"partOfSpeech":"noun","definitions":[{"definition":"d"}]}]}])");
+  testing::answer(
+      *transport.calls[0], 200,
+      R"([{"word":"w","phonetics":[],"meanings":[{"partOfSpeech":"noun","definitions":[{"definition":"d"}]}]}])");
   for (int i = 0; i < 3; ++i) engine.frame(kFrame);
   EXPECT_EQ(line(0), "");
   EXPECT_TRUE(dictionary->definiationTxt.empty());

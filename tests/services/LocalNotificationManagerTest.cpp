@@ -12,8 +12,8 @@
 #include "engine/io/Prefs.h"
 #include "services/LocalNotificationSchedule.h"
 #include "services/LocalNotificationStore.h"
-#include "tests/support/FakeTransport.h"
 #include "tests/services/NotificationBus.h"
+#include "tests/support/FakeTransport.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempFolder.h"
 
@@ -38,8 +38,10 @@ class ReminderTest : public ::testing::Test {
     io::Clock::setInstance(&clock);
     WebTransport::setInstance(&transport);
     transport.respond = [this](WebCall& call) {
-      if (picturesServed) testing::answer(call, 200, "picture of " + call.url);
-      else testing::answer(call, 404, "");
+      if (picturesServed)
+        testing::answer(call, 200, "picture of " + call.url);
+      else
+        testing::answer(call, 404, "");
     };
     prefs.setString(notifications::kScheduleNotificationRewards, "+3 Lens");
     prefs.setInt(notifications::kDailyBonusIndex, 5);
@@ -55,8 +57,11 @@ class ReminderTest : public ::testing::Test {
   LocalNotificationManager& startGame(const std::string& busAddress) {
     engine.reset();
     engine = std::make_unique<engine::Engine>();
-    manager = &engine->createNode("Notifications").addComponent<LocalNotificationManager>(
-        prefs, data, notifications::DesktopNotifier(busAddress, std::chrono::seconds(5)), std::nullopt);
+    manager =
+        &engine->createNode("Notifications")
+             .addComponent<LocalNotificationManager>(
+                 prefs, data, notifications::DesktopNotifier(busAddress, std::chrono::seconds(5)),
+                 std::nullopt);
     manager->rewardImg = {"http://pictures.test/bullseye.jpg", "http://pictures.test/lens.jpg",
                           "http://pictures.test/coins.jpg", "http://pictures.test/compass.jpg"};
     frames(1);
@@ -65,7 +70,9 @@ class ReminderTest : public ::testing::Test {
   void frames(int count) {
     for (int i = 0; i < count; ++i) engine->frame(kFrame);
   }
-  std::optional<notifications::PendingReminder> pending() const { return notifications::loadReminder(data); }
+  std::optional<notifications::PendingReminder> pending() const {
+    return notifications::loadReminder(data);
+  }
 
   testsupport::TempFolder folder{"verbora-reminder"};
   io::Prefs prefs{folder.path() / "prefs.sqlite"};
@@ -96,7 +103,8 @@ TEST_F(ReminderTest, ScheduleStoresTheReminderWithTomorrowsPictureDownloadedOnce
   // The next schedule reuses the kept picture; collecting today's bonus
   // (the cancel event) removes the reminder.
   clock.set(at(2026, 3, 5, 10, 59));
-  prefs.setString(notifications::kLastDailyRewardBonusCollectedDate, notifications::collectedDateText(clock.now()));
+  prefs.setString(notifications::kLastDailyRewardBonusCollectedDate,
+                  notifications::collectedDateText(clock.now()));
   ActionsContainer::onScheduleDailyNotification.raise(false);
   frames(2);
   EXPECT_EQ(transport.calls.size(), 1u);
@@ -213,9 +221,9 @@ TEST_F(ReminderDeliveryTest, ScheduledAtExactlyElevenTheReminderIsShownAtOnce) {
 }
 
 TEST_F(ReminderDeliveryTest, TheNotifyProgramShowsTheDueReminderWithTheGameClosed) {
-  notifications::PendingReminder reminder{"01/01/2020 11:00:00", "Today's Reward: +3 Lens",
-                                          "Don't miss! Click here to Claim!", (data.root() / "lens.jpg").string(),
-                                          "daily_bonus_channel"};
+  notifications::PendingReminder reminder{
+      "01/01/2020 11:00:00", "Today's Reward: +3 Lens", "Don't miss! Click here to Claim!",
+      (data.root() / "lens.jpg").string(), "daily_bonus_channel"};
   ASSERT_TRUE(notifications::saveReminder(data, reminder));
   const char* savedBus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   std::string restoreBus = savedBus ? savedBus : "";
@@ -226,8 +234,10 @@ TEST_F(ReminderDeliveryTest, TheNotifyProgramShowsTheDueReminderWithTheGameClose
   int first = testsupport::runProgram({program, "notify"}, 30, log);
   int second = testsupport::runProgram({program, "notify"}, 30, log);
   ::unsetenv("VERBORA_DATA_DIR");
-  if (savedBus) ::setenv("DBUS_SESSION_BUS_ADDRESS", restoreBus.c_str(), 1);
-  else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  if (savedBus)
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", restoreBus.c_str(), 1);
+  else
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 0);  // nothing pending any more

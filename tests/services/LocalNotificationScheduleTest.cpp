@@ -29,17 +29,21 @@ TEST(LocalNotificationSchedule, FireTimeFollowsTheClockTheInstallDayAndTodaysCol
       {"10:59, collected today", at(2026, 3, 5, 10, 59), false, collectedToday, tomorrow11},
       {"10:59, not collected today", at(2026, 3, 5, 10, 59), false, collectedYesterday, today11},
       {"10:59, never collected", at(2026, 3, 5, 10, 59), false, never, today11},
-      {"exactly 11:00:00, not collected: due at once", at(2026, 3, 5, 11), false, collectedYesterday, today11},
+      {"exactly 11:00:00, not collected: due at once", at(2026, 3, 5, 11), false,
+       collectedYesterday, today11},
       {"exactly 11:00:00, collected today", at(2026, 3, 5, 11), false, collectedToday, tomorrow11},
       {"11:00:01, not collected", at(2026, 3, 5, 11, 0, 1), false, collectedYesterday, tomorrow11},
       {"install day, early", at(2026, 3, 5, 8), true, never, tomorrow11},
       {"install day, exactly 11:00", at(2026, 3, 5, 11), true, never, tomorrow11},
-      {"the same day a year earlier is not today", at(2026, 3, 5, 10, 59), false, collectedAYearAgoToday, today11},
+      {"the same day a year earlier is not today", at(2026, 3, 5, 10, 59), false,
+       collectedAYearAgoToday, today11},
       {"no readable date", at(2026, 3, 5, 9), false, std::nullopt, today11},
-      {"late evening, month end", at(2026, 3, 31, 23, 59, 59), false, collectedYesterday, at(2026, 4, 1, 11)},
+      {"late evening, month end", at(2026, 3, 31, 23, 59, 59), false, collectedYesterday,
+       at(2026, 4, 1, 11)},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(io::formatRegional(nextNotificationTime(c.now, c.installDay, c.collected)), io::formatRegional(c.expected))
+    EXPECT_EQ(io::formatRegional(nextNotificationTime(c.now, c.installDay, c.collected)),
+              io::formatRegional(c.expected))
         << c.name;
   }
 }
@@ -59,8 +63,9 @@ TEST(LocalNotificationSchedule, PictureFollowsTomorrowsTile) {
     std::string_view file;
     int address;
   };
-  const Case cases[] = {{0, "lens.jpg", 1}, {1, "bullseye.jpg", 0}, {2, "compass.jpg", 3}, {3, "coins.jpg", 2},
-                        {4, "bullseye.jpg", 0}, {5, "lens.jpg", 1}, {6, "lens.jpg", 1}};
+  const Case cases[] = {{0, "lens.jpg", 1},  {1, "bullseye.jpg", 0}, {2, "compass.jpg", 3},
+                        {3, "coins.jpg", 2}, {4, "bullseye.jpg", 0}, {5, "lens.jpg", 1},
+                        {6, "lens.jpg", 1}};
   for (const Case& c : cases) {
     ReminderPicture picture = reminderPicture(nextDayBonusIndex(c.storedIndex));
     EXPECT_EQ(picture.fileName, c.file) << c.storedIndex;

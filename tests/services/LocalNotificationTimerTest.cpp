@@ -35,7 +35,8 @@ class UserTimerTest : public ::testing::Test {
   std::filesystem::path systemctl() const { return m_folder.path() / "systemctl"; }
   std::string calls() const { return readAll(m_folder.path() / "calls.log"); }
   TimerOptions options() const {
-    return {m_folder.path() / "home", systemctl().string(), "/opt/Verbora Games/verbora", m_folder.path() / "data 100%"};
+    return {m_folder.path() / "home", systemctl().string(), "/opt/Verbora Games/verbora",
+            m_folder.path() / "data 100%"};
   }
 
   testsupport::TempFolder m_folder{"verbora-timer"};
@@ -56,17 +57,21 @@ TEST_F(UserTimerTest, ScheduleWritesBothUnitsAndStartsTheTimerCancelRemovesThem)
   const std::string service = readAll(units / "verbora-reminder.service");
   // The program's path is one quoted word even with a space; % is escaped
   // so systemd does not read it as a specifier.
-  EXPECT_NE(service.find("\nExecStart=\"/opt/Verbora Games/verbora\" notify\n"), std::string::npos) << service;
-  EXPECT_NE(service.find("\nEnvironment=\"VERBORA_DATA_DIR=" + (m_folder.path() / "data 100%%").string() + "\"\n"),
+  EXPECT_NE(service.find("\nExecStart=\"/opt/Verbora Games/verbora\" notify\n"), std::string::npos)
+      << service;
+  EXPECT_NE(service.find("\nEnvironment=\"VERBORA_DATA_DIR=" +
+                         (m_folder.path() / "data 100%%").string() + "\"\n"),
             std::string::npos)
       << service;
-  EXPECT_EQ(calls(), "--user show-environment\n--user daemon-reload\n--user enable verbora-reminder.timer\n"
-                     "--user restart verbora-reminder.timer\n");
+  EXPECT_EQ(calls(),
+            "--user show-environment\n--user daemon-reload\n--user enable verbora-reminder.timer\n"
+            "--user restart verbora-reminder.timer\n");
 
   ASSERT_TRUE(timer.cancel());
   EXPECT_FALSE(std::filesystem::exists(units / "verbora-reminder.timer"));
   EXPECT_FALSE(std::filesystem::exists(units / "verbora-reminder.service"));
-  EXPECT_NE(calls().find("--user disable --now verbora-reminder.timer\n--user daemon-reload\n"), std::string::npos);
+  EXPECT_NE(calls().find("--user disable --now verbora-reminder.timer\n--user daemon-reload\n"),
+            std::string::npos);
 }
 
 TEST_F(UserTimerTest, WithoutAUserServiceManagerNothingIsWritten) {

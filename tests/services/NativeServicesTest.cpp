@@ -34,11 +34,15 @@ TEST(PicturesFolderTest, ReadsUserDirsAsXdgUserDirDoes) {
   };
   const Case cases[] = {
       {"home-relative", "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/users/ana/Pictures"},
-      {"localised, with comments", "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                                   "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/users/ana/Bilder"},
+      {"localised, with comments",
+       "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+       "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       "/users/ana/Bilder"},
       {"absolute", "XDG_PICTURES_DIR=\"/data/photos\"", "/data/photos"},
-      {"escaped quote and spaces", "  XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"  \r\n", "/users/ana/My \"Pics\""},
-      {"the last line wins", "XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n", "/users/ana/B"},
+      {"escaped quote and spaces", "  XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"  \r\n",
+       "/users/ana/My \"Pics\""},
+      {"the last line wins", "XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n",
+       "/users/ana/B"},
       {"switched off (the home folder)", "XDG_PICTURES_DIR=\"$HOME/\"\n", nullptr},
       {"switched off, no slash", "XDG_PICTURES_DIR=\"$HOME\"\n", nullptr},
       {"relative path is not allowed", "XDG_PICTURES_DIR=\"Pictures\"\n", nullptr},
@@ -60,7 +64,8 @@ TEST(PicturesFolderTest, ReadsUserDirsAsXdgUserDirDoes) {
 
 class NativeServicesTest : public ::testing::Test {
  protected:
-  NativeServicesTest() : root(fs::path(::testing::TempDir()) / ("verbora-native-" + std::to_string(::getpid()))) {
+  NativeServicesTest()
+      : root(fs::path(::testing::TempDir()) / ("verbora-native-" + std::to_string(::getpid()))) {
     fs::remove_all(root);
     fs::create_directories(root / "home" / ".config");
     prefs = std::make_unique<io::Prefs>(root / "prefs.sqlite");
@@ -114,7 +119,8 @@ TEST_F(NativeServicesTest, AFailedOrUnsafeSaveWritesNothingAndSaysNothing) {
   }
   EXPECT_FALSE(fs::exists(root / "escape.png"));
   // The disk refuses the rename: no picture, no toast.
-  io::DataFolder::setWriteFailureHook([](io::WriteStep step) { return step == io::WriteStep::Rename; });
+  io::DataFolder::setWriteFailureHook(
+      [](io::WriteStep step) { return step == io::WriteStep::Rename; });
   EXPECT_FALSE(services->SaveImage(std::vector<std::uint8_t>{1}, "Verbora_3.png"));
   io::DataFolder::setWriteFailureHook({});
   EXPECT_FALSE(fs::exists(root / "pictures" / "Verbora" / "Verbora_3.png"));
@@ -122,13 +128,15 @@ TEST_F(NativeServicesTest, AFailedOrUnsafeSaveWritesNothingAndSaysNothing) {
 }
 
 TEST_F(NativeServicesTest, ShareCopiesTheTextAndOpensAMailRateOpensTheStore) {
-  EXPECT_EQ(services->appURL, std::string(NativeServices::kDefaultStorePrefix) + "com.nimbletoft.verbora");
+  EXPECT_EQ(services->appURL,
+            std::string(NativeServices::kDefaultStorePrefix) + "com.nimbletoft.verbora");
   services->OnShare("Join me", "Room 123456 & more: ", "unused");
   const std::string expected = "Room 123456 & more: " + services->appURL + "\n\nEnjoy playing!!";
   EXPECT_EQ(io::Clipboard::getText(), expected);
   ASSERT_EQ(opener->opened().size(), 1u);
   const std::string& mail = opener->opened()[0];
-  EXPECT_TRUE(mail.starts_with("mailto:?subject=Join%20me&body=Room%20123456%20%26%20more")) << mail;
+  EXPECT_TRUE(mail.starts_with("mailto:?subject=Join%20me&body=Room%20123456%20%26%20more"))
+      << mail;
   EXPECT_EQ(mail.find(' '), std::string::npos);
   EXPECT_EQ(toast(), NativeServices::kShareToast);
   services->OnRateApplication();

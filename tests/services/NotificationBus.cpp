@@ -50,8 +50,8 @@ const sd_bus_vtable kNotificationsTable[] = {
 
 PrivateSessionBus::PrivateSessionBus() {
   const std::string socket = (m_folder.path() / "bus").string();
-  if (!m_daemon.start({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
-                       "--address=unix:path=" + socket},
+  if (!m_daemon.start({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
+                       "--print-address=1", "--address=unix:path=" + socket},
                       testsupport::Redirect::pipe(), testsupport::Redirect::discard())) {
     m_error = m_daemon.error();
     return;
@@ -81,11 +81,12 @@ RecordingNotificationService::~RecordingNotificationService() {
 void RecordingNotificationService::serve(std::string address) {
   sd_bus* bus = nullptr;
   sd_bus_slot* slot = nullptr;
-  bool ok = sd_bus_new(&bus) >= 0 && sd_bus_set_address(bus, address.c_str()) >= 0 &&
-            sd_bus_set_bus_client(bus, 1) >= 0 && sd_bus_start(bus) >= 0 &&
-            sd_bus_add_object_vtable(bus, &slot, "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
-                                     kNotificationsTable, this) >= 0 &&
-            sd_bus_request_name(bus, "org.freedesktop.Notifications", 0) >= 0;
+  bool ok =
+      sd_bus_new(&bus) >= 0 && sd_bus_set_address(bus, address.c_str()) >= 0 &&
+      sd_bus_set_bus_client(bus, 1) >= 0 && sd_bus_start(bus) >= 0 &&
+      sd_bus_add_object_vtable(bus, &slot, "/org/freedesktop/Notifications",
+                               "org.freedesktop.Notifications", kNotificationsTable, this) >= 0 &&
+      sd_bus_request_name(bus, "org.freedesktop.Notifications", 0) >= 0;
   m_ready = ok;
   {
     std::lock_guard lock(m_mutex);
@@ -109,8 +110,8 @@ void RecordingNotificationService::record(RecordedNotification notification) {
   m_changed.notify_all();
 }
 
-std::vector<RecordedNotification> RecordingNotificationService::waitFor(std::size_t count,
-                                                                         std::chrono::milliseconds timeout) {
+std::vector<RecordedNotification> RecordingNotificationService::waitFor(
+    std::size_t count, std::chrono::milliseconds timeout) {
   std::unique_lock lock(m_mutex);
   m_changed.wait_for(lock, timeout, [&] { return m_received.size() >= count; });
   return m_received;

@@ -44,8 +44,8 @@ class FakeTransport : public WebTransport {
 };
 
 inline void answer(WebCall& call, long status, std::string text) {
-  call.finish(status < 400 ? io::WebResult::Success : io::WebResult::ProtocolError, status, std::move(text),
-              status < 400 ? "" : "HTTP/1.1 " + std::to_string(status));
+  call.finish(status < 400 ? io::WebResult::Success : io::WebResult::ProtocolError, status,
+              std::move(text), status < 400 ? "" : "HTTP/1.1 " + std::to_string(status));
 }
 
 inline void refuseConnection(WebCall& call) {

@@ -40,7 +40,8 @@ bool sendAll(int fd, const std::string& data) {
 }
 
 std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return text;
 }
 
@@ -76,7 +77,8 @@ bool readRequest(int fd, const std::atomic<bool>& stopping, std::string& head, s
       continue;
     }
     const std::string name = lower(line.substr(0, line.find(':')));
-    if (name == "content-length") length = std::strtoul(line.c_str() + line.find(':') + 1, nullptr, 10);
+    if (name == "content-length")
+      length = std::strtoul(line.c_str() + line.find(':') + 1, nullptr, 10);
     if (name == "connection") continue;
     head += line + "\r\n";
   }
@@ -101,14 +103,22 @@ std::string answer(int status, const char* reason, const std::string& body) {
 
 const char* faultName(Fault fault) {
   switch (fault) {
-    case Fault::None: return "none";
-    case Fault::Delay: return "delay";
-    case Fault::Hang: return "hang";
-    case Fault::Reset: return "reset";
-    case Fault::Status500: return "500";
-    case Fault::Status503: return "503";
-    case Fault::Garbage: return "garbage";
-    case Fault::DropAfterAccept: return "drop after accept";
+    case Fault::None:
+      return "none";
+    case Fault::Delay:
+      return "delay";
+    case Fault::Hang:
+      return "hang";
+    case Fault::Reset:
+      return "reset";
+    case Fault::Status500:
+      return "500";
+    case Fault::Status503:
+      return "503";
+    case Fault::Garbage:
+      return "garbage";
+    case Fault::DropAfterAccept:
+      return "drop after accept";
   }
   return "?";
 }
@@ -120,7 +130,8 @@ FaultProxy::FaultProxy() {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
   socklen_t size = sizeof address;
-  if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+  if (m_listener < 0 ||
+      ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(m_listener, 64) != 0 ||
       ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
     m_unavailable = std::string("cannot listen: ") + std::strerror(errno);
@@ -144,7 +155,9 @@ FaultProxy::~FaultProxy() {
   for (std::thread& thread : threads) thread.join();
 }
 
-std::string FaultProxy::baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+std::string FaultProxy::baseUrl() const {
+  return "http://127.0.0.1:" + std::to_string(m_port) + "/";
+}
 
 void FaultProxy::setFault(Fault fault, std::chrono::milliseconds delay, std::string onlyMatching) {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -183,7 +196,8 @@ void FaultProxy::acceptLoop() {
   }
 }
 
-void FaultProxy::serve(int client, Fault fault, std::chrono::milliseconds delay, std::string onlyMatching) {
+void FaultProxy::serve(int client, Fault fault, std::chrono::milliseconds delay,
+                       std::string onlyMatching) {
   if (fault == Fault::DropAfterAccept && onlyMatching.empty()) {
     record("(dropped)");
     ::close(client);
@@ -212,11 +226,13 @@ void FaultProxy::serve(int client, Fault fault, std::chrono::milliseconds delay,
       return;
     }
     case Fault::Status500:
-      sendAll(client, answer(500, "Internal Server Error", R"({"status":"error","msg":"fault proxy"})"));
+      sendAll(client,
+              answer(500, "Internal Server Error", R"({"status":"error","msg":"fault proxy"})"));
       ::close(client);
       return;
     case Fault::Status503:
-      sendAll(client, answer(503, "Service Unavailable", R"({"status":"error","msg":"fault proxy"})"));
+      sendAll(client,
+              answer(503, "Service Unavailable", R"({"status":"error","msg":"fault proxy"})"));
       ::close(client);
       return;
     case Fault::Garbage:

@@ -23,9 +23,10 @@ ServerFolder::ServerFolder(const std::filesystem::path& binFolder, std::string_v
   m_folder = std::make_unique<TempFolder>(prefix);
   m_path = m_folder->path();
   std::filesystem::create_directories(data());
-  if (runProgram({generator.string(), "--out", content().string(), "--levels",
-                  std::to_string(levels), "--crosswords", std::to_string(crosswords), "--no-pictures"},
-                 kGeneratorSeconds) != 0) {
+  if (runProgram(
+          {generator.string(), "--out", content().string(), "--levels", std::to_string(levels),
+           "--crosswords", std::to_string(crosswords), "--no-pictures"},
+          kGeneratorSeconds) != 0) {
     m_unavailable = "verbora-content failed";
   }
 }

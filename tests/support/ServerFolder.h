@@ -19,7 +19,8 @@ class ServerFolder {
   // "<temp>/<prefix>-XXXXXX" and generates `levels` levels into content/
   // (`crosswords` crossword levels, at least the 599 the generator accepts,
   // so that every bonus level can be opened; no pictures).
-  ServerFolder(const std::filesystem::path& binFolder, std::string_view prefix, int levels, int crosswords = 599);
+  ServerFolder(const std::filesystem::path& binFolder, std::string_view prefix, int levels,
+               int crosswords = 599);
 
   // Empty when the folder is ready, else why not.
   const std::string& unavailable() const { return m_unavailable; }

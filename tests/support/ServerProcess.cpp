@@ -4,16 +4,27 @@
 
 namespace verbora::testsupport {
 
-ServerProcess::ServerProcess(std::filesystem::path binary, std::filesystem::path data, std::filesystem::path content)
+ServerProcess::ServerProcess(std::filesystem::path binary, std::filesystem::path data,
+                             std::filesystem::path content)
     : m_binary(std::move(binary)), m_data(std::move(data)), m_content(std::move(content)) {}
 
-bool ServerProcess::start(int port, const std::vector<std::string>& extraFlags, std::chrono::seconds wait) {
+bool ServerProcess::start(int port, const std::vector<std::string>& extraFlags,
+                          std::chrono::seconds wait) {
   stop();
   m_port = 0;
   m_error.clear();
-  std::vector<std::string> args = {m_binary.string(), "--port",     std::to_string(port), "--host",
-                                   "127.0.0.1",       "--data",     m_data.string(),      "--content",
-                                   m_content.string(), "--access-log", "0",                 "--threads",
+  std::vector<std::string> args = {m_binary.string(),
+                                   "--port",
+                                   std::to_string(port),
+                                   "--host",
+                                   "127.0.0.1",
+                                   "--data",
+                                   m_data.string(),
+                                   "--content",
+                                   m_content.string(),
+                                   "--access-log",
+                                   "0",
+                                   "--threads",
                                    "2"};
   args.insert(args.end(), extraFlags.begin(), extraFlags.end());
   const std::filesystem::path log = m_data / "server.log";

@@ -18,7 +18,8 @@ namespace verbora::testsupport {
 
 class ServerProcess {
  public:
-  ServerProcess(std::filesystem::path binary, std::filesystem::path data, std::filesystem::path content);
+  ServerProcess(std::filesystem::path binary, std::filesystem::path data,
+                std::filesystem::path content);
   ~ServerProcess() { stop(); }
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;

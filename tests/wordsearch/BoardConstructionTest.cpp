@@ -93,7 +93,8 @@ TEST_F(Board, TwoWordLevelShowsEachRowTwice) {
 TEST_F(Board, ReadyIsRaisedOnceWithTheBoardComplete) {
   bool completeWhenRaised = false;
   engine::Subscription check = ActionsContainer::onGameReadyToPlay.subscribe([&] {
-    completeWhenRaised = GameManager::AlldataGet && game().cells().size() == 30 && game().hintRowCount() == 6;
+    completeWhenRaised =
+        GameManager::AlldataGet && game().cells().size() == 30 && game().hintRowCount() == 6;
   });
   startFixture("level_5x6.json");
   EXPECT_EQ(m_readyCount, 1);
@@ -107,8 +108,9 @@ TEST(BoardCellSize, FollowsTheCellCount) {
     const char* gridType;
     int size;
   };
-  for (const Case& c : {Case{"5X5", 160}, Case{"6X5", 150}, Case{"7X6", 120}, Case{"8X8", 90}, Case{"9X8", 100},
-                        Case{"9X3", 100}, Case{"5X8", 100}, Case{"6X6", 150}, Case{"7X7", 120}, Case{"9X9", 100}}) {
+  for (const Case& c :
+       {Case{"5X5", 160}, Case{"6X5", 150}, Case{"7X6", 120}, Case{"8X8", 90}, Case{"9X8", 100},
+        Case{"9X3", 100}, Case{"5X8", 100}, Case{"6X6", 150}, Case{"7X7", 120}, Case{"9X9", 100}}) {
     GridSize size = *parseGridType(c.gridType);
     EXPECT_EQ(GameManager::CalculateCellSize(size.cellCount()), c.size) << c.gridType;
   }
@@ -133,7 +135,8 @@ TEST_F(Board, RebuildingReplacesThePreviousBoard) {
   EXPECT_EQ(game().cells().size(), 6u);
   EXPECT_EQ(game().hintRowCount(), 4);
   EXPECT_EQ(game().SimpleScroll->panelCount(), 4);
-  EXPECT_EQ(game().gridLayoutGroup->node().childCount(), 6u) << "old cells are gone after the frame";
+  EXPECT_EQ(game().gridLayoutGroup->node().childCount(), 6u)
+      << "old cells are gone after the frame";
 }
 
 }  // namespace

@@ -24,8 +24,9 @@ LevelData loadFixture(const std::string& fileName) {
 
 BoardFixture::BoardFixture() {
   static std::atomic<int> counter{0};
-  m_prefsPath = std::filesystem::temp_directory_path() /
-                ("verbora-ws-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".sqlite");
+  m_prefsPath =
+      std::filesystem::temp_directory_path() /
+      ("verbora-ws-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".sqlite");
   std::filesystem::remove(m_prefsPath);
   m_prefs = std::make_unique<io::Prefs>(m_prefsPath);
   io::Random::setInstance(&m_random);
@@ -77,9 +78,13 @@ HintScript& BoardFixture::row(int index) {
   return *r;
 }
 
-void BoardFixture::press(int number) { m_engine.pointer().pressAt(cell(number).node().worldCenter()); }
+void BoardFixture::press(int number) {
+  m_engine.pointer().pressAt(cell(number).node().worldCenter());
+}
 
-void BoardFixture::moveOnto(int number) { m_engine.pointer().moveTo(cell(number).node().worldCenter()); }
+void BoardFixture::moveOnto(int number) {
+  m_engine.pointer().moveTo(cell(number).node().worldCenter());
+}
 
 void BoardFixture::release() { m_engine.pointer().release(); }
 

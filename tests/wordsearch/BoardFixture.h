@@ -9,12 +9,12 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
 #include "engine/io/Random.h"
+#include "tests/support/Watchdog.h"
 #include "wordsearch/DefaultBoard.h"
 #include "wordsearch/GameActivityPort.h"
 #include "wordsearch/GameManager.h"
 #include "wordsearch/HintScript.h"
 #include "wordsearch/MouseDetect.h"
-#include "tests/support/Watchdog.h"
 #include "wordsearch/UpperSpelling.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,8 @@ class BoardFixture : public ::testing::Test {
 
   // Builds `level` as a game of `mode` on level number `playLevel`.
   void startLevel(const LevelData& level, GameMode mode = GameMode::Tournament, int playLevel = 3);
-  void startFixture(const std::string& fileName, GameMode mode = GameMode::Tournament, int playLevel = 3);
+  void startFixture(const std::string& fileName, GameMode mode = GameMode::Tournament,
+                    int playLevel = 3);
 
   GameManager& game() { return *m_board.game.get(); }
   UpperSpelling& strip() { return *m_board.strip.get(); }

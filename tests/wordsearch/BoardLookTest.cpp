@@ -3,11 +3,11 @@
 // pieces GameManager instantiates later from the templates.
 
 #include "engine/core/Engine.h"
+#include "engine/io/Prefs.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/SceneKit.h"
 #include "leagues/LeaderboardPlayer.h"
 #include "leagues/LeaderboardSceneParts.h"
-#include "engine/io/Prefs.h"
 #include "tests/support/TempFolder.h"
 #include "wordsearch/BoardTemplates.h"
 #include "wordsearch/DefaultBoard.h"
@@ -51,7 +51,11 @@ TEST(BoardLook, TemplatesBuildTheirPiecesInTheirLook) {
   EXPECT_EQ(letter.fontSize(), 77);
   EXPECT_EQ(letter.fontFamily(), "display");
   EXPECT_FALSE(letter.wrap()) << "a letter never wraps, whatever the look says";
-  EXPECT_EQ(cellNode.findPath(MouseDetect::kVerticalPieceName)->getComponent<ui::Image>()->shape().cornerRadius, 26);
+  EXPECT_EQ(cellNode.findPath(MouseDetect::kVerticalPieceName)
+                ->getComponent<ui::Image>()
+                ->shape()
+                .cornerRadius,
+            26);
 
   HintRowLook row;
   row.clue = textIn(44, ink, "display");
@@ -59,14 +63,16 @@ TEST(BoardLook, TemplatesBuildTheirPiecesInTheirLook) {
   Node& rowNode = BoardTemplates::hintRowTemplate({1000, 200}, row).instantiate(parent);
   EXPECT_EQ(labelAt(rowNode, "HintText").color(), ink);
   EXPECT_EQ(labelAt(rowNode, "HintText").fontFamily(), "display");
-  EXPECT_EQ(rowNode.findPath("hiddenObj/rewardIcon")->getComponent<ui::Image>()->picture(), "icon:coin");
+  EXPECT_EQ(rowNode.findPath("hiddenObj/rewardIcon")->getComponent<ui::Image>()->picture(),
+            "icon:coin");
 
   TileLook tile;
   tile.face.color = ink;
   tile.letterHeight = 0.5;
   Node& tileNode = BoardTemplates::tileTemplate({90, 120}, tile).instantiate(parent);
   EXPECT_EQ(tileNode.getComponent<ui::Image>()->color(), ink);
-  EXPECT_EQ(labelAt(tileNode, "Spelling").fontSize(), 60) << "the letter is a share of the tile's height";
+  EXPECT_EQ(labelAt(tileNode, "Spelling").fontSize(), 60)
+      << "the letter is a share of the tile's height";
 }
 
 TEST(BoardLook, PowerUpsShowTheirPictureInsteadOfTheirTitleWhenTheLookHasOne) {
@@ -108,7 +114,8 @@ TEST(RankRowLook, RowsMadeLaterFromTheTemplateCarryTheLook) {
     EXPECT_EQ(label.color(), look.text.color) << part;
     EXPECT_EQ(label.fontFamily(), "display") << part;
   }
-  EXPECT_EQ(labelAt(made, LeaderboardPlayer::kUsernameName).alignment(), ui::Alignment::middleLeft());
+  EXPECT_EQ(labelAt(made, LeaderboardPlayer::kUsernameName).alignment(),
+            ui::Alignment::middleLeft());
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include "engine/core/Node.h"
 #include "engine/ui/Label.h"
-#include "wordsearch/ProgressKeys.h"
 #include "engine/ui/ScrollSnap.h"
+#include "wordsearch/ProgressKeys.h"
 #include "wordsearch/SetSelectSpelling.h"
 
 namespace verbora::testing {
@@ -115,7 +115,7 @@ TEST_F(CarouselSettle, OffersTheHiddenRewardWhenTheLongestWordComesIntoView) {
   view(1);  // ORBIT is in view when the first check runs
   run(2.6);
   EXPECT_FALSE(row(0).isHiddenRewardShown());
-  view(0);  // PLANET, the longest word
+  view(0);   // PLANET, the longest word
   run(1.0);  // the box shows half a second after the offer
   EXPECT_TRUE(row(0).isHiddenRewardShown());
 }
@@ -129,7 +129,8 @@ TEST_F(CarouselSettle, LensTilesFollowTheRowInViewAndComeBackWithIt) {
   view(1);  // ORBIT has no Lens reveal
   EXPECT_EQ(stripLabels(), std::vector<std::string>{});
   view(3);
-  EXPECT_EQ(stripLabels(), (std::vector<std::string>{"M", "", "", "N"})) << "the paid reveal is kept";
+  EXPECT_EQ(stripLabels(), (std::vector<std::string>{"M", "", "", "N"}))
+      << "the paid reveal is kept";
 }
 
 // A level reopened after its longest word was found: the reward is offered

@@ -22,7 +22,8 @@ const std::vector<int> kOrbit{6, 7, 8, 9, 14};
 bool hasCellKeys(io::Prefs& prefs, int number) {
   using namespace ProgressKeys;
   const std::string n = std::to_string(number);
-  for (std::string_view suffix : {kHori, kVerti, kImgHori, kImgVerti, kImgHoriVisible, kImgVertiVisible}) {
+  for (std::string_view suffix :
+       {kHori, kVerti, kImgHori, kImgVerti, kImgHoriVisible, kImgVertiVisible}) {
     if (prefs.hasKey(cellKey(n, suffix))) return true;
   }
   return false;
@@ -50,7 +51,8 @@ TEST_F(Progress, RestoresFoundWordsInFoundOrderColours) {
   EXPECT_EQ(game().CurrentColorNumber, 2);
   EXPECT_EQ(cell(2).piecePicture(MouseDetect::Piece::Horizontal), game().SetImg[2])
       << "the saved picture is restored";
-  EXPECT_FALSE(cell(1).isPiecePlain(MouseDetect::Piece::Horizontal)) << "the saved joint is restored";
+  EXPECT_FALSE(cell(1).isPiecePlain(MouseDetect::Piece::Horizontal))
+      << "the saved joint is restored";
 
   run(2.2);
   EXPECT_EQ(game().SimpleScroll->currentPanel(), 1) << "the carousel moves past the found row 0";
@@ -108,7 +110,8 @@ TEST_F(Progress, PaidRevealsAndWrongTracesSurviveLeavingTheLevel) {
   EXPECT_EQ(data().PowerHint, 0);
   EXPECT_EQ(data().PowerBomb, 0);
   view(3);
-  EXPECT_EQ(stripLabels(), (std::vector<std::string>{"M", "", "", "N"})) << "the paid Lens letters are back";
+  EXPECT_EQ(stripLabels(), (std::vector<std::string>{"M", "", "", "N"}))
+      << "the paid Lens letters are back";
   trace({6, 7});
   EXPECT_EQ(data().WrongWord, 3);
 

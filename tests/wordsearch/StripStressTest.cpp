@@ -22,7 +22,8 @@ constexpr int kTraces = 400;
 
 std::string joined(const std::vector<int>& numbers) {
   std::string key;
-  for (std::size_t i = 0; i < numbers.size(); ++i) key += (i ? " " : "") + std::to_string(numbers[i]);
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    key += (i ? " " : "") + std::to_string(numbers[i]);
   return key;
 }
 
@@ -31,7 +32,9 @@ TEST_F(StripStress, TheStripAlwaysShowsTheTrail) {
   startLevel(level, GameMode::Tournament, 1);
   game().PlayGame();
   std::mt19937 random(20261224);
-  auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
   const engine::Vec2 first = cell(1).node().worldCenter();
   const engine::Vec2 last = cell(16).node().worldCenter();
   auto somewhere = [&] {
@@ -57,7 +60,8 @@ TEST_F(StripStress, TheStripAlwaysShowsTheTrail) {
     // backwards, sometimes with a slip; the others go anywhere.
     std::vector<engine::Vec2> path;
     if (pick(0, 2) == 0) {
-      const WordDetails& word = level.words[static_cast<std::size_t>(pick(0, int(level.words.size()) - 1))];
+      const WordDetails& word =
+          level.words[static_cast<std::size_t>(pick(0, int(level.words.size()) - 1))];
       std::vector<int> cells;
       std::stringstream numbers(word.word_gridposition);
       for (std::string n; std::getline(numbers, n, ',');) cells.push_back(std::stoi(n));

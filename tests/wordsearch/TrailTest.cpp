@@ -148,10 +148,12 @@ TEST_F(Trail, ADiagonalOntoAFoundCellDoesNotPullItIn) {
   press(8);
   moveOnto(7);
   moveOnto(11);  // down-left from 7 onto found 11; its corner 6 is free
-  EXPECT_EQ(trailNumbers(), (std::vector<int>{8, 7})) << "no corner is inserted towards a found cell";
+  EXPECT_EQ(trailNumbers(), (std::vector<int>{8, 7}))
+      << "no corner is inserted towards a found cell";
   EXPECT_TRUE(game().PointerOut);
   EXPECT_FALSE(cell(6).BoxSelected);
-  EXPECT_EQ(cell(11).BgImgVertical->color(), game().WordColor[0]) << "a found cell keeps its colour";
+  EXPECT_EQ(cell(11).BgImgVertical->color(), game().WordColor[0])
+      << "a found cell keeps its colour";
   release();
 }
 

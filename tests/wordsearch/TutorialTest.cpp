@@ -46,11 +46,13 @@ class Tutorial : public BoardFixture {
     engine::Node& hand = *tutorial->HandAnimationObj.get();
     EXPECT_TRUE(hand.activeSelf());
     std::size_t next = 0;
-    const double cycle = (cells.size() - 1) * TutorialAnimation::kStepSeconds + TutorialAnimation::kRestSeconds;
+    const double cycle =
+        (cells.size() - 1) * TutorialAnimation::kStepSeconds + TutorialAnimation::kRestSeconds;
     for (double t = 0; t < cycle; t += 1.0 / 60.0) {
       engine().frame(1.0 / 60.0);
       const engine::Vec2 at = hand.worldPosition();
-      EXPECT_LT(distanceToPath(at, centres), 1.0) << "the hand left the word's path at " << t << " s";
+      EXPECT_LT(distanceToPath(at, centres), 1.0)
+          << "the hand left the word's path at " << t << " s";
       if (next < centres.size() && (at - centres[next]).length() < cellSize / 4) ++next;
     }
     EXPECT_EQ(next, centres.size()) << "every cell centre is reached, in the word's order";

@@ -16,12 +16,14 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
   if (ec) {
-    std::fprintf(stderr, "verbora-synth: cannot create %s: %s\n", out.string().c_str(), ec.message().c_str());
+    std::fprintf(stderr, "verbora-synth: cannot create %s: %s\n", out.string().c_str(),
+                 ec.message().c_str());
     return 1;
   }
   for (const auto& recipe : verbora::theme::soundKit()) {
     std::string error;
-    if (!verbora::audio::writeWav(out / (std::string(recipe.name) + ".wav"), recipe.render(), &error)) {
+    if (!verbora::audio::writeWav(out / (std::string(recipe.name) + ".wav"), recipe.render(),
+                                  &error)) {
       std::fprintf(stderr, "verbora-synth: %s\n", error.c_str());
       return 1;
     }

@@ -78,13 +78,14 @@ class Session : public std::enable_shared_from_this<Session> {
 
  private:
   void read() {
-    m_socket.async_read(m_buffer, [self = shared_from_this()](beast::error_code error, std::size_t) {
-      if (error) return self->leave();
-      std::string text = beast::buffers_to_string(self->m_buffer.data());
-      self->m_buffer.consume(self->m_buffer.size());
-      self->handle(text);
-      self->read();
-    });
+    m_socket.async_read(m_buffer,
+                        [self = shared_from_this()](beast::error_code error, std::size_t) {
+                          if (error) return self->leave();
+                          std::string text = beast::buffers_to_string(self->m_buffer.data());
+                          self->m_buffer.consume(self->m_buffer.size());
+                          self->handle(text);
+                          self->read();
+                        });
   }
 
   void handle(const std::string& text) {
@@ -115,30 +116,34 @@ class Session : public std::enable_shared_from_this<Session> {
         m_actor = static_cast<int>(room->members.size());
       }
       m_room = room;
-      send(std::make_shared<const std::string>(R"({"type":"joined","name":")" + name + R"(","actor":)" +
-                                               std::to_string(m_actor) +
-                                               R"(,"master":1,"max_players":4,"players":[],"objects":[]})"));
+      send(std::make_shared<const std::string>(
+          R"({"type":"joined","name":")" + name + R"(","actor":)" + std::to_string(m_actor) +
+          R"(,"master":1,"max_players":4,"players":[],"objects":[]})"));
     } else if (type == "instantiate") {
       int view = m_actor * 1000 + 1;
-      send(std::make_shared<const std::string>(R"({"type":"instantiated","view_id":)" + std::to_string(view) +
-                                               R"(,"prefab":"Player","owner":)" + std::to_string(m_actor) + "}"));
+      send(std::make_shared<const std::string>(
+          R"({"type":"instantiated","view_id":)" + std::to_string(view) +
+          R"(,"prefab":"Player","owner":)" + std::to_string(m_actor) + "}"));
     }
   }
 
   void write() {
     m_socket.text(true);
-    m_socket.async_write(net::buffer(*m_queue.front()), [self = shared_from_this()](beast::error_code error, std::size_t) {
-      if (error) return;
-      self->m_queue.pop_front();
-      if (!self->m_queue.empty()) self->write();
-    });
+    m_socket.async_write(net::buffer(*m_queue.front()),
+                         [self = shared_from_this()](beast::error_code error, std::size_t) {
+                           if (error) return;
+                           self->m_queue.pop_front();
+                           if (!self->m_queue.empty()) self->write();
+                         });
   }
 
   void leave() {
     auto room = m_room.lock();
     if (!room) return;
     std::lock_guard lock(room->mutex);
-    std::erase_if(room->members, [&](const std::weak_ptr<Session>& weak) { return weak.lock().get() == this || weak.expired(); });
+    std::erase_if(room->members, [&](const std::weak_ptr<Session>& weak) {
+      return weak.lock().get() == this || weak.expired();
+    });
   }
 
   websocket::stream<beast::tcp_stream> m_socket;
@@ -159,7 +164,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::unique_ptr<net::io_context>> contexts;
   for (int i = 0; i < threads; ++i) contexts.push_back(std::make_unique<net::io_context>(1));
-  tcp::acceptor acceptor(*contexts[0], tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
+  tcp::acceptor acceptor(*contexts[0], tcp::endpoint(net::ip::make_address("127.0.0.1"),
+                                                     static_cast<unsigned short>(port)));
   acceptor.listen(net::socket_base::max_listen_connections);
   std::size_t next = 0;
   std::function<void()> acceptNext = [&] {

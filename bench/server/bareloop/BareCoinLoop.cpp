@@ -24,16 +24,16 @@
 #include "server/PostgresStorage.h"
 #include "server/SqliteStorage.h"
 
-#include <pqxx/pqxx>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <pqxx/pqxx>
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
-#include <random>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -44,9 +44,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kAccountInsert =
-    "INSERT INTO accounts (revision, device_id, public_id, game_id, cust_id, game_title, current_league,"
+    "INSERT INTO accounts (revision, device_id, public_id, game_id, cust_id, game_title, "
+    "current_league,"
     " league_1, league_2, league_3, league_4, total_stars, league_level, sticker_ids, avatar_name,"
-    " current_avatar, avatar_ids, bombs, rockets, hints, diamonds, wins, losses, created_at, updated_at)"
+    " current_avatar, avatar_ids, bombs, rockets, hints, diamonds, wins, losses, created_at, "
+    "updated_at)"
     " VALUES ($1,$2,$3,'','','',1,0,0,0,0,1000,1,'','User','avatar_1','avatar_1',2,2,2,1,0,0,0,0)";
 
 double cpuSeconds() {
@@ -68,17 +70,21 @@ struct SqliteWriter {
   sqlite3_stmt* update = nullptr;
   std::mutex lock;
   bool open(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
       return false;
     }
     sqlite3_busy_timeout(db, 5000);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
+                 nullptr);
     return sqlite3_prepare_v2(db,
-                              "INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, body,"
+                              "INSERT INTO idempotency_keys (device_id, idempotency_key, "
+                              "fingerprint, status, body,"
                               " created_at) VALUES (?1, ?2, 'fp', 200, '{}', 0)",
                               -1, &insert, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(db, "UPDATE accounts SET total_stars = total_stars + 1 WHERE device_id = ?1", -1,
-                              &update, nullptr) == SQLITE_OK;
+           sqlite3_prepare_v2(
+               db, "UPDATE accounts SET total_stars = total_stars + 1 WHERE device_id = ?1", -1,
+               &update, nullptr) == SQLITE_OK;
   }
   ~SqliteWriter() {
     sqlite3_finalize(insert);
@@ -87,7 +93,8 @@ struct SqliteWriter {
   }
 };
 
-long long sqliteLoop(SqliteWriter& writer, int connection, int devices, Clock::time_point until, bool& ok) {
+long long sqliteLoop(SqliteWriter& writer, int connection, int devices, Clock::time_point until,
+                     bool& ok) {
   std::mt19937 random(unsigned(connection) + 1);
   long long adds = 0;
   while (Clock::now() < until) {
@@ -101,7 +108,8 @@ long long sqliteLoop(SqliteWriter& writer, int connection, int devices, Clock::t
     sqlite3_bind_text(writer.insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(writer.insert, 2, key.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(writer.update, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    bool done = sqlite3_step(writer.insert) == SQLITE_DONE && sqlite3_step(writer.update) == SQLITE_DONE;
+    bool done =
+        sqlite3_step(writer.insert) == SQLITE_DONE && sqlite3_step(writer.update) == SQLITE_DONE;
     sqlite3_reset(writer.insert);
     sqlite3_reset(writer.update);
     if (done && sqlite3_exec(writer.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
@@ -115,11 +123,13 @@ long long sqliteLoop(SqliteWriter& writer, int connection, int devices, Clock::t
   return adds;
 }
 
-long long postgresLoop(const std::string& url, int connection, int devices, Clock::time_point until, bool& ok) {
+long long postgresLoop(const std::string& url, int connection, int devices, Clock::time_point until,
+                       bool& ok) {
   try {
     pqxx::connection db(url);
     db.prepare("insert",
-               "INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, body, created_at)"
+               "INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, "
+               "body, created_at)"
                " VALUES ($1, $2, 'fp', 200, '{}', 0)");
     db.prepare("update", "UPDATE accounts SET total_stars = total_stars + 1 WHERE device_id = $1");
     std::mt19937 random(unsigned(connection) + 1);
@@ -127,7 +137,8 @@ long long postgresLoop(const std::string& url, int connection, int devices, Cloc
     while (Clock::now() < until) {
       std::string name = device(int(random() % unsigned(devices)));
       pqxx::work transaction(db);
-      transaction.exec_prepared("insert", name, "k-" + std::to_string(connection) + "-" + std::to_string(adds));
+      transaction.exec_prepared("insert", name,
+                                "k-" + std::to_string(connection) + "-" + std::to_string(adds));
       transaction.exec_prepared("update", name);
       transaction.commit();
       ++adds;
@@ -146,15 +157,19 @@ long long totalAdded(bool sqlite, const std::string& where, int connections) {
     sqlite3* db = nullptr;
     sqlite3_open(where.c_str(), &db);
     sqlite3_stmt* sum = nullptr;
-    sqlite3_prepare_v2(db, "SELECT COALESCE(SUM(total_stars - 1000), 0) FROM accounts WHERE device_id LIKE 'bare-%'",
-                       -1, &sum, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT COALESCE(SUM(total_stars - 1000), 0) FROM accounts WHERE device_id LIKE 'bare-%'",
+        -1, &sum, nullptr);
     if (sqlite3_step(sum) == SQLITE_ROW) total = sqlite3_column_int64(sum, 0);
     sqlite3_finalize(sum);
     sqlite3_close(db);
   } else {
     pqxx::connection db(where);
     pqxx::work read(db);
-    total = read.exec("SELECT COALESCE(SUM(total_stars - 1000), 0) FROM accounts WHERE device_id LIKE 'bare-%'")[0][0]
+    total = read.exec(
+                    "SELECT COALESCE(SUM(total_stars - 1000), 0) FROM accounts WHERE device_id "
+                    "LIKE 'bare-%'")[0][0]
                 .as<long long>();
   }
   (void)connections;
@@ -162,7 +177,8 @@ long long totalAdded(bool sqlite, const std::string& where, int connections) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: bare_coin_loop (--sqlite FILE | --pg URL) [--connections N] [--seconds S]\n");
+  std::fprintf(
+      stderr, "usage: bare_coin_loop (--sqlite FILE | --pg URL) [--connections N] [--seconds S]\n");
   return 2;
 }
 
@@ -174,14 +190,20 @@ int main(int argc, char** argv) {
   double seconds = 5;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string_view arg = argv[i];
-    if (arg == "--sqlite") sqlitePath = argv[i + 1];
-    else if (arg == "--pg") pgUrl = argv[i + 1];
-    else if (arg == "--connections") connections = std::atoi(argv[i + 1]);
-    else if (arg == "--seconds") seconds = std::atof(argv[i + 1]);
-    else return usage();
+    if (arg == "--sqlite")
+      sqlitePath = argv[i + 1];
+    else if (arg == "--pg")
+      pgUrl = argv[i + 1];
+    else if (arg == "--connections")
+      connections = std::atoi(argv[i + 1]);
+    else if (arg == "--seconds")
+      seconds = std::atof(argv[i + 1]);
+    else
+      return usage();
   }
   bool sqlite = !sqlitePath.empty();
-  if (sqlite == !pgUrl.empty() || connections < 1 || connections > 1024 || !(seconds > 0 && seconds <= 600)) {
+  if (sqlite == !pgUrl.empty() || connections < 1 || connections > 1024 ||
+      !(seconds > 0 && seconds <= 600)) {
     return usage();
   }
   const std::string& where = sqlite ? sqlitePath : pgUrl;
@@ -233,14 +255,15 @@ int main(int argc, char** argv) {
   std::vector<char> fine(std::size_t(connections), 1);
   double cpuBefore = cpuSeconds();
   auto start = Clock::now();
-  auto until = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  auto until =
+      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   {
     std::vector<std::jthread> threads;
     for (int c = 0; c < connections; ++c) {
       threads.emplace_back([&, c] {
         bool ok = true;
-        adds[std::size_t(c)] =
-            sqlite ? sqliteLoop(writer, c, connections, until, ok) : postgresLoop(where, c, connections, until, ok);
+        adds[std::size_t(c)] = sqlite ? sqliteLoop(writer, c, connections, until, ok)
+                                      : postgresLoop(where, c, connections, until, ok);
         fine[std::size_t(c)] = ok;
       });
     }
@@ -254,8 +277,10 @@ int main(int argc, char** argv) {
     ok = ok && fine[std::size_t(c)];
   }
   long long applied = totalAdded(sqlite, where, connections);
-  std::printf("bare loop %s connections=%d fsync=%s adds=%lld adds_per_s=%.0f cpu_us_per_add=%.1f totals=%s\n",
-              sqlite ? "sqlite" : "postgres", connections, fsync.c_str(), counted, counted / wall,
-              counted ? cpu * 1e6 / double(counted) : 0.0, ok && applied == counted ? "match" : "MISMATCH");
+  std::printf(
+      "bare loop %s connections=%d fsync=%s adds=%lld adds_per_s=%.0f cpu_us_per_add=%.1f "
+      "totals=%s\n",
+      sqlite ? "sqlite" : "postgres", connections, fsync.c_str(), counted, counted / wall,
+      counted ? cpu * 1e6 / double(counted) : 0.0, ok && applied == counted ? "match" : "MISMATCH");
   return ok && applied == counted ? 0 : 1;
 }

@@ -58,9 +58,10 @@ class BrokenLevelTest : public ::testing::TestWithParam<BrokenLevelCase> {};
 TEST_P(BrokenLevelTest, ReportsTheRuleItBreaks) {
   const BrokenLevelCase& c = GetParam();
   auto problems = validateLevel(c.level, 7);
-  EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const ContentProblem& p) {
-    return p.rule == c.rule && p.wordIndex == c.wordIndex;
-  })) << c.name << ": expected " << ruleName(c.rule) << " at word " << c.wordIndex;
+  EXPECT_TRUE(std::any_of(
+      problems.begin(), problems.end(),
+      [&](const ContentProblem& p) { return p.rule == c.rule && p.wordIndex == c.wordIndex; }))
+      << c.name << ": expected " << ruleName(c.rule) << " at word " << c.wordIndex;
   for (const ContentProblem& p : problems) {
     EXPECT_EQ(p.section, ContentSection::Level);
     EXPECT_EQ(p.index, 7);
@@ -107,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                         ContentRule::HintCount, 1}),
     [](const auto& info) {
       std::string name = info.param.name;
-      std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+      std::replace_if(
+          name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
       return name;
     });
 

@@ -42,7 +42,8 @@ TEST(EventSchedule, ClassifiesAgainstWholeDateTimes) {
       {"day after end", sameDay, at(2025, 5, 21, 8, 0), EventPhase::Ended},
       {"earlier month", sameDay, at(2025, 4, 15, 12, 0), EventPhase::UpComing},
       {"same day number, other month", sameDay, at(2025, 6, 10, 12, 0), EventPhase::Ended},
-      {"29 March of a March-April event", acrossMonths, at(2025, 3, 29, 12, 0), EventPhase::Running},
+      {"29 March of a March-April event", acrossMonths, at(2025, 3, 29, 12, 0),
+       EventPhase::Running},
       {"2 April of a March-April event", acrossMonths, at(2025, 4, 2, 12, 0), EventPhase::Running},
       {"27 March of a March-April event", acrossMonths, at(2025, 3, 27, 12, 0),
        EventPhase::UpComing},
@@ -63,8 +64,8 @@ TEST(EventSchedule, ReadsEightDigitDatesOrFallsBackToTheEarliestDate) {
   EXPECT_EQ(getGenerateDate("28032025"), at(2025, 3, 28, 0, 0));
   EXPECT_EQ(getGenerateDate("29022024"), at(2024, 2, 29, 0, 0));
   const io::DateTime earliest = io::DateTime::minValue();
-  for (const char* bad : {"29022025", "31042025", "00012025", "01132025", "2803202", "28-03-25",
-                          "", "ab032025"}) {
+  for (const char* bad :
+       {"29022025", "31042025", "00012025", "01132025", "2803202", "28-03-25", "", "ab032025"}) {
     EXPECT_EQ(getGenerateDate(bad), earliest) << bad;
   }
 }

@@ -14,7 +14,8 @@ namespace {
 class AudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() / ("verbora-audio-test-" + std::to_string(getpid()));
+    folder =
+        std::filesystem::temp_directory_path() / ("verbora-audio-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     Samples tone = renderNote(Note{.frequency = 440, .seconds = 0.5, .envelope = {}});
     ASSERT_TRUE(writeWav(folder / "beep.wav", tone));

@@ -46,9 +46,9 @@ TEST(Event, ChangesDuringRaise) {
   Subscription late, second, self;
   self = e.subscribe([&] {
     seen.push_back(1);
-    self.reset();                                          // removes itself
-    second.reset();                                        // removes a later one
-    late = e.subscribe([&] { seen.push_back(3); });        // added: not in this raise
+    self.reset();                                    // removes itself
+    second.reset();                                  // removes a later one
+    late = e.subscribe([&] { seen.push_back(3); });  // added: not in this raise
   });
   second = e.subscribe([&] { seen.push_back(2); });
   e.raise();

@@ -58,7 +58,8 @@ TEST(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
   Node& n = engine.createNode("n");
   n.addComponent<Spawner>().log = &log;
   engine.frame(0.016);
-  EXPECT_EQ(log, (Log{"B:awake", "B:enable"})) << "no start, update or lateUpdate in the frame it was added";
+  EXPECT_EQ(log, (Log{"B:awake", "B:enable"}))
+      << "no start, update or lateUpdate in the frame it was added";
   log.clear();
   engine.frame(0.016);
   EXPECT_EQ(log, (Log{"B:start", "B:update", "B:late"}));

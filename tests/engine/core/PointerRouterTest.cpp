@@ -24,9 +24,13 @@ class Cell : public Component,
     m_log.push_back(node().name() + ":up");
     lastUpPressed = e.pressedTarget.get();
   }
-  void onPointerEnter(const PointerEventData&) override { m_log.push_back(node().name() + ":enter"); }
+  void onPointerEnter(const PointerEventData&) override {
+    m_log.push_back(node().name() + ":enter");
+  }
   void onPointerExit(const PointerEventData&) override { m_log.push_back(node().name() + ":exit"); }
-  void onPointerClick(const PointerEventData&) override { m_log.push_back(node().name() + ":click"); }
+  void onPointerClick(const PointerEventData&) override {
+    m_log.push_back(node().name() + ":click");
+  }
   Node* lastUpPressed = nullptr;
 
  private:
@@ -61,7 +65,8 @@ TEST_F(PointerTest, ReleaseGoesToPressedTargetWithEnterExitWhilePressed) {
   engine.pointer().moveTo({150, 150}, 0);
   engine.pointer().moveTo({250, 150}, 0);
   engine.pointer().release(0);
-  EXPECT_EQ(log, (Log{"A:enter", "A:down", "A:exit", "B:enter", "B:exit", "C:enter", "A:up", "C:exit"}));
+  EXPECT_EQ(log,
+            (Log{"A:enter", "A:down", "A:exit", "B:enter", "B:exit", "C:enter", "A:up", "C:exit"}));
   EXPECT_EQ(engine.findNode("A")->getComponent<Cell>()->lastUpPressed, engine.findNode("A"));
 }
 
@@ -72,7 +77,10 @@ TEST_F(PointerTest, ClickOnlyWhenReleasedOverPressedTarget) {
   log.clear();
   engine.pointer().pressAt({50, 150}, 0);
   engine.pointer().releaseAt({150, 150}, 0);
-  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.find("click") != std::string::npos; }), 0);
+  EXPECT_EQ(
+      std::count_if(log.begin(), log.end(),
+                    [](const std::string& s) { return s.find("click") != std::string::npos; }),
+      0);
 }
 
 TEST_F(PointerTest, TouchDoesNotHoverWithoutPressButMouseDoes) {

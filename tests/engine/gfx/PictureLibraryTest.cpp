@@ -31,7 +31,8 @@ std::uint32_t centre(const Bitmap& bitmap) {
   cairo_surface_flush(bitmap.surface.get());
   const unsigned char* data = cairo_image_surface_get_data(bitmap.surface.get());
   int stride = cairo_image_surface_get_stride(bitmap.surface.get());
-  return reinterpret_cast<const std::uint32_t*>(data + (bitmap.height / 2) * stride)[bitmap.width / 2];
+  return reinterpret_cast<const std::uint32_t*>(data +
+                                                (bitmap.height / 2) * stride)[bitmap.width / 2];
 }
 
 TEST(PictureLibrary, MissingAndCorruptPicturesDrawThePlaceholderAndAreLoggedOnce) {
@@ -78,7 +79,8 @@ TEST(PictureLibrary, PaintersAndProvidersAnswerTheirNames) {
 
 // A BMP file of the given size: left half opaque red, right half opaque blue.
 std::vector<unsigned char> halvesPicture(int width, int height) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Rect left{0, 0, width / 2, height}, right{width / 2, 0, width - width / 2, height};
   SDL_FillRect(surface, &left, 0xFFFF0000u);
   SDL_FillRect(surface, &right, 0xFF0000FFu);
@@ -121,8 +123,8 @@ TEST(PictureLibrary, DecodedPicturesDrawTheSameOnEveryRaster) {
     pictures.drawSliced("halves", cr, 100, 50, 4, 4, 4, 4, 1.0);
     cairo_destroy(cr);
     cairo_surface_flush(target);
-    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(target) +
-                                                             25 * cairo_image_surface_get_stride(target));
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        cairo_image_surface_get_data(target) + 25 * cairo_image_surface_get_stride(target));
     EXPECT_EQ(row[10], 0xFFFF0000u) << c.width;
     EXPECT_EQ(row[90], 0xFF0000FFu) << c.width;
     cairo_surface_destroy(target);

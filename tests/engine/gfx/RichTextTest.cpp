@@ -17,7 +17,8 @@ TEST(RichText, TranslatesTagsAndEscapesEverythingElse) {
       {"a & b < c > d", "a &amp; b &lt; c &gt; d"},
       {"<b>bold</b>", "<span weight=\"bold\">bold</span>"},
       {"<i>x</i><u>y</u><s>z</s>",
-       "<span style=\"italic\">x</span><span underline=\"single\">y</span><span strikethrough=\"true\">z</span>"},
+       "<span style=\"italic\">x</span><span underline=\"single\">y</span><span "
+       "strikethrough=\"true\">z</span>"},
       {"<color=#ff8800>hot</color>", "<span foreground=\"#FF8800\">hot</span>"},
       {"<color=red>r</color>", "<span foreground=\"#FF0000\">r</span>"},
       {"<size=150%>big</size>", "<span size=\"61440\">big</span>"},

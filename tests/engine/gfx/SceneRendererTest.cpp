@@ -106,11 +106,9 @@ TEST_F(TextureOffsetTest, TheOffsetSlidesThePictureLeftAndWrapsIt) {
     double offset;
     std::vector<std::uint32_t> seen;
   } cases[] = {
-      {0.0, {kRed, kRed, kBlue, kBlue}},
-      {0.5, {kBlue, kBlue, kRed, kRed}},
+      {0.0, {kRed, kRed, kBlue, kBlue}},  {0.5, {kBlue, kBlue, kRed, kRed}},
       {0.25, {kRed, kBlue, kBlue, kRed}},  // read from 0.25 on, the last quarter from 0 again
-      {0.75, {kBlue, kRed, kRed, kBlue}},
-      {2.25, {kRed, kBlue, kBlue, kRed}},
+      {0.75, {kBlue, kRed, kRed, kBlue}}, {2.25, {kRed, kBlue, kBlue, kRed}},
   };
   row();
   for (const Case& c : cases) {

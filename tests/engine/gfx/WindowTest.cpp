@@ -35,7 +35,8 @@ class VirtualDisplay {
     for (int number = 90 + getpid() % 50; number < 200 && !m_ready; number += 7) {
       std::string name = ":" + std::to_string(number);
       if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
-      std::vector<std::string> args{"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+      std::vector<std::string> args{"Xvfb",         name,        "-screen", "0",
+                                    "1280x1024x24", "-nolisten", "tcp"};
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -74,8 +75,14 @@ class Recorder : public engine::Component,
                  public engine::PointerUpHandler,
                  public engine::DragHandler {
  public:
-  void onPointerDown(const engine::PointerEventData& e) override { events.push_back("down"); down = e.position; }
-  void onPointerUp(const engine::PointerEventData& e) override { events.push_back("up"); up = e.position; }
+  void onPointerDown(const engine::PointerEventData& e) override {
+    events.push_back("down");
+    down = e.position;
+  }
+  void onPointerUp(const engine::PointerEventData& e) override {
+    events.push_back("up");
+    up = e.position;
+  }
   void onDrag(const engine::PointerEventData&) override {
     if (events.empty() || events.back() != "drag") events.push_back("drag");
   }

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -63,10 +63,18 @@ TEST_F(DataFolderTest, NamesThatCouldLeaveTheFolderAreRefused) {
     bool safe;
   };
   const Case cases[] = {
-      {"playerData.json", true},     {"pictures/a.png", true}, {".hidden", true},
-      {"a..b", true},                {"", false},              {"..", false},
-      {"../outside", false},         {"a/../../outside", false}, {"/etc/passwd", false},
-      {"a//b", false},               {"./a", false},           {"a/", false},
+      {"playerData.json", true},
+      {"pictures/a.png", true},
+      {".hidden", true},
+      {"a..b", true},
+      {"", false},
+      {"..", false},
+      {"../outside", false},
+      {"a/../../outside", false},
+      {"/etc/passwd", false},
+      {"a//b", false},
+      {"./a", false},
+      {"a/", false},
       {std::string("a\0b", 3), false},
   };
   for (const Case& c : cases) {
@@ -99,7 +107,8 @@ TEST_F(DataFolderTest, AFailedStepLeavesTheOldFileWholeAndNoTemporary) {
     EXPECT_FALSE(m_folder.writeText("playerData.json", std::string(100000, 'n'), &error));
     EXPECT_FALSE(error.empty());
     const bool renamed = failing == WriteStep::SyncFolder;
-    EXPECT_EQ(m_folder.readText("playerData.json"), renamed ? std::string(100000, 'n') : "old contents");
+    EXPECT_EQ(m_folder.readText("playerData.json"),
+              renamed ? std::string(100000, 'n') : "old contents");
     EXPECT_EQ(entriesOnDisk(), std::vector<std::string>{"playerData.json"});
   }
 }
@@ -146,8 +155,10 @@ TEST(DataFolderRoot, EnvironmentChoosesTheFolder) {
   ::setenv("XDG_DATA_HOME", "relative", 1);  // ignored unless absolute
   EXPECT_EQ(DataFolder::defaultRoot(), "/srv/home/.local/share/verbora");
   for (const Saved& s : saved) {
-    if (s.set) ::setenv(s.name, s.value.c_str(), 1);
-    else ::unsetenv(s.name);
+    if (s.set)
+      ::setenv(s.name, s.value.c_str(), 1);
+    else
+      ::unsetenv(s.name);
   }
 }
 

@@ -46,11 +46,21 @@ TEST(DateFormat, FormatsThePatternsTheGameStores) {
     const char* text;
   };
   const Case cases[] = {
-      {"dd-MM-yyyy", "05-03-2024"}, {"HH:mm:ss", "07:08:09"},   {"dd:MM:yy", "05:03:24"},
-      {"yyyy", "2024"},             {"MM", "03"},               {"dd", "05"},
-      {"HH", "07"},                 {"mm", "08"},               {"ss", "09"},
-      {"yy", "24"},                 {"d/M/yyyy", "5/3/2024"},   {"h:mm tt", "7:08 AM"},
-      {"ddd, dd MMM", "Tue, 05 Mar"}, {"'day' d", "day 5"},     {"MM/dd/yyyy HH:mm:ss", "03/05/2024 07:08:09"},
+      {"dd-MM-yyyy", "05-03-2024"},
+      {"HH:mm:ss", "07:08:09"},
+      {"dd:MM:yy", "05:03:24"},
+      {"yyyy", "2024"},
+      {"MM", "03"},
+      {"dd", "05"},
+      {"HH", "07"},
+      {"mm", "08"},
+      {"ss", "09"},
+      {"yy", "24"},
+      {"d/M/yyyy", "5/3/2024"},
+      {"h:mm tt", "7:08 AM"},
+      {"ddd, dd MMM", "Tue, 05 Mar"},
+      {"'day' d", "day 5"},
+      {"MM/dd/yyyy HH:mm:ss", "03/05/2024 07:08:09"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);

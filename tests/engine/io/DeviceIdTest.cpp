@@ -19,8 +19,10 @@ class DeviceIdTest : public ::testing::Test {
     setLogSink([](std::string_view) {});
   }
   void TearDown() override {
-    if (m_saved) ::setenv("VERBORA_DEVICE_ID", m_saved->c_str(), 1);
-    else ::unsetenv("VERBORA_DEVICE_ID");
+    if (m_saved)
+      ::setenv("VERBORA_DEVICE_ID", m_saved->c_str(), 1);
+    else
+      ::unsetenv("VERBORA_DEVICE_ID");
     setLogSink(nullptr);
   }
 

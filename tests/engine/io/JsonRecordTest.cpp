@@ -75,8 +75,8 @@ TEST(JsonRecord, MissingAndNullKeysStayEmptyAndUnknownKeysAreIgnored) {
   Level level;
   level.level = 99;  // must be left alone: the key is absent
   std::string error;
-  ASSERT_TRUE(fromJson(R"({"zeta":null,"words":[{"word":"X"}],"extra":{"deep":[1,2]},"time":2})", level,
-                       &error))
+  ASSERT_TRUE(fromJson(R"({"zeta":null,"words":[{"word":"X"}],"extra":{"deep":[1,2]},"time":2})",
+                       level, &error))
       << error;
   EXPECT_EQ(level.zeta, "");
   EXPECT_EQ(level.level, 99);
@@ -87,12 +87,12 @@ TEST(JsonRecord, MissingAndNullKeysStayEmptyAndUnknownKeysAreIgnored) {
 
 TEST(JsonRecord, WrongTypesAndBadTextAreReportedNotThrown) {
   const char* bad[] = {
-      R"({"level":"3"})",            // text where a number belongs
-      R"({"words":{"word":"X"}})",   // object where an array belongs
-      R"({"words":[5]})",            // element of the wrong type
-      R"({"featured":"OWL"})",       // nested record that is not an object
-      R"([1,2])",                    // not an object at all
-      R"({"level":3)",               // truncated
+      R"({"level":"3"})",           // text where a number belongs
+      R"({"words":{"word":"X"}})",  // object where an array belongs
+      R"({"words":[5]})",           // element of the wrong type
+      R"({"featured":"OWL"})",      // nested record that is not an object
+      R"([1,2])",                   // not an object at all
+      R"({"level":3)",              // truncated
       "",
   };
   for (const char* text : bad) {
@@ -119,7 +119,7 @@ TEST(JsonRecord, IntegerFieldsTakeOnlyWholeNumbersInRange) {
       {R"({"small":-1e300})", false, 0, 0},
       {R"({"small":2147483648})", false, 0, 0},
       {R"({"small":-2147483649})", false, 0, 0},
-      {R"({"large":9223372036854775808})", false, 0, 0},   // one past int64
+      {R"({"large":9223372036854775808})", false, 0, 0},  // one past int64
       {R"({"large":9.3e18})", false, 0, 0},
       {R"({"large":18446744073709551616})", false, 0, 0},  // past uint64: a float to the parser
       {R"({"small":true})", false, 0, 0},
@@ -139,7 +139,8 @@ TEST(JsonRecord, IntegerFieldsTakeOnlyWholeNumbersInRange) {
   }
   records::Limits unsignedField;
   std::string error;
-  EXPECT_FALSE(fromJson(R"({"count":-1})", unsignedField, &error)) << "no wrap-around into an unsigned field";
+  EXPECT_FALSE(fromJson(R"({"count":-1})", unsignedField, &error))
+      << "no wrap-around into an unsigned field";
   EXPECT_TRUE(fromJson(R"({"count":4294967295})", unsignedField, &error)) << error;
   EXPECT_EQ(unsignedField.count, 4294967295u);
 }
@@ -147,18 +148,21 @@ TEST(JsonRecord, IntegerFieldsTakeOnlyWholeNumbersInRange) {
 TEST(JsonRecord, TreeAndNestedArrayFields) {
   records::Limits limits;
   std::string error;
-  ASSERT_TRUE(fromJson(R"({"extra":{"a":[1,{"b":null}],"c":"d"},"grid":[[1,2],[],[3]]})", limits, &error))
+  ASSERT_TRUE(
+      fromJson(R"({"extra":{"a":[1,{"b":null}],"c":"d"},"grid":[[1,2],[],[3]]})", limits, &error))
       << error;
   EXPECT_EQ(limits.extra, nlohmann::json::parse(R"({"a":[1,{"b":null}],"c":"d"})"));
   EXPECT_EQ(limits.grid, (std::vector<std::vector<int>>{{1, 2}, {}, {3}}));
   ASSERT_TRUE(fromJson(R"({"extra":7,"grid":[[4]]})", limits, &error)) << error;
   EXPECT_EQ(limits.extra, nlohmann::json(7));
-  EXPECT_EQ(limits.grid, (std::vector<std::vector<int>>{{4}})) << "an array read again replaces the old one";
+  EXPECT_EQ(limits.grid, (std::vector<std::vector<int>>{{4}}))
+      << "an array read again replaces the old one";
   ASSERT_TRUE(fromJson(R"({"extra":null})", limits, &error)) << error;
   EXPECT_EQ(limits.extra, nlohmann::json(7)) << "a null key leaves the field alone";
   EXPECT_FALSE(fromJson(R"({"grid":[[1,"x"]]})", limits, &error));
   EXPECT_NE(error.find("grid[0][1]"), std::string::npos) << error;
-  EXPECT_FALSE(fromJson(R"({"grid":[[1,null]]})", limits, &error)) << "a null element is no integer";
+  EXPECT_FALSE(fromJson(R"({"grid":[[1,null]]})", limits, &error))
+      << "a null element is no integer";
 }
 
 // The reader takes the text straight into the fields; the tree path
@@ -194,7 +198,8 @@ TEST(JsonRecord, TheDirectReaderAgreesWithTheTreeOnMutatedDocuments) {
       if (treeOk) {
         // The tree path truncates fractions into int fields and takes null
         // elements; the direct reader refuses both. Otherwise they agree.
-        bool lenient = text.find('.') != std::string::npos || text.find("null") != std::string::npos ||
+        bool lenient = text.find('.') != std::string::npos ||
+                       text.find("null") != std::string::npos ||
                        text.find('e') != std::string::npos;
         if (!lenient) {
           ASSERT_TRUE(directOk) << error;
@@ -215,10 +220,14 @@ TEST(JsonRecord, TheDirectReaderAgreesWithTheTreeOnMutatedDocuments) {
 }
 
 TEST(JsonRecord, InvalidUtf8IsReplacedOnWrite) {
-  Word word{std::string("ab\xff\xfe" "c"), 3};
+  Word word{std::string("ab\xff\xfe"
+                        "c"),
+            3};
   std::string text;
   ASSERT_NO_THROW(text = toJson(word));
-  EXPECT_EQ(text, "{\"word\":\"ab\xEF\xBF\xBD\xEF\xBF\xBD" "c\",\"length\":3}");
+  EXPECT_EQ(text,
+            "{\"word\":\"ab\xEF\xBF\xBD\xEF\xBF\xBD"
+            "c\",\"length\":3}");
   Word back;
   EXPECT_TRUE(fromJson(text, back));
 }
@@ -229,11 +238,23 @@ TEST(Decimal, ParsesSignedIntegersAndFallsBackOnAnythingElse) {
     std::optional<int> value;
   };
   const Case cases[] = {
-      {"1000", 1000},     {"-5", -5},          {"+7", 7},          {"  42\t", 42},
-      {"007", 7},         {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-      {"", std::nullopt}, {"   ", std::nullopt}, {"2147483648", std::nullopt}, {"12a", std::nullopt},
-      {"1 2", std::nullopt}, {"+-1", std::nullopt}, {"--1", std::nullopt}, {"1.5", std::nullopt},
-      {"0x10", std::nullopt}, {"+", std::nullopt},
+      {"1000", 1000},
+      {"-5", -5},
+      {"+7", 7},
+      {"  42\t", 42},
+      {"007", 7},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"12a", std::nullopt},
+      {"1 2", std::nullopt},
+      {"+-1", std::nullopt},
+      {"--1", std::nullopt},
+      {"1.5", std::nullopt},
+      {"0x10", std::nullopt},
+      {"+", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 #include <thread>
 
 namespace verbora::io {
@@ -45,13 +45,19 @@ TEST(OpenUrl, OnlyWebAndMailAddressesReachTheOpener) {
     bool accepted;
   };
   const Case cases[] = {
-      {"https://example.org/privacy", true}, {"HTTP://example.org", true},
+      {"https://example.org/privacy", true},
+      {"HTTP://example.org", true},
       {"mailto:feedback@example.org?subject=Verbora", true},
-      {"file:///etc/passwd", false},         {"javascript:alert(1)", false},
-      {"https://", false},                   {"https:///path", false},
-      {"mailto:", false},                    {"--help", false},
-      {"https://a.org/ x", false},           {"https://a.org/\nx", false},
-      {"example.org", false},                {"", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"https://", false},
+      {"https:///path", false},
+      {"mailto:", false},
+      {"--help", false},
+      {"https://a.org/ x", false},
+      {"https://a.org/\nx", false},
+      {"example.org", false},
+      {"", false},
   };
   std::vector<std::string> expected;
   for (const Case& c : cases) {
@@ -127,7 +133,9 @@ TEST(Log, LinesAreStructuredEscapedAndDebugFollowsTheSwitch) {
   setDebugLogging(false);
   setLogSink(nullptr);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], R"(level=info component=web msg="request finished" status=404 url="http://h/a b" ok=false)");
+  EXPECT_EQ(
+      lines[0],
+      R"(level=info component=web msg="request finished" status=404 url="http://h/a b" ok=false)");
   EXPECT_EQ(lines[1], R"(level=debug component=web msg=shown text="line\nbreak \"q\"")");
 }
 

@@ -1,12 +1,12 @@
 #include "tests/engine/io/TestHttpServer.h"
 
 #include <arpa/inet.h>
-#include <cctype>
-#include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cctype>
+#include <chrono>
 
 namespace verbora::io::testing {
 namespace {
@@ -33,9 +33,11 @@ void sendAll(int fd, const std::string& data) {
   }
 }
 
-std::string reply(int status, const char* reason, const std::string& body, const std::string& extra = "") {
-  return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " +
-         std::to_string(body.size()) + "\r\nConnection: close\r\n" + extra + "\r\n" + body;
+std::string reply(int status, const char* reason, const std::string& body,
+                  const std::string& extra = "") {
+  return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" +
+         extra + "\r\n" + body;
 }
 
 }  // namespace
@@ -81,7 +83,8 @@ void TestHttpServer::serve(int connection) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   auto readMore = [&] {
     pollfd waiting{connection, POLLIN, 0};
-    if (::poll(&waiting, 1, 20) <= 0) return !m_stopping && std::chrono::steady_clock::now() < deadline;
+    if (::poll(&waiting, 1, 20) <= 0)
+      return !m_stopping && std::chrono::steady_clock::now() < deadline;
     ssize_t count = ::recv(connection, buffer, sizeof buffer, 0);
     if (count <= 0) return false;
     data.append(buffer, static_cast<std::size_t>(count));

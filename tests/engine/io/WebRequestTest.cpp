@@ -17,7 +17,8 @@ class WebRequestTest : public ::testing::Test {
   // letting a hang stall the run.
   void waitFor(const std::shared_ptr<WebRequest>& request) {
     auto deadline = std::chrono::steady_clock::now() + 15s;
-    while (!request->isDone() && std::chrono::steady_clock::now() < deadline) m_client.pollFor(20ms);
+    while (!request->isDone() && std::chrono::steady_clock::now() < deadline)
+      m_client.pollFor(20ms);
     ASSERT_TRUE(request->isDone()) << "watchdog: " << request->url() << " did not finish";
   }
 
@@ -83,8 +84,10 @@ TEST_F(WebRequestTest, FailuresAreSortedIntoTheirKinds) {
   };
   const Case cases[] = {
       {m_server.baseUrl() + "/missing", WebResult::ProtocolError, 404},
-      {"http://127.0.0.1:" + std::to_string(testing::closedPort()) + "/", WebResult::ConnectionError, 0},
-      {m_server.baseUrl() + "/to-file", WebResult::ConnectionError, 302},  // redirect off the web refused
+      {"http://127.0.0.1:" + std::to_string(testing::closedPort()) + "/",
+       WebResult::ConnectionError, 0},
+      {m_server.baseUrl() + "/to-file", WebResult::ConnectionError,
+       302},  // redirect off the web refused
       {"ftp://127.0.0.1/file", WebResult::ConnectionError, 0},
       {"not a url", WebResult::ConnectionError, 0},
   };

@@ -86,7 +86,9 @@ TEST_F(TweenTest, ShakeReturnsToStartAndYoyoLoops) {
   EXPECT_NEAR(node.localPosition().x, 10, 1e-9);
   EXPECT_NEAR(node.localPosition().y, 20, 1e-9);
 
-  tween::value(node, 0, 1, 0.5, [&](double v) { node.setAlpha(v); }).setEase(Ease::Linear).setLoops(2, LoopMode::Yoyo);
+  tween::value(node, 0, 1, 0.5, [&](double v) { node.setAlpha(v); })
+      .setEase(Ease::Linear)
+      .setLoops(2, LoopMode::Yoyo);
   engine.runFor(0.5, 0.1);
   EXPECT_NEAR(node.alpha(), 1.0, 1e-9);
   engine.runFor(0.5, 0.1);

@@ -65,7 +65,8 @@ TEST(SceneKit, VisualsTakeTheirWholeLookAndLetPointersThrough) {
   EXPECT_FALSE(label.wrap());
   EXPECT_FALSE(label.raycastTarget());
 
-  Image& picture = addPicture(place(root, "Icon", {0, 0}, {}, {64, 64}), "icon:coin", Color{1, 1, 1, 0.5f});
+  Image& picture =
+      addPicture(place(root, "Icon", {0, 0}, {}, {64, 64}), "icon:coin", Color{1, 1, 1, 0.5f});
   EXPECT_EQ(picture.picture(), "icon:coin");
   EXPECT_EQ(picture.drawMode(), DrawMode::PreserveAspect);
   EXPECT_EQ(picture.color(), (Color{1, 1, 1, 0.5f}));
@@ -97,7 +98,8 @@ TEST(SceneKit, ButtonRunsItsBoundActionOnEachClick) {
 
   // A second binding on the same node reuses its Button; both actions run.
   int other = 0;
-  Button& again = addButton(node, [&other] { ++other; }, 1.0);
+  Button& again = addButton(
+      node, [&other] { ++other; }, 1.0);
   EXPECT_EQ(&again, &button);
   EXPECT_EQ(button.pressedScale(), 1.0);
   button.click();
@@ -122,8 +124,8 @@ TEST(SceneKit, ButtonBoundToAComponentDoesNothingOnceTheComponentIsGone) {
   int hits = 0;
   Counter& counter = holder.addComponent<Counter>();
   counter.hits = &hits;
-  Button& button = addButton(place(root, "Bump", {0.5, 0.5}, {}, {100, 100}), counter.handleAs<Counter>(),
-                             &Counter::bump);
+  Button& button = addButton(place(root, "Bump", {0.5, 0.5}, {}, {100, 100}),
+                             counter.handleAs<Counter>(), &Counter::bump);
   button.click();
   EXPECT_EQ(hits, 1);
   holder.destroy();

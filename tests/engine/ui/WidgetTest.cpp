@@ -34,7 +34,10 @@ TEST(GridLayout, PlacesCellsInReadingOrderFromTopLeft) {
   for (int i = 0; i < 7; ++i) grid.createChild(std::to_string(i + 1)).addComponent<Image>();
   engine.frame(0.016);
 
-  struct Expect { int index; double x, y; };
+  struct Expect {
+    int index;
+    double x, y;
+  };
   // Centre of cell (row r, col c) = (5 + c*110 + 50, 500 - 5 - r*110 - 50).
   const Expect table[] = {{0, 55, 445}, {1, 165, 445}, {2, 275, 445}, {3, 55, 335}, {6, 55, 225}};
   for (const auto& e : table) {
@@ -80,7 +83,8 @@ class SnapTest : public ::testing::Test {
     content.setPivot({0, 0.5});
     auto& stack = content.addComponent<HorizontalStack>();
     stack.setFitContent(true);
-    for (int i = 0; i < 4; ++i) content.createChild("panel" + std::to_string(i)).setSizeDelta({400, 200});
+    for (int i = 0; i < 4; ++i)
+      content.createChild("panel" + std::to_string(i)).setSizeDelta({400, 200});
     snap = &view.addComponent<ScrollSnap>();
     snap->setContent(content);
     selected = snap->onPanelSelected().subscribe([this](int i) { picks.push_back(i); });

@@ -37,7 +37,8 @@ TEST(FaultProxyTest, EachFaultReachesTheClientAsItsKindOfFailureAndIsCounted) {
     SCOPED_TRACE(faultName(c.fault));
     proxy.resetCount();
     proxy.setFault(c.fault);
-    auto request = client.send(io::WebRequest::post(proxy.baseUrl() + "updatecoins.php", "{}", "application/json"));
+    auto request = client.send(
+        io::WebRequest::post(proxy.baseUrl() + "updatecoins.php", "{}", "application/json"));
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (!request->isDone() && std::chrono::steady_clock::now() < deadline) client.pollFor(10ms);
     ASSERT_TRUE(request->isDone());
