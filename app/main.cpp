@@ -43,6 +43,7 @@
 #include "core/Scenes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/gfx/ControllerRumble.h"
 #include "engine/gfx/SdlClipboard.h"
 #include "engine/gfx/Snapshot.h"
 #include "engine/gfx/Window.h"
@@ -50,6 +51,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/io/WebClient.h"
 #include "services/LocalNotificationStore.h"
+#include "services/Vibration.h"
 
 #include <SDL.h>
 
@@ -199,6 +201,25 @@ double peakResidentMiB() {
   return kib / 1024.0;
 }
 
+// The board's vibration on a controller's rumble: a pattern rumbles for its
+// first vibrating span (controllers have no pattern player).
+class RumbleVibration : public VibrationDevice {
+ public:
+  explicit RumbleVibration(gfx::ControllerRumble* rumble) : m_rumble(rumble) {}
+  void vibrate(std::int64_t milliseconds) override {
+    if (m_rumble) m_rumble->rumble(milliseconds);
+  }
+  void vibratePattern(const std::vector<std::int64_t>& pattern, int) override {
+    if (m_rumble && pattern.size() > 1) m_rumble->rumble(pattern[1]);
+  }
+  void cancel() override {
+    if (m_rumble) m_rumble->stop();
+  }
+
+ private:
+  gfx::ControllerRumble* m_rumble;
+};
+
 int play(double measureSeconds) {
   gfx::PictureLibrary pictures;
   theme::installArtKit(pictures, theme::defaultAssetsFolder());
@@ -210,6 +231,11 @@ int play(double measureSeconds) {
     return 1;
   }
   gfx::installSdlClipboard();
+  // Vibration rumbles a connected game controller where one can; without
+  // one the board's vibration does nothing, as on a phone without a motor.
+  std::unique_ptr<gfx::ControllerRumble> rumble = gfx::ControllerRumble::open();
+  RumbleVibration vibration(rumble.get());
+  if (rumble) Vibration::setDevice(&vibration);
   theme::registerFontKeys(window->renderer());
   audio::AudioSystem sound(audio::AudioSystem::openDefaultBackend());
   {
@@ -248,6 +274,7 @@ int play(double measureSeconds) {
     if (APIManager* api = APIManager::Instance()) api->flushOutbox();
   }
   io::Clipboard::install(nullptr);
+  Vibration::setDevice(nullptr);
   return 0;
 }
 

@@ -11,11 +11,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/WidgetTweens.h"
+#include "services/Vibration.h"
 #include "wordsearch/GameActivityPort.h"
 #include "wordsearch/GameManager.h"
 #include "wordsearch/HintScript.h"
 #include "wordsearch/MouseDetect.h"
-#include "wordsearch/Vibration.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollSnap.h"
-#include "wordsearch/Vibration.h"
+#include "services/Vibration.h"
 
 namespace verbora::testing {
 namespace {

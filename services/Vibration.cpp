@@ -1,4 +1,4 @@
-#include "wordsearch/Vibration.h"
+#include "services/Vibration.h"
 
 namespace verbora {
 
