@@ -7,12 +7,14 @@
 namespace verbora::gfx {
 
 std::unique_ptr<ControllerRumble> ControllerRumble::open() {
-  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return nullptr;
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    return nullptr;
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
     if (!SDL_IsGameController(i)) continue;
     SDL_GameController* controller = SDL_GameControllerOpen(i);
     if (!controller) continue;
-    if (SDL_GameControllerHasRumble(controller)) return std::unique_ptr<ControllerRumble>(new ControllerRumble(controller));
+    if (SDL_GameControllerHasRumble(controller))
+      return std::unique_ptr<ControllerRumble>(new ControllerRumble(controller));
     SDL_GameControllerClose(controller);
   }
   return nullptr;
