@@ -14,6 +14,8 @@
 
 #include <utility>  // before Asio: its coroutine header needs std::exchange
 
+#include "bench/realtime/BenchProcess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <boost/asio.hpp>
@@ -55,98 +57,18 @@ std::int64_t nowNanoseconds() {
 enum class Server { verbora, bare };
 
 // One of the two servers as a child process on an ephemeral port.
-class ServerProcess {
- public:
-  ServerProcess(Server server, int threads) {
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string folder = std::string(self, length > 0 ? length : 0);
-    folder = folder.substr(0, folder.rfind('/'));
-    std::vector<std::string> arguments;
-    std::string threadText = std::to_string(threads);
-    if (server == Server::verbora) {
-      // No room-attempt bound: the load client makes 2,500 rooms from one
-      // address in a second.
-      arguments = {folder + "/verbora-realtime",
-                   "--port",
-                   "0",
-                   "--threads",
-                   threadText,
-                   "--log-rooms",
-                   "0",
-                   "--max-connections",
-                   "15000",
-                   "--join-rate",
-                   "1e6",
-                   "--join-burst",
-                   "1e6",
-                   "--address-join-rate",
-                   "1e7",
-                   "--address-join-burst",
-                   "1e7"};
-    } else {
-      arguments = {folder + "/bench-realtime-bare", "--port", "0", "--threads", threadText};
-    }
-    int output[2];
-    if (pipe(output) != 0) return;
-    m_pid = fork();
-    if (m_pid == 0) {
-      dup2(output[1], STDOUT_FILENO);
-      ::close(output[0]);
-      ::close(output[1]);
-      std::vector<char*> argv;
-      for (std::string& argument : arguments) argv.push_back(argument.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    ::close(output[1]);
-    std::string line;
-    pollfd descriptor{output[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && ::poll(&descriptor, 1, 10000) > 0) {
-      char c;
-      if (::read(output[0], &c, 1) != 1) break;
-      line += c;
-    }
-    ::close(output[0]);
-    if (line.starts_with("listening port=")) m_port = std::atoi(line.c_str() + 15);
-  }
-  ~ServerProcess() {
-    if (m_pid <= 0) return;
-    ::kill(m_pid, SIGTERM);
-    waitpid(m_pid, nullptr, 0);
-  }
-  int port() const { return m_port; }
-  long residentKilobytes() const {
-    std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
-    std::string key;
-    while (status >> key) {
-      if (key == "VmRSS:") {
-        long value = 0;
-        status >> value;
-        return value;
-      }
-    }
-    return 0;
-  }
-  // User plus system CPU seconds used so far.
-  double cpuSeconds() const {
-    std::ifstream stat("/proc/" + std::to_string(m_pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    auto close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string skip;
-    for (int i = 3; i < 14; ++i) fields >> skip;  // fields 3..13
-    long user = 0, system = 0;
-    fields >> user >> system;
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  }
-
- private:
-  pid_t m_pid = -1;
-  int m_port = 0;
-};
+// The service under load or the bare baseline, with the flags the load needs.
+BenchProcess startServer(Server server, int threads) {
+  const std::string threadText = std::to_string(threads);
+  if (server == Server::bare)
+    return BenchProcess("bench-realtime-bare", {"--port", "0", "--threads", threadText});
+  // No room-attempt bound: the load client makes 2,500 rooms from one
+  // address in a second.
+  return BenchProcess("verbora-realtime",
+                      {"--port", "0", "--threads", threadText, "--log-rooms", "0",
+                       "--max-connections", "15000", "--join-rate", "1e6", "--join-burst", "1e6",
+                       "--address-join-rate", "1e7", "--address-join-burst", "1e7"});
+}
 
 // What every client of one run shares; counters are touched from every
 // client thread.
@@ -344,7 +266,7 @@ void BM_RelayBesideBaseline(benchmark::State& state) {
   const int connections = static_cast<int>(state.range(1));
   const double rate = static_cast<double>(state.range(2));
   state.SetLabel(nameOf(server));
-  ServerProcess process(server, 4);
+  BenchProcess process = startServer(server, 4);
   if (process.port() == 0) return state.SkipWithError("server did not start");
   for (auto _ : state) {
     Run run;
@@ -425,7 +347,7 @@ void BM_IdleBesideBaseline(benchmark::State& state) {
   auto server = static_cast<Server>(state.range(0));
   const int connections = static_cast<int>(state.range(1));
   state.SetLabel(nameOf(server));
-  ServerProcess process(server, 1);
+  BenchProcess process = startServer(server, 1);
   if (process.port() == 0) return state.SkipWithError("server did not start");
   for (auto _ : state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -8,6 +8,7 @@
 // included, measured on one clock because both ends live in this process;
 // it includes up to one pass of the client poll loop.
 
+#include "bench/realtime/BenchProcess.h"
 #include "realtime/client/RealtimeClient.h"
 
 #include <benchmark/benchmark.h>
@@ -39,60 +40,6 @@ std::int64_t nowNanoseconds() {
 }
 
 // verbora-realtime as a child process on an ephemeral port.
-class ServiceProcess {
- public:
-  ServiceProcess() {
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string binary = std::string(self, length > 0 ? length : 0);
-    binary = binary.substr(0, binary.rfind('/')) + "/verbora-realtime";
-    int output[2];
-    if (pipe(output) != 0) return;
-    m_pid = fork();
-    if (m_pid == 0) {
-      dup2(output[1], STDOUT_FILENO);
-      ::close(output[0]);
-      ::close(output[1]);
-      execl(binary.c_str(), binary.c_str(), "--port", "0", "--threads", "4", "--log-rooms", "0",
-            "--max-connections", "5000", nullptr);
-      _exit(127);
-    }
-    ::close(output[1]);
-    std::string line;
-    pollfd descriptor{output[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && ::poll(&descriptor, 1, 10000) > 0) {
-      char c;
-      if (::read(output[0], &c, 1) != 1) break;
-      line += c;
-    }
-    ::close(output[0]);
-    if (line.starts_with("listening port=")) m_port = std::atoi(line.c_str() + 15);
-  }
-  ~ServiceProcess() {
-    if (m_pid <= 0) return;
-    ::kill(m_pid, SIGTERM);
-    waitpid(m_pid, nullptr, 0);
-  }
-  std::string url() const { return "ws://127.0.0.1:" + std::to_string(m_port) + "/"; }
-  bool started() const { return m_port > 0; }
-  // Resident memory of the service in KiB.
-  long residentKilobytes() const {
-    std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
-    std::string key;
-    while (status >> key) {
-      if (key == "VmRSS:") {
-        long value = 0;
-        status >> value;
-        return value;
-      }
-    }
-    return 0;
-  }
-
- private:
-  pid_t m_pid = -1;
-  int m_port = 0;
-};
 
 struct BenchPlayer {
   RealtimeClient client;
@@ -183,7 +130,8 @@ void runWorker(Worker& worker, const std::string& url, int firstRoom, int rooms,
 void BM_RoomsRelayingCalls(benchmark::State& state) {
   const int connections = static_cast<int>(state.range(0));
   const double callsPerSecond = static_cast<double>(state.range(1));
-  ServiceProcess service;
+  BenchProcess service("verbora-realtime", {"--port", "0", "--threads", "4", "--log-rooms", "0",
+                                            "--max-connections", "5000"});
   if (!service.started()) return state.SkipWithError("verbora-realtime did not start");
   const int rooms = connections / kPlayersPerRoom;
   for (auto _ : state) {
@@ -240,7 +188,8 @@ BENCHMARK(BM_RoomsRelayingCalls)
 
 void BM_IdleConnectionMemory(benchmark::State& state) {
   const int connections = static_cast<int>(state.range(0));
-  ServiceProcess service;
+  BenchProcess service("verbora-realtime", {"--port", "0", "--threads", "4", "--log-rooms", "0",
+                                            "--max-connections", "5000"});
   if (!service.started()) return state.SkipWithError("verbora-realtime did not start");
   for (auto _ : state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
