@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SceneKit.h"
 #include "events/ChallengeRotation.h"
 #include "events/EventReward.h"
 #include "wordsearch/GameActivityManager.h"
@@ -21,10 +22,6 @@ namespace verbora {
 namespace {
 
 EventComplete* g_instance = nullptr;
-
-void show(const engine::NodeHandle& handle, bool shown) {
-  if (engine::Node* node = handle.get()) node->setActive(shown);
-}
 
 void setText(const engine::ComponentHandle<ui::Label>& label, const std::string& text) {
   if (ui::Label* l = label.get()) l->setText(text);
@@ -65,10 +62,10 @@ void EventComplete::onEventComplete(bool isWin) {
   if (m_shown) return;
   m_shown = true;
   m_win = isWin;
-  show(bg, true);
-  show(eventCompleteObj, true);
-  show(winObj, false);
-  show(lossObj, false);
+  ui::setShown(bg, true);
+  ui::setShown(eventCompleteObj, true);
+  ui::setShown(winObj, false);
+  ui::setShown(lossObj, false);
   if (ui::Button* home = homeBtn.get()) home->setInteractable(false);
 
   DataController* data = DataController::Instance();
@@ -88,7 +85,7 @@ void EventComplete::onEventComplete(bool isWin) {
   myReward = kind.value_or(RewardEnum::Coin);
   m_powerUp = kind && *kind != RewardEnum::Coin;
   m_rewardAmount = kind && isWin ? amount : 0;
-  show(HeaderReward, m_powerUp);
+  ui::setShown(HeaderReward, m_powerUp);
   if (ui::Image* icon = RewardEarnIcon.get())
     icon->setPicture(std::string(rewardPicture(myReward)));
   if (m_powerUp) {
@@ -101,7 +98,7 @@ void EventComplete::onEventComplete(bool isWin) {
           "+" + std::to_string(m_rewardAmount) + (kind ? events::rewardSuffix(type) : ""));
 
   if (!isWin) {
-    show(lossObj, true);
+    ui::setShown(lossObj, true);
     setText(msg_1,
             daily ? "You could not complete the challenge!" : "You could not complete the event!");
     setText(msg_2, "Be Faster next time!");
@@ -110,7 +107,7 @@ void EventComplete::onEventComplete(bool isWin) {
     return;
   }
 
-  show(winObj, true);
+  ui::setShown(winObj, true);
   setText(msg_1, daily ? "You successfully completed the challenge"
                        : "You successfully completed the event in time!");
   setText(msg_2, "You were too fast!");

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SceneKit.h"
 #include "events/EventReward.h"
 #include "events/EventSelectAnimation.h"
 
@@ -19,10 +20,6 @@ namespace {
 
 constexpr const char* kTick = "callEverySecond";
 
-void show(const engine::NodeHandle& handle, bool shown) {
-  if (engine::Node* node = handle.get()) node->setActive(shown);
-}
-
 }  // namespace
 
 void EventGrid::onSetEventData(const StoreGameEvents& record, const GameEvents* event) {
@@ -30,8 +27,8 @@ void EventGrid::onSetEventData(const StoreGameEvents& record, const GameEvents* 
   todayDate = io::Clock::instance().now();
   time_given_to_complete_event = record.time_given_minutes;
   if (ui::Label* title = titleTxt.get()) title->setText(record.gameplay_theme);
-  show(eventCompleteIcon, false);
-  show(eventIcon, true);
+  ui::setShown(eventCompleteIcon, false);
+  ui::setShown(eventIcon, true);
   eventQueData = LevelData{};
   eventQueData.image_url = record.image_url;
   eventQueData.words = record.gameplay_words;
@@ -50,8 +47,8 @@ void EventGrid::onSetEventData(const StoreGameEvents& record, const GameEvents* 
   }
 
   if (record.status == static_cast<int>(GameEventsStatus::Running)) {
-    show(eventStatus, false);
-    show(blockerObj, false);
+    ui::setShown(eventStatus, false);
+    ui::setShown(blockerObj, false);
     if (event) {
       sDT = eventStart(*event);
       eDT = eventEnd(*event);
@@ -67,15 +64,15 @@ void EventGrid::onSetEventData(const StoreGameEvents& record, const GameEvents* 
     }
     return;
   }
-  show(timerSection, false);
-  show(particles, false);
-  show(eventStatus, true);
-  show(blockerObj, true);
+  ui::setShown(timerSection, false);
+  ui::setShown(particles, false);
+  ui::setShown(eventStatus, true);
+  ui::setShown(blockerObj, true);
   const bool upcoming = record.status == static_cast<int>(GameEventsStatus::UpComing);
-  show(eventUpcoming, upcoming);
-  show(eventComplete, !upcoming);
-  show(eventCompleteIcon, !upcoming);
-  show(eventIcon, upcoming);
+  ui::setShown(eventUpcoming, upcoming);
+  ui::setShown(eventComplete, !upcoming);
+  ui::setShown(eventCompleteIcon, !upcoming);
+  ui::setShown(eventIcon, upcoming);
   if (ui::Button* play = plyButton.get()) play->setInteractable(false);
 }
 

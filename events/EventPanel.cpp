@@ -4,20 +4,15 @@
 #include "core/BackendPort.h"
 #include "engine/core/Node.h"
 #include "engine/io/Clock.h"
+#include "engine/ui/SceneKit.h"
 #include "events/EventGrid.h"
 
 namespace verbora {
 
-namespace {
-
-void show(const engine::NodeHandle& handle, bool shown) {
-  if (engine::Node* node = handle.get()) node->setActive(shown);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void EventPanel::start() {
-  show(noEventObj, false);
+  ui::setShown(noEventObj, false);
   todayDate = io::Clock::instance().now();
   CreateEvents();
 }
@@ -35,13 +30,13 @@ void EventPanel::CreateEvents() {
 void EventPanel::CreateEvents(const std::vector<StoreGameEvents>& listed,
                               const std::vector<GameEvents>& content, std::size_t challengeCount) {
   if (isDailyChallenge) {
-    show(eventSection, false);
-    show(dailyChallengeSection, challengeCount > 0);
-    show(noEventObj, challengeCount == 0);
+    ui::setShown(eventSection, false);
+    ui::setShown(dailyChallengeSection, challengeCount > 0);
+    ui::setShown(noEventObj, challengeCount == 0);
     return;
   }
-  show(eventSection, true);
-  show(dailyChallengeSection, false);
+  ui::setShown(eventSection, true);
+  ui::setShown(dailyChallengeSection, false);
   for (auto& card : m_cards) {
     if (EventGrid* grid = card.get()) grid->node().destroy();
   }
@@ -63,7 +58,7 @@ void EventPanel::CreateEvents(const std::vector<StoreGameEvents>& listed,
       m_cards.push_back(grid->handleAs<EventGrid>());
     }
   }
-  show(noEventObj, listed.empty());
+  ui::setShown(noEventObj, listed.empty());
 }
 
 }  // namespace verbora

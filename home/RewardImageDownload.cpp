@@ -11,6 +11,7 @@
 #include "engine/io/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SceneKit.h"
 #include "services/NativeServices.h"
 
 #include <algorithm>
@@ -20,10 +21,6 @@
 namespace verbora {
 
 namespace {
-
-void show(const engine::NodeHandle& handle, bool shown) {
-  if (engine::Node* node = handle.get()) node->setActive(shown);
-}
 
 bool isPng(const std::string& bytes) {
   return bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
@@ -61,8 +58,8 @@ void RewardImageDownload::onDownloadImage(int lvlIndex, bool isOpen, std::string
   imgURL = std::move(url);
   lvlNo = lvlIndex;
   isUnlock = isOpen;
-  show(claimObj, false);
-  show(lockObj, !isUnlock);
+  ui::setShown(claimObj, false);
+  ui::setShown(lockObj, !isUnlock);
   if (ui::Label* number = levelTxt.get()) number->setText("Level " + std::to_string(lvlNo));
   if (imgURL.empty()) return;
   startTask(download());
@@ -103,16 +100,16 @@ engine::Task RewardImageDownload::download() {
 }
 
 void RewardImageDownload::showUnlocked() {
-  show(lockObj, false);
-  show(claimObj, hasPicture());
+  ui::setShown(lockObj, false);
+  ui::setShown(claimObj, hasPicture());
 }
 
 void RewardImageDownload::levelUnlocked() {
   const DataController* data = DataController::Instance();
   if (!data || data->currentLeagueLevel != lvlNo + 1) return;
   isUnlock = true;
-  show(lockObj, false);
-  show(claimObj, hasPicture());
+  ui::setShown(lockObj, false);
+  ui::setShown(claimObj, hasPicture());
 }
 
 void RewardImageDownload::onClaimBtn() {

@@ -9,16 +9,13 @@
 #include "engine/core/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SceneKit.h"
 
 #include <memory>
 
 namespace verbora {
 
 namespace {
-
-void show(const engine::NodeHandle& handle, bool shown) {
-  if (engine::Node* node = handle.get()) node->setActive(shown);
-}
 
 // The stored entry of league `id` (1-based), or null.
 StoreEventLeague* storedLeague(int id) {
@@ -67,14 +64,14 @@ void RewardLeagueGrid::onSetRewardLeagueData(int n, const GameRewards& rewards) 
   const auto slots = prizeSlots(rewards);
   for (std::size_t i = 0; i < powers.size(); ++i) {
     LeaguePower& slot = powers[i];
-    show(slot.powerObj, false);
+    ui::setShown(slot.powerObj, false);
     if (i >= slots.size()) continue;
     const std::string* icons[] = {&coin, &bomb, &rocket, &hint};
     if (ui::Image* icon = slot.powerIcon.get())
       icon->setPicture(*icons[static_cast<int>(slots[i].kind)]);
     if (ui::Label* amount = slot.powerTxt.get())
       amount->setText("x" + std::to_string(slots[i].amount));
-    show(slot.powerObj, true);
+    ui::setShown(slot.powerObj, true);
   }
 }
 
@@ -82,9 +79,9 @@ void RewardLeagueGrid::showState() {
   const StoreEventLeague* stored = storedLeague(leagueId);
   const bool unlocked = stored && stored->isUnlocked;
   const bool claimed = stored && stored->isClaimed;
-  show(lockObj, !unlocked && !claimed);
-  show(claimObj, unlocked && !claimed);
-  show(claimedObj, claimed);
+  ui::setShown(lockObj, !unlocked && !claimed);
+  ui::setShown(claimObj, unlocked && !claimed);
+  ui::setShown(claimedObj, claimed);
 }
 
 void RewardLeagueGrid::leagueFinish(int completeLeagueID) {

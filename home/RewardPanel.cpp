@@ -7,6 +7,7 @@
 #include "core/DataController.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SceneKit.h"
 #include "home/RewardLeagueGrid.h"
 #include "home/RewardLevelGrid.h"
 
@@ -15,10 +16,6 @@ namespace verbora {
 namespace {
 
 RewardPanel* g_instance = nullptr;
-
-void show(const engine::NodeHandle& handle, bool shown) {
-  if (engine::Node* node = handle.get()) node->setActive(shown);
-}
 
 }  // namespace
 
@@ -102,12 +99,12 @@ void RewardPanel::buildLeagues() {
 }
 
 void RewardPanel::showPage(bool levels) {
-  show(LevelObj, levels);
-  show(LeagueObj, !levels);
-  show(LevelBtn, levels);
-  show(UnselectLevel, !levels);
-  show(LeaugeBtn, !levels);
-  show(UnselectLeauge, levels);
+  ui::setShown(LevelObj, levels);
+  ui::setShown(LeagueObj, !levels);
+  ui::setShown(LevelBtn, levels);
+  ui::setShown(UnselectLevel, !levels);
+  ui::setShown(LeaugeBtn, !levels);
+  ui::setShown(UnselectLeauge, levels);
   if (ui::Label* text = LevelBtnTxt.get()) text->setColor(levels ? selectedText : unselectedText);
   if (ui::Label* text = LeaugeBtnTxt.get()) text->setColor(levels ? unselectedText : selectedText);
 }

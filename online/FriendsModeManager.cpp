@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SceneKit.h"
 #include "online/MatchRules.h"
 #include "online/RealtimeManager.h"
 #include "online/SearchPlayer.h"
@@ -25,10 +26,6 @@ FriendsModeManager* g_instance = nullptr;
 
 void click() {
   if (AudioManager* audio = AudioManager::Instance()) audio->onBtnClick();
-}
-
-void setShown(const engine::NodeHandle& node, bool shown) {
-  if (node) node->setActive(shown);
 }
 
 bool shown(const engine::NodeHandle& node) { return node && node->activeSelf(); }
@@ -52,16 +49,16 @@ void FriendsModeManager::onDestroy() {
 
 void FriendsModeManager::start() {
   profileUpdate();
-  setShown(commonHeader, true);
-  setShown(friendModeHeader, false);
-  setShown(plyBtn, false);
-  setShown(infoTxt, true);
-  setShown(searchForRoomCreator, true);
-  setShown(searchForRoomJoiner, false);
-  setShown(mainOptions, true);
-  setShown(searchRoomOptions, false);
-  setShown(joinRoomOptions, false);
-  setShown(leaveRoomConfirmObj, false);
+  ui::setShown(commonHeader, true);
+  ui::setShown(friendModeHeader, false);
+  ui::setShown(plyBtn, false);
+  ui::setShown(infoTxt, true);
+  ui::setShown(searchForRoomCreator, true);
+  ui::setShown(searchForRoomJoiner, false);
+  ui::setShown(mainOptions, true);
+  ui::setShown(searchRoomOptions, false);
+  ui::setShown(joinRoomOptions, false);
+  ui::setShown(leaveRoomConfirmObj, false);
 }
 
 void FriendsModeManager::onEnable() {
@@ -129,7 +126,7 @@ void FriendsModeManager::connectedToLobby() {
   } else {
     hideOtherPanel();
     loading(false, "Loading..");
-    setShown(joinRoomOptions, true);
+    ui::setShown(joinRoomOptions, true);
     setHeader("Join Room", "Enter Room Code");
   }
 }
@@ -152,8 +149,8 @@ void FriendsModeManager::roomCreateSuccessfully(const std::string& roomName) {
 void FriendsModeManager::joinRoomSuccess() {
   hideOtherPanel();
   loading(false, "Loading..");
-  setShown(joinRoomOptions, false);
-  setShown(searchRoomOptions, true);
+  ui::setShown(joinRoomOptions, false);
+  ui::setShown(searchRoomOptions, true);
   setHeader("Room Joined", "Waiting for Game Start");
   if (progressBar) progressBar->setFillAmount(0);
   if (isCreator) {
@@ -162,11 +159,11 @@ void FriendsModeManager::joinRoomSuccess() {
     // that step starts its window now.
     if (m_endAt <= engine().clock().realtime())
       m_endAt = engine().clock().realtime() + waitMinitTime * 60;
-    setShown(searchForRoomCreator, true);
-    setShown(searchForRoomJoiner, false);
+    ui::setShown(searchForRoomCreator, true);
+    ui::setShown(searchForRoomJoiner, false);
   } else {
-    setShown(searchForRoomCreator, false);
-    setShown(searchForRoomJoiner, true);
+    ui::setShown(searchForRoomCreator, false);
+    ui::setShown(searchForRoomJoiner, true);
   }
   ActionsContainer::onStartSearch.raise();
   autoProgressTime();
@@ -231,16 +228,16 @@ void FriendsModeManager::playerJoined(int) {
   }
   LogManager::show("cnt: " + std::to_string(occupied));
   if (occupied > 1 && isCreator) {
-    setShown(plyBtn, true);
-    setShown(infoTxt, false);
+    ui::setShown(plyBtn, true);
+    ui::setShown(infoTxt, false);
   }
 }
 
 void FriendsModeManager::playerLeft(int) {
   RealtimeManager* realtime = RealtimeManager::Instance();
   if (realtime && realtime->getNumberOfPlayersCount() < 2) {
-    setShown(plyBtn, false);
-    setShown(infoTxt, true);
+    ui::setShown(plyBtn, false);
+    ui::setShown(infoTxt, true);
   }
 }
 
@@ -263,30 +260,30 @@ void FriendsModeManager::onCopyRooomCodeBtn() {
 }
 
 void FriendsModeManager::hideOtherPanel() {
-  setShown(mainOptions, false);
-  setShown(commonHeader, false);
-  setShown(friendModeHeader, true);
-  setShown(searchForRoomCreator, true);
-  setShown(searchForRoomJoiner, false);
+  ui::setShown(mainOptions, false);
+  ui::setShown(commonHeader, false);
+  ui::setShown(friendModeHeader, true);
+  ui::setShown(searchForRoomCreator, true);
+  ui::setShown(searchForRoomJoiner, false);
 }
 
 void FriendsModeManager::onBackBtn() {
   LogManager::show("Friends mode back btn");
   isCreator = false;
   m_waitingForLobby = false;
-  setShown(mainOptions, true);
-  setShown(commonHeader, true);
-  setShown(friendModeHeader, false);
-  setShown(plyBtn, false);
-  setShown(infoTxt, true);
+  ui::setShown(mainOptions, true);
+  ui::setShown(commonHeader, true);
+  ui::setShown(friendModeHeader, false);
+  ui::setShown(plyBtn, false);
+  ui::setShown(infoTxt, true);
   cancelInvoke("autoProgressTime");
   if (isWaiting()) {
     for (auto& handle : otherPlayers) {
       if (SearchPlayer* card = handle.get(); card && !card->shouldRun) card->onReset();
     }
-    setShown(searchRoomOptions, false);
+    ui::setShown(searchRoomOptions, false);
   } else if (isJoinPanelShown()) {
-    setShown(joinRoomOptions, false);
+    ui::setShown(joinRoomOptions, false);
   }
   if (RealtimeManager* realtime = RealtimeManager::Instance()) {
     realtime->isCreator = false;
@@ -300,12 +297,12 @@ void FriendsModeManager::onCheckLeftRoomConfirm(std::function<void(bool)> action
     return;
   }
   m_confirm = std::move(action);
-  setShown(leaveRoomConfirmObj, true);
+  ui::setShown(leaveRoomConfirmObj, true);
 }
 
 void FriendsModeManager::onLeftRoomConfirm(bool value) {
   click();
-  setShown(leaveRoomConfirmObj, false);
+  ui::setShown(leaveRoomConfirmObj, false);
   auto action = std::move(m_confirm);
   m_confirm = nullptr;
   if (action) action(value);

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SceneKit.h"
 #include "online/MatchRules.h"
 #include "online/OnlineGameProgress.h"
 #include "online/RealtimeManager.h"
@@ -19,10 +20,6 @@ namespace verbora {
 namespace {
 
 OnlineLevelComplete* g_instance = nullptr;
-
-void setShown(const engine::NodeHandle& node, bool shown) {
-  if (node) node->setActive(shown);
-}
 
 void setInteractable(const engine::NodeHandle& node, bool enabled) {
   if (!node) return;
@@ -46,10 +43,10 @@ void OnlineLevelComplete::onDestroy() {
 }
 
 void OnlineLevelComplete::start() {
-  setShown(bg, false);
+  ui::setShown(bg, false);
   for (int i = 0; i < kRows; ++i) {
-    setShown(rowNodes[i], false);
-    setShown(leftGameImg[i], false);
+    ui::setShown(rowNodes[i], false);
+    ui::setShown(leftGameImg[i], false);
   }
   updateCoin();
 }
@@ -99,7 +96,7 @@ void OnlineLevelComplete::onSetPlayerDatas(int winnerID) {
   const bool host = realtime && realtime->isMasterClient();
   for (int i = 0; i < kRows; ++i) {
     const bool filled = i < static_cast<int>(m_rows.size());
-    setShown(rowNodes[i], filled);
+    ui::setShown(rowNodes[i], filled);
     if (!filled) continue;
     const RemotePlayersInfo& row = m_rows[i];
     if (playerNames[i]) playerNames[i]->setText(row.playerName);
@@ -107,11 +104,11 @@ void OnlineLevelComplete::onSetPlayerDatas(int winnerID) {
         row.avatarId <= static_cast<int>(data->avatarList.size())) {
       avatars[i]->setPicture(data->avatarList[row.avatarId - 1]);
     }
-    setShown(youTags[i], row.isMy);
-    setShown(leftGameImg[i], row.isLeftRoom);
+    ui::setShown(youTags[i], row.isMy);
+    ui::setShown(leftGameImg[i], row.isLeftRoom);
   }
   // Play Again belongs to whoever is master now (the flag moves with the host).
-  setShown(playAgain, host);
+  ui::setShown(playAgain, host);
   setInteractable(playAgain, host);
   // Without Play Again the one remaining button sits in the middle.
   if (homeBtn && playAgain) {
@@ -122,18 +119,18 @@ void OnlineLevelComplete::onSetPlayerDatas(int winnerID) {
 }
 
 void OnlineLevelComplete::onShowGameFinish() {
-  setShown(winHeader, false);
-  setShown(lossHeader, false);
-  setShown(bg, true);
-  setShown(winPanelObj, true);
+  ui::setShown(winHeader, false);
+  ui::setShown(lossHeader, false);
+  ui::setShown(bg, true);
+  ui::setShown(winPanelObj, true);
   if (winPriceTxt) winPriceTxt->setText("+" + std::to_string(winPrice));
   DataController* data = DataController::Instance();
   if (winPrice > 0) {
-    setShown(winHeader, true);
+    ui::setShown(winHeader, true);
     if (AudioManager* audio = AudioManager::Instance()) audio->onPlaySound("Coin");
     if (data) data->UpdateCoin(winPrice, true);
   } else {
-    setShown(lossHeader, true);
+    ui::setShown(lossHeader, true);
   }
   RealtimeManager* realtime = RealtimeManager::Instance();
   if (!realtime || realtime->getNumberOfPlayersCount() < 2) {

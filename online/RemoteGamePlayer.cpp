@@ -3,36 +3,33 @@
 #include "engine/core/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SceneKit.h"
 
 #include <algorithm>
 
 namespace verbora {
 
-namespace {
-void setShown(const engine::NodeHandle& node, bool shown) {
-  if (node) node->setActive(shown);
-}
-}  // namespace
+namespace {}  // namespace
 
 void RemoteGamePlayer::clear() {
   id = -1;
   viewID = -1;
   if (bg) bg->setColor(defaultImg);
   if (playerName) playerName->setText("");
-  setShown(youTag, false);
-  setShown(leftPlayerImg, true);
-  setShown(progressContainer, false);
+  ui::setShown(youTag, false);
+  ui::setShown(leftPlayerImg, true);
+  ui::setShown(progressContainer, false);
 }
 
 void RemoteGamePlayer::onSetPlayerData(int index, const RemotePlayersInfo& info) {
   id = index + 1;
   viewID = info.playerID;
   if (bg && index >= 0 && index < static_cast<int>(bgImages.size())) bg->setColor(bgImages[index]);
-  setShown(leftPlayerImg, false);
+  ui::setShown(leftPlayerImg, false);
   if (playerName) playerName->setText(info.isMy ? "" : info.playerName);
-  setShown(youTag, info.isMy);
+  ui::setShown(youTag, info.isMy);
   if (progressBar) progressBar->setFillAmount(0);
-  setShown(progressContainer, true);
+  ui::setShown(progressContainer, true);
 }
 
 void RemoteGamePlayer::onPlayerProgress(int found, int total) {
@@ -42,8 +39,8 @@ void RemoteGamePlayer::onPlayerProgress(int found, int total) {
 
 void RemoteGamePlayer::onPlayerLeft() {
   id = -1;
-  setShown(leftPlayerImg, true);
-  setShown(progressContainer, false);
+  ui::setShown(leftPlayerImg, true);
+  ui::setShown(progressContainer, false);
 }
 
 }  // namespace verbora

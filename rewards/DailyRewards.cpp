@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SceneKit.h"
 #include "rewards/ClaimClock.h"
 
 #include <memory>
@@ -18,10 +19,6 @@
 namespace verbora {
 
 namespace {
-
-void show(const engine::NodeHandle& handle, bool shown) {
-  if (engine::Node* node = handle.get()) node->setActive(shown);
-}
 
 void click() {
   if (AudioManager* audio = AudioManager::Instance()) audio->onBtnClick();
@@ -42,7 +39,7 @@ void DailyRewards::onEnable() {
 void DailyRewards::onDisable() { m_events.reset(); }
 
 void DailyRewards::start() {
-  show(correctSign, false);
+  ui::setShown(correctSign, false);
   if (!AdsPort::isOn()) {
     if (ui::Button* x2 = x2Btn.get()) x2->node().setActive(false);
     // Alone, the plain claim takes the middle.
@@ -62,7 +59,7 @@ void DailyRewards::tick() {
     // second would cost a disk flush a second); "00:00:00" means ready.
     if (m_prefs.getString(rewards::kDailyReward, "") != "00:00:00")
       m_prefs.setString(rewards::kDailyReward, "00:00:00");
-    show(correctSign, true);
+    ui::setShown(correctSign, true);
     setButtons(true);
     if (ui::Label* timer = timerTxt.get()) timer->setText("");
     return;
@@ -120,7 +117,7 @@ void DailyRewards::pay(int amount) {
   // Recorded with the payment, so a restart in the next two seconds can
   // neither lose the claim nor offer it again.
   rewards::storeClaim(m_prefs, io::Clock::instance().now());
-  show(coinCollectEffect, true);
+  ui::setShown(coinCollectEffect, true);
   coinSound();
   if (DataController* data = DataController::Instance()) data->UpdateCoin(amount, true);
   invoke("resetAfterClaim", kCloseSeconds, &DailyRewards::resetAfterClaim);
@@ -128,11 +125,11 @@ void DailyRewards::pay(int amount) {
 
 void DailyRewards::resetAfterClaim() {
   m_claiming = false;
-  show(correctSign, false);
-  show(coinCollectEffect, false);
+  ui::setShown(correctSign, false);
+  ui::setShown(coinCollectEffect, false);
   m_remaining = rewards::kRewardIntervalSeconds;
   showCountdown();
-  show(panelUIObj, false);
+  ui::setShown(panelUIObj, false);
   invoke("tick", 1.0, &DailyRewards::tick);
 }
 

@@ -5,14 +5,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ParticleEmitter.h"
+#include "engine/ui/SceneKit.h"
 
 namespace verbora {
 
 namespace {
-
-void show(const engine::NodeHandle& handle, bool shown) {
-  if (engine::Node* node = handle.get()) node->setActive(shown);
-}
 
 void setText(const engine::ComponentHandle<ui::Label>& handle, const std::string& text) {
   if (ui::Label* label = handle.get()) label->setText(text);
@@ -38,35 +35,35 @@ void DailyRewardsThumb::onSetDatas(int index, int day, int currentIndex, int rew
   setFace(claimFace, ads ? adsClaim : normalClaim);
   setText(claimText, ads ? "Watch" : "Claim");
   for (const auto* part : {&correctSign, &lockObj, &claimBtn, &stampObj, &blocker})
-    show(*part, false);
+    ui::setShown(*part, false);
   if (ui::ParticleEmitter* glow = ActiveParticles.get()) glow->stop(true);
 
   const int tomorrow = currentIndex + 1 >= 6 ? 0 : currentIndex + 1;
   if (index == tomorrow) setText(title, "Tomorrow");
   if (index < currentIndex) {
     m_state = State::Collected;
-    show(stampObj, true);
-    show(blocker, true);
-    show(correctSign, true);
+    ui::setShown(stampObj, true);
+    ui::setShown(blocker, true);
+    ui::setShown(correctSign, true);
     setFace(background, normalBgImg);
   } else if (index == currentIndex) {
     m_state = State::Today;
     setText(title, "Today");
     if (ui::ParticleEmitter* glow = ActiveParticles.get()) glow->play();
-    show(claimBtn, true);
+    ui::setShown(claimBtn, true);
     setFace(background, claimBgImg);
   } else {
     m_state = State::Later;
     setFace(background, normalBgImg);
-    show(lockObj, true);
+    ui::setShown(lockObj, true);
   }
 }
 
 void DailyRewardsThumb::showCollected() {
   m_state = State::Collected;
-  show(correctSign, true);
-  show(stampObj, true);
-  show(claimBtn, false);
+  ui::setShown(correctSign, true);
+  ui::setShown(stampObj, true);
+  ui::setShown(claimBtn, false);
   if (ui::ParticleEmitter* glow = ActiveParticles.get()) glow->stop();
   if (ui::ParticleEmitter* burst = collectParticles.get()) burst->play();
 }

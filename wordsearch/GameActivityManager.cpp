@@ -16,6 +16,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SceneKit.h"
 #include "wordsearch/GameManager.h"
 #include "wordsearch/LevelComplete.h"
 #include "wordsearch/TutorialAnimation.h"
@@ -31,10 +32,6 @@ GameActivityManager* g_instance = nullptr;
 
 void click() {
   if (AudioManager* audio = AudioManager::Instance()) audio->onBtnClick();
-}
-
-void setShown(const engine::NodeHandle& node, bool shown) {
-  if (node) node->setActive(shown);
 }
 
 }  // namespace
@@ -76,7 +73,7 @@ void GameActivityManager::onlineFinishReceived(int winnerID) {
   // The first finish of the room ends the match on every device.
   m_onlineFinishSeen = true;
   isGameComplete = true;
-  setShown(type_3, false);
+  ui::setShown(type_3, false);
   hideTutorialHand();
   m_onlineOutcome.raise(winnerID);
   invoke("showFullScreenAds", 1.0, &GameActivityManager::showFullScreenAds);
@@ -93,24 +90,24 @@ void GameActivityManager::start() {
   DataController* data = DataController::Instance();
   if (data) data->isGameStart = true;
   coinUpdate();
-  setShown(onlineProgress, false);
-  setShown(eventProgress, false);
-  setShown(offlineProgress, false);
-  setShown(bgRetryObj, false);
+  ui::setShown(onlineProgress, false);
+  ui::setShown(eventProgress, false);
+  ui::setShown(offlineProgress, false);
+  ui::setShown(bgRetryObj, false);
   if (data && data->gametype == GameType::Crossword) {
     if (BgImage) BgImage->node().setActive(false);
-    setShown(type_3, false);
-    setShown(type_1, true);
+    ui::setShown(type_3, false);
+    ui::setShown(type_1, true);
     data->levelWinCoin = 50;
   } else {
     if (data) data->levelWinCoin = 10;
     if (BgImage) BgImage->node().setActive(true);
-    setShown(type_1, false);
-    setShown(type_3, true);
+    ui::setShown(type_1, false);
+    ui::setShown(type_3, true);
     m_download = startTask(downloadBackground());
   }
   if (data && (data->gamemode == GameMode::Event || data->gamemode == GameMode::DailyChallenge)) {
-    setShown(eventProgress, true);
+    ui::setShown(eventProgress, true);
   }
   const bool themed =
       data && data->gametype != GameType::Crossword && !data->questionBank.theme.empty();
@@ -120,7 +117,7 @@ void GameActivityManager::start() {
   }
   if (coins) coins->node().setActive(!themed);
   // Online matches show the players' cards.
-  if (data && data->gamemode == GameMode::Online) setShown(onlineProgress, true);
+  if (data && data->gamemode == GameMode::Online) ui::setShown(onlineProgress, true);
   if (AudioManager* audio = AudioManager::Instance()) audio->setBGVolume(kGameMusicVolume);
 }
 
@@ -155,13 +152,13 @@ engine::Task GameActivityManager::downloadBackground() {
       // so the level is played on the plain background.
       io::logWarning("game", "background picture missing; playing without it",
                      {{"url", url}, {"status", call->status}});
-      setShown(bgRetryObj, false);
+      ui::setShown(bgRetryObj, false);
       startBoard();
       co_return;
     }
     io::logWarning("game", "background picture download failed",
                    {{"url", url}, {"error", error}, {"attempt", m_attempts}});
-    setShown(bgRetryObj, true);
+    ui::setShown(bgRetryObj, true);
     // A lost server shows "Connection Lost"; the jitter keeps many players
     // from coming back in step.
     if (APIManager* api = APIManager::Instance()) api->CheckInternetConnection([](bool) {});
@@ -169,7 +166,7 @@ engine::Task GameActivityManager::downloadBackground() {
     co_await wait(m_retryDelay * std::uniform_real_distribution<double>(0.5, 1.0)(jitter));
     m_retryDelay = std::min(m_retryDelay * 2, kLongestRetrySeconds);
   }
-  setShown(bgRetryObj, false);
+  ui::setShown(bgRetryObj, false);
   if (BgImage) BgImage->setPicture(name);
   bgScrollStart = true;
   startBoard();
@@ -204,13 +201,13 @@ void GameActivityManager::onReadyToPlay() {
     data->totalBonus = 0;
     data->onShowLoading(false, "Loading..", "");
     if (data->gamemode == GameMode::Bonus) {
-      setShown(bonusLevelStartPanel, true);
+      ui::setShown(bonusLevelStartPanel, true);
       invoke("hideBonusStartPanel", kBonusIntroSeconds, &GameActivityManager::hideBonusStartPanel);
     }
   }
 }
 
-void GameActivityManager::hideBonusStartPanel() { setShown(bonusLevelStartPanel, false); }
+void GameActivityManager::hideBonusStartPanel() { ui::setShown(bonusLevelStartPanel, false); }
 
 void GameActivityManager::setLevelLeaderboard() {
   if (LevelComplete* panel = LevelComplete::Instance()) panel->onSetLevelsLeaderboard();
@@ -222,8 +219,8 @@ void GameActivityManager::coinUpdate() {
 }
 
 void GameActivityManager::showLevelComplete() {
-  setShown(type_1, false);
-  setShown(type_3, false);
+  ui::setShown(type_1, false);
+  ui::setShown(type_3, false);
   hideTutorialHand();
   isGameComplete = true;
   DataController* data = DataController::Instance();
@@ -251,7 +248,7 @@ void GameActivityManager::showFullScreenAds() {
       case GameMode::Tournament:
       case GameMode::Bonus:
         screen->m_prefs.setInt(SettingsKeys::kLevelFinishAnimation, 1);
-        setShown(screen->levelComplete, true);
+        ui::setShown(screen->levelComplete, true);
         break;
       case GameMode::Event:
       case GameMode::DailyChallenge:
@@ -266,18 +263,18 @@ void GameActivityManager::showFullScreenAds() {
   });
 }
 
-void GameActivityManager::showLeagueComplete(bool value) { setShown(leagueComplete, value); }
+void GameActivityManager::showLeagueComplete(bool value) { ui::setShown(leagueComplete, value); }
 
 void GameActivityManager::onBackBtn() {
   LogManager::show("Game activity backbtn");
   click();
-  setShown(leaveRoomConfirmObj, true);
+  ui::setShown(leaveRoomConfirmObj, true);
 }
 
 void GameActivityManager::onConfirmation(bool value) {
   click();
   if (!value) {
-    setShown(leaveRoomConfirmObj, false);
+    ui::setShown(leaveRoomConfirmObj, false);
     return;
   }
   DataController* data = DataController::Instance();
@@ -312,9 +309,9 @@ void GameActivityManager::Restart() { engine().scenes().loadScene(Scenes::kStart
 void GameActivityManager::loadHome() { engine().scenes().loadScene(Scenes::kHomeIndex); }
 
 void GameActivityManager::showDictionary(bool value) {
-  setShown(dictionary, value);
+  ui::setShown(dictionary, value);
   click();
-  if (tellDictionary && !tellDictionary(value) && value) setShown(dictionary, false);
+  if (tellDictionary && !tellDictionary(value) && value) ui::setShown(dictionary, false);
 }
 
 void GameActivityManager::onOpenLuckyWheel() {

@@ -10,6 +10,7 @@
 #include "engine/io/Decimal.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SceneKit.h"
 #include "leagues/LeaderboardManager.h"
 #include "leagues/LeaderboardPlayer.h"
 #include "leagues/LeagueFinish.h"
@@ -33,10 +34,6 @@ int points(const LeaderboardInfo& row) {
 
 void playSound(const char* name) {
   if (AudioManager* audio = AudioManager::Instance()) audio->onPlaySound(name);
-}
-
-void setShown(const engine::NodeHandle& node, bool shown) {
-  if (node) node->setActive(shown);
 }
 
 bool earnsLeaguePoints(GameMode mode) {
@@ -112,7 +109,7 @@ void LevelComplete::coinUpdate() {
 void LevelComplete::onSetupData() {
   DataController* data = DataController::Instance();
   if (!data) return;
-  setShown(bg, true);
+  ui::setShown(bg, true);
   if (nextButton) nextButton->setInteractable(false);
   if (x2Btn) x2Btn->setInteractable(false);
   totalWinAmt = data->levelWinCoin + data->totalBonus;
@@ -141,7 +138,7 @@ void LevelComplete::onSetupData() {
 }
 
 void LevelComplete::coinWinEffect() {
-  setShown(winCoinParticles, true);
+  ui::setShown(winCoinParticles, true);
   playSound("Coin");
   invoke("callCoinEffects", kStepSeconds, &LevelComplete::callCoinEffects);
 }
@@ -154,7 +151,7 @@ void LevelComplete::callCoinEffects() {
     invoke("CompleteCoinEffect", kStepSeconds, &LevelComplete::CompleteCoinEffect);
     return;
   }
-  setShown(bonusCoinParticles, true);
+  ui::setShown(bonusCoinParticles, true);
   playSound("Coin");
   invoke("callBonus", kStepSeconds, &LevelComplete::callBonus);
 }
@@ -173,8 +170,8 @@ void LevelComplete::CompleteCoinEffect() {
     refreshRanking(*this);
   }
   onSetNewIndex();
-  setShown(winCoinParticles, false);
-  setShown(bonusCoinParticles, false);
+  ui::setShown(winCoinParticles, false);
+  ui::setShown(bonusCoinParticles, false);
 }
 
 void LevelComplete::onSetLevelsLeaderboard() {
@@ -237,7 +234,7 @@ void LevelComplete::onX2Btn() {
       if (panel->x2Btn) panel->x2Btn->setInteractable(true);
       return;
     }
-    setShown(panel->winCoinParticles, true);
+    ui::setShown(panel->winCoinParticles, true);
     playSound("Coin");
     const int extra = data->gamemode == GameMode::Bonus ? kBonusX2Coins : kLevelX2Coins;
     data->UpdateCoin(extra, true);

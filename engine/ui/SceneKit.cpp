@@ -84,4 +84,8 @@ Button& addButton(Node& node, std::function<void()> onClick, double pressedScale
   return *button;
 }
 
+void setShown(const engine::NodeHandle& node, bool shown) {
+  if (engine::Node* target = node.get()) target->setActive(shown);
+}
+
 }  // namespace verbora::ui

@@ -70,6 +70,9 @@ struct PanelLook {
 // `anchor` (0..1 of the parent's rect), `size` canvas units large.
 engine::Node& place(engine::Node& parent, std::string name, engine::Vec2 anchor,
                     engine::Vec2 position, engine::Vec2 size);
+// Shows or hides the node behind `node`; nothing happens when it is gone.
+void setShown(const engine::NodeHandle& node, bool shown);
+
 // A child of `parent` stretched over its whole rect less `insets`.
 engine::Node& stretch(engine::Node& parent, std::string name, const engine::Insets& insets = {});
 
