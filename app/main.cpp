@@ -417,6 +417,10 @@ int autoplay(int argc, char** argv) {
                  "verbora: autoplay: updates still unanswered at exit (kept in the outbox)\n");
   }
   if (APIManager* api = APIManager::Instance()) api->flushOutbox();
+  if (player.reachedTheEnd()) {
+    std::printf("the content has no level after level %d: the run stops here\n",
+                player.reports().empty() ? 0 : player.reports().back().level);
+  }
   if (!player.failure().empty()) {
     std::fprintf(stderr, "verbora: autoplay stopped: %s\n", player.failure().c_str());
     return 1;

@@ -7,6 +7,7 @@
 #include "crossword/LetterWheel.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
+#include "engine/io/WebClient.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "events/DailyChallenge.h"
@@ -77,6 +78,18 @@ bool ScriptedPlayer::isOnHome() const {
   return data && home && m_engine.scenes().activeSceneIndex() == Scenes::kHomeIndex &&
          !m_engine.scenes().pendingScene() && !home->isReturnAnimating() &&
          home->levelNode(data->currentLeagueLevel) != nullptr;
+}
+
+bool ScriptedPlayer::reachedTheEndOfTheMap() const {
+  // The content's last level won: the current level moves past the last
+  // node of the map, so there is nothing left to tap.
+  DataController* data = DataController::Instance();
+  HomePanel* home = HomePanel::Instance();
+  return data && home && m_engine.scenes().activeSceneIndex() == Scenes::kHomeIndex &&
+         !m_engine.scenes().pendingScene() && !home->isReturnAnimating() &&
+         data->currentLeagueLevel > m_level && home->levelNode(m_level) != nullptr &&
+         home->levelNode(data->currentLeagueLevel) == nullptr &&
+         m_engine.clock().time() - m_stageStart >= kSettleSeconds;
 }
 
 bool ScriptedPlayer::isOnBoard() const {
@@ -231,8 +244,10 @@ void ScriptedPlayer::tick() {
         if (!isOnCrossword()) {
           Tessarel::GameController* controller = Tessarel::GameController::Instance();
           const bool opened = controller && controller->CurrentActiveLevel();
+          // Frames run on a virtual clock, far faster than the network on a
+          // loaded machine: a crossword still downloading is not a failure.
           if (!opened && m_engine.scenes().activeSceneIndex() == Scenes::kGameIndex &&
-              elapsed > kCrosswordOpenSeconds) {
+              elapsed > kCrosswordOpenSeconds && io::WebClient::instance().activeCount() == 0) {
             report(true);
             enter(Stage::Done);
           }
@@ -317,6 +332,11 @@ void ScriptedPlayer::tick() {
             break;
           }
         }
+      }
+      if (reachedTheEndOfTheMap()) {
+        m_reachedTheEnd = true;
+        enter(Stage::Done);
+        break;
       }
       if (!isOnHome() || DataController::Instance()->currentLeagueLevel == m_level) break;
       if (static_cast<int>(m_reports.size()) >= m_levels) {

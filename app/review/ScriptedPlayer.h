@@ -82,6 +82,9 @@ class ScriptedPlayer {
   bool isFinished() const { return m_stage == Stage::Done || !m_failure.empty(); }
   // Why the script gave up; empty while it runs and when it reached its goal.
   const std::string& failure() const { return m_failure; }
+  // True when the run stopped because the won level was the content's last:
+  // the map has no node after it, so there is nothing left to play.
+  bool reachedTheEnd() const { return m_reachedTheEnd; }
   // The levels finished (or skipped) so far, in order.
   const std::vector<LevelReport>& reports() const { return m_reports; }
   // Called with each report as it is made.
@@ -114,6 +117,7 @@ class ScriptedPlayer {
   void enter(Stage stage);
   void fail(const std::string& why);
   bool isOnHome() const;
+  bool reachedTheEndOfTheMap() const;
   bool isOnBoard() const;
   // The crossword of a bonus level is open with its letters on the wheel.
   bool isOnCrossword() const;
@@ -145,6 +149,7 @@ class ScriptedPlayer {
   std::vector<std::size_t> m_usedLetters;  // wheel letters in the selection
   int m_pauseFrames = 0;                   // frames to wait after a release
   std::vector<LevelReport> m_reports;
+  bool m_reachedTheEnd = false;
   std::string m_failure;
   std::string m_eventOutcome;
 };

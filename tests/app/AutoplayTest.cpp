@@ -24,6 +24,11 @@ struct Line {
   int level, words, wrong, stars, coins;
 };
 
+std::string readText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 std::vector<Line> levelLines(const std::filesystem::path& output) {
   std::ifstream in(output);
   std::string text(std::istreambuf_iterator<char>(in), {});
@@ -40,7 +45,7 @@ std::vector<Line> levelLines(const std::filesystem::path& output) {
 
 TEST(Autoplay, PlaysLevelsFromTheCurrentOneAndReportsEach) {
   testsupport::ServerFolder root(VERBORA_BIN_DIR, "verbora-app-test", 12);
-  if (!root.unavailable().empty()) GTEST_SKIP() << root.unavailable();
+  ASSERT_TRUE(root.unavailable().empty()) << root.unavailable();
   testsupport::ServerProcess server(root.serverBinary(), root.data(), root.content());
   ASSERT_TRUE(server.start()) << server.error();
   const std::string program = std::string(VERBORA_BIN_DIR) + "/verbora";
@@ -74,17 +79,18 @@ TEST(Autoplay, PlaysLevelsFromTheCurrentOneAndReportsEach) {
   EXPECT_EQ(lines[0].level, 3) << "the second run continues from the current level";
   EXPECT_GT(lines[0].coins, coins) << "the balance is the server's, carried over";
 
-  // On through the league's last level (10) to the bonus entry after it,
-  // which the scripted player cannot play: it says so and stops cleanly.
+  // On through the bonus entry after level 10 to the content's last level:
+  // the run plays the crossword, wins the last level and stops cleanly.
   const auto third = root.path() / "third.txt";
-  ASSERT_EQ(run(20, third), 0);
+  ASSERT_EQ(run(20, third), 0) << readText(third);
   lines = levelLines(third);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front().level, 4);
-  EXPECT_EQ(lines.back().level, 10);
-  std::ifstream in(third);
-  std::string text(std::istreambuf_iterator<char>(in), {});
-  EXPECT_NE(text.find("level 11: bonus level (crossword) skipped"), std::string::npos) << text;
+  const std::string text = readText(third);
+  EXPECT_NE(text.find("level 11: bonus level (crossword), words"), std::string::npos) << text;
+  EXPECT_NE(text.find("the content has no level after level 13: the run stops here"),
+            std::string::npos)
+      << text;
 }
 
 TEST(Autoplay, RefusesAMissingLevelCount) {
