@@ -62,7 +62,7 @@ User_detail serverAccount(engine::Engine& engine, const APIManager& api) {
 
 TEST(HomeRewardsEndToEnd, EachRewardChangesTheServersAccountByItsAmount) {
   testsupport::ServerFolder root(VERBORA_BIN_DIR, "verbora-home-rewards", 12);
-  if (!root.unavailable().empty()) GTEST_SKIP() << root.unavailable();
+  ASSERT_TRUE(root.unavailable().empty()) << root.unavailable();
   testsupport::ServerProcess server(root.serverBinary(), root.data(), root.content());
   ASSERT_TRUE(server.start()) << server.error();
   io::DataFolder folder(root.path() / "client");

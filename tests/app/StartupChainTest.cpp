@@ -52,7 +52,7 @@ bool runUntil(engine::Engine& engine, const std::function<bool()>& done, double 
 
 TEST(StartupChain, ReachesHomeAgainstTheRealServerWithTheServicesKept) {
   testsupport::ServerFolder root(VERBORA_BIN_DIR, "verbora-app-test", 12);
-  if (!root.unavailable().empty()) GTEST_SKIP() << root.unavailable();
+  ASSERT_TRUE(root.unavailable().empty()) << root.unavailable();
   testsupport::ServerProcess server(root.serverBinary(), root.data(), root.content());
   ASSERT_TRUE(server.start()) << server.error();
   io::DataFolder folder(root.path() / "client");

@@ -48,8 +48,8 @@ class FaultTableTest : public ::testing::Test {
   FaultTableTest() : server(12, 599, proxy.baseUrl()), folder(server.folder() / "client") {}
 
   void SetUp() override {
-    if (!proxy.unavailable().empty()) GTEST_SKIP() << proxy.unavailable();
-    if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
+    ASSERT_TRUE(proxy.unavailable().empty()) << proxy.unavailable();
+    ASSERT_TRUE(server.unavailable().empty()) << server.unavailable();
     proxy.setTarget(server.port());
     // Short time-outs so that a hung request ends within the row.
     saved = io::WebClient::instance().defaultTimeouts();

@@ -56,8 +56,8 @@ class KillTest : public ::testing::Test {
   // lands in league_1 and no league-finish panel pays on the way.
   KillTest() : server(250, 599, proxy.baseUrl()) {}
   void SetUp() override {
-    if (!proxy.unavailable().empty()) GTEST_SKIP() << proxy.unavailable();
-    if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
+    ASSERT_TRUE(proxy.unavailable().empty()) << proxy.unavailable();
+    ASSERT_TRUE(server.unavailable().empty()) << server.unavailable();
     proxy.setTarget(server.port());
   }
   std::vector<std::string> autoplay(const std::string& device, int levels) const {

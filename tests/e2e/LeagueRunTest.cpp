@@ -49,7 +49,7 @@ constexpr int kCrosswords = 600;
 
 TEST(LeagueRun, AFreshAccountAtLevel38PlaysTwentyFiveLevelsAcrossALeague) {
   ServerRun server(kWordSearchLevels, kCrosswords);
-  if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
+  ASSERT_TRUE(server.unavailable().empty()) << server.unavailable();
   // The game reads the crossword catalogue from the content folder.
   ::setenv("VERBORA_CONTENT_DIR", (server.folder() / "content").c_str(), 1);
 
@@ -147,7 +147,7 @@ TEST(LeagueRun, AFreshAccountAtLevel38PlaysTwentyFiveLevelsAcrossALeague) {
 // continue that account in a later run.
 TEST(LeagueRun, TheAutoplayVerbPlaysABonusLevelAndContinuesTheAccount) {
   ServerRun server(kWordSearchLevels, kCrosswords);
-  if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
+  ASSERT_TRUE(server.unavailable().empty()) << server.unavailable();
   testsupport::TempFolder work("verbora-e2e-verb");
   const std::string program = std::string(VERBORA_BIN_DIR) + "/verbora";
   const std::string data = (work.path() / "client").string();

@@ -52,7 +52,7 @@ class LevelLoopTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
+    ASSERT_TRUE(server.unavailable().empty()) << server.unavailable();
     prefs = std::make_unique<io::Prefs>(folder.root() / "prefs.sqlite");
     engine = std::make_unique<engine::Engine>();
     engine::Node& services = engine->createNode("Services");

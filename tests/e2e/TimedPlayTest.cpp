@@ -33,7 +33,7 @@ struct Balances {
 class TimedPlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
+    ASSERT_TRUE(server.unavailable().empty()) << server.unavailable();
     ASSERT_TRUE(io::fromJson(server.get("verbora_json2"), content));
   }
 

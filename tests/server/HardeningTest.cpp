@@ -231,7 +231,7 @@ TEST_F(HardeningTest, OutOfDescriptorsPausesShedsIdleConnectionsAndKeepsServing)
         << "idle connections make room";
     if (c.runsOut) {
       EXPECT_GT(metricValue(metrics, "verbora_accept_failures_total"), 0);
-      EXPECT_GE(countLines(log, "event=accept_failed"), 1);
+      EXPECT_GE(countLines(log, "msg=accept_failed"), 1);
     } else {
       EXPECT_EQ(metricValue(metrics, "verbora_accept_failures_total"), 0);
     }
@@ -241,7 +241,7 @@ TEST_F(HardeningTest, OutOfDescriptorsPausesShedsIdleConnectionsAndKeepsServing)
                 .count() /
             10 +
         1;
-    EXPECT_LE(countLines(log, "event=accept_failed"), intervals);
+    EXPECT_LE(countLines(log, "msg=accept_failed"), intervals);
     for (int descriptor : idle) ::close(descriptor);
     const int exitStatus = m_server->terminate();
     if (exitStatus != 0) {

@@ -2,7 +2,7 @@
 // The private folder a real verbora-server runs in for the end-to-end tests:
 // data/ for its database and content/ made by verbora-content, removed with
 // everything in it when the object goes. A missing binary or a failed
-// generation leaves it unavailable, with the reason, so tests can skip.
+// generation leaves it unavailable, with the reason, so a test can fail saying why.
 
 #include "tests/support/TempFolder.h"
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -137,6 +138,24 @@ TEST(Log, LinesAreStructuredEscapedAndDebugFollowsTheSwitch) {
       lines[0],
       R"(level=info component=web msg="request finished" status=404 url="http://h/a b" ok=false)");
   EXPECT_EQ(lines[1], R"(level=debug component=web msg=shown text="line\nbreak \"q\"")");
+}
+
+TEST(Log, ServersTurnInfoOffAndTimestampsOn) {
+  std::vector<std::string> lines;
+  setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+  setInfoLogging(false);
+  logInfo("server", "request");
+  logWarning("server", "accept_failed", {{"count", 3}});
+  setInfoLogging(true);
+  setLogTimestamps(true);
+  logInfo("server", "listening");
+  setLogTimestamps(false);
+  setLogSink(nullptr);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "level=warn component=server msg=accept_failed count=3");
+  std::regex stamped(R"(time=\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z )"
+                     R"(level=info component=server msg=listening)");
+  EXPECT_TRUE(std::regex_match(lines[1], stamped)) << lines[1];
 }
 
 }  // namespace
