@@ -183,11 +183,12 @@ void HttpSession::answer(Reply reply, bool keepAlive) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - m_requestStarted).count();
   m_metrics.record(m_reply.route, m_reply.status, seconds);
   if (isRequestLogging()) {
-    logEvent(m_reply.status >= 500 ? LogLevel::error : LogLevel::info, "request",
-             {{"route", std::string(routeName(m_reply.route))},
-              {"status", std::to_string(m_reply.status)},
-              {"bytes", std::to_string(payload.size())},
-              {"ms", std::to_string(seconds * 1000.0)}});
+    io::log(m_reply.status >= 500 ? io::LogLevel::Error : io::LogLevel::Info, kLogComponent,
+            "request",
+            {{"route", std::string(routeName(m_reply.route))},
+             {"status", std::to_string(m_reply.status)},
+             {"bytes", std::to_string(payload.size())},
+             {"ms", std::to_string(seconds * 1000.0)}});
   }
 
   if (m_reply.wholeFile && keepAlive && m_requestVersion >= 11 && !m_headOnly) {

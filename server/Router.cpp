@@ -127,8 +127,8 @@ void Router::runOnWorker(Route route, std::function<Reply()> work, Done done) {
     try {
       reply = work();
     } catch (const std::exception& error) {
-      logEvent(LogLevel::error, "storage_failed",
-               {{"route", std::string(routeName(route))}, {"error", error.what()}});
+      io::log(io::LogLevel::Error, kLogComponent, "storage_failed",
+              {{"route", std::string(routeName(route))}, {"error", error.what()}});
       reply = errorReply(route, 503, "storage unavailable, try again");
     }
     reply.route = route;
@@ -233,8 +233,8 @@ void Router::route(const HttpRequest& request, std::string_view peerAddress, Don
       try {
         done(work());
       } catch (const std::exception& error) {
-        logEvent(LogLevel::error, "storage_failed",
-                 {{"route", std::string(routeName(route))}, {"error", error.what()}});
+        io::log(io::LogLevel::Error, kLogComponent, "storage_failed",
+                {{"route", std::string(routeName(route))}, {"error", error.what()}});
         done(errorReply(route, 503, "storage unavailable, try again"));
       }
       return;

@@ -79,7 +79,7 @@ void Server::stop() {
   Parts& parts = *m_parts;
   net::post(parts.context, [&parts] {
     if (parts.stopping.exchange(true)) return;
-    logEvent(LogLevel::info, "shutdown_started");
+    io::log(io::LogLevel::Info, kLogComponent, "shutdown_started");
     if (parts.listener) parts.listener->close();
     parts.signals.cancel();
     parts.purgeTimer.cancel();
@@ -96,19 +96,18 @@ int Server::run() {
   try {
     parts.storage = openStorage(m_settings);
   } catch (const std::exception& error) {
-    logEvent(LogLevel::error, "storage_open_failed", {{"error", error.what()}});
+    io::log(io::LogLevel::Error, kLogComponent, "storage_open_failed", {{"error", error.what()}});
     return 1;
   }
   auto loadStarted = std::chrono::steady_clock::now();
   parts.highestRevision =
       parts.storage->forEachAccountSince(0, [&](const Account& a) { parts.ranking.update(a); });
-  logEvent(
-      LogLevel::info, "storage_ready",
-      {{"kind", std::string(parts.storage->kind())},
-       {"players", std::to_string(parts.ranking.playerCount())},
-       {"ranking_load_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now() - loadStarted)
-                                              .count())}});
+  io::log(io::LogLevel::Info, kLogComponent, "storage_ready",
+          {{"kind", std::string(parts.storage->kind())},
+           {"players", std::to_string(parts.ranking.playerCount())},
+           {"ranking_load_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::steady_clock::now() - loadStarted)
+                                                  .count())}});
 
   parts.workers = std::make_unique<net::thread_pool>(m_settings.databasePoolSize);
   parts.api = std::make_unique<AccountApi>(*parts.storage, parts.ranking,
@@ -121,10 +120,10 @@ int Server::run() {
                                     static_cast<unsigned short>(m_settings.port)};
     acceptor.emplace(Listener::openAcceptor(parts.context, endpoint));
   } catch (const std::exception& error) {
-    logEvent(LogLevel::error, "listen_failed",
-             {{"host", m_settings.host},
-              {"port", std::to_string(m_settings.port)},
-              {"error", error.what()}});
+    io::log(io::LogLevel::Error, kLogComponent, "listen_failed",
+            {{"host", m_settings.host},
+             {"port", std::to_string(m_settings.port)},
+             {"error", error.what()}});
     return 1;
   }
   const int port = acceptor->local_endpoint().port();
@@ -135,17 +134,18 @@ int Server::run() {
     // Without content every client would be told 503 for as long as the
     // server runs; refuse unless an operator asked for exactly that.
     if (!m_settings.allowEmptyContent) {
-      logEvent(LogLevel::error, "content_missing",
-               {{"error", parts.content->loadError()},
-                {"hint", "make it with verbora-content, or pass --allow-empty-content"}});
+      io::log(io::LogLevel::Error, kLogComponent, "content_missing",
+              {{"error", parts.content->loadError()},
+               {"hint", "make it with verbora-content, or pass --allow-empty-content"}});
       return 2;
     }
-    logEvent(LogLevel::warning, "content_missing", {{"error", parts.content->loadError()}});
+    io::log(io::LogLevel::Warning, kLogComponent, "content_missing",
+            {{"error", parts.content->loadError()}});
   }
   try {
     parts.houseAds = std::make_unique<HouseAds>(m_settings, publicUrl);
   } catch (const std::exception& error) {
-    logEvent(LogLevel::error, "house_ads_failed", {{"error", error.what()}});
+    io::log(io::LogLevel::Error, kLogComponent, "house_ads_failed", {{"error", error.what()}});
     return 1;
   }
   parts.router =
@@ -167,10 +167,10 @@ int Server::run() {
   if (m_settings.maxConnections > 0) {
     maxConnections = static_cast<std::size_t>(m_settings.maxConnections);
     if (maxConnections > safeConnections) {
-      logEvent(LogLevel::warning, "max_connections_above_descriptors",
-               {{"max_connections", std::to_string(maxConnections)},
-                {"descriptor_limit", std::to_string(limit)},
-                {"safe", std::to_string(safeConnections)}});
+      io::log(io::LogLevel::Warning, kLogComponent, "max_connections_above_descriptors",
+              {{"max_connections", std::to_string(maxConnections)},
+               {"descriptor_limit", std::to_string(limit)},
+               {"safe", std::to_string(safeConnections)}});
     }
   }
   parts.listener = std::make_shared<Listener>(std::move(connectionContexts), std::move(*acceptor),
@@ -179,18 +179,18 @@ int Server::run() {
   parts.listener->start();
   parts.signals.async_wait([this](boost::system::error_code error, int signal) {
     if (error) return;
-    logEvent(LogLevel::info, "signal", {{"signal", std::to_string(signal)}});
+    io::log(io::LogLevel::Info, kLogComponent, "signal", {{"signal", std::to_string(signal)}});
     stop();
   });
   schedulePurge();
   scheduleRefresh();
 
-  logEvent(LogLevel::info, "listening",
-           {{"port", std::to_string(port)},
-            {"public_url", publicUrl},
-            {"threads", std::to_string(threadCount)},
-            {"max_connections", std::to_string(maxConnections)},
-            {"workers", std::to_string(m_settings.databasePoolSize)}});
+  io::log(io::LogLevel::Info, kLogComponent, "listening",
+          {{"port", std::to_string(port)},
+           {"public_url", publicUrl},
+           {"threads", std::to_string(threadCount)},
+           {"max_connections", std::to_string(maxConnections)},
+           {"workers", std::to_string(m_settings.databasePoolSize)}});
   std::printf("listening port=%d\n", port);
   std::fflush(stdout);
 
@@ -205,7 +205,7 @@ int Server::run() {
   parts.router.reset();
   parts.api.reset();
   parts.storage.reset();
-  logEvent(LogLevel::info, "stopped");
+  io::log(io::LogLevel::Info, kLogComponent, "stopped");
   return 0;
 }
 
@@ -216,9 +216,11 @@ void Server::schedulePurge() {
       auto removed = parts.storage->purgeIdempotencyKeys(
           static_cast<std::int64_t>(std::time(nullptr)) - std::int64_t{hours} * 3600);
       if (removed > 0)
-        logEvent(LogLevel::info, "idempotency_keys_purged", {{"count", std::to_string(removed)}});
+        io::log(io::LogLevel::Info, kLogComponent, "idempotency_keys_purged",
+                {{"count", std::to_string(removed)}});
     } catch (const std::exception& error) {
-      logEvent(LogLevel::warning, "idempotency_purge_failed", {{"error", error.what()}});
+      io::log(io::LogLevel::Warning, kLogComponent, "idempotency_purge_failed",
+              {{"error", error.what()}});
     }
   });
   parts.purgeTimer.expires_after(kPurgeInterval);
@@ -242,7 +244,8 @@ void Server::scheduleRefresh() {
             since, [&](const Account& a) { parts.ranking.update(a); });
         if (highest > parts.highestRevision.load()) parts.highestRevision = highest;
       } catch (const std::exception& error) {
-        logEvent(LogLevel::warning, "ranking_refresh_failed", {{"error", error.what()}});
+        io::log(io::LogLevel::Warning, kLogComponent, "ranking_refresh_failed",
+                {{"error", error.what()}});
       }
       net::post(parts.context, [this, &parts] {
         if (!parts.stopping) scheduleRefresh();

@@ -1,13 +1,18 @@
 #include "engine/io/Log.h"
 
+#include <unistd.h>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 
 namespace verbora::io {
 namespace {
 
 std::atomic<bool> debugLogging{false};
+std::atomic<bool> infoLogging{true};
+std::atomic<bool> timestamps{false};
 
 std::mutex& logMutex() {
   static std::mutex mutex;
@@ -78,6 +83,33 @@ void appendValueTo(std::string& line, std::string_view value) {
   line += '"';
 }
 
+void appendTimestamp(std::string& line) {
+  auto now = std::chrono::system_clock::now();
+  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "time=%04d-%02d-%02dT%02d:%02d:%02d.%03dZ ",
+                utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
+                utc.tm_sec, static_cast<int>(millis));
+  line += stamp;
+}
+
+bool isWritten(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug:
+      return debugLogging.load(std::memory_order_relaxed);
+    case LogLevel::Info:
+      return infoLogging.load(std::memory_order_relaxed);
+    case LogLevel::Warning:
+    case LogLevel::Error:
+      return true;
+  }
+  return true;
+}
+
 }  // namespace
 
 void appendLogValue(std::string& line, std::string_view value) { appendValueTo(line, value); }
@@ -101,18 +133,26 @@ std::string formatLogLine(LogLevel level, std::string_view component, std::strin
 
 void log(LogLevel level, std::string_view component, std::string_view message,
          std::initializer_list<LogField> fields) {
-  if (level == LogLevel::Debug && !isDebugLogging()) return;
-  std::string line = formatLogLine(level, component, message, fields);
+  if (!isWritten(level)) return;
+  std::string line;
+  if (timestamps.load(std::memory_order_relaxed)) appendTimestamp(line);
+  line += formatLogLine(level, component, message, fields);
   std::lock_guard lock(logMutex());
   if (logSink()) {
     logSink()(line);
     return;
   }
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  // One write(2) per line keeps lines whole even when several processes
+  // share one stderr (the servers under a supervisor, the test harness).
+  [[maybe_unused]] auto written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
 void setDebugLogging(bool enabled) { debugLogging.store(enabled, std::memory_order_relaxed); }
+
+void setInfoLogging(bool enabled) { infoLogging.store(enabled, std::memory_order_relaxed); }
+
+void setLogTimestamps(bool enabled) { timestamps.store(enabled, std::memory_order_relaxed); }
 
 bool isDebugLogging() { return debugLogging.load(std::memory_order_relaxed); }
 

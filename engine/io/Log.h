@@ -1,13 +1,19 @@
 #pragma once
-// One-line structured log lines on stderr.
+// One-line structured log lines on stderr: the one logger of the game and of
+// both servers.
 //
 // A line reads `level=warn component=prefs msg="moved a damaged file aside"
 // path=prefs.sqlite`: a level, the component that speaks, a message and any
-// key=value pairs, values quoted when they hold spaces, quotes or '='.
+// key=value pairs, values quoted when they hold spaces, quotes or '='. The
+// servers turn time stamps on, so their lines start with
+// `time=2026-01-02T03:04:05.678Z`; their message is a short event name such
+// as `accept_failed`, which operators search for.
 // Debug lines are written only while debug logging is on (the game's log
-// switch turns it on and off); the other levels are always written.
+// switch turns it on and off); info lines can be turned off (load benchmarks
+// measure the server, not stderr); warnings and errors are always written.
 //
-// Any thread may log; lines from several threads never interleave.
+// Any thread may log; lines from several threads (and, on stderr, from
+// several processes sharing it) never interleave.
 
 #include <functional>
 #include <initializer_list>
@@ -67,6 +73,12 @@ inline void logError(std::string_view component, std::string_view message,
 
 // Turns debug lines on or off (off at start).
 void setDebugLogging(bool enabled);
+
+// Turns info lines on or off (on at start).
+void setInfoLogging(bool enabled);
+
+// Starts every line with its UTC time (off at start; the servers turn it on).
+void setLogTimestamps(bool enabled);
 
 // True while debug lines are written.
 bool isDebugLogging();

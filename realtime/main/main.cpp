@@ -9,6 +9,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  // Server lines carry their time: operators read them beside other logs.
+  verbora::io::setLogTimestamps(true);
   using namespace verbora::realtime;
   SettingsOutcome outcome = parseSettings(argc, argv);
   switch (outcome.action) {
@@ -16,7 +18,8 @@ int main(int argc, char** argv) {
       std::fputs(settingsHelp().c_str(), stdout);
       return 0;
     case SettingsOutcome::Action::fail:
-      logEvent(LogLevel::error, "bad_settings", {{"error", outcome.message}});
+      verbora::io::log(verbora::io::LogLevel::Error, kLogComponent, "bad_settings",
+                       {{"error", outcome.message}});
       return 2;
     case SettingsOutcome::Action::run:
       break;

@@ -1,16 +1,13 @@
 #pragma once
-// verbora-realtime logs through the servers' structured log. Device ids are
-// never logged.
+// verbora-realtime logs through the one key=value logger (engine/io/Log.h),
+// under its own component name. Device ids are never logged.
 
-#include "server/log/StructuredLog.h"
+#include "engine/io/Log.h"
+
+#include <string_view>
 
 namespace verbora::realtime {
 
-using server::logEvent;
-using server::LogField;
-using server::LogLevel;
-// Turns the per-room info lines off (the load benchmark measures relaying,
-// not stderr); warnings and errors are always written.
-using server::setInfoLogging;
+inline constexpr std::string_view kLogComponent = "realtime";
 
 }  // namespace verbora::realtime

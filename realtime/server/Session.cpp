@@ -137,7 +137,8 @@ void Session::onRead(beast::error_code error, std::size_t) {
   if (error) {
     // Beast has already sent close code 1009 for an oversized frame.
     if (error == websocket::error::message_too_big) {
-      logEvent(LogLevel::warning, "frame_too_big", {{"actor", std::to_string(m_actor)}});
+      io::log(io::LogLevel::Warning, kLogComponent, "frame_too_big",
+              {{"actor", std::to_string(m_actor)}});
     }
     return drop(error == websocket::error::closed ? "closed by peer" : "read failed");
   }
@@ -201,7 +202,8 @@ void Session::drainInbox() {
 void Session::shed() {
   net::post(m_socket.get_executor(), [self = shared_from_this()] {
     if (self->m_greeted)
-      logEvent(LogLevel::info, "shed_idle", {{"actor", std::to_string(self->m_actor)}});
+      io::log(io::LogLevel::Info, kLogComponent, "shed_idle",
+              {{"actor", std::to_string(self->m_actor)}});
     self->drop("shed idle");
   });
 }
@@ -232,10 +234,10 @@ void Session::enqueue(Outgoing item) {
     // memory a peer can hold.
     bool farOver = m_outboundBytes + item.frame->size() > 4 * settings.maxQueuedBytes;
     if (farOver || (over && isPeerBehind())) {
-      logEvent(LogLevel::warning, "slow_peer_dropped",
-               {{"actor", std::to_string(m_actor)},
-                {"queued", std::to_string(m_outboundFrames)},
-                {"unsent", std::to_string(unsentBytes())}});
+      io::log(io::LogLevel::Warning, kLogComponent, "slow_peer_dropped",
+              {{"actor", std::to_string(m_actor)},
+               {"queued", std::to_string(m_outboundFrames)},
+               {"unsent", std::to_string(unsentBytes())}});
       return drop("slow peer");
     }
     ++m_outboundFrames;
@@ -403,7 +405,8 @@ void Session::drop(const char* why) {
   beast::get_lowest_layer(m_socket).socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
   beast::get_lowest_layer(m_socket).close();
   if (m_greeted)
-    logEvent(LogLevel::info, "disconnected", {{"actor", std::to_string(m_actor)}, {"why", why}});
+    io::log(io::LogLevel::Info, kLogComponent, "disconnected",
+            {{"actor", std::to_string(m_actor)}, {"why", why}});
 }
 
 // Answers go through the inbox too, so that they keep their place among the
@@ -510,8 +513,8 @@ void Session::onCreateRoom(const Frame& frame) {
           self->m_room = room;
           self->m_inRoom = true;
           self->m_actor = actor;
-          logEvent(LogLevel::info, "room_created",
-                   {{"room", code.text()}, {"actor", std::to_string(actor)}});
+          io::log(io::LogLevel::Info, kLogComponent, "room_created",
+                  {{"room", code.text()}, {"actor", std::to_string(actor)}});
           return;
         case Lobby::CreateStatus::exists:
           // Our own room under this code: its directory entry stays.
@@ -539,8 +542,8 @@ void Session::onJoinRoom(const Frame& frame) {
         m_room = room;
         m_inRoom = true;
         m_actor = actor;
-        logEvent(LogLevel::info, "joined",
-                 {{"room", code->text()}, {"actor", std::to_string(actor)}});
+        io::log(io::LogLevel::Info, kLogComponent, "joined",
+                {{"room", code->text()}, {"actor", std::to_string(actor)}});
         return;
       case Room::JoinStatus::full:
         return reply(JoinFailed{"full", "Room is full", {}});
@@ -621,12 +624,12 @@ void Session::departRoom() {
   m_room = nullptr;
   m_inRoom = false;
   bool empty = room->leave(m_actor);
-  logEvent(LogLevel::info, "left",
-           {{"room", room->code().text()}, {"actor", std::to_string(m_actor)}});
+  io::log(io::LogLevel::Info, kLogComponent, "left",
+          {{"room", room->code().text()}, {"actor", std::to_string(m_actor)}});
   m_actor = 0;
   if (empty && m_context.lobby.removeIfEmpty(room)) {
     m_context.directory.release(room->code());
-    logEvent(LogLevel::info, "room_closed", {{"room", room->code().text()}});
+    io::log(io::LogLevel::Info, kLogComponent, "room_closed", {{"room", room->code().text()}});
   }
 }
 

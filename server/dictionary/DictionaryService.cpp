@@ -1,8 +1,8 @@
 #include "server/dictionary/DictionaryService.h"
 
+#include "engine/io/Log.h"
 #include "server/dictionary/OggVorbis.h"
 #include "server/dictionary/WordNet.h"
-#include "server/log/StructuredLog.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +14,8 @@
 
 namespace verbora::server::dictionary {
 namespace {
+
+constexpr std::string_view kDictionaryLog = "dictionary";
 
 using Json = nlohmann::ordered_json;
 
@@ -103,8 +105,8 @@ DictionaryService::DictionaryService(DictionaryOptions options)
     m_wordnet = std::make_unique<WordNet>(m_options.wordnetFolder);
   } catch (const std::exception& error) {
     m_unavailable = error.what();
-    logEvent(LogLevel::warning, "dictionary_missing",
-             {{"folder", m_options.wordnetFolder}, {"error", m_unavailable}});
+    io::log(io::LogLevel::Warning, kDictionaryLog, "dictionary_missing",
+            {{"folder", m_options.wordnetFolder}, {"error", m_unavailable}});
   }
   std::error_code error;
   std::filesystem::create_directories(m_options.audioFolder, error);
@@ -208,7 +210,7 @@ AudioAnswer DictionaryService::audio(std::string_view fileName) {
   if (!sound) {
     sound = m_speech.wav(*word);
     if (!sound) {
-      logEvent(LogLevel::warning, "speech_failed", {{"word", *word}});
+      io::log(io::LogLevel::Warning, kDictionaryLog, "speech_failed", {{"word", *word}});
       return audioFailure(503, "the pronunciation could not be made, try again");
     }
     keep(wavPath, *sound);
