@@ -140,9 +140,12 @@ std::string Router::clientAddress(const HttpRequest& request, std::string_view p
   bool trusted = false;
   for (const std::string& proxy : m_trustedProxies) trusted = trusted || proxy == peerAddress;
   if (!trusted) return std::string(peerAddress);
-  // The last hop is the one the trusted proxy added; earlier ones are
-  // whatever the client claimed.
-  std::string_view forwarded = request["X-Forwarded-For"];
+  // The last hop is the one the trusted proxy added; earlier ones, and
+  // earlier X-Forwarded-For lines (a proxy may append a line of its own),
+  // are whatever the client claimed.
+  std::string_view forwarded;
+  for (auto [field, end] = request.equal_range("X-Forwarded-For"); field != end; ++field)
+    forwarded = field->value();
   auto comma = forwarded.rfind(',');
   std::string_view last = comma == std::string_view::npos ? forwarded : forwarded.substr(comma + 1);
   while (!last.empty() && last.front() == ' ') last.remove_prefix(1);

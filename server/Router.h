@@ -55,7 +55,7 @@ class Router {
   void route(const HttpRequest& request, std::string_view peerAddress, Done done);
 
   // The client a request counts against: the peer, or for a trusted proxy
-  // the last address of its X-Forwarded-For.
+  // the last address of the last X-Forwarded-For line (the one it added).
   std::string clientAddress(const HttpRequest& request, std::string_view peerAddress) const;
 
  private:

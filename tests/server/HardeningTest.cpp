@@ -333,6 +333,23 @@ TEST_F(HardeningTest, RegistrationFloodFromOneAddressGets429WithRetryAfter) {
   EXPECT_EQ(metricValue(metrics, "verbora_rate_limited_registrations_total"), limited);
 }
 
+// A proxy that appends its own X-Forwarded-For line leaves the client's
+// forged line first; only what the trusted proxy added names the client, so
+// a fresh forged address per request does not escape the limit.
+TEST_F(HardeningTest, AForgedForwardedLineBeforeTheProxysOwnDoesNotEscapeTheLimit) {
+  startServer({"--trusted-proxies", "127.0.0.1", "--registration-burst", "3",
+               "--registrations-per-minute", "1"});
+  HttpClient http(m_server->port());
+  int registered = 0;
+  for (int i = 0; i < 6; ++i) {
+    const std::string forged = "X-Forwarded-For: 198.51.100." + std::to_string(i + 1);
+    HttpResponse answer = http.post("/updatecoins.php", registration("forger-" + std::to_string(i)),
+                                    {forged, "X-Forwarded-For: 10.1.1.1, 203.0.113.9"});
+    if (answer.status == 200) ++registered;
+  }
+  EXPECT_EQ(registered, 3) << "every request came from 203.0.113.9";
+}
+
 TEST_F(HardeningTest, WritesBeyondTheLimitGet429AndApplyNothing) {
   startServer({"--writes-per-second", "1", "--write-burst", "5"});
   HttpClient http(m_server->port());
