@@ -24,6 +24,7 @@
 #include "engine/io/JsonRecord.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/SceneKit.h"
+#include "engine/ui/ScrollSnap.h"
 #include "online/FriendsModeManager.h"
 #include "online/RealtimeManager.h"
 #include "rewards/DailyRewardsBonusCalendar.h"
@@ -31,6 +32,7 @@
 #include "services/DictionaryPanel.h"
 #include "wordsearch/Autoplayer.h"
 #include "wordsearch/GameManager.h"
+#include "wordsearch/HintScript.h"
 
 #include <unistd.h>
 
@@ -206,7 +208,7 @@ void TargetWorld::silenceBackend() {
 
 const std::vector<std::string>& targetNames() {
   static const std::vector<std::string> kNames{
-      "board",      "board-trace",    "board-lens",     "board-found",
+      "board",      "board-trace",    "board-lens",     "board-found",    "board-reward",
       "theme",      "splash",         "home",           "ranking",
       "game",       "levelcomplete",  "events",         "daily",
       "event-game", "event-complete", "dictionary",     "dailyreward",
@@ -231,6 +233,21 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
       step = once(0.5, 2.0, [](engine::Engine& e) { trace(e, {1, 2, 3, 4, 5}, true); });
     } else if (name == "board-lens") {
       step = once(0.5, 2.0, [](engine::Engine& e) { e.pointer().clickOn("Lens"); });
+    } else if (name == "board-reward") {
+      // Level 4 of the map (an even level from 4 on offers the reward): the
+      // carousel turns to the longest word, whose row offers its box and,
+      // this early in the game, the bubble that explains it.
+      step = once(0.5, 3.2, [](engine::Engine&) {
+        DataController* data = DataController::Instance();
+        GameManager* game = GameManager::Instance();
+        if (!data || !game || !game->SimpleScroll) return;
+        data->gamemode = GameMode::Tournament;
+        data->currentPlayLevel = 4;
+        for (int i = 0; i < game->hintRowCount(); ++i) {
+          if (HintScript* row = game->hintRow(i); row && row->isHighestLetters)
+            game->SimpleScroll->goToPanel(i);
+        }
+      });
     } else if (name != "board") {
       return false;
     }

@@ -83,6 +83,42 @@ TEST_F(HiddenReward, IsLostAfterTheCountdown) {
   EXPECT_FALSE(row(0).isHiddenRewardShown());
 }
 
+// The box sits across its row's top edge and the bubble beside it; the
+// carousel clips its rows, so both must be drawn where no clipping ancestor
+// cuts them, and still move with their row when the carousel turns.
+TEST_F(HiddenReward, BoxAndBubbleAreShownWholeAndFollowTheirRow) {
+  startFixture("level_5x6.json", GameMode::Tournament, 4);
+  run(4.0);  // box and bubble (level 8 or less) are up
+  ASSERT_TRUE(row(0).isHiddenRewardShown());
+  ASSERT_TRUE(row(0).isMsgBoxShown());
+  auto uncut = [](engine::Node& part) {
+    const engine::Rect drawn = part.worldRect();
+    for (engine::Node* up = part.parent(); up; up = up->parent()) {
+      if (!up->clipsChildren()) continue;
+      const engine::Rect clip = up->worldRect();
+      if (drawn.x < clip.x - 0.5 || drawn.y < clip.y - 0.5 ||
+          drawn.x + drawn.width > clip.x + clip.width + 0.5 ||
+          drawn.y + drawn.height > clip.y + clip.height + 0.5)
+        return "cut by " + up->name();
+    }
+    return std::string("whole");
+  };
+  engine::Node& box = *row(0).hiddenObj.get();
+  engine::Node& bubble = *row(0).msgBoxObj.get();
+  EXPECT_EQ(uncut(box), "whole");
+  EXPECT_EQ(uncut(bubble), "whole");
+  const engine::Vec2 offset = box.worldPosition() - row(0).node().worldPosition();
+  EXPECT_GT(box.worldRect().y + box.worldRect().height, row(0).node().worldRect().y +
+                                                            row(0).node().worldRect().height)
+      << "the box reaches above its row";
+  game().SimpleScroll->goToPanel(1);
+  run(0.2);  // mid-turn
+  engine().resolveLayout();
+  const engine::Vec2 moved = box.worldPosition() - row(0).node().worldPosition();
+  EXPECT_NEAR(moved.x, offset.x, 1.0);
+  EXPECT_NEAR(moved.y, offset.y, 1.0);
+}
+
 TEST_F(HiddenReward, KindsCycleLensBullseyeCompass) {
   startFixture("level_5x6.json", GameMode::Tournament, 3);
   std::vector<int> kinds;
