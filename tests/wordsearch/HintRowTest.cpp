@@ -6,6 +6,7 @@
 #include "engine/core/Node.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollSnap.h"
+#include "wordsearch/CarouselDots.h"
 #include "wordsearch/ProgressKeys.h"
 #include "wordsearch/SetSelectSpelling.h"
 
@@ -186,6 +187,52 @@ TEST_F(CarouselSettle, NoHiddenRewardOnAFoundWord) {
   view(0);
   run(1.0);
   EXPECT_FALSE(row(0).isHiddenRewardShown());
+}
+
+}  // namespace
+}  // namespace verbora::testing
+
+namespace verbora::testing {
+namespace {
+
+// The page dots under the carousel tell the player the clue panel can be
+// swiped: one dot per row, none for a single row, the marker on the row in
+// view as the carousel turns.
+class PageDots : public BoardFixture {
+ protected:
+  CarouselDots& dots() {
+    engine::Node* node = engine().canvas().findChild("PageDots");
+    EXPECT_NE(node, nullptr);
+    return *node->getComponent<CarouselDots>();
+  }
+};
+
+TEST_F(PageDots, OneDotPerRowAndTheMarkerOnTheRowInView) {
+  struct Case {
+    const char* fixture;
+    int dots;
+  };
+  for (const Case& c : {Case{"level_5x6.json", 6}, Case{"level_1_4x4.json", 4}}) {
+    startFixture(c.fixture);
+    run(0.2);
+    EXPECT_EQ(dots().dotCount(), c.dots) << c.fixture;
+    EXPECT_EQ(dots().markedDot(), 0) << c.fixture;
+    for (int panel : {2, c.dots - 1, 1}) {
+      game().SimpleScroll->goToPanel(panel);
+      run(0.6);
+      EXPECT_EQ(dots().markedDot(), panel) << c.fixture;
+      engine::Node* marker = dots().node().findDirectChild(CarouselDots::kMarkerName);
+      ASSERT_NE(marker, nullptr);
+      engine::Node* dot = nullptr;
+      int seen = 0;
+      for (std::size_t i = 0; i < dots().node().childCount(); ++i) {
+        engine::Node& child = dots().node().child(i);
+        if (child.name() == CarouselDots::kDotName && seen++ == panel) dot = &child;
+      }
+      ASSERT_NE(dot, nullptr);
+      EXPECT_NEAR(marker->worldCenter().x, dot->worldCenter().x, 0.5) << c.fixture;
+    }
+  }
 }
 
 }  // namespace
