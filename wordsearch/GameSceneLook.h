@@ -27,6 +27,14 @@ struct GameSceneLook {
   std::string wheelPicture;
 
   ui::PanelLook resultCard{.shape = {.cornerRadius = 50}, .raycastTarget = true};
+  // The level-complete card's two payout tiles (the win and the bonus, each
+  // with its caption) and the balance pill under them; the coin picture
+  // beside the amounts when set.
+  ui::PanelLook payoutTile{.color = ui::Color::black().withAlpha(0.15f),
+                           .shape = {.cornerRadius = 30}};
+  std::string coinPicture;
+  // The stars earned: this prefix followed by 0 to 3 names the picture.
+  std::string starsPicturePrefix = "stars_";
   ui::PanelLook nextButton = button;
   ui::PanelLook x2Button = button;
   RankRowLook rankRow;

@@ -169,6 +169,8 @@ GameSceneLook gameSceneLook(const LevelData& level) {
   look.resultCard.shape.shadow = true;
   look.resultCard.shape.shadowColor = colors.tileShadow;
   look.resultCard.raycastTarget = true;
+  look.payoutTile = softPanel(colors.textDark.withAlpha(0.22f), 30, false);
+  look.coinPicture = "icon:coin";
   look.nextButton = button(colors.positive, 65);
   look.x2Button = button(colors.accent, 65);
   look.rankRow = rankRowLook();
