@@ -97,9 +97,12 @@ Node& panel(Node& parent, const char* name, ui::Color dim = {0, 0, 0, 0.55f}) {
   return node;
 }
 
-Node& particles(Node& parent, const char* name) {
+Node& particles(Node& parent, const char* name, const ui::ParticleSettings* settings = nullptr,
+                const std::string& picture = {}) {
   Node& node = parent.createChild(name);
   auto& emitter = node.addComponent<ui::ParticleEmitter>();
+  if (settings) emitter.setSettings(*settings);
+  if (!picture.empty()) emitter.setPicture(picture);
   emitter.setRaycastTarget(false);
   emitter.setPlayOnEnable(true);
   node.setActive(false);
@@ -236,7 +239,8 @@ void buildLeagueFinish(Node& screen, GameActivityManager& activity, LeagueFinish
       ui::place(card, "Profile", {0.5, 1}, {-200, -560}, {160, 160}).addComponent<ui::Image>();
   finish.profileIcon = avatar.handleAs<ui::Image>();
   finish.rank = textAt(card, "Rank", {0.5, 1}, {150, -560}, {300, 100}, 60, text);
-  finish.coin = textAt(card, "Coins", {0.5, 1}, {0, -720}, {400, 80}, 48, text);
+  textAt(card, "PrizeCaption", {0.5, 1}, {0, -690}, {600, 60}, 36, text, "League prize");
+  finish.coin = textAt(card, "Coins", {0.5, 1}, {0, -770}, {600, 90}, 60, text);
   auto finishHandle = finish.handleAs<LeagueFinish>();
   Node& claim = button(card, "ClaimBtn", {0.5, 0}, {-200, 120}, {340, 130}, "Claim",
                        look.claimButton, text, call(finishHandle, &LeagueFinish::onClaimBtn));
@@ -244,8 +248,10 @@ void buildLeagueFinish(Node& screen, GameActivityManager& activity, LeagueFinish
                          text, call(finishHandle, &LeagueFinish::onX2Btn));
   finish.claimBtn = claim.getComponent<ui::Button>()->handleAs<ui::Button>();
   finish.x2Btn = doubled.getComponent<ui::Button>()->handleAs<ui::Button>();
-  finish.winStarParticle = particles(card, "WinStars").handle();
-  finish.CoinParticles = particles(card, "Coins").handle();
+  finish.winStarParticle =
+      particles(card, "WinStars", &look.leagueStars, look.leagueStarPicture).handle();
+  finish.CoinParticles =
+      particles(card, "CoinBurst", &look.leagueCoins, look.leagueCoinPicture).handle();
   finish.container = container.handle();
   activity.leagueComplete = container.handle();
   auto activityHandle = activity.handleAs<GameActivityManager>();

@@ -31,6 +31,8 @@
 #include "services/Dictionary.h"
 #include "services/DictionaryPanel.h"
 #include "wordsearch/Autoplayer.h"
+#include "leagues/LeagueFinish.h"
+#include "wordsearch/GameActivityManager.h"
 #include "wordsearch/GameManager.h"
 #include "wordsearch/HintScript.h"
 
@@ -210,7 +212,7 @@ const std::vector<std::string>& targetNames() {
   static const std::vector<std::string> kNames{
       "board",      "board-trace",    "board-lens",     "board-found",    "board-reward",
       "theme",      "splash",         "home",           "ranking",
-      "game",       "levelcomplete",  "events",         "daily",
+      "game",       "levelcomplete",  "leaguefinish",  "events",         "daily",
       "event-game", "event-complete", "dictionary",     "dailyreward",
       "piggybank",  "wheel",          "wheel-landed",   "dailybonus",
       "profile",    "rating",         "rewards-levels", "rewards-leagues",
@@ -290,7 +292,7 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
     goal = ScriptedPlayer::Goal::Ranking;
   else if (name == "game")
     goal = ScriptedPlayer::Goal::Board;
-  else if (name == "levelcomplete")
+  else if (name == "levelcomplete" || name == "leaguefinish")
     goal = ScriptedPlayer::Goal::LevelComplete;
   else if (name == "events")
     goal = ScriptedPlayer::Goal::Events;
@@ -388,6 +390,23 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
         return false;
       }
       return *stage == 2 && t >= *at + (result ? 3.0 : 0.5);
+    };
+  }
+  if (name == "leaguefinish") {
+    // The level-complete card of a league's last level: the league-finish
+    // panel opens over it as the rank check would open it, its stars
+    // playing, the prize not yet taken.
+    auto openedAt = std::make_shared<double>(-1);
+    script.step = [openedAt](engine::Engine& e) {
+      if (*openedAt < 0) {
+        LeagueFinish* finish = LeagueFinish::Instance();
+        GameActivityManager* screen = GameActivityManager::Instance();
+        if (!finish || !screen) return true;
+        finish->onLeagueFinishSetupData(3);
+        screen->showLeagueComplete(true);
+        *openedAt = e.clock().time();
+      }
+      return e.clock().time() >= *openedAt + 1.2;
     };
   }
   if (name == "wheel-landed") script.step = tapInTurn({"Wheel0", "SpinBtn"}, 0.6, 6.5);

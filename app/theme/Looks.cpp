@@ -179,6 +179,13 @@ GameSceneLook gameSceneLook(const LevelData& level) {
   look.leagueText = plainWeight(text(40, colors.textDark));
   look.claimButton = button(colors.positive, 65);
   look.leagueX2Button = button(colors.accent, 65);
+  // The art kit's star and coin, in their own colours.
+  look.leagueStarPicture = "icon:star";
+  look.leagueCoinPicture = "icon:coin";
+  for (ui::ParticleSettings* effect : {&look.leagueStars, &look.leagueCoins}) {
+    effect->startColor = ui::Color::white();
+    effect->endColor = ui::Color::white().withAlpha(0.0f);
+  }
   return look;
 }
 
