@@ -7,10 +7,13 @@
 #include "app/scenes/SceneRegistry.h"
 #include "app/scenes/StartupScene.h"
 #include "app/theme/ArtKit.h"
+#include "app/theme/Looks.h"
 #include "app/theme/Palette.h"
 #include "backend/PlayerStoreData.h"
 #include "backend/WebTransport.h"
 #include "core/ActionsContainer.h"
+#include "crossword/CrosswordPanel.h"
+#include "crossword/GameController.h"
 #include "core/BackendPort.h"
 #include "core/DataController.h"
 #include "core/GameEnums.h"
@@ -211,6 +214,7 @@ void TargetWorld::silenceBackend() {
 const std::vector<std::string>& targetNames() {
   static const std::vector<std::string> kNames{
       "board",      "board-trace",    "board-lens",     "board-found",    "board-reward",
+      "crossword-target",
       "theme",      "splash",         "home",           "ranking",
       "game",       "levelcomplete",  "leaguefinish",  "events",         "daily",
       "event-game", "event-complete", "dictionary",     "dailyreward",
@@ -273,6 +277,30 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
     dictionary.baseAddress = "http://fixture/dictionary/";
     dictionary.onShowDictionary(true);
     addScript(engine).step = once(0.3, 0.3, [](engine::Engine&) {});
+    return true;
+  }
+  if (name == "crossword-target") {
+    // The crossword's first sample level with the targeted hint switched on:
+    // the overlay over the wheel and its instruction above the disc.
+    engine::Node& screen = engine.createNode("Screen");
+    screen.stretchToParent();
+    ui::addPanel(screen, theme::background());
+    auto& data = screen.createChild("GameState").addComponent<DataController>(world.prefs());
+    data.totalCoin = 1250;
+    engine::Node& area = screen.createChild("Crossword");
+    area.stretchToParent({0, 0, 160, 0});  // below the game screen's top bar
+    Tessarel::CrosswordPanelOptions options;
+    const auto samples = theme::defaultAssetsFolder() / "fixtures" / "crossword";
+    options.catalogueFolder = samples;
+    options.wordListFile = samples / "extra_words.txt";
+    options.prefs = &world.prefs();
+    auto controller = Tessarel::buildCrosswordPanel(area, options).controller;
+    addScript(engine).step = once(0.3, 1.0, [controller](engine::Engine&) {
+      if (Tessarel::GameController* c = controller.get()) {
+        c->StartLevel(1);
+        c->TogglePlayerSelectingHint();
+      }
+    });
     return true;
   }
   if (name == "splash") {
