@@ -359,8 +359,8 @@ std::string APIManager::rankingLeague() const {
 }
 
 engine::Task APIManager::runLeaderboard(std::function<void(bool)> onDone) {
-  const std::string url = baseURL + formatPath(APISEndPoint::LeaderBoard,
-                                               {StaticData::Game_ID, uuid, rankingLeague()});
+  const std::string url =
+      baseURL + formatPath(APISEndPoint::LeaderBoard, {StaticData::Game_ID, uuid, rankingLeague()});
   std::shared_ptr<WebCall> call = sendGet(transport(), url, jsonHeaders());
   co_await *call;
   if (call->result != io::WebResult::Success) {

@@ -63,7 +63,6 @@ struct CarouselDotsLook {
   double pitch = 30;  // centre to centre
 };
 
-
 // One power-up button: its face colour and, when set, the picture that
 // replaces its title.
 struct PowerUpLook {

@@ -7,9 +7,7 @@ namespace verbora {
 
 using engine::Node;
 
-double CarouselDots::dotX(int index) const {
-  return (index - (m_count - 1) / 2.0) * look.pitch;
-}
+double CarouselDots::dotX(int index) const { return (index - (m_count - 1) / 2.0) * look.pitch; }
 
 void CarouselDots::rebuild(int count) {
   Node& row = node();

@@ -13,9 +13,9 @@
 #include "engine/ui/ScrollSnap.h"
 #include "engine/ui/StackLayout.h"
 #include "wordsearch/BoardTemplates.h"
+#include "wordsearch/CarouselDots.h"
 #include "wordsearch/DissableMousrBtn.h"
 #include "wordsearch/GameManager.h"
-#include "wordsearch/CarouselDots.h"
 #include "wordsearch/UpperSpelling.h"
 
 #include <functional>

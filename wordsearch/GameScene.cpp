@@ -152,8 +152,7 @@ void buildLevelComplete(Node& screen, GameActivityManager& activity, LevelComple
   // the buttons; every band follows the one above it, so the card reads
   // top to bottom with no empty stretch.
   textAt(bg, "Title", {0.5, 1}, {0, -80}, {800, 100}, 72, look.text, "Level Complete!");
-  auto& stars =
-      ui::place(bg, "Stars", {0.5, 1}, {0, -205}, {330, 110}).addComponent<ui::Image>();
+  auto& stars = ui::place(bg, "Stars", {0.5, 1}, {0, -205}, {330, 110}).addComponent<ui::Image>();
   stars.setRaycastTarget(false);
   result.starsImg = stars.handleAs<ui::Image>();
   result.starsPicturePrefix = look.starsPicturePrefix;
@@ -178,8 +177,8 @@ void buildLevelComplete(Node& screen, GameActivityManager& activity, LevelComple
   ui::addPanel(balance, look.payoutTile);
   if (!look.coinPicture.empty())
     ui::addPicture(ui::place(balance, "Coin", {0, 0.5}, {50, 0}, {50, 50}), look.coinPicture);
-  result.mainCoinTxt = textAt(balance, "Balance", {0.5, 0.5}, {look.coinPicture.empty() ? 0.0 : 25.0, 0},
-                              {200, 70}, 44, look.text);
+  result.mainCoinTxt = textAt(balance, "Balance", {0.5, 0.5},
+                              {look.coinPicture.empty() ? 0.0 : 25.0, 0}, {200, 70}, 44, look.text);
 
   // The all-league ranking: three podium rows, then the list of rank 4 on.
   engine::Template row = leaderboardRowTemplate(kRowHeight, look.rankRow);

@@ -12,14 +12,14 @@
 #include "backend/PlayerStoreData.h"
 #include "backend/WebTransport.h"
 #include "core/ActionsContainer.h"
-#include "crossword/CrosswordPanel.h"
-#include "crossword/GameController.h"
 #include "core/BackendPort.h"
 #include "core/DataController.h"
 #include "core/GameEnums.h"
 #include "core/Scenes.h"
 #include "core/SettingsKeys.h"
 #include "core/SplashScreen.h"
+#include "crossword/CrosswordPanel.h"
+#include "crossword/GameController.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Clock.h"
@@ -28,13 +28,13 @@
 #include "engine/io/Prefs.h"
 #include "engine/ui/SceneKit.h"
 #include "engine/ui/ScrollSnap.h"
+#include "leagues/LeagueFinish.h"
 #include "online/FriendsModeManager.h"
 #include "online/RealtimeManager.h"
 #include "rewards/DailyRewardsBonusCalendar.h"
 #include "services/Dictionary.h"
 #include "services/DictionaryPanel.h"
 #include "wordsearch/Autoplayer.h"
-#include "leagues/LeagueFinish.h"
 #include "wordsearch/GameActivityManager.h"
 #include "wordsearch/GameManager.h"
 #include "wordsearch/HintScript.h"
@@ -212,15 +212,17 @@ void TargetWorld::silenceBackend() {
 }
 
 const std::vector<std::string>& targetNames() {
-  static const std::vector<std::string> kNames{
-      "board",      "board-trace",    "board-lens",     "board-found",    "board-reward",
-      "crossword-target",
-      "theme",      "splash",         "home",           "ranking",
-      "game",       "levelcomplete",  "leaguefinish",  "events",         "daily",
-      "event-game", "event-complete", "dictionary",     "dailyreward",
-      "piggybank",  "wheel",          "wheel-landed",   "dailybonus",
-      "profile",    "rating",         "rewards-levels", "rewards-leagues",
-      "friends",    "friends-room",   "online-game",    "online-result"};
+  static const std::vector<std::string> kNames{"board",        "board-trace",    "board-lens",
+                                               "board-found",  "board-reward",   "crossword-target",
+                                               "theme",        "splash",         "home",
+                                               "ranking",      "game",           "levelcomplete",
+                                               "leaguefinish", "events",         "daily",
+                                               "event-game",   "event-complete", "dictionary",
+                                               "dailyreward",  "piggybank",      "wheel",
+                                               "wheel-landed", "dailybonus",     "profile",
+                                               "rating",       "rewards-levels", "rewards-leagues",
+                                               "friends",      "friends-room",   "online-game",
+                                               "online-result"};
   return kNames;
 }
 

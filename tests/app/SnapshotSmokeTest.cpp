@@ -111,8 +111,10 @@ TEST_F(SnapshotTest, EveryTargetWritesANonBlankPictureOfTheRequestedSize) {
     EXPECT_GT(differingShare(pictures[scripted], pictures["board"]), 0.002) << scripted;
   }
   // The scenes of the start-up chain are different screens.
-  for (auto [a, b] :
-       {std::pair{"splash", "home"}, {"home", "ranking"}, {"game", "levelcomplete"}, {"levelcomplete", "leaguefinish"}}) {
+  for (auto [a, b] : {std::pair{"splash", "home"},
+                      {"home", "ranking"},
+                      {"game", "levelcomplete"},
+                      {"levelcomplete", "leaguefinish"}}) {
     if (!pictures.count(a) || !pictures.count(b)) continue;
     EXPECT_GT(differingShare(pictures[a], pictures[b]), 0.1) << a << " and " << b;
   }

@@ -611,8 +611,9 @@ TEST_F(APIManagerTest, TheRankingRequestNamesTheLeagueOfTheLevelReached) {
       std::string levels;
       for (int i = 1; i <= c.contentLevels; ++i)
         levels += (i > 1 ? "," : "") + std::string(R"({"level":)") + std::to_string(i) + "}";
-      const std::string account = std::string(R"({"data":{"device_id":"dev 1&x","current_league":")") +
-                                  c.storedLeague + R"(","league_level":")" + c.level + R"("}})";
+      const std::string account =
+          std::string(R"({"data":{"device_id":"dev 1&x","current_league":")") + c.storedLeague +
+          R"(","league_level":")" + c.level + R"("}})";
       transport.respond = [&](WebCall& call) {
         if (call.url.find("getmultiplayerrecord.php") != std::string::npos) {
           testing::answer(call, 200, account);
@@ -627,7 +628,8 @@ TEST_F(APIManagerTest, TheRankingRequestNamesTheLeagueOfTheLevelReached) {
       ASSERT_TRUE(runUntil([&] { return templateData > before; })) << c.what;
       const auto rankings = transport.callsTo("getleaderboarddata.php");
       ASSERT_FALSE(rankings.empty()) << c.what;
-      EXPECT_THAT(rankings.front()->url, ::testing::EndsWith(std::string("&current_league=") + c.sent))
+      EXPECT_THAT(rankings.front()->url,
+                  ::testing::EndsWith(std::string("&current_league=") + c.sent))
           << c.what;
     }
   }

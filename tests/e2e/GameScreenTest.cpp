@@ -169,7 +169,8 @@ TEST_F(GameScreenTest, ABonusLevelPaysFiftyIntoTheCurrentLeaguesField) {
     data->totalBonus = 0;
     activity().showLevelComplete();
     EXPECT_FALSE(prefs->hasKey(SettingsKeys::levelStarKey(level.level)));
-    EXPECT_FALSE(scene.levelComplete->starsImg->node().activeSelf()) << "a crossword earns no stars";
+    EXPECT_FALSE(scene.levelComplete->starsImg->node().activeSelf())
+        << "a crossword earns no stars";
     EXPECT_EQ(scene.levelComplete->bonusCaptionTxt->text(), "Extra words");
     auto updates = profileUpdates();
     ASSERT_EQ(updates.size(), 1u);

@@ -109,8 +109,8 @@ TEST_F(HiddenReward, BoxAndBubbleAreShownWholeAndFollowTheirRow) {
   EXPECT_EQ(uncut(box), "whole");
   EXPECT_EQ(uncut(bubble), "whole");
   const engine::Vec2 offset = box.worldPosition() - row(0).node().worldPosition();
-  EXPECT_GT(box.worldRect().y + box.worldRect().height, row(0).node().worldRect().y +
-                                                            row(0).node().worldRect().height)
+  EXPECT_GT(box.worldRect().y + box.worldRect().height,
+            row(0).node().worldRect().y + row(0).node().worldRect().height)
       << "the box reaches above its row";
   game().SimpleScroll->goToPanel(1);
   run(0.2);  // mid-turn
