@@ -425,6 +425,10 @@ int autoplay(int argc, char** argv) {
     const std::string what = daily ? "daily challenge" : "event " + std::to_string(eventId);
     std::printf("%s: %s\n", what.c_str(), player.eventOutcome().c_str());
   }
+  if (player.reachedContentEnd() && !player.reports().empty()) {
+    std::printf("every level of the content is played (the last is level %d); the run stops here\n",
+                player.reports().back().level);
+  }
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "app/review/ScriptedPlayer.h"
 
+#include "core/BackendPort.h"
 #include "core/DataController.h"
 #include "core/Scenes.h"
 #include "core/SettingsKeys.h"
@@ -77,6 +78,16 @@ bool ScriptedPlayer::isOnHome() const {
   return data && home && m_engine.scenes().activeSceneIndex() == Scenes::kHomeIndex &&
          !m_engine.scenes().pendingScene() && !home->isReturnAnimating() &&
          home->levelNode(data->currentLeagueLevel) != nullptr;
+}
+
+bool ScriptedPlayer::isPastContentEnd() const {
+  DataController* data = DataController::Instance();
+  HomePanel* home = HomePanel::Instance();
+  BackendPort* backend = BackendPort::instance();
+  if (!data || !home || !backend || backend->gameJson().levels_info.empty()) return false;
+  return m_engine.scenes().activeSceneIndex() == Scenes::kHomeIndex &&
+         !m_engine.scenes().pendingScene() && !home->isReturnAnimating() &&
+         data->currentLeagueLevel > static_cast<int>(backend->gameJson().levels_info.size());
 }
 
 bool ScriptedPlayer::isOnBoard() const {
@@ -317,6 +328,13 @@ void ScriptedPlayer::tick() {
             break;
           }
         }
+      }
+      if (isPastContentEnd()) {
+        // The last level of the content was won: the map shows the whole
+        // tournament finished and has no node to open, so the run ends here.
+        m_contentEnd = true;
+        enter(Stage::Done);
+        break;
       }
       if (!isOnHome() || DataController::Instance()->currentLeagueLevel == m_level) break;
       if (static_cast<int>(m_reports.size()) >= m_levels) {

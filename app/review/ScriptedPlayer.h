@@ -17,6 +17,8 @@
 // traced letter by letter with the pointer (press, one move per letter,
 // release). A bonus level whose crossword cannot be opened is reported as
 // skipped and the script stops there, since the map cannot move past it.
+// A levels goal that asks for more levels than the content has stops, done,
+// once the last level is won (reachedContentEnd).
 //
 // The engine must outlive the player. Main thread only.
 
@@ -92,6 +94,9 @@ class ScriptedPlayer {
   // How an event goal ended: "won", "already won today" (the challenge
   // card is locked), or empty while it runs and for other goals.
   const std::string& eventOutcome() const { return m_eventOutcome; }
+  // True when a levels goal stopped because the last level of the content
+  // was won: the map has no level left to open.
+  bool reachedContentEnd() const { return m_contentEnd; }
 
  private:
   enum class Stage {
@@ -114,6 +119,8 @@ class ScriptedPlayer {
   void enter(Stage stage);
   void fail(const std::string& why);
   bool isOnHome() const;
+  // On Home after the last level of the content was won.
+  bool isPastContentEnd() const;
   bool isOnBoard() const;
   // The crossword of a bonus level is open with its letters on the wheel.
   bool isOnCrossword() const;
@@ -147,6 +154,7 @@ class ScriptedPlayer {
   std::vector<LevelReport> m_reports;
   std::string m_failure;
   std::string m_eventOutcome;
+  bool m_contentEnd = false;
 };
 
 }  // namespace verbora::review
