@@ -417,10 +417,6 @@ int autoplay(int argc, char** argv) {
                  "verbora: autoplay: updates still unanswered at exit (kept in the outbox)\n");
   }
   if (APIManager* api = APIManager::Instance()) api->flushOutbox();
-  if (player.reachedTheEnd()) {
-    std::printf("the content has no level after level %d: the run stops here\n",
-                player.reports().empty() ? 0 : player.reports().back().level);
-  }
   if (!player.failure().empty()) {
     std::fprintf(stderr, "verbora: autoplay stopped: %s\n", player.failure().c_str());
     return 1;
@@ -428,6 +424,10 @@ int autoplay(int argc, char** argv) {
   if (timed) {
     const std::string what = daily ? "daily challenge" : "event " + std::to_string(eventId);
     std::printf("%s: %s\n", what.c_str(), player.eventOutcome().c_str());
+  }
+  if (player.reachedContentEnd() && !player.reports().empty()) {
+    std::printf("every level of the content is played (the last is level %d); the run stops here\n",
+                player.reports().back().level);
   }
   return 0;
 }

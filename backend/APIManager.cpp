@@ -12,6 +12,7 @@
 #include "core/Scenes.h"
 #include "core/StaticData.h"
 #include "engine/core/Engine.h"
+#include "engine/io/Decimal.h"
 #include "engine/io/DeviceId.h"
 #include "engine/io/JsonRecord.h"
 #include "engine/io/Log.h"
@@ -347,10 +348,19 @@ void APIManager::callLeaderboardData(std::function<void(bool)> onDone) {
   startTask(runLeaderboard(std::move(onDone)));
 }
 
+std::string APIManager::rankingLeague() const {
+  // The stored league can come from another league list (an older build,
+  // another content size) and changes only at the next boundary; the level
+  // is what the player has played, so the ranking follows the level.
+  const DataController* data = DataController::Instance();
+  if (!data || m_gameJson.levels_info.empty()) return m_myUser.data.current_league;
+  const int level = io::parseDecimal(m_myUser.data.league_level, 1);
+  return std::to_string(data->rankedLeague(level, m_gameJson.levels_info.size()));
+}
+
 engine::Task APIManager::runLeaderboard(std::function<void(bool)> onDone) {
   const std::string url =
-      baseURL + formatPath(APISEndPoint::LeaderBoard,
-                           {StaticData::Game_ID, uuid, m_myUser.data.current_league});
+      baseURL + formatPath(APISEndPoint::LeaderBoard, {StaticData::Game_ID, uuid, rankingLeague()});
   std::shared_ptr<WebCall> call = sendGet(transport(), url, jsonHeaders());
   co_await *call;
   if (call->result != io::WebResult::Success) {

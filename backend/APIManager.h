@@ -162,6 +162,9 @@ class APIManager : public engine::Component, public BackendPort {
   engine::Task runGetUser();
   engine::Task runGetGameData();
   engine::Task runLeaderboard(std::function<void(bool)> onDone);
+  // The current_league a ranking request names: the league of the account's
+  // map level by the game's league list, the stored one before content is in.
+  std::string rankingLeague() const;
   engine::Task runGetPowerUps();
 
   WebTransport* m_transport = nullptr;

@@ -305,6 +305,15 @@ void DataController::applyAccountBalances(const User_detail& account) {
   ActionsContainer::onUpdatePowers.raise();
 }
 
+int DataController::rankedLeague(int level, std::size_t levelCount) const {
+  if (level < 1) level = 1;
+  if (isInfiteLeague) return leagueOfLevel(level);
+  if (levelCount == 0) return currentLeague;
+  const std::vector<LeaderboardData> leagues = namedLeagues(levelCount, LeagueList);
+  if (leagues.empty()) return currentLeague;
+  return std::min(leagueHolding(leagues, level), static_cast<int>(leagues.size()));
+}
+
 std::pair<std::string, std::string> DataController::positionAfterWin() const {
   std::string league;
   const int leagues = static_cast<int>(LeagueList.size());

@@ -81,6 +81,12 @@ class DataController : public engine::Component {
   // animation on the map will set it: the next league level, and the next
   // league (or "1" in endless leagues) when the level ends a league, else "".
   std::pair<std::string, std::string> positionAfterWin() const;
+  // The league whose ranking a player at map level `level` belongs to, over
+  // content of `levelCount` levels by the league list the game plays by
+  // (endless blocks or the named leagues): the league holding the level, the
+  // last named league for a player past the last level. Reads LeagueList
+  // without changing it, so it serves before onInitSetup has run.
+  int rankedLeague(int level, std::size_t levelCount) const;
   // Raises onUpdatePowers, then sends every count to the backend. Callers
   // change the counts first.
   void UpdatePowerUps();

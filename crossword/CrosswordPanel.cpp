@@ -120,8 +120,11 @@ CrosswordPanel buildCrosswordPanel(Node& parent, const CrosswordPanelOptions& op
   Node& overlay = root.createChild("HintSelectOverlay");
   overlay.setAnchors({0, 0}, {1, 0.44});
   overlay.addComponent<ui::Image>().setColor(ui::Color{0, 0, 0, 0.45f});
-  ui::addLabel(ui::place(overlay, "Text", {0.5, 0.55}, {0, 0}, {900, 120}),
-               "Tap a cell to reveal its letter", look.overlayText);
+  // The instruction sits in the band between the wheel's disc and the
+  // overlay's top edge, so it never lies over the letters it dims.
+  ui::addLabel(ui::place(overlay, "Text", {0.5, 1}, {0, -52}, {900, 84}),
+               "Tap a cell to reveal its letter", look.overlayText)
+      .setShrinkToFit(true, 24);
   overlay.setActive(false);
 
   auto& controllerRef = root.addComponent<GameController>(prefs);

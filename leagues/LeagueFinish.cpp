@@ -1,6 +1,5 @@
 #include "leagues/LeagueFinish.h"
 
-#include "core/ActionsContainer.h"
 #include "core/AdsPort.h"
 #include "core/AudioManager.h"
 #include "core/DataController.h"
@@ -47,11 +46,15 @@ void LeagueFinish::onDestroy() {
   if (g_instance == this) g_instance = nullptr;
 }
 
+std::string LeagueFinish::prizeText(int amount) { return "+" + std::to_string(amount); }
+
+std::string LeagueFinish::addedText(int amount) {
+  return "+" + std::to_string(amount) + " coins added";
+}
+
 void LeagueFinish::start() {
-  m_coins = ActionsContainer::onUpdateCoin.subscribe([this] {
-    if (DataController* data = DataController::Instance(); data && coin)
-      coin->setText(std::to_string(data->totalCoin));
-  });
+  // The coin text is the prize, not the balance (the balance is on the
+  // level-complete card under this panel): coin changes do not rewrite it.
   if (winStarParticle) winStarParticle->setActive(false);
   if (x2Btn && !AdsPort::isOn()) {
     x2Btn->node().setActive(false);
@@ -62,8 +65,6 @@ void LeagueFinish::start() {
     }
   }
 }
-
-void LeagueFinish::onDisable() { m_coins.reset(); }
 
 void LeagueFinish::onLeagueFinishSetupData(int newRank) {
   DataController* data = DataController::Instance();
@@ -88,7 +89,7 @@ void LeagueFinish::onLeagueFinishSetupData(int newRank) {
     leagueIcon->setPicture(data->LeagueList[reached].leagueIcon);
   }
   if (leagueTxt) leagueTxt->setText(reachedLeagueName(finished, data->isInfiteLeague));
-  if (coin) coin->setText(std::to_string(data->totalCoin));
+  if (coin) coin->setText(prizeText(winAmount));
 }
 
 void LeagueFinish::onSetRank(int value) {
@@ -104,7 +105,7 @@ void LeagueFinish::onClaimBtn() {
   DataController* data = DataController::Instance();
   if (!data) return;
   setButtonsInteractable(false);
-  if (coin) coin->setText(std::to_string(data->totalCoin + winAmount));
+  if (coin) coin->setText(addedText(winAmount));
   data->UpdateCoin(winAmount, true);
   commonEnding();
 }
@@ -121,7 +122,7 @@ void LeagueFinish::onX2Btn() {
       return;
     }
     const int prize = 2 * panel->winAmount;
-    if (panel->coin) panel->coin->setText(std::to_string(data->totalCoin + prize));
+    if (panel->coin) panel->coin->setText(addedText(prize));
     data->UpdateCoin(prize, true);
     data->onShowToastMessage(std::to_string(prize) + " coins earned");
     panel->commonEnding();

@@ -9,6 +9,10 @@
 // (onLeagueFinishSetupData, then the game screen shows `container`). The
 // prize's effects and badges are scene-set and skipped when missing.
 //
+// `coin` shows the prize ("+25"), and once it is taken the amount added
+// ("+50 coins added" after the advertisement): a balance there read as the
+// prize, and the player could not tell what Claim had paid.
+//
 // One per game scene; Instance() is the first one created until destroyed.
 // Main thread only.
 
@@ -37,7 +41,7 @@ class LeagueFinish : public engine::Component {
   int winAmount = 25;
   engine::ComponentHandle<ui::Label> leagueTxt;
   engine::ComponentHandle<ui::Label> rank;
-  engine::ComponentHandle<ui::Label> coin;
+  engine::ComponentHandle<ui::Label> coin;  // the prize, then the amount added
   engine::ComponentHandle<ui::Image> profileIcon;
   engine::ComponentHandle<ui::Image> leagueIcon;
   std::vector<std::string> leagueSprites;
@@ -59,18 +63,18 @@ class LeagueFinish : public engine::Component {
   void onX2Btn();
   // The name of the league reached after finishing league `finished`.
   static std::string reachedLeagueName(int finished, bool endless);
+  // The coin text before and after the prize is taken.
+  static std::string prizeText(int amount);
+  static std::string addedText(int amount);
 
  protected:
   void awake() override;
   void start() override;
-  void onDisable() override;
   void onDestroy() override;
 
  private:
   void setButtonsInteractable(bool interactable);
   void commonEnding();
-
-  engine::Subscription m_coins;
 };
 
 }  // namespace verbora

@@ -53,6 +53,16 @@ struct TileLook {
   double letterHeight = 0.55;
 };
 
+// The page dots under the clue carousel (CarouselDots): the plain dots and
+// the marker on the row in view.
+struct CarouselDotsLook {
+  ui::PanelLook dot{.color = ui::Color::white().withAlpha(0.45f), .shape = {.cornerRadius = 7}};
+  ui::PanelLook current{.color = ui::Color::white(), .shape = {.cornerRadius = 9}};
+  double dotSize = 14;
+  double currentSize = 18;
+  double pitch = 30;  // centre to centre
+};
+
 // One power-up button: its face colour and, when set, the picture that
 // replaces its title.
 struct PowerUpLook {
@@ -65,6 +75,7 @@ struct BoardLook {
   HintRowLook hintRow;
   TileLook tile;
   engine::Vec2 tileSize{90, 100};
+  CarouselDotsLook pageDots;
 
   // The found words' cell colours and the letter colours that read on them
   // (GameManager's WordColor / TextColor), and the letters of unfound cells.

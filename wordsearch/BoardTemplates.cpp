@@ -61,7 +61,7 @@ engine::Template hintRowTemplate(Vec2 size, const HintRowLook& look) {
     ui::addPanel(progress, look.rewardCountdown).setFillMethod(ui::FillMethod::Horizontal);
     box.setActive(false);
 
-    Node& bubble = ui::place(root, "msgBoxObj", {0, 1}, {320, 96}, {460, 96});
+    Node& bubble = ui::place(root, "msgBoxObj", {0, 1}, {450, 0}, {460, 74});
     ui::addPanel(bubble, look.bubble);
     ui::addLabel(ui::stretch(bubble, "Text", {16, 16, 10, 10}),
                  "Find this word before the time runs out!", look.bubbleText)

@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollSnap.h"
 #include "engine/ui/StackLayout.h"
 #include "wordsearch/BoardTemplates.h"
+#include "wordsearch/CarouselDots.h"
 #include "wordsearch/DissableMousrBtn.h"
 #include "wordsearch/GameManager.h"
 #include "wordsearch/UpperSpelling.h"
@@ -123,6 +124,11 @@ DefaultBoard buildDefaultBoard(Node& parent, const BoardLook& look, io::Prefs* p
   auto& snap = carousel.addComponent<ui::ScrollSnap>();
   snap.setContent(content);
   board.carousel = carousel.handle();
+  // The page dots in the gap under the carousel: the clue panel can be swiped.
+  Node& dots = ui::place(root, "PageDots", {0.5, 0.84}, {0, -kRowSize.y / 2 - 6}, {kRowSize.x, 24});
+  auto& pager = dots.addComponent<CarouselDots>();
+  pager.carousel = snap.handleAs<ui::ScrollSnap>();
+  pager.look = look.pageDots;
 
   auto& game = prefs ? root.addComponent<GameManager>(*prefs) : root.addComponent<GameManager>();
   board.game = game.handleAs<GameManager>();

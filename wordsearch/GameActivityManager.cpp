@@ -225,8 +225,9 @@ void GameActivityManager::showLevelComplete() {
   isGameComplete = true;
   DataController* data = DataController::Instance();
   if (!data) return;
+  int stars = -1;
   if (data->gamemode == GameMode::Tournament) {
-    const int stars = starsFor(data->WrongWord);
+    stars = starsFor(data->WrongWord);
     if (stars == 3) data->totalBonus += kFlawlessBonus;
     m_prefs.setInt(SettingsKeys::levelStarKey(data->currentPlayLevel), stars);
   }
@@ -234,7 +235,10 @@ void GameActivityManager::showLevelComplete() {
     ActionsContainer::onSendGameFinish.raise();
     return;
   }
-  if (LevelComplete* panel = LevelComplete::Instance()) panel->onSetupData();
+  if (LevelComplete* panel = LevelComplete::Instance()) {
+    panel->earnedStars = stars;
+    panel->onSetupData();
+  }
   showFullScreenAds();
 }
 

@@ -97,9 +97,12 @@ Node& panel(Node& parent, const char* name, ui::Color dim = {0, 0, 0, 0.55f}) {
   return node;
 }
 
-Node& particles(Node& parent, const char* name) {
+Node& particles(Node& parent, const char* name, const ui::ParticleSettings* settings = nullptr,
+                const std::string& picture = {}) {
   Node& node = parent.createChild(name);
   auto& emitter = node.addComponent<ui::ParticleEmitter>();
+  if (settings) emitter.setSettings(*settings);
+  if (!picture.empty()) emitter.setPicture(picture);
   emitter.setRaycastTarget(false);
   emitter.setPlayOnEnable(true);
   node.setActive(false);
@@ -144,22 +147,50 @@ void buildLevelComplete(Node& screen, GameActivityManager& activity, LevelComple
   Node& container = panel(screen, "LevelCompletePanel");
   Node& bg = ui::place(container, "Card", {0.5, 0.5}, {0, 0}, {980, 1700});
   ui::addPanel(bg, look.resultCard);
+  // From the top: the title, the stars earned, what the level paid (the win
+  // and the bonus, each captioned) and the balance, then the ranking, then
+  // the buttons; every band follows the one above it, so the card reads
+  // top to bottom with no empty stretch.
   textAt(bg, "Title", {0.5, 1}, {0, -80}, {800, 100}, 72, look.text, "Level Complete!");
-  result.mainCoinTxt = textAt(bg, "Balance", {0.5, 1}, {0, -180}, {400, 70}, 48, look.text);
-  result.winCoinTxt = textAt(bg, "WinCoins", {0.5, 1}, {-150, -270}, {250, 70}, 52, look.text);
-  result.bonusCoinTxt = textAt(bg, "BonusCoins", {0.5, 1}, {150, -270}, {250, 70}, 52, look.text);
+  auto& stars = ui::place(bg, "Stars", {0.5, 1}, {0, -205}, {330, 110}).addComponent<ui::Image>();
+  stars.setRaycastTarget(false);
+  result.starsImg = stars.handleAs<ui::Image>();
+  result.starsPicturePrefix = look.starsPicturePrefix;
+  stars.node().setActive(false);
+  auto payout = [&](const char* name, double x, const char* caption) {
+    Node& tile = ui::place(bg, name, {0.5, 1}, {x, -345}, {400, 130});
+    ui::addPanel(tile, look.payoutTile);
+    engine::ComponentHandle<ui::Label> captionLabel =
+        textAt(tile, "Caption", {0.5, 1}, {0, -26}, {380, 44}, 32, look.text, caption);
+    const double amountX = look.coinPicture.empty() ? 0 : 30;
+    if (!look.coinPicture.empty())
+      ui::addPicture(ui::place(tile, "Coin", {0.5, 0}, {-70, 42}, {54, 54}), look.coinPicture);
+    engine::ComponentHandle<ui::Label> amount =
+        textAt(tile, "Amount", {0.5, 0}, {amountX, 42}, {200, 64}, 52, look.text);
+    return std::pair{captionLabel, amount};
+  };
+  result.winCoinTxt = payout("WinTile", -210, "Level reward").second;
+  auto [bonusCaption, bonusAmount] = payout("BonusTile", 210, "No wrong words");
+  result.bonusCaptionTxt = bonusCaption;
+  result.bonusCoinTxt = bonusAmount;
+  Node& balance = ui::place(bg, "BalancePill", {0.5, 1}, {0, -470}, {300, 76});
+  ui::addPanel(balance, look.payoutTile);
+  if (!look.coinPicture.empty())
+    ui::addPicture(ui::place(balance, "Coin", {0, 0.5}, {50, 0}, {50, 50}), look.coinPicture);
+  result.mainCoinTxt = textAt(balance, "Balance", {0.5, 0.5},
+                              {look.coinPicture.empty() ? 0.0 : 25.0, 0}, {200, 70}, 44, look.text);
 
   // The all-league ranking: three podium rows, then the list of rank 4 on.
   engine::Template row = leaderboardRowTemplate(kRowHeight, look.rankRow);
   for (int i = 0; i < 3; ++i) {
     Node& podium = row.instantiate(bg, "Podium" + std::to_string(i + 1));
     podium.setAnchors({0.5, 1});
-    podium.setAnchoredPosition({0, -380.0 - i * kRowHeight});
+    podium.setAnchoredPosition({0, -600.0 - i * kRowHeight});
     result.rankingPlayers[static_cast<std::size_t>(i)] =
         podium.getComponent<LeaderboardPlayer>()->handleAs<LeaderboardPlayer>();
     podium.setActive(false);
   }
-  Node& viewport = ui::place(bg, "RankList", {0.5, 1}, {0, -1030}, {940, 6 * kRowHeight});
+  Node& viewport = ui::place(bg, "RankList", {0.5, 1}, {0, -1170}, {940, 6 * kRowHeight});
   viewport.setClipsChildren(true);
   viewport.addComponent<ui::Image>().setColor(ui::Color::clear());
   Node& content = viewport.createChild("Content");
@@ -207,7 +238,8 @@ void buildLeagueFinish(Node& screen, GameActivityManager& activity, LeagueFinish
       ui::place(card, "Profile", {0.5, 1}, {-200, -560}, {160, 160}).addComponent<ui::Image>();
   finish.profileIcon = avatar.handleAs<ui::Image>();
   finish.rank = textAt(card, "Rank", {0.5, 1}, {150, -560}, {300, 100}, 60, text);
-  finish.coin = textAt(card, "Coins", {0.5, 1}, {0, -720}, {400, 80}, 48, text);
+  textAt(card, "PrizeCaption", {0.5, 1}, {0, -690}, {600, 60}, 36, text, "League prize");
+  finish.coin = textAt(card, "Coins", {0.5, 1}, {0, -770}, {600, 90}, 60, text);
   auto finishHandle = finish.handleAs<LeagueFinish>();
   Node& claim = button(card, "ClaimBtn", {0.5, 0}, {-200, 120}, {340, 130}, "Claim",
                        look.claimButton, text, call(finishHandle, &LeagueFinish::onClaimBtn));
@@ -215,8 +247,10 @@ void buildLeagueFinish(Node& screen, GameActivityManager& activity, LeagueFinish
                          text, call(finishHandle, &LeagueFinish::onX2Btn));
   finish.claimBtn = claim.getComponent<ui::Button>()->handleAs<ui::Button>();
   finish.x2Btn = doubled.getComponent<ui::Button>()->handleAs<ui::Button>();
-  finish.winStarParticle = particles(card, "WinStars").handle();
-  finish.CoinParticles = particles(card, "Coins").handle();
+  finish.winStarParticle =
+      particles(card, "WinStars", &look.leagueStars, look.leagueStarPicture).handle();
+  finish.CoinParticles =
+      particles(card, "CoinBurst", &look.leagueCoins, look.leagueCoinPicture).handle();
   finish.container = container.handle();
   activity.leagueComplete = container.handle();
   auto activityHandle = activity.handleAs<GameActivityManager>();

@@ -200,6 +200,7 @@ void HintScript::showHiddenReward() {
   int stored = prefs.getInt(ProgressKeys::kHiddenRewardType, 1);
   prefs.setInt(ProgressKeys::kHiddenRewardType, stored);
   hideMsgBox();
+  liftRewardParts();
   hiddenRewardActiveOnce = true;
   hiddenRewardAmt = io::Random::instance().range(1, 4);
   if (ui::Label* amount = rewardAmtTxt.get())
@@ -215,6 +216,54 @@ void HintScript::showHiddenReward() {
   prefs.setInt(ProgressKeys::kHiddenRewardType, rewardType + 1);
   timerValue = kHiddenRewardSeconds;
   startTask(hiddenRewardCountdown());
+}
+
+void HintScript::liftRewardParts() {
+  if (m_lifted) return;
+  Node* content = node().parent();
+  Node* carousel = content ? content->parent() : nullptr;
+  Node* holder = carousel ? carousel->parent() : nullptr;
+  if (!holder || !carousel->clipsChildren()) return;  // nothing clips the row
+  Node* layer = holder->findDirectChild(kRewardLayerName);
+  if (!layer) {
+    // The carousel's own place, taller: the box slides out sideways with
+    // its row as the carousel turns, but is never cut at its top.
+    layer = &holder->createChild(kRewardLayerName);
+    layer->setAnchors(carousel->anchorMin(), carousel->anchorMax());
+    layer->setPivot(carousel->pivot());
+    layer->setAnchoredPosition(carousel->anchoredPosition());
+    layer->setSizeDelta(carousel->sizeDelta() + engine::Vec2{0, 2 * kRewardLayerReach});
+    layer->setClipsChildren(true);
+    // Presses on the box fall through to the carousel below it.
+    layer->setBlocksRaycasts(false);
+  }
+  engine().resolveLayout();
+  const engine::Vec2 row = node().worldPosition();
+  if (Node* box = hiddenObj.get()) {
+    m_boxOffset = box->worldPosition() - row;
+    box->setParent(*layer, engine::KeepWorld::Yes);
+  }
+  if (Node* bubble = msgBoxObj.get()) {
+    m_bubbleOffset = bubble->worldPosition() - row;
+    bubble->setParent(*layer, engine::KeepWorld::Yes);
+  }
+  m_lifted = true;
+}
+
+void HintScript::followRow() {
+  if (!m_lifted) return;
+  const engine::Vec2 row = node().worldPosition();
+  if (Node* box = hiddenObj.get()) box->setWorldPosition(row + m_boxOffset);
+  if (Node* bubble = msgBoxObj.get()) bubble->setWorldPosition(row + m_bubbleOffset);
+}
+
+void HintScript::lateUpdate() { followRow(); }
+
+void HintScript::onDestroy() {
+  // The lifted parts are no longer under the row: they go with it.
+  if (!m_lifted) return;
+  if (Node* box = hiddenObj.get()) box->destroy();
+  if (Node* bubble = msgBoxObj.get()) bubble->destroy();
 }
 
 engine::Task HintScript::hiddenRewardCountdown() {

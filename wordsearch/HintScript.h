@@ -137,18 +137,34 @@ class HintScript : public engine::Component {
   // True while the bubble is shown.
   bool isMsgBoxShown() const;
 
+  // The layer, beside the carousel, that holds the reward box and bubble
+  // once offered: the carousel clips its rows, and the box sits across the
+  // row's top edge, so inside the row it was cut in half.
+  static constexpr const char* kRewardLayerName = "RewardLayer";
+  // How far the layer reaches above and below the carousel.
+  static constexpr double kRewardLayerReach = 140;
+
  protected:
   void start() override;
   void onEnable() override;
   void onDisable() override;
+  void lateUpdate() override;
+  void onDestroy() override;
 
  private:
   void bindParts();
   void showClue(int index);
   engine::Task hiddenRewardCountdown();
   HintScript* twin() const;
+  // Moves the box and the bubble into the reward layer (once), keeping
+  // their place on screen; they follow the row from then on.
+  void liftRewardParts();
+  void followRow();
 
   bool m_initialised = false;
+  bool m_lifted = false;
+  engine::Vec2 m_boxOffset;     // box position relative to the row, world units
+  engine::Vec2 m_bubbleOffset;  // the same for the bubble
   std::vector<std::string> m_letters;
   engine::Subscription m_changeClick;
 };

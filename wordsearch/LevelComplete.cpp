@@ -9,6 +9,7 @@
 #include "engine/core/Node.h"
 #include "engine/io/Decimal.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/SceneKit.h"
 #include "leagues/LeaderboardManager.h"
@@ -17,6 +18,7 @@
 #include "leagues/RankEffect.h"
 #include "leagues/RankingRefresh.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace verbora {
@@ -106,6 +108,12 @@ void LevelComplete::coinUpdate() {
   if (data && mainCoinTxt) mainCoinTxt->setText(std::to_string(data->totalCoin));
 }
 
+const char* LevelComplete::bonusCaption(GameType type, GameMode mode) {
+  if (type == GameType::Crossword) return "Extra words";
+  if (mode == GameMode::Tournament) return "No wrong words";
+  return "Bonus";
+}
+
 void LevelComplete::onSetupData() {
   DataController* data = DataController::Instance();
   if (!data) return;
@@ -115,6 +123,12 @@ void LevelComplete::onSetupData() {
   totalWinAmt = data->levelWinCoin + data->totalBonus;
   if (winCoinTxt) winCoinTxt->setText("+" + std::to_string(data->levelWinCoin));
   if (bonusCoinTxt) bonusCoinTxt->setText("+" + std::to_string(data->totalBonus));
+  if (bonusCaptionTxt) bonusCaptionTxt->setText(bonusCaption(data->gametype, data->gamemode));
+  if (ui::Image* stars = starsImg.get()) {
+    const bool earned = earnedStars >= 0 && !starsPicturePrefix.empty();
+    if (earned) stars->setPicture(starsPicturePrefix + std::to_string(std::min(earnedStars, 3)));
+    stars->node().setActive(earned);
+  }
   if (earnsLeaguePoints(data->gamemode)) {
     // Points that were never loaded (-1) stay unknown rather than becoming a
     // wrong total; the next ranking read brings the real value.

@@ -15,6 +15,7 @@
 // one created until destroyed. Parts are scene-set (buildGameScene builds
 // plain ones). Main thread only.
 
+#include "core/GameEnums.h"
 #include "core/records/AccountRecords.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -27,6 +28,7 @@
 
 namespace verbora::ui {
 class Button;
+class Image;
 class Label;
 }  // namespace verbora::ui
 
@@ -46,12 +48,23 @@ class LevelComplete : public engine::Component {
   // Sets the league field of `record` for `league` (league_1 to league_4;
   // league_1 always with endless leagues; none above 4) to `points`.
   static void setLeaguePoints(User_detail& record, int league, bool endless, int points);
+  // The caption of the bonus amount for a game of this kind.
+  static const char* bonusCaption(GameType type, GameMode mode);
 
   // ---- Scene-set -------------------------------------------------------------
   engine::NodeHandle bg;
   engine::ComponentHandle<ui::Label> mainCoinTxt;
   engine::ComponentHandle<ui::Label> winCoinTxt;
   engine::ComponentHandle<ui::Label> bonusCoinTxt;
+  // What the bonus is for, under its amount (set with the amounts).
+  engine::ComponentHandle<ui::Label> bonusCaptionTxt;
+  // The stars of the level (a tournament level only): the picture named
+  // starsPicturePrefix + earnedStars.
+  engine::ComponentHandle<ui::Image> starsImg;
+  std::string starsPicturePrefix = "stars_";
+  // Stars earned by the level being shown, -1 for a game that earns none;
+  // the screen sets it before onSetupData.
+  int earnedStars = -1;
   engine::ComponentHandle<ui::Button> nextButton;
   engine::ComponentHandle<ui::Button> x2Btn;
   std::array<engine::ComponentHandle<LeaderboardPlayer>, 3> rankingPlayers;

@@ -214,7 +214,14 @@ void UpperSpelling::removeFrom(int from) {
     SetSelectSpelling* tile = current[i];
     // A tile that goes away leaves the strip now, so the next traced letter
     // takes its place at once instead of finding it still animating there.
-    if (!tile->isLensPlaceholder() && tile->node().activeSelf()) detachToFlightLayer(tile->node());
+    // Its letter goes with it at once: the strip re-centres on what is left
+    // while the tile shrinks where it stood, so a letter kept during the
+    // shrink reads as part of the trail ("D U P S" cut back to P and traced
+    // on to S read "D U P S S"). Only the empty face plays the removal.
+    if (!tile->isLensPlaceholder() && tile->node().activeSelf()) {
+      detachToFlightLayer(tile->node());
+      tile->setLabel("");
+    }
     tile->RemoveEffect();
   }
 }

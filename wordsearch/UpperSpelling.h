@@ -7,7 +7,9 @@
 // Touches while a found word flies: the found word's tiles leave the strip at
 // once (they move, keeping their place on screen, to a flight layer beside
 // it) and finish their flight there; a removed tile likewise leaves at once
-// and plays its removal in that layer. The strip therefore holds exactly the
+// and plays its removal in that layer, without its letter (the strip
+// re-centres meanwhile, so a letter kept there would read as one more of
+// the trail's). The strip therefore holds exactly the
 // live trail and the placeholders, so a trail started during a flight shows
 // every letter and its comparison never reads the previous word's numbers.
 // Each flight remembers its own row and colours, so two words found in quick

@@ -1,5 +1,6 @@
 #include "app/review/ScriptedPlayer.h"
 
+#include "core/BackendPort.h"
 #include "core/DataController.h"
 #include "core/Scenes.h"
 #include "core/SettingsKeys.h"
@@ -80,16 +81,14 @@ bool ScriptedPlayer::isOnHome() const {
          home->levelNode(data->currentLeagueLevel) != nullptr;
 }
 
-bool ScriptedPlayer::reachedTheEndOfTheMap() const {
-  // The content's last level won: the current level moves past the last
-  // node of the map, so there is nothing left to tap.
+bool ScriptedPlayer::isPastContentEnd() const {
   DataController* data = DataController::Instance();
   HomePanel* home = HomePanel::Instance();
-  return data && home && m_engine.scenes().activeSceneIndex() == Scenes::kHomeIndex &&
+  BackendPort* backend = BackendPort::instance();
+  if (!data || !home || !backend || backend->gameJson().levels_info.empty()) return false;
+  return m_engine.scenes().activeSceneIndex() == Scenes::kHomeIndex &&
          !m_engine.scenes().pendingScene() && !home->isReturnAnimating() &&
-         data->currentLeagueLevel > m_level && home->levelNode(m_level) != nullptr &&
-         home->levelNode(data->currentLeagueLevel) == nullptr &&
-         m_engine.clock().time() - m_stageStart >= kSettleSeconds;
+         data->currentLeagueLevel > static_cast<int>(backend->gameJson().levels_info.size());
 }
 
 bool ScriptedPlayer::isOnBoard() const {
@@ -333,8 +332,10 @@ void ScriptedPlayer::tick() {
           }
         }
       }
-      if (reachedTheEndOfTheMap()) {
-        m_reachedTheEnd = true;
+      if (isPastContentEnd()) {
+        // The last level of the content was won: the map shows the whole
+        // tournament finished and has no node to open, so the run ends here.
+        m_contentEnd = true;
         enter(Stage::Done);
         break;
       }

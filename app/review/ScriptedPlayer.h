@@ -17,6 +17,8 @@
 // traced letter by letter with the pointer (press, one move per letter,
 // release). A bonus level whose crossword cannot be opened is reported as
 // skipped and the script stops there, since the map cannot move past it.
+// A levels goal that asks for more levels than the content has stops, done,
+// once the last level is won (reachedContentEnd).
 //
 // The engine must outlive the player. Main thread only.
 
@@ -82,9 +84,6 @@ class ScriptedPlayer {
   bool isFinished() const { return m_stage == Stage::Done || !m_failure.empty(); }
   // Why the script gave up; empty while it runs and when it reached its goal.
   const std::string& failure() const { return m_failure; }
-  // True when the run stopped because the won level was the content's last:
-  // the map has no node after it, so there is nothing left to play.
-  bool reachedTheEnd() const { return m_reachedTheEnd; }
   // The levels finished (or skipped) so far, in order.
   const std::vector<LevelReport>& reports() const { return m_reports; }
   // Called with each report as it is made.
@@ -95,6 +94,9 @@ class ScriptedPlayer {
   // How an event goal ended: "won", "already won today" (the challenge
   // card is locked), or empty while it runs and for other goals.
   const std::string& eventOutcome() const { return m_eventOutcome; }
+  // True when a levels goal stopped because the last level of the content
+  // was won: the map has no level left to open.
+  bool reachedContentEnd() const { return m_contentEnd; }
 
  private:
   enum class Stage {
@@ -117,7 +119,8 @@ class ScriptedPlayer {
   void enter(Stage stage);
   void fail(const std::string& why);
   bool isOnHome() const;
-  bool reachedTheEndOfTheMap() const;
+  // On Home after the last level of the content was won.
+  bool isPastContentEnd() const;
   bool isOnBoard() const;
   // The crossword of a bonus level is open with its letters on the wheel.
   bool isOnCrossword() const;
@@ -149,9 +152,9 @@ class ScriptedPlayer {
   std::vector<std::size_t> m_usedLetters;  // wheel letters in the selection
   int m_pauseFrames = 0;                   // frames to wait after a release
   std::vector<LevelReport> m_reports;
-  bool m_reachedTheEnd = false;
   std::string m_failure;
   std::string m_eventOutcome;
+  bool m_contentEnd = false;
 };
 
 }  // namespace verbora::review

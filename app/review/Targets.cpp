@@ -7,6 +7,7 @@
 #include "app/scenes/SceneRegistry.h"
 #include "app/scenes/StartupScene.h"
 #include "app/theme/ArtKit.h"
+#include "app/theme/Looks.h"
 #include "app/theme/Palette.h"
 #include "backend/PlayerStoreData.h"
 #include "backend/WebTransport.h"
@@ -17,6 +18,8 @@
 #include "core/Scenes.h"
 #include "core/SettingsKeys.h"
 #include "core/SplashScreen.h"
+#include "crossword/CrosswordPanel.h"
+#include "crossword/GameController.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Clock.h"
@@ -24,13 +27,17 @@
 #include "engine/io/JsonRecord.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/SceneKit.h"
+#include "engine/ui/ScrollSnap.h"
+#include "leagues/LeagueFinish.h"
 #include "online/FriendsModeManager.h"
 #include "online/RealtimeManager.h"
 #include "rewards/DailyRewardsBonusCalendar.h"
 #include "services/Dictionary.h"
 #include "services/DictionaryPanel.h"
 #include "wordsearch/Autoplayer.h"
+#include "wordsearch/GameActivityManager.h"
 #include "wordsearch/GameManager.h"
+#include "wordsearch/HintScript.h"
 
 #include <unistd.h>
 
@@ -205,14 +212,17 @@ void TargetWorld::silenceBackend() {
 }
 
 const std::vector<std::string>& targetNames() {
-  static const std::vector<std::string> kNames{
-      "board",      "board-trace",    "board-lens",     "board-found",
-      "theme",      "splash",         "home",           "ranking",
-      "game",       "levelcomplete",  "events",         "daily",
-      "event-game", "event-complete", "dictionary",     "dailyreward",
-      "piggybank",  "wheel",          "wheel-landed",   "dailybonus",
-      "profile",    "rating",         "rewards-levels", "rewards-leagues",
-      "friends",    "friends-room",   "online-game",    "online-result"};
+  static const std::vector<std::string> kNames{"board",        "board-trace",    "board-lens",
+                                               "board-found",  "board-reward",   "crossword-target",
+                                               "theme",        "splash",         "home",
+                                               "ranking",      "game",           "levelcomplete",
+                                               "leaguefinish", "events",         "daily",
+                                               "event-game",   "event-complete", "dictionary",
+                                               "dailyreward",  "piggybank",      "wheel",
+                                               "wheel-landed", "dailybonus",     "profile",
+                                               "rating",       "rewards-levels", "rewards-leagues",
+                                               "friends",      "friends-room",   "online-game",
+                                               "online-result"};
   return kNames;
 }
 
@@ -231,6 +241,21 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
       step = once(0.5, 2.0, [](engine::Engine& e) { trace(e, {1, 2, 3, 4, 5}, true); });
     } else if (name == "board-lens") {
       step = once(0.5, 2.0, [](engine::Engine& e) { e.pointer().clickOn("Lens"); });
+    } else if (name == "board-reward") {
+      // Level 4 of the map (an even level from 4 on offers the reward): the
+      // carousel turns to the longest word, whose row offers its box and,
+      // this early in the game, the bubble that explains it.
+      step = once(0.5, 3.2, [](engine::Engine&) {
+        DataController* data = DataController::Instance();
+        GameManager* game = GameManager::Instance();
+        if (!data || !game || !game->SimpleScroll) return;
+        data->gamemode = GameMode::Tournament;
+        data->currentPlayLevel = 4;
+        for (int i = 0; i < game->hintRowCount(); ++i) {
+          if (HintScript* row = game->hintRow(i); row && row->isHighestLetters)
+            game->SimpleScroll->goToPanel(i);
+        }
+      });
     } else if (name != "board") {
       return false;
     }
@@ -256,6 +281,30 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
     addScript(engine).step = once(0.3, 0.3, [](engine::Engine&) {});
     return true;
   }
+  if (name == "crossword-target") {
+    // The crossword's first sample level with the targeted hint switched on:
+    // the overlay over the wheel and its instruction above the disc.
+    engine::Node& screen = engine.createNode("Screen");
+    screen.stretchToParent();
+    ui::addPanel(screen, theme::background());
+    auto& data = screen.createChild("GameState").addComponent<DataController>(world.prefs());
+    data.totalCoin = 1250;
+    engine::Node& area = screen.createChild("Crossword");
+    area.stretchToParent({0, 0, 160, 0});  // below the game screen's top bar
+    Tessarel::CrosswordPanelOptions options;
+    const auto samples = theme::defaultAssetsFolder() / "fixtures" / "crossword";
+    options.catalogueFolder = samples;
+    options.wordListFile = samples / "extra_words.txt";
+    options.prefs = &world.prefs();
+    auto controller = Tessarel::buildCrosswordPanel(area, options).controller;
+    addScript(engine).step = once(0.3, 1.0, [controller](engine::Engine&) {
+      if (Tessarel::GameController* c = controller.get()) {
+        c->StartLevel(1);
+        c->TogglePlayerSelectingHint();
+      }
+    });
+    return true;
+  }
   if (name == "splash") {
     world.silenceBackend();
     scenes::registerGameScenes(engine, services);
@@ -273,7 +322,7 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
     goal = ScriptedPlayer::Goal::Ranking;
   else if (name == "game")
     goal = ScriptedPlayer::Goal::Board;
-  else if (name == "levelcomplete")
+  else if (name == "levelcomplete" || name == "leaguefinish")
     goal = ScriptedPlayer::Goal::LevelComplete;
   else if (name == "events")
     goal = ScriptedPlayer::Goal::Events;
@@ -371,6 +420,23 @@ bool buildTarget(std::string_view name, engine::Engine& engine, TargetWorld& wor
         return false;
       }
       return *stage == 2 && t >= *at + (result ? 3.0 : 0.5);
+    };
+  }
+  if (name == "leaguefinish") {
+    // The level-complete card of a league's last level: the league-finish
+    // panel opens over it as the rank check would open it, its stars
+    // playing, the prize not yet taken.
+    auto openedAt = std::make_shared<double>(-1);
+    script.step = [openedAt](engine::Engine& e) {
+      if (*openedAt < 0) {
+        LeagueFinish* finish = LeagueFinish::Instance();
+        GameActivityManager* screen = GameActivityManager::Instance();
+        if (!finish || !screen) return true;
+        finish->onLeagueFinishSetupData(3);
+        screen->showLeagueComplete(true);
+        *openedAt = e.clock().time();
+      }
+      return e.clock().time() >= *openedAt + 1.2;
     };
   }
   if (name == "wheel-landed") script.step = tapInTurn({"Wheel0", "SpinBtn"}, 0.6, 6.5);

@@ -169,6 +169,8 @@ GameSceneLook gameSceneLook(const LevelData& level) {
   look.resultCard.shape.shadow = true;
   look.resultCard.shape.shadowColor = colors.tileShadow;
   look.resultCard.raycastTarget = true;
+  look.payoutTile = softPanel(colors.textDark.withAlpha(0.22f), 30, false);
+  look.coinPicture = "icon:coin";
   look.nextButton = button(colors.positive, 65);
   look.x2Button = button(colors.accent, 65);
   look.rankRow = rankRowLook();
@@ -177,6 +179,13 @@ GameSceneLook gameSceneLook(const LevelData& level) {
   look.leagueText = plainWeight(text(40, colors.textDark));
   look.claimButton = button(colors.positive, 65);
   look.leagueX2Button = button(colors.accent, 65);
+  // The art kit's star and coin, in their own colours.
+  look.leagueStarPicture = "icon:star";
+  look.leagueCoinPicture = "icon:coin";
+  for (ui::ParticleSettings* effect : {&look.leagueStars, &look.leagueCoins}) {
+    effect->startColor = ui::Color::white();
+    effect->endColor = ui::Color::white().withAlpha(0.0f);
+  }
   return look;
 }
 

@@ -79,16 +79,19 @@ TEST(Autoplay, PlaysLevelsFromTheCurrentOneAndReportsEach) {
   EXPECT_EQ(lines[0].level, 3) << "the second run continues from the current level";
   EXPECT_GT(lines[0].coins, coins) << "the balance is the server's, carried over";
 
-  // On through the bonus entry after level 10 to the content's last level:
-  // the run plays the crossword, wins the last level and stops cleanly.
+  // On through the bonus crossword after level 10 to the last level of the
+  // content, more levels than the content has: the run plays every one,
+  // says that the content is finished and stops cleanly.
   const auto third = root.path() / "third.txt";
   ASSERT_EQ(run(20, third), 0) << readText(third);
   lines = levelLines(third);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front().level, 4);
+  EXPECT_GT(lines.back().level, 11);
   const std::string text = readText(third);
   EXPECT_NE(text.find("level 11: bonus level (crossword), words"), std::string::npos) << text;
-  EXPECT_NE(text.find("the content has no level after level 13: the run stops here"),
+  EXPECT_NE(text.find("every level of the content is played (the last is level " +
+                      std::to_string(lines.back().level) + ")"),
             std::string::npos)
       << text;
 }

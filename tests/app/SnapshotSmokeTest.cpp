@@ -106,13 +106,15 @@ TEST_F(SnapshotTest, EveryTargetWritesANonBlankPictureOfTheRequestedSize) {
   }
   // Each scripted board shows something the board as dealt does not: a
   // script that touched nothing would leave the picture unchanged.
-  for (const char* scripted : {"board-trace", "board-lens", "board-found"}) {
+  for (const char* scripted : {"board-trace", "board-lens", "board-found", "board-reward"}) {
     if (!pictures.count(scripted) || !pictures.count("board")) continue;
     EXPECT_GT(differingShare(pictures[scripted], pictures["board"]), 0.002) << scripted;
   }
   // The scenes of the start-up chain are different screens.
-  for (auto [a, b] :
-       {std::pair{"splash", "home"}, {"home", "ranking"}, {"game", "levelcomplete"}}) {
+  for (auto [a, b] : {std::pair{"splash", "home"},
+                      {"home", "ranking"},
+                      {"game", "levelcomplete"},
+                      {"levelcomplete", "leaguefinish"}}) {
     if (!pictures.count(a) || !pictures.count(b)) continue;
     EXPECT_GT(differingShare(pictures[a], pictures[b]), 0.1) << a << " and " << b;
   }

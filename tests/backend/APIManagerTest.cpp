@@ -574,3 +574,67 @@ TEST(RetryBackoffTest, WaitsDoubleWithJitterUpToTheCapAndResetAfterASuccess) {
 
 }  // namespace
 }  // namespace verbora
+
+namespace verbora {
+namespace {
+
+// The ranking request names the league of the level the account has
+// reached by the game's league list, not the league stored with the
+// account: an account stored at "5" by a build with four leagues of ten is
+// ranked where its level lies now, from the first request on.
+TEST_F(APIManagerTest, TheRankingRequestNamesTheLeagueOfTheLevelReached) {
+  const auto root = std::filesystem::path(::testing::TempDir()) /
+                    ("verbora-ranked-league-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root);
+  {
+    io::Prefs prefs(root / "prefs.sqlite");
+    DataController& data = engine.createNode("State").addComponent<DataController>(prefs);
+    engine.frame(kFrame);
+    struct Case {
+      const char* what;
+      const char* storedLeague;
+      const char* level;
+      int contentLevels;
+      bool endless;
+      const char* sent;
+    };
+    for (const Case& c : {
+             Case{"old four-by-ten account in Bronze", "5", "15", 300, false, "1"},
+             Case{"old account past the old fourth league", "5", "41", 300, false, "2"},
+             Case{"first level of Gold", "2", "51", 300, false, "3"},
+             Case{"level 600 of a long content is Diamond", "5", "600", 1100, false, "4"},
+             Case{"past the last level: the last league", "4", "1101", 1100, false, "4"},
+             Case{"endless blocks of ten", "1", "41", 300, true, "5"},
+         }) {
+      transport.calls.clear();
+      data.isInfiteLeague = c.endless;
+      std::string levels;
+      for (int i = 1; i <= c.contentLevels; ++i)
+        levels += (i > 1 ? "," : "") + std::string(R"({"level":)") + std::to_string(i) + "}";
+      const std::string account =
+          std::string(R"({"data":{"device_id":"dev 1&x","current_league":")") + c.storedLeague +
+          R"(","league_level":")" + c.level + R"("}})";
+      transport.respond = [&](WebCall& call) {
+        if (call.url.find("getmultiplayerrecord.php") != std::string::npos) {
+          testing::answer(call, 200, account);
+        } else if (call.url.find("verbora_json2") != std::string::npos) {
+          testing::answer(call, 200, R"({"levels_info":[)" + levels + R"(],"events":[]})");
+        } else {
+          server(call);
+        }
+      };
+      const int before = templateData;
+      ActionsContainer::OnRemoteConfigInitialized.raise(kBase);
+      ASSERT_TRUE(runUntil([&] { return templateData > before; })) << c.what;
+      const auto rankings = transport.callsTo("getleaderboarddata.php");
+      ASSERT_FALSE(rankings.empty()) << c.what;
+      EXPECT_THAT(rankings.front()->url,
+                  ::testing::EndsWith(std::string("&current_league=") + c.sent))
+          << c.what;
+    }
+  }
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace verbora

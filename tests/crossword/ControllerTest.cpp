@@ -258,3 +258,40 @@ TEST_F(ControllerTest, TracingLettersOnTheWheelFillsTheBoard) {
 
 }  // namespace
 }  // namespace verbora::Tessarel
+
+namespace verbora::Tessarel::testing {
+namespace {
+
+// The targeted-hint overlay darkens the wheel while the player picks a
+// cell; its instruction must read on its own, clear of the wheel and its
+// letters, on the screen's own height and on a shorter one.
+TEST_F(ControllerTest, TheTargetedHintInstructionStaysClearOfTheWheel) {
+  for (double height : {1920.0, 1760.0, 1600.0}) {
+    engine().setCanvasSize({1080, height});
+    open(kCatTea);
+    controller().TogglePlayerSelectingHint();
+    run(0.1);
+    engine().resolveLayout();
+    engine::Node* overlay = engine().findNode("HintSelectOverlay");
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(overlay->activeInHierarchy()) << height;
+    engine::Node* text = overlay->findChild("Text");
+    engine::Node* wheel = engine().findNode("LetterWheel");
+    ASSERT_TRUE(text && wheel);
+    const engine::Rect words = text->worldRect();
+    std::vector<engine::Node*> parts{wheel->findChild("Disc")};
+    for (std::size_t i = 0; i < wheel->childCount(); ++i) parts.push_back(&wheel->child(i));
+    for (engine::Node* part : parts) {
+      if (!part || !part->activeInHierarchy()) continue;
+      const engine::Rect r = part->worldRect();
+      const bool overlaps = words.x < r.x + r.width && r.x < words.x + words.width &&
+                            words.y < r.y + r.height && r.y < words.y + words.height;
+      EXPECT_FALSE(overlaps) << "the instruction covers " << part->name() << " at height "
+                             << height;
+    }
+    controller().TogglePlayerSelectingHint();
+  }
+}
+
+}  // namespace
+}  // namespace verbora::Tessarel::testing

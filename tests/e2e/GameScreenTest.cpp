@@ -6,6 +6,8 @@
 #include "core/SettingsKeys.h"
 #include "crossword/GameController.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "leagues/LeaderboardPlayer.h"
 #include "leagues/LeagueFinish.h"
 #include "leagues/RankEffect.h"
@@ -106,6 +108,14 @@ TEST_F(GameScreenTest, StarsAndCoinsFollowTheWrongAttempts) {
     data->WrongWord = c.wrong;
     ASSERT_TRUE(solveToTheAdvertisement());
     EXPECT_EQ(prefs->getInt(SettingsKeys::levelStarKey(level.level), -1), c.stars);
+    // The card shows the stars it stored and says what each amount is for.
+    LevelComplete& card = *scene.levelComplete;
+    ASSERT_TRUE(card.starsImg);
+    EXPECT_TRUE(card.starsImg->node().activeSelf());
+    EXPECT_EQ(card.starsImg->picture(), "stars_" + std::to_string(c.stars));
+    EXPECT_EQ(card.bonusCaptionTxt->text(), "No wrong words");
+    EXPECT_EQ(card.winCoinTxt->text(), "+10");
+    EXPECT_EQ(card.bonusCoinTxt->text(), c.stars == 3 ? "+5" : "+0");
     EXPECT_TRUE(activity().isGameComplete);
     int total = 0;
     for (int paid : c.payments) total += paid;
@@ -159,6 +169,9 @@ TEST_F(GameScreenTest, ABonusLevelPaysFiftyIntoTheCurrentLeaguesField) {
     data->totalBonus = 0;
     activity().showLevelComplete();
     EXPECT_FALSE(prefs->hasKey(SettingsKeys::levelStarKey(level.level)));
+    EXPECT_FALSE(scene.levelComplete->starsImg->node().activeSelf())
+        << "a crossword earns no stars";
+    EXPECT_EQ(scene.levelComplete->bonusCaptionTxt->text(), "Extra words");
     auto updates = profileUpdates();
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].*c.field, "50");

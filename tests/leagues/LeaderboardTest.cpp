@@ -201,6 +201,44 @@ TEST_F(LeaderboardTest, TheLeagueFinishPanelShowsTheReachedLeaguesBadge) {
   }
 }
 
+// The coin text is the prize before it is taken and the amount added after,
+// never the balance: a balance there read as the prize, and the player
+// could not tell what Claim had paid.
+TEST_F(LeaderboardTest, TheLeagueFinishPanelShowsThePrizeThenTheAmountAdded) {
+  struct Case {
+    const char* what;
+    bool doubled;
+    int added;
+  };
+  for (const Case& c : {Case{"claim", false, 25}, Case{"doubled by an advertisement", true, 50}}) {
+    data->currentLeague = 1;
+    data->totalCoin = 1234;
+    engine::Node& panel = engine.createNode("LeagueFinishHolder");
+    auto& finish = panel.addComponent<LeagueFinish>();
+    auto& coin = panel.createChild("Coins").addComponent<ui::Label>();
+    finish.coin = coin.handleAs<ui::Label>();
+    frame();
+    finish.onLeagueFinishSetupData(4);
+    EXPECT_EQ(coin.text(), "+25") << c.what;
+    data->UpdateCoin(7, true);  // a balance change elsewhere leaves the prize shown
+    EXPECT_EQ(coin.text(), "+25") << c.what;
+    const int before = data->totalCoin;
+    if (c.doubled) {
+      finish.onX2Btn();
+      ASSERT_FALSE(ads.rewarded.empty()) << c.what;
+      auto grant = std::move(ads.rewarded.back());
+      ads.rewarded.clear();
+      grant(true);
+    } else {
+      finish.onClaimBtn();
+    }
+    EXPECT_EQ(coin.text(), "+" + std::to_string(c.added) + " coins added") << c.what;
+    EXPECT_EQ(data->totalCoin, before + c.added) << c.what;
+    panel.destroy();
+    frame();
+  }
+}
+
 TEST_F(LeaderboardTest, EndlessLeaguesShowOnlyTheOverallView) {
   data->isInfiteLeague = true;
   LeaderboardManager& manager = build(ranking({500, 300}, 1));

@@ -6,6 +6,7 @@
 #include "engine/core/Node.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollSnap.h"
+#include "wordsearch/CarouselDots.h"
 #include "wordsearch/ProgressKeys.h"
 #include "wordsearch/SetSelectSpelling.h"
 
@@ -83,6 +84,42 @@ TEST_F(HiddenReward, IsLostAfterTheCountdown) {
   EXPECT_FALSE(row(0).isHiddenRewardShown());
 }
 
+// The box sits across its row's top edge and the bubble beside it; the
+// carousel clips its rows, so both must be drawn where no clipping ancestor
+// cuts them, and still move with their row when the carousel turns.
+TEST_F(HiddenReward, BoxAndBubbleAreShownWholeAndFollowTheirRow) {
+  startFixture("level_5x6.json", GameMode::Tournament, 4);
+  run(4.0);  // box and bubble (level 8 or less) are up
+  ASSERT_TRUE(row(0).isHiddenRewardShown());
+  ASSERT_TRUE(row(0).isMsgBoxShown());
+  auto uncut = [](engine::Node& part) {
+    const engine::Rect drawn = part.worldRect();
+    for (engine::Node* up = part.parent(); up; up = up->parent()) {
+      if (!up->clipsChildren()) continue;
+      const engine::Rect clip = up->worldRect();
+      if (drawn.x < clip.x - 0.5 || drawn.y < clip.y - 0.5 ||
+          drawn.x + drawn.width > clip.x + clip.width + 0.5 ||
+          drawn.y + drawn.height > clip.y + clip.height + 0.5)
+        return "cut by " + up->name();
+    }
+    return std::string("whole");
+  };
+  engine::Node& box = *row(0).hiddenObj.get();
+  engine::Node& bubble = *row(0).msgBoxObj.get();
+  EXPECT_EQ(uncut(box), "whole");
+  EXPECT_EQ(uncut(bubble), "whole");
+  const engine::Vec2 offset = box.worldPosition() - row(0).node().worldPosition();
+  EXPECT_GT(box.worldRect().y + box.worldRect().height,
+            row(0).node().worldRect().y + row(0).node().worldRect().height)
+      << "the box reaches above its row";
+  game().SimpleScroll->goToPanel(1);
+  run(0.2);  // mid-turn
+  engine().resolveLayout();
+  const engine::Vec2 moved = box.worldPosition() - row(0).node().worldPosition();
+  EXPECT_NEAR(moved.x, offset.x, 1.0);
+  EXPECT_NEAR(moved.y, offset.y, 1.0);
+}
+
 TEST_F(HiddenReward, KindsCycleLensBullseyeCompass) {
   startFixture("level_5x6.json", GameMode::Tournament, 3);
   std::vector<int> kinds;
@@ -150,6 +187,52 @@ TEST_F(CarouselSettle, NoHiddenRewardOnAFoundWord) {
   view(0);
   run(1.0);
   EXPECT_FALSE(row(0).isHiddenRewardShown());
+}
+
+}  // namespace
+}  // namespace verbora::testing
+
+namespace verbora::testing {
+namespace {
+
+// The page dots under the carousel tell the player the clue panel can be
+// swiped: one dot per row, none for a single row, the marker on the row in
+// view as the carousel turns.
+class PageDots : public BoardFixture {
+ protected:
+  CarouselDots& dots() {
+    engine::Node* node = engine().canvas().findChild("PageDots");
+    EXPECT_NE(node, nullptr);
+    return *node->getComponent<CarouselDots>();
+  }
+};
+
+TEST_F(PageDots, OneDotPerRowAndTheMarkerOnTheRowInView) {
+  struct Case {
+    const char* fixture;
+    int dots;
+  };
+  for (const Case& c : {Case{"level_5x6.json", 6}, Case{"level_1_4x4.json", 4}}) {
+    startFixture(c.fixture);
+    run(0.2);
+    EXPECT_EQ(dots().dotCount(), c.dots) << c.fixture;
+    EXPECT_EQ(dots().markedDot(), 0) << c.fixture;
+    for (int panel : {2, c.dots - 1, 1}) {
+      game().SimpleScroll->goToPanel(panel);
+      run(0.6);
+      EXPECT_EQ(dots().markedDot(), panel) << c.fixture;
+      engine::Node* marker = dots().node().findDirectChild(CarouselDots::kMarkerName);
+      ASSERT_NE(marker, nullptr);
+      engine::Node* dot = nullptr;
+      int seen = 0;
+      for (std::size_t i = 0; i < dots().node().childCount(); ++i) {
+        engine::Node& child = dots().node().child(i);
+        if (child.name() == CarouselDots::kDotName && seen++ == panel) dot = &child;
+      }
+      ASSERT_NE(dot, nullptr);
+      EXPECT_NEAR(marker->worldCenter().x, dot->worldCenter().x, 0.5) << c.fixture;
+    }
+  }
 }
 
 }  // namespace
