@@ -35,6 +35,7 @@ class FriendsModeManager : public engine::Component {
  public:
   static constexpr double kWaitMinutes = 2.0;
   static constexpr const char* kCopiedToast = "Room Code Copied to Clipboard.";
+  static constexpr const char* kShareTitle = "Glyphmoor";
   static constexpr const char* kTimeoutToast = "The Host did not start the game.";
   static constexpr const char* kWrongCodeTitle = "Wrong room code";
   static constexpr const char* kEmptyCodeMessage = "Please check the room code you have entered.";
@@ -68,6 +69,10 @@ class FriendsModeManager : public engine::Component {
   void profileUpdate();
   void onPlayNowBtn();
   void onCopyRooomCodeBtn();
+  // Hands the invitation with the shown code to NativeServices.OnShare.
+  void onShareRoomCodeBtn();
+  // The invitation's body for `code`; OnShare appends the store page.
+  static std::string shareBody(const std::string& code);
   void autoProgressTime();
   void onBackBtn();
   // Asks before leaving a waiting room; `action(true)` leaves.

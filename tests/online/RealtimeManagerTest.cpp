@@ -9,8 +9,11 @@
 #include "core/ErrorManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/gfx/SdlInput.h"
 #include "engine/io/Clipboard.h"
+#include "engine/io/Clock.h"
 #include "engine/io/JsonRecord.h"
+#include "engine/io/OpenUrl.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -19,6 +22,7 @@
 #include "online/FriendsScreen.h"
 #include "online/SearchPlayer.h"
 #include "realtime/client/RealtimeClient.h"
+#include "services/NativeServices.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/ListeningPort.h"
@@ -471,6 +475,71 @@ TEST_F(FriendsScreenTest, AJoinerEntersByCodeAndSeesTheHostsWindow) {
   EXPECT_LE(friends->secondsLeft(), 30);
   EXPECT_GE(friends->secondsLeft(), 26);
   EXPECT_FALSE(shown(friends->plyBtn)) << "only the host starts";
+}
+
+// The window goes out of sight and comes back, as the window loop reports it.
+void minimiseFor(engine::Engine& engine, io::VirtualClock& clock, double seconds) {
+  gfx::SdlInput window(engine.pointer(), &engine.application());
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  window.handle(event);
+  clock.advance(seconds);
+  event.window.event = SDL_WINDOWEVENT_RESTORED;
+  window.handle(event);
+}
+
+// A virtual calendar clock for the test's length.
+struct InstalledClock {
+  io::VirtualClock clock;
+  InstalledClock() { io::Clock::setInstance(&clock); }
+  ~InstalledClock() { io::Clock::setInstance(nullptr); }
+};
+
+TEST_F(FriendsScreenTest, AMinuteInTheBackgroundGivesUpTheWaitingRoomLessKeepsIt) {
+  InstalledClock installed;
+  io::VirtualClock& clock = installed.clock;
+  manager->pauseStartTime = clock.unixSeconds();
+  friends->onOptionSelected(0);
+  ASSERT_TRUE(pump([&] { return friends->isWaiting(); }, "the waiting room"));
+  const std::string code = manager->roomName();
+
+  minimiseFor(engine, clock, 59);
+  run(0.3);
+  EXPECT_TRUE(friends->isWaiting());
+  EXPECT_EQ(manager->roomName(), code);
+
+  minimiseFor(engine, clock, 60);
+  EXPECT_TRUE(shown(friends->mainOptions));
+  EXPECT_FALSE(friends->isWaiting());
+  EXPECT_TRUE(pump([&] { return !manager->isInRoom(); }, "leaving the room"));
+}
+
+TEST_F(FriendsScreenTest, ShareHandsTheInvitationWithTheShownCodeToTheShareSheet) {
+  auto opener = std::make_unique<io::RecordingUrlOpener>();
+  io::RecordingUrlOpener& opened = *opener;
+  io::installUrlOpener(std::move(opener));
+  NativeServices& native = engine.createNode("Native").addComponent<NativeServices>();
+  engine.frame(1.0 / 60);
+  friends->onOptionSelected(0);
+  ASSERT_TRUE(pump([&] { return friends->isWaiting(); }, "the waiting room"));
+  const std::string code = friends->roomcodeTxt->text();
+  ASSERT_EQ(code.size(), 6u);
+
+  friends->onShareRoomCodeBtn();
+  const std::string expected =
+      "Your Friend has invited you to play Word Game with you. Please go to Vs Friends section to "
+      "join the room and enter the below room code to start playing this exciting game with your "
+      "friend.\n\nRoom Code - " +
+      code +
+      "\n\nYou can download the free word game from Play Store using the link - " +
+      native.appURL + "\n\nEnjoy playing!!";
+  EXPECT_EQ(io::Clipboard::getText(), expected);
+  ASSERT_EQ(opened.opened().size(), 1u);
+  EXPECT_TRUE(opened.opened()[0].starts_with("mailto:?subject=Glyphmoor&body=Your%20Friend"))
+      << opened.opened()[0];
+  EXPECT_EQ(toastText->text(), NativeServices::kShareToast);
+  io::installUrlOpener(nullptr);
 }
 
 }  // namespace
