@@ -51,6 +51,11 @@ engine::Event<>& RealtimeManager::onHostLeft() {
   return event;
 }
 
+engine::Event<>& RealtimeManager::onMasterChanged() {
+  static engine::Event<> event;
+  return event;
+}
+
 engine::Event<>& RealtimeManager::onAwayTooLong() {
   static engine::Event<> event;
   return event;
@@ -310,6 +315,7 @@ void RealtimeManager::masterChanged(int actor) {
     if (owner == m_ownerOfView.end()) continue;  // gone: keeps its flag for the departure toast
     slot.isMasterPlayer = owner->second == actor;
   }
+  onMasterChanged().raise();
 }
 
 // ---- Client callbacks ---------------------------------------------------------------

@@ -88,6 +88,9 @@ class RealtimeManager : public engine::Component {
   static engine::Event<>& onRequestAbandoned();
   // Raised when the host leaves while the home scene is shown.
   static engine::Event<>& onHostLeft();
+  // Raised after the room's master changed (the host left); the slots'
+  // host flags have moved already.
+  static engine::Event<>& onMasterChanged();
   // Raised on resuming after kAwayLimitSeconds or more in the background.
   static engine::Event<>& onAwayTooLong();
 
