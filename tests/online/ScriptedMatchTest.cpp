@@ -28,7 +28,8 @@ TEST(ScriptedMatch, ThreeDevicesMeetByCodeRaceAndSeeOneResult) {
   const std::string url = "ws://127.0.0.1:" + std::to_string(port) + "/";
   // The server hands this to the games as "realtime_url".
   ::setenv("VERBORA_REALTIME_URL", url.c_str(), 1);
-  testing::ServerRun server(30, 1);
+  // The generator takes no fewer crosswords than a bonus level can draw.
+  testing::ServerRun server(30, 599);
   if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
   EXPECT_NE(server.get("remote-config").find(url), std::string::npos);
 
