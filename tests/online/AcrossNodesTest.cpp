@@ -80,14 +80,16 @@ TEST_F(AcrossNodesTest, AGameSentToTheRoomsNodeJoinsRacesAndReconnectsToItsOwnNo
   ASSERT_TRUE(pump([&] { return data->questionBank.level == puzzle.level; }, "the puzzle"));
   ActionsContainer::onSendUpdateMyProgress.raise(1);
   ann.client.rpc(ann.view, "playerProgress", io::toJson(PlayerGameProgress{ann.view, 1, false}));
+  ASSERT_TRUE(pump([&] { return count("progress") == 2; }, "both players' progress"));
+  EXPECT_EQ(manager->slotOf(ann.view)->noOfCompleteGrid, 1);
   ActionsContainer::onSendGameFinish.raise();
-  ASSERT_TRUE(pump([&] { return count("finish") == 1 && ann.callsNamed("remoteGameComplete") == 1; },
-                   "the finish on both sides"));
+  ASSERT_TRUE(pump(
+      [&] { return count("finish") == 1 && ann.callsNamed("remoteGameComplete") == 1; },
+      "the finish on both sides"));
   EXPECT_TRUE(has("finish " + std::to_string(manager->myRealtimeViewId)));
   for (const auto& call : ann.calls) {
     if (call.method == "remoteGameComplete") EXPECT_EQ(call.view_id, manager->myRealtimeViewId);
   }
-  EXPECT_EQ(manager->slotOf(ann.view)->noOfCompleteGrid, 1);
 
   // Node A dies with the room. The game gives the room up and connects
   // again to its own node B, once, rather than to the dead node.
@@ -99,6 +101,36 @@ TEST_F(AcrossNodesTest, AGameSentToTheRoomsNodeJoinsRacesAndReconnectsToItsOwnNo
   EXPECT_TRUE(manager->isConnected);
   EXPECT_EQ(count("abandoned"), 1);
   EXPECT_FALSE(manager->isInRoom());
+}
+
+TEST_F(AcrossNodesTest, ARedirectToAnAddressTheGameCannotUseIsARefusedJoinOnALiveConnection) {
+  if (!nodeA) GTEST_SKIP() << "VERBORA_TEST_REDIS_URL is not set";
+  // A node announced under an address the client cannot dial (behind TLS).
+  std::vector<std::string> arguments = onRedis();
+  arguments.insert(arguments.end(), {"--public-url", "wss://rooms.invalid/"});
+  RealtimeServer hidden(0, arguments);
+  players.push_back(std::make_unique<BarePlayer>(hidden.url(), "Ann"));
+  BarePlayer& ann = *players.back();
+  bare.push_back(&ann);
+  ASSERT_TRUE(pump([&] { return ann.client.isConnected(); }, "Ann connected"));
+  std::string code;
+  for (int attempt = 0; attempt < 5 && ann.actor == 0; ++attempt) {
+    code = std::to_string(100000 + (::getpid() * 6007 + attempt * 7727) % 899999);
+    ann.client.createRoom(code, {4, false, true});
+    pump([&] { return ann.actor != 0; }, "Ann's room");
+  }
+  ASSERT_NE(ann.actor, 0);
+
+  manager->connect_realtime();
+  ASSERT_TRUE(pump([&] { return manager->isJoinLobby; }, "the lobby on node B"));
+  manager->JoinRoom(code);
+  ASSERT_TRUE(pump([&] { return count("join_failed") == 1; }, "the refused join"));
+  EXPECT_FALSE(has("abandoned"));
+  // Still connected to node B: the next request is answered there.
+  manager->isCreator = true;
+  manager->createPrivateRoom();
+  ASSERT_TRUE(pump([&] { return has("joined"); }, "a room of its own on node B"));
+  EXPECT_TRUE(manager->isConnected);
 }
 
 }  // namespace
