@@ -695,6 +695,12 @@ int main(int argc, char** argv) {
     WindowMatch match;
     for (int i = 2; i < argc; i += 2) {
       std::string_view arg = argv[i];
+      const bool known = arg == "--match-host" || arg == "--match-join" || arg == "--name" ||
+                         arg == "--frames-per-action";
+      if (!known) {
+        std::fprintf(stderr, "verbora: unknown option %s\n", argv[i]);
+        return usage();
+      }
       if (i + 1 >= argc) {
         std::fprintf(stderr, "verbora: %s needs a value\n", argv[i]);
         return usage();
@@ -708,7 +714,7 @@ int main(int argc, char** argv) {
         match.name = argv[i + 1];
       } else if (arg == "--frames-per-action" && parseCount(argv[i + 1], match.framesPerAction)) {
       } else {
-        std::fprintf(stderr, "verbora: unknown option %s\n", argv[i]);
+        std::fprintf(stderr, "verbora: %s takes no \"%s\"\n", argv[i], argv[i + 1]);
         return usage();
       }
     }
