@@ -324,9 +324,8 @@ int play(double measureSeconds, const WindowMatch& match = {}) {
 
 // Six digits: what a room code looks like (the service checks the rest).
 bool isRoomCodeText(std::string_view text) {
-  return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) {
-           return c >= '0' && c <= '9';
-         });
+  return text.size() == 6 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool parseCount(std::string_view text, int& count) {

@@ -1,10 +1,11 @@
 #pragma once
 // FriendsModeManager: the Vs Friend tab, where online matches are set up.
-// The player creates a private room and gets its six-digit code to copy, or
-// enters a friend's code to join; while the room waits, the search cards
-// fill as players arrive and a two-minute window runs: if the host has not
-// started the match when it ends, everyone goes back. The host starts with
-// Play Now once a second player is present.
+// The player creates a private room and gets its six-digit code to copy or
+// share (NativeServices.OnShare), or enters a friend's code to join; while
+// the room waits, the search cards fill as players arrive and a two-minute
+// window runs: if the host has not started the match when it ends, everyone
+// goes back, as after a minute or more in the background. The host starts
+// with Play Now once a second player is present.
 //
 // The host's window is counted on its own engine clock; a joiner receives
 // the seconds left with the host's announcement (RealtimeManager), so no

@@ -134,9 +134,8 @@ FriendsModeManager& buildFriendsScreen(engine::Node& parent, const FriendsLook& 
   ui::addPanel(codePlate, look.codePlate);
   manager.roomcodeTxt =
       ui::addLabel(ui::stretch(codePlate, "Code"), "", look.code).handleAs<ui::Label>();
-  button(creator, "CopyCodeBtn", {0.5, 0}, {-200, 40}, {360, 90}, "Copy Code",
-         look.secondaryButton, look.buttonText.withSize(36),
-         call(&FriendsModeManager::onCopyRooomCodeBtn));
+  button(creator, "CopyCodeBtn", {0.5, 0}, {-200, 40}, {360, 90}, "Copy Code", look.secondaryButton,
+         look.buttonText.withSize(36), call(&FriendsModeManager::onCopyRooomCodeBtn));
   button(creator, "ShareCodeBtn", {0.5, 0}, {200, 40}, {360, 90}, "Share", look.secondaryButton,
          look.buttonText.withSize(36), call(&FriendsModeManager::onShareRoomCodeBtn));
   manager.searchForRoomCreator = creator.handle();

@@ -67,9 +67,9 @@ void MatchDevice::tick() {
   if (m_stage != Stage::Home && std::chrono::steady_clock::now() - m_wallSince >
                                     std::chrono::duration<double>(kStageSeconds)) {
     GameManager* board = GameManager::Instance();
-    fail(std::string("the ") + stageName() +
-         " did not move on in time (scene " + std::to_string(m_engine.scenes().activeSceneIndex()) +
-         ", board " + (board ? "built" : "none") + ", rows " +
+    fail(std::string("the ") + stageName() + " did not move on in time (scene " +
+         std::to_string(m_engine.scenes().activeSceneIndex()) + ", board " +
+         (board ? "built" : "none") + ", rows " +
          std::to_string(board ? board->hintRowCount() : 0) + ", data " +
          (GameManager::AlldataGet ? "in" : "not in") + ")");
     return;

@@ -23,8 +23,7 @@ namespace verbora::gfx {
 class SdlInput {
  public:
   // Input goes to `router`; pause and focus to `application` when given.
-  explicit SdlInput(engine::PointerRouter& router,
-                    engine::ApplicationState* application = nullptr)
+  explicit SdlInput(engine::PointerRouter& router, engine::ApplicationState* application = nullptr)
       : m_router(router), m_application(application) {}
 
   // The mapping from window points to canvas units: the viewport in drawable

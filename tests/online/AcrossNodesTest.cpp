@@ -83,9 +83,9 @@ TEST_F(AcrossNodesTest, AGameSentToTheRoomsNodeJoinsRacesAndReconnectsToItsOwnNo
   ASSERT_TRUE(pump([&] { return count("progress") == 2; }, "both players' progress"));
   EXPECT_EQ(manager->slotOf(ann.view)->noOfCompleteGrid, 1);
   ActionsContainer::onSendGameFinish.raise();
-  ASSERT_TRUE(pump(
-      [&] { return count("finish") == 1 && ann.callsNamed("remoteGameComplete") == 1; },
-      "the finish on both sides"));
+  ASSERT_TRUE(
+      pump([&] { return count("finish") == 1 && ann.callsNamed("remoteGameComplete") == 1; },
+           "the finish on both sides"));
   EXPECT_TRUE(has("finish " + std::to_string(manager->myRealtimeViewId)));
   for (const auto& call : ann.calls) {
     if (call.method == "remoteGameComplete") EXPECT_EQ(call.view_id, manager->myRealtimeViewId);
@@ -95,8 +95,7 @@ TEST_F(AcrossNodesTest, AGameSentToTheRoomsNodeJoinsRacesAndReconnectsToItsOwnNo
   // again to its own node B, once, rather than to the dead node.
   nodeA->kill();
   ASSERT_TRUE(pump([&] { return has("abandoned"); }, "the lost room"));
-  ASSERT_TRUE(
-      pump([&] { return manager->isConnected && manager->isJoinLobby; }, "node B again"));
+  ASSERT_TRUE(pump([&] { return manager->isConnected && manager->isJoinLobby; }, "node B again"));
   run(3);
   EXPECT_TRUE(manager->isConnected);
   EXPECT_EQ(count("abandoned"), 1);
@@ -131,6 +130,37 @@ TEST_F(AcrossNodesTest, ARedirectToAnAddressTheGameCannotUseIsARefusedJoinOnALiv
   manager->createPrivateRoom();
   ASSERT_TRUE(pump([&] { return has("joined"); }, "a room of its own on node B"));
   EXPECT_TRUE(manager->isConnected);
+}
+
+TEST_F(AcrossNodesTest, AJoinSentToADeadNodeIsGivenUpOnceAndTheGameIsBackOnItsOwnNode) {
+  if (!nodeA) GTEST_SKIP() << "VERBORA_TEST_REDIS_URL is not set";
+  players.push_back(std::make_unique<BarePlayer>(nodeA->url(), "Ann"));
+  BarePlayer& ann = *players.back();
+  bare.push_back(&ann);
+  ASSERT_TRUE(pump([&] { return ann.client.isConnected(); }, "Ann connected"));
+  std::string code;
+  for (int attempt = 0; attempt < 5 && ann.actor == 0; ++attempt) {
+    code = std::to_string(100000 + (::getpid() * 4099 + attempt * 6113) % 899999);
+    ann.client.createRoom(code, {4, false, true});
+    pump([&] { return ann.actor != 0; }, "Ann's room");
+  }
+  ASSERT_NE(ann.actor, 0);
+  // Node A dies without a word: its claim on the code stays in Redis.
+  nodeA->kill();
+  manager->connect_realtime();
+  ASSERT_TRUE(pump([&] { return manager->isJoinLobby; }, "the lobby on node B"));
+  events.clear();
+  manager->JoinRoom(code);
+  // Either node B still sends the game to A (which refuses the connection)
+  // or already knows the room is gone; either way the join ends once, and
+  // the game is connected to node B again, not trying A over and over.
+  ASSERT_TRUE(
+      pump([&] { return has("abandoned") || count("join_failed") == 1; }, "the end of the join"));
+  ASSERT_TRUE(pump([&] { return manager->isConnected && manager->isJoinLobby; }, "node B again"));
+  run(3);
+  EXPECT_EQ(count("abandoned") + count("join_failed"), 1);
+  EXPECT_TRUE(manager->isConnected);
+  EXPECT_FALSE(manager->isInRoom());
 }
 
 }  // namespace

@@ -97,8 +97,8 @@ TEST_F(MatchRoundsTest, WhenTheHostLeavesTheNewMasterStartsPlayAgainAndEveryoneG
   ASSERT_TRUE(pump([&] { return count("new_player") == 3; }, "three players"));
 
   sendPuzzle(ann, 17);
-  ASSERT_TRUE(pump([&] { return gamesOpened == 1 && OnlineLevelComplete::Instance(); },
-                   "the first match"));
+  ASSERT_TRUE(
+      pump([&] { return gamesOpened == 1 && OnlineLevelComplete::Instance(); }, "the first match"));
   EXPECT_EQ(data->questionBank.level, 17);
   bob.client.rpc(bob.view, "remoteGameComplete", io::toJson(PlayerGameProgress{bob.view, 0, true}));
   ASSERT_TRUE(pump([&] { return OnlineLevelComplete::Instance()->isShown(); }, "the result"));
@@ -108,16 +108,16 @@ TEST_F(MatchRoundsTest, WhenTheHostLeavesTheNewMasterStartsPlayAgainAndEveryoneG
   // The host goes home from its result; the game is master now and its
   // panel offers Play Again.
   ann.client.leaveRoom();
-  ASSERT_TRUE(pump([&] { return manager->isMasterClient() && has("player_left " +
-                                                                 std::to_string(ann.view)); },
-                   "the host's departure"));
+  ASSERT_TRUE(pump(
+      [&] { return manager->isMasterClient() && has("player_left " + std::to_string(ann.view)); },
+      "the host's departure"));
   EXPECT_TRUE(result.playAgain->activeSelf());
   EXPECT_TRUE(manager->slotOf(manager->myRealtimeViewId)->isMasterPlayer);
 
   bob.calls.clear();
   result.onPlayAgainBtn();
-  ASSERT_TRUE(pump([&] { return gamesOpened == 2 && puzzlesOf(bob).size() == 2; },
-                   "the second match"));
+  ASSERT_TRUE(
+      pump([&] { return gamesOpened == 2 && puzzlesOf(bob).size() == 2; }, "the second match"));
   run(0.5);
   EXPECT_EQ(gamesOpened, 2) << "the game opened the new match once";
   EXPECT_EQ(bob.callsNamed("sendPlayAgain"), 1);

@@ -40,7 +40,6 @@
 #include <thread>
 #include <vector>
 
-
 namespace verbora::onlinetest {
 
 using namespace std::chrono_literals;
@@ -218,7 +217,6 @@ class RealtimeManagerTest : public ::testing::Test {
   engine::SubscriptionSet m_subs;
 };
 
-
 // The Vs Friend tab on the same device, driven through its own operations.
 class FriendsScreenTest : public RealtimeManagerTest {
  protected:
@@ -239,6 +237,5 @@ class FriendsScreenTest : public RealtimeManagerTest {
   ErrorManager* errorPanel = nullptr;
   FriendsModeManager* friends = nullptr;
 };
-
 
 }  // namespace verbora::onlinetest

@@ -310,8 +310,7 @@ TEST_F(FriendsScreenTest, ShareHandsTheInvitationWithTheShownCodeToTheShareSheet
       "Your Friend has invited you to play Word Game with you. Please go to Vs Friends section to "
       "join the room and enter the below room code to start playing this exciting game with your "
       "friend.\n\nRoom Code - " +
-      code +
-      "\n\nYou can download the free word game from Play Store using the link - " +
+      code + "\n\nYou can download the free word game from Play Store using the link - " +
       native.appURL + "\n\nEnjoy playing!!";
   EXPECT_EQ(io::Clipboard::getText(), expected);
   ASSERT_EQ(opened.opened().size(), 1u);
