@@ -79,11 +79,9 @@ struct BarePlayer {
   std::vector<realtime::Rpc> calls;
   int view = 0;
   int actor = 0;
-  int connections = 0;
   std::string room;
 
   explicit BarePlayer(const std::string& url, const std::string& name) {
-    client.handlers.onConnected = [this] { ++connections; };
     client.handlers.onRpc = [this](const realtime::Rpc& call) { calls.push_back(call); };
     client.handlers.onInstantiated = [this](const realtime::ObjectInfo& object) {
       if (object.owner == client.actorNumber() && view == 0) view = object.view_id;
