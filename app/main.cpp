@@ -15,6 +15,12 @@
 //                                                    --data and
 //                                                    --device continue an account, --from-level
 //                                                    first places a fresh account at level L
+//   verbora play (--match-host N | --match-join CODE) [--name NAME] [--frames-per-action K]
+//                                                    the window, played by the scripted player
+//                                                    in an online match: the host creates a room,
+//                                                    prints "room CODE" and starts once N are in;
+//                                                    a joiner enters CODE; stages and the result
+//                                                    go to stdout and the window stays open
 //   verbora match --players N [--server URL]        N headless games (2 to 4, one process each)
 //   meet in
 //                                                    one room by its code through the Vs Friend
@@ -76,6 +82,8 @@ using namespace verbora;
 void printUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: verbora [play] [--measure SECONDS]\n"
+               "       verbora play (--match-host N | --match-join CODE) [--name NAME] "
+               "[--frames-per-action K]\n"
                "       verbora snapshot TARGET OUT.png [--after SECONDS] [--size WxH]\n"
                "       verbora autoplay (--levels N | --event ID | --daily) [--server URL] [--data "
                "DIR] [--device ID] [--from-level L]\n"
@@ -220,7 +228,15 @@ class RumbleVibration : public VibrationDevice {
   gfx::ControllerRumble* m_rumble;
 };
 
-int play(double measureSeconds) {
+// A scripted online match in the window: the device's role and pace.
+struct WindowMatch {
+  int players = 0;   // 0: no match; the host waits for this many players
+  std::string code;  // the room to join; empty for the host
+  std::string name;
+  int framesPerAction = 4;
+};
+
+int play(double measureSeconds, const WindowMatch& match = {}) {
   gfx::PictureLibrary pictures;
   theme::installArtKit(pictures, theme::defaultAssetsFolder());
   theme::missingFonts();
@@ -245,11 +261,39 @@ int play(double measureSeconds) {
     services.pictures = &pictures;
     scenes::registerGameScenes(engine, services);
     engine.scenes().loadScene(Scenes::kStartupIndex);
+    // With a match, the scripted player plays this window through the
+    // screens' own operations; each stage and the outcome go to stdout, for
+    // the script that watches two windows. The window stays open after.
+    std::unique_ptr<review::MatchDevice> device;
+    std::string stage;
+    if (match.players > 0) {
+      device = std::make_unique<review::MatchDevice>(engine, services.settings(), match.players,
+                                                     match.code, match.framesPerAction);
+      device->name = match.name;
+      device->onRoomCode = [](const std::string& room) {
+        std::printf("room %s\n", room.c_str());
+        std::fflush(stdout);
+      };
+    }
     gfx::LoopOptions options;
     options.afterFrame = [&](double dt) {
       // Web requests complete here, on the main thread, once per frame.
       io::WebClient::instance().poll();
       sound.tick(dt);
+      if (!device || stage == "done") return;
+      device->tick();
+      if (device->isFinished()) {
+        if (device->failure().empty())
+          std::printf("result %s\n", device->result().c_str());
+        else
+          std::printf("failed %s\n", device->failure().c_str());
+        std::fflush(stdout);
+        stage = "done";
+      } else if (stage != device->stageName()) {
+        stage = device->stageName();
+        std::printf("stage %s\n", stage.c_str());
+        std::fflush(stdout);
+      }
     };
     if (measureSeconds > 0) {
       options.maxSeconds = 2.0;
@@ -276,6 +320,12 @@ int play(double measureSeconds) {
   io::Clipboard::install(nullptr);
   Vibration::setDevice(nullptr);
   return 0;
+}
+
+// Six digits: what a room code looks like (the service checks the rest).
+bool isRoomCodeText(std::string_view text) {
+  return text.size() == 6 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool parseCount(std::string_view text, int& count) {
@@ -645,11 +695,33 @@ int main(int argc, char** argv) {
     double measure = 0;
     if (argc == 4 && std::string_view(argv[2]) == "--measure" && parseSeconds(argv[3], measure))
       return play(measure);
-    if (argc > 2) {
-      std::fprintf(stderr, "verbora: unknown option %s\n", argv[2]);
-      return usage();
+    WindowMatch match;
+    for (int i = 2; i < argc; i += 2) {
+      std::string_view arg = argv[i];
+      const bool known = arg == "--match-host" || arg == "--match-join" || arg == "--name" ||
+                         arg == "--frames-per-action";
+      if (!known) {
+        std::fprintf(stderr, "verbora: unknown option %s\n", argv[i]);
+        return usage();
+      }
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "verbora: %s needs a value\n", argv[i]);
+        return usage();
+      }
+      if (arg == "--match-host" && parseCount(argv[i + 1], match.players) && match.players >= 2 &&
+          match.players <= 4) {
+      } else if (arg == "--match-join" && isRoomCodeText(argv[i + 1])) {
+        match.code = argv[i + 1];
+        if (match.players == 0) match.players = 2;
+      } else if (arg == "--name") {
+        match.name = argv[i + 1];
+      } else if (arg == "--frames-per-action" && parseCount(argv[i + 1], match.framesPerAction)) {
+      } else {
+        std::fprintf(stderr, "verbora: %s takes no \"%s\"\n", argv[i], argv[i + 1]);
+        return usage();
+      }
     }
-    return play(0);
+    return play(0, match);
   }
   if (verb == "snapshot") return snapshot(argc, argv);
   if (verb == "autoplay") return autoplay(argc, argv);

@@ -15,6 +15,7 @@
 #include "online/MatchRules.h"
 #include "online/RealtimeManager.h"
 #include "online/SearchPlayer.h"
+#include "services/NativeServices.h"
 
 #include <cmath>
 
@@ -75,6 +76,8 @@ void FriendsModeManager::onEnable() {
   m_events += ActionsContainer::onUpdateProfile.subscribe([this] { profileUpdate(); });
   m_events += RealtimeManager::onRequestAbandoned().subscribe([this] { onBackBtn(); });
   m_events += RealtimeManager::onHostLeft().subscribe([this] { onBackBtn(); });
+  // Long in the background: the friends have likely moved on.
+  m_events += RealtimeManager::onAwayTooLong().subscribe([this] { onBackBtn(); });
 }
 
 void FriendsModeManager::onDisable() { m_events.reset(); }
@@ -251,6 +254,20 @@ void FriendsModeManager::onPlayNowBtn() {
   click();
   loading(true, "Loading..");
   ActionsContainer::onReadyToStartGame.raise();
+}
+
+std::string FriendsModeManager::shareBody(const std::string& code) {
+  return "Your Friend has invited you to play Word Game with you. Please go to Vs Friends section "
+         "to join the room and enter the below room code to start playing this exciting game "
+         "with your friend.\n\nRoom Code - " +
+         code + "\n\nYou can download the free word game from Play Store using the link - ";
+}
+
+void FriendsModeManager::onShareRoomCodeBtn() {
+  click();
+  NativeServices* native = NativeServices::Instance();
+  if (!native) return;
+  native->OnShare(kShareTitle, shareBody(roomcodeTxt ? roomcodeTxt->text() : std::string()), "");
 }
 
 void FriendsModeManager::onCopyRooomCodeBtn() {

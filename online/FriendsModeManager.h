@@ -1,10 +1,11 @@
 #pragma once
 // FriendsModeManager: the Vs Friend tab, where online matches are set up.
-// The player creates a private room and gets its six-digit code to copy, or
-// enters a friend's code to join; while the room waits, the search cards
-// fill as players arrive and a two-minute window runs: if the host has not
-// started the match when it ends, everyone goes back. The host starts with
-// Play Now once a second player is present.
+// The player creates a private room and gets its six-digit code to copy or
+// share (NativeServices.OnShare), or enters a friend's code to join; while
+// the room waits, the search cards fill as players arrive and a two-minute
+// window runs: if the host has not started the match when it ends, everyone
+// goes back, as after a minute or more in the background. The host starts
+// with Play Now once a second player is present.
 //
 // The host's window is counted on its own engine clock; a joiner receives
 // the seconds left with the host's announcement (RealtimeManager), so no
@@ -35,6 +36,7 @@ class FriendsModeManager : public engine::Component {
  public:
   static constexpr double kWaitMinutes = 2.0;
   static constexpr const char* kCopiedToast = "Room Code Copied to Clipboard.";
+  static constexpr const char* kShareTitle = "Glyphmoor";
   static constexpr const char* kTimeoutToast = "The Host did not start the game.";
   static constexpr const char* kWrongCodeTitle = "Wrong room code";
   static constexpr const char* kEmptyCodeMessage = "Please check the room code you have entered.";
@@ -68,6 +70,10 @@ class FriendsModeManager : public engine::Component {
   void profileUpdate();
   void onPlayNowBtn();
   void onCopyRooomCodeBtn();
+  // Hands the invitation with the shown code to NativeServices.OnShare.
+  void onShareRoomCodeBtn();
+  // The invitation's body for `code`; OnShare appends the store page.
+  static std::string shareBody(const std::string& code);
   void autoProgressTime();
   void onBackBtn();
   // Asks before leaving a waiting room; `action(true)` leaves.

@@ -134,8 +134,10 @@ FriendsModeManager& buildFriendsScreen(engine::Node& parent, const FriendsLook& 
   ui::addPanel(codePlate, look.codePlate);
   manager.roomcodeTxt =
       ui::addLabel(ui::stretch(codePlate, "Code"), "", look.code).handleAs<ui::Label>();
-  button(creator, "CopyCodeBtn", {0.5, 0}, {0, 40}, {360, 90}, "Copy Code", look.secondaryButton,
+  button(creator, "CopyCodeBtn", {0.5, 0}, {-200, 40}, {360, 90}, "Copy Code", look.secondaryButton,
          look.buttonText.withSize(36), call(&FriendsModeManager::onCopyRooomCodeBtn));
+  button(creator, "ShareCodeBtn", {0.5, 0}, {200, 40}, {360, 90}, "Share", look.secondaryButton,
+         look.buttonText.withSize(36), call(&FriendsModeManager::onShareRoomCodeBtn));
   manager.searchForRoomCreator = creator.handle();
   Node& joiner = ui::place(waiting, "ForJoiner", {0.5, 1}, {0, -160}, {900, 260});
   label(joiner, "Text", {0.5, 0.5}, {0, 0}, {860, 200}, "The host starts the match", look.cardText);

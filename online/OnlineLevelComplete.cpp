@@ -56,6 +56,7 @@ void OnlineLevelComplete::onEnable() {
   m_events += ActionsContainer::onNoOfRemainsPlayer.subscribe(
       [this](int value) { remainingPlayerInRoom(value); });
   m_events += ActionsContainer::onUpdateCoin.subscribe([this] { updateCoin(); });
+  m_events += RealtimeManager::onMasterChanged().subscribe([this] { masterChanged(); });
 }
 
 void OnlineLevelComplete::onDisable() { m_events.reset(); }
@@ -107,6 +108,11 @@ void OnlineLevelComplete::onSetPlayerDatas(int winnerID) {
     ui::setShown(youTags[i], row.isMy);
     ui::setShown(leftGameImg[i], row.isLeftRoom);
   }
+  showPlayAgain(host);
+  if (data) data->UpdatePowerUps();
+}
+
+void OnlineLevelComplete::showPlayAgain(bool host) {
   // Play Again belongs to whoever is master now (the flag moves with the host).
   ui::setShown(playAgain, host);
   setInteractable(playAgain, host);
@@ -115,7 +121,14 @@ void OnlineLevelComplete::onSetPlayerDatas(int winnerID) {
     engine::Vec2 at = homeBtn->anchoredPosition();
     homeBtn->setAnchoredPosition({host ? -playAgain->anchoredPosition().x : 0.0, at.y});
   }
-  if (data) data->UpdatePowerUps();
+}
+
+void OnlineLevelComplete::masterChanged() {
+  // Before the outcome the rows are not filled yet and will ask then; alone
+  // on the panel there is no one to play with, and home follows.
+  RealtimeManager* realtime = RealtimeManager::Instance();
+  if (!m_recorded || !realtime || realtime->getNumberOfPlayersCount() < 2) return;
+  showPlayAgain(realtime->isMasterClient());
 }
 
 void OnlineLevelComplete::onShowGameFinish() {

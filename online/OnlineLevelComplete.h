@@ -6,7 +6,9 @@
 // Shown after the full-screen advertisement; the host may start the next
 // match with Play Again, anyone may go home, and a player left alone on the
 // panel is taken home after 5 s. When the others leave before the end, the
-// last player sends a finish of its own and wins.
+// last player sends a finish of its own and wins. Play Again follows the
+// master: when the host leaves after the outcome, the new master's panel
+// offers it.
 //
 // One per game scene; the first one created is Instance(). Main thread only.
 
@@ -72,6 +74,9 @@ class OnlineLevelComplete : public engine::Component {
  private:
   engine::SubscriptionSet m_events;
   engine::SubscriptionSet m_screen;
+  void showPlayAgain(bool host);
+  void masterChanged();
+
   std::vector<RemotePlayersInfo> m_rows;
   bool m_recorded = false;
 };

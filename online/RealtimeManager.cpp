@@ -8,6 +8,7 @@
 #include "core/PlayerGameProgress.h"
 #include "core/Scenes.h"
 #include "engine/core/Engine.h"
+#include "engine/io/Clock.h"
 #include "engine/io/JsonRecord.h"
 #include "engine/io/Log.h"
 #include "engine/io/Prefs.h"
@@ -50,10 +51,36 @@ engine::Event<>& RealtimeManager::onHostLeft() {
   return event;
 }
 
+engine::Event<>& RealtimeManager::onMasterChanged() {
+  static engine::Event<> event;
+  return event;
+}
+
+engine::Event<>& RealtimeManager::onAwayTooLong() {
+  static engine::Event<> event;
+  return event;
+}
+
 void RealtimeManager::awake() {
   if (!g_instance) g_instance = this;
+  pauseStartTime = io::Clock::instance().unixSeconds();
   bindClient();
   subscribeTriggers();
+  m_triggers += engine().application().onApplicationPause().subscribe(
+      [this](bool pause) { OnApplicationPause(pause); });
+}
+
+void RealtimeManager::OnApplicationPause(bool pause) {
+  LogManager::show(std::string("OnApplicationPause: ") + (pause ? "true" : "false") +
+                   ", in room: " + (isInRoom() ? "true" : "false"));
+  const std::int64_t now = io::Clock::instance().unixSeconds();
+  if (pause) {
+    pauseStartTime = now;
+    return;
+  }
+  const std::int64_t away = now - pauseStartTime;
+  LogManager::show("Background Time: " + std::to_string(away));
+  if (away >= kAwayLimitSeconds) onAwayTooLong().raise();
 }
 
 void RealtimeManager::start() {}
@@ -288,6 +315,7 @@ void RealtimeManager::masterChanged(int actor) {
     if (owner == m_ownerOfView.end()) continue;  // gone: keeps its flag for the departure toast
     slot.isMasterPlayer = owner->second == actor;
   }
+  onMasterChanged().raise();
 }
 
 // ---- Client callbacks ---------------------------------------------------------------

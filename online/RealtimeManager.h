@@ -20,6 +20,19 @@
 // the same on every device). A drawn room code the server already knows
 // (`exists`) is drawn again, a few times, instead of leaving the overlay up.
 //
+// Pause and resume follow the engine's application pause: the moment the
+// game goes out of sight is kept (`pauseStartTime`, on the calendar clock,
+// so that a machine asleep in between counts), and a return after 60 s or
+// more raises onAwayTooLong(), which sends a waiting room back and leaves
+// it. A running match is left alone: on the desktop the connection lives on
+// while the window is minimised, so the player is still in the race.
+//
+// A join that the service redirects to another node (rooms spread over
+// several nodes) is followed by the client library; the connection then
+// stays on that node until it drops. A dropped connection is opened again
+// on the configured address, never on the node of the lost room: that room
+// is gone with the connection, and the node may be what failed.
+//
 // Kept across scenes with the other services; the first one created is
 // Instance(). Main thread only.
 
@@ -28,6 +41,7 @@
 #include "online/RemotePlayersInfo.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,6 +67,8 @@ class RealtimeManager : public engine::Component {
   static constexpr double kFirstReconnectSeconds = 1.0;
   static constexpr double kLongestReconnectSeconds = 30.0;
   static constexpr int kCreateAttempts = 5;
+  // A return from the background after this long gives up the waiting room.
+  static constexpr std::int64_t kAwayLimitSeconds = 60;
   static constexpr const char* kPlayerPrefab = "RemotePlayer";
   // The stored setting that, when set, overrides the remote configuration's address.
   static constexpr const char* kUrlSettingKey = "realtimeUrl";
@@ -72,12 +88,20 @@ class RealtimeManager : public engine::Component {
   static engine::Event<>& onRequestAbandoned();
   // Raised when the host leaves while the home scene is shown.
   static engine::Event<>& onHostLeft();
+  // Raised after the room's master changed (the host left); the slots'
+  // host flags have moved already.
+  static engine::Event<>& onMasterChanged();
+  // Raised on resuming after kAwayLimitSeconds or more in the background.
+  static engine::Event<>& onAwayTooLong();
 
   // ---- State the screens read -----------------------------------------------
   bool isConnected = false;
   bool isJoinLobby = false;
   double maxSecondToWaitForResponce = kWatchdogSeconds;
   int myRealtimeViewId = 0;
+  // When the game last went to the background (Unix seconds); the creation
+  // time until then.
+  std::int64_t pauseStartTime = 0;
   std::vector<std::string> lobbyRooms;
   std::array<RemotePlayersInfo, kSlots> players{};
   // Set by the friends screen: this device creates the room (the host).
@@ -108,6 +132,8 @@ class RealtimeManager : public engine::Component {
   std::string roomName() const;
   void cancelRequest();
   void checkRemainingPlayers();
+  // The application went to the background (true) or came back (false).
+  void OnApplicationPause(bool pause);
 
   // The host's match start: draws one puzzle and sends it on every player object.
   void startGame();

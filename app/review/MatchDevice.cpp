@@ -4,8 +4,10 @@
 #include "core/DataController.h"
 #include "core/Scenes.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
+#include "home/NavigationBar.h"
 #include "online/FriendsModeManager.h"
 #include "online/OnlineLevelComplete.h"
 #include "online/RealtimeManager.h"
@@ -24,6 +26,12 @@ MatchDevice::MatchDevice(engine::Engine& engine, io::Prefs& prefs, int players, 
 
 MatchDevice::~MatchDevice() = default;
 
+namespace {
+constexpr const char* kStageNames[] = {"home", "room", "waiting room", "board", "race", "result"};
+}
+
+const char* MatchDevice::stageName() const { return kStageNames[static_cast<int>(m_stage)]; }
+
 void MatchDevice::enter(Stage stage) {
   m_stage = stage;
   m_since = m_engine.clock().time();
@@ -33,6 +41,17 @@ void MatchDevice::enter(Stage stage) {
 
 void MatchDevice::fail(const std::string& why) {
   if (m_failure.empty()) m_failure = why;
+}
+
+bool MatchDevice::tapIfReachable(const char* name) {
+  engine::Node* node = m_engine.findNode(name);
+  if (!node || !node->activeInHierarchy()) return false;
+  auto* button = node->getComponent<ui::Button>();
+  if (!button || !button->interactable()) return false;
+  engine::Node* hit = m_engine.pointer().hitTest(node->worldCenter());
+  if (!hit || !hit->isChildOf(*node)) return false;
+  m_engine.pointer().clickAt(node->worldCenter());
+  return true;
 }
 
 bool MatchDevice::onBoard() const {
@@ -47,11 +66,10 @@ void MatchDevice::tick() {
   // Wall time: the frames of a headless run go faster than the network.
   if (m_stage != Stage::Home && std::chrono::steady_clock::now() - m_wallSince >
                                     std::chrono::duration<double>(kStageSeconds)) {
-    static const char* const kNames[] = {"home", "room", "waiting room", "board", "race", "result"};
     GameManager* board = GameManager::Instance();
-    fail(std::string("the ") + kNames[static_cast<int>(m_stage)] +
-         " did not move on in time (scene " + std::to_string(m_engine.scenes().activeSceneIndex()) +
-         ", board " + (board ? "built" : "none") + ", rows " +
+    fail(std::string("the ") + stageName() + " did not move on in time (scene " +
+         std::to_string(m_engine.scenes().activeSceneIndex()) + ", board " +
+         (board ? "built" : "none") + ", rows " +
          std::to_string(board ? board->hintRowCount() : 0) + ", data " +
          (GameManager::AlldataGet ? "in" : "not in") + ")");
     return;
@@ -72,9 +90,14 @@ void MatchDevice::tick() {
         break;
       }
       if (!m_asked) {
-        m_asked = true;
         if (!name.empty()) realtime->nickname = name;
-        friends->onOptionSelected(m_code.empty() ? 0 : 1);
+        // The tab first; its panel slides in, then its option is tapped.
+        if (tapIfReachable(m_code.empty() ? "CreateRoomBtn" : "JoinRoomBtn")) {
+          m_asked = true;
+        } else if (m_engine.clock().time() - m_lastTabTap > 1.0) {
+          m_lastTabTap = m_engine.clock().time();
+          m_engine.pointer().clickOn(NavigationBar::kFriendsTab);
+        }
         break;
       }
       if (m_code.empty()) {
@@ -83,9 +106,15 @@ void MatchDevice::tick() {
           enter(Stage::Waiting);
         }
       } else if (friends->isJoinPanelShown() && friends->joinRoomCodeInput) {
-        friends->joinRoomCodeInput->setText(m_code);
-        friends->onJoinRoomBtn();
-        enter(Stage::Waiting);
+        // Typed into the field as a player would: tap it, then the digits.
+        ui::InputField& field = *friends->joinRoomCodeInput;
+        if (field.text() != m_code) {
+          m_engine.pointer().clickAt(field.node().worldCenter());
+          m_engine.pointer().typeText(m_code);
+          if (field.text() != m_code) field.setText(m_code);
+          break;
+        }
+        if (tapIfReachable("JoinWithCodeBtn")) enter(Stage::Waiting);
       }
       break;
     case Stage::Waiting: {
@@ -98,8 +127,7 @@ void MatchDevice::tick() {
       for (const auto& slot : realtime->players) announced += slot.playerID > 0;
       if (m_code.empty() && announced >= m_players &&
           realtime->getNumberOfPlayersCount() >= m_players && !m_asked) {
-        m_asked = true;
-        friends->onPlayNowBtn();
+        m_asked = tapIfReachable("PlayNowBtn");
       }
       break;
     }

@@ -1,9 +1,11 @@
 #pragma once
 // MatchDevice: one device of a scripted online match, ticked once per frame
 // on a headless game whose scene 0 was loaded. It reaches Home with the
-// scripted player, then uses the Vs Friend tab's own operations: the host
-// creates a room and announces its code (onRoomCode), waits for `players`
-// players and taps Play Now; a joiner enters the code it was given. On the
+// scripted player, then taps its way through the Vs Friend tab as a player
+// would (pointer events on the tab, Create Room or Join Room, the code
+// field, Join, Play Now): the host creates a room and announces its code
+// (onRoomCode), waits for `players` players and taps Play Now; a joiner
+// types the code it was given. On the
 // board it races with the wordsearch Autoplayer, one pointer action every
 // `framesPerAction` frames, and once the result panel shows, it reports the
 // room's result as this device saw it: the winner and the ranked rows.
@@ -47,12 +49,18 @@ class MatchDevice {
   const std::string& failure() const { return m_failure; }
   // "winner NAME; ranking NAME(words) NAME(words) ...", once finished.
   const std::string& result() const { return m_result; }
+  // The stage reached: "home", "room", "waiting room", "board", "race" or
+  // "result".
+  const char* stageName() const;
 
  private:
   enum class Stage { Home, Room, Waiting, Board, Playing, Result };
   void enter(Stage stage);
   void fail(const std::string& why);
   bool onBoard() const;
+  // Taps the centre of the node named `name` if it is an interactable
+  // button a tap there reaches; true if it tapped.
+  bool tapIfReachable(const char* name);
 
   engine::Engine& m_engine;
   std::unique_ptr<ScriptedPlayer> m_home;
@@ -65,6 +73,7 @@ class MatchDevice {
   double m_since = 0;
   std::chrono::steady_clock::time_point m_wallSince = std::chrono::steady_clock::now();
   bool m_asked = false;
+  double m_lastTabTap = -10;
   bool m_done = false;
   std::string m_failure;
   std::string m_result;

@@ -27,6 +27,7 @@
 // Main thread only. Engine's destructor runs onDisable/onDestroy of every
 // component still alive.
 
+#include "engine/core/ApplicationState.h"
 #include "engine/core/FrameClock.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Node.h"
@@ -73,6 +74,8 @@ class Engine {
   PointerRouter& pointer() { return m_pointer; }
   Scheduler& scheduler() { return m_scheduler; }
   TweenRunner& tweens() { return m_tweens; }
+  // Foreground and focus, as the window loop reports them.
+  ApplicationState& application() { return m_application; }
 
   // ---- Tree ----------------------------------------------------------------
   // The root node; its size is the canvas size.
@@ -156,6 +159,7 @@ class Engine {
   void layoutNode(Node& node);
 
   FrameClock m_clock;
+  ApplicationState m_application;
   Scheduler m_scheduler;
   TweenRunner m_tweens;
   std::unique_ptr<Node> m_canvas;

@@ -40,9 +40,39 @@ void SdlInput::releaseTouch(SDL_FingerID finger) {
   }
 }
 
+bool SdlInput::handleWindow(const SDL_WindowEvent& event) {
+  if (!m_application) return false;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      m_application->setPaused(true);
+      return true;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      m_application->setPaused(false);
+      return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      m_application->setFocused(true);
+      return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      m_application->setFocused(false);
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool SdlInput::handle(const SDL_Event& event) {
   PointerRouter::Input input;
   switch (event.type) {
+    case SDL_WINDOWEVENT:
+      return handleWindow(event.window);
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (!m_application) return false;
+      m_application->setPaused(event.type == SDL_APP_WILLENTERBACKGROUND);
+      return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)

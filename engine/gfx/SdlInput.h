@@ -9,6 +9,7 @@
 // mouse events SDL synthesises from touches are ignored: the touches arrive
 // themselves. Main thread only.
 
+#include "engine/core/ApplicationState.h"
 #include "engine/core/PointerRouter.h"
 #include "engine/gfx/Viewport.h"
 
@@ -21,22 +22,27 @@ namespace verbora::gfx {
 
 class SdlInput {
  public:
-  explicit SdlInput(engine::PointerRouter& router) : m_router(router) {}
+  // Input goes to `router`; pause and focus to `application` when given.
+  explicit SdlInput(engine::PointerRouter& router, engine::ApplicationState* application = nullptr)
+      : m_router(router), m_application(application) {}
 
   // The mapping from window points to canvas units: the viewport in drawable
   // pixels and the window's size in points and in pixels.
   void setGeometry(const Viewport& viewport, int windowWidth, int windowHeight, int pixelWidth,
                    int pixelHeight);
-  // Posts the event to the router if it is input; false for other events.
+  // Posts the event to the router if it is input, or to the application
+  // state if it changes pause or focus; false for other events.
   bool handle(const SDL_Event& event);
   // A window point in canvas units.
   engine::Vec2 windowToCanvas(double x, double y) const;
 
  private:
+  bool handleWindow(const SDL_WindowEvent& event);
   int touchPointer(SDL_FingerID finger, bool create);
   void releaseTouch(SDL_FingerID finger);
 
   engine::PointerRouter& m_router;
+  engine::ApplicationState* m_application;
   Viewport m_viewport;
   double m_pointScaleX = 1.0;
   double m_pointScaleY = 1.0;

@@ -66,20 +66,19 @@ void Window::updateGeometry(engine::Engine& engine, SdlInput& input) {
 }
 
 void Window::handleEvent(const SDL_Event& event, engine::Engine& engine) {
-  SdlInput input(engine.pointer());
+  SdlInput input(engine.pointer(), &engine.application());
   updateGeometry(engine, input);
   if (event.type == SDL_QUIT) {
     m_quit = true;
-  } else if (event.type == SDL_WINDOWEVENT) {
-    m_scene->invalidate();
-  } else {
-    input.handle(event);
+    return;
   }
+  if (event.type == SDL_WINDOWEVENT) m_scene->invalidate();
+  input.handle(event);
 }
 
 LoopStats Window::run(engine::Engine& engine, const LoopOptions& options) {
   LoopStats stats;
-  SdlInput input(engine.pointer());
+  SdlInput input(engine.pointer(), &engine.application());
   m_quit = false;
   m_pacer.setFrameRate(engine.clock().targetFrameRate());
   m_pacer.waitForNextFrame();
@@ -100,6 +99,7 @@ LoopStats Window::run(engine::Engine& engine, const LoopOptions& options) {
         // Expose, resize, focus: the old picture may be gone.
         m_scene->invalidate();
         updateGeometry(engine, input);
+        input.handle(event);  // pause, resume and focus
       } else {
         input.handle(event);
       }

@@ -4,7 +4,8 @@
 // runs the engine in it.
 //
 // The loop, once per frame: poll SDL events (input to the pointer router,
-// quit, expose/resize) -> engine.frame(dt) -> the frame hook (audio, web
+// minimise/restore and focus to the engine's ApplicationState, quit,
+// expose/resize) -> engine.frame(dt) -> the frame hook (audio, web
 // requests) -> render -> present -> sleep to the next deadline. A frame whose
 // draw list is unchanged is neither drawn nor presented, so an idle screen
 // keeps the core nearly idle. vsync is requested where the driver has it;

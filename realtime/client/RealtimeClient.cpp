@@ -319,6 +319,10 @@ bool RealtimeClient::Impl::start(std::string_view url) {
 }
 
 bool RealtimeClient::Impl::redirect(const std::string& url) {
+  // An address this client cannot dial (not ws://host:port) leaves the
+  // connection as it is; the join is refused instead. Closing first would
+  // leave a dead connection that no handler ever hears of.
+  if (!parseUrl(url)) return false;
   // The old connection goes quietly: to the game this is one join that
   // takes a little longer.
   ++generation;

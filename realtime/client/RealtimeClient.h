@@ -81,7 +81,9 @@ class RealtimeClient {
   bool createRoom(std::string_view name, RoomOptions options = {});
   // Joins the room of that name. When several nodes share rooms and the
   // room lives on another node, the client moves its connection there
-  // (once per join, without onDisconnected or onConnected) and joins there.
+  // (once per join, without onDisconnected or onConnected) and joins there;
+  // a second redirect, or one to an address it cannot dial, is a refused
+  // join (onJoinRoomFailed, code "elsewhere") on the connection it has.
   void joinRoom(std::string_view name);
   void leaveRoom();
   // Asks for a networked object; onInstantiated brings its view id.

@@ -37,6 +37,8 @@ TEST(CommandLineTest, HelpExitsZeroAndEveryMistakeIsNamedAndExitsTwo) {
       {{bin + "verbora", "--help"}, 0, "verbora autoplay"},
       {{bin + "verbora", "frobnicate"}, 2, "unknown verb frobnicate"},
       {{bin + "verbora", "play", "--bogus"}, 2, "unknown option --bogus"},
+      {{bin + "verbora", "play", "--match-host", "9"}, 2, "--match-host takes no \"9\""},
+      {{bin + "verbora", "play", "--match-join", "12345"}, 2, "--match-join takes no \"12345\""},
       {{bin + "verbora-realtime", "--bogus"}, 2, "unknown option --bogus"},
       {{bin + "verbora-content", "--bogus"}, 2, "unknown option --bogus"},
       {{bin + "verbora-content", "--out", empty, "--crosswords", "598"}, 2, "from 599"},

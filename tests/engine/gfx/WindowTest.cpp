@@ -144,5 +144,33 @@ TEST(Window, OpensAndRoutesASynthesisedPressAndDrag) {
   EXPECT_NEAR(recorder.up.y, 1440, 10);
 }
 
+TEST(Window, MinimiseAndRestoreReachTheEngineAsPauseAndResume) {
+  VirtualDisplay display;
+  if (!display.ready()) GTEST_SKIP() << "no display and no Xvfb";
+  PictureLibrary pictures;
+  std::string error;
+  auto window = Window::open({}, pictures, &error);
+  if (!window) GTEST_SKIP() << "no window: " << error;
+  engine::Engine engine;
+  std::vector<bool> pauses;
+  engine::Subscription subscription = engine.application().onApplicationPause().subscribe(
+      [&](bool paused) { pauses.push_back(paused); });
+  LoopOptions frames;
+  frames.maxFrames = 3;
+  window->run(engine, frames);
+  pauses.clear();  // whatever the display said while the window appeared
+
+  for (SDL_WindowEventID id : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(window->sdlWindow());
+    event.window.event = id;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    window->run(engine, frames);
+    EXPECT_EQ(engine.application().isPaused(), id == SDL_WINDOWEVENT_MINIMIZED);
+  }
+  EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+}
+
 }  // namespace
 }  // namespace verbora::gfx
