@@ -278,11 +278,10 @@ std::vector<PostgresStorage::PendingWrite*> PostgresStorage::takeBatch(DeviceTur
 }
 
 void PostgresStorage::writeBatch(std::vector<PendingWrite*>& batch, DeviceTurn& turn) {
-  std::size_t first = 0;  // writes before this one are answered
   if (batch.size() > 1) {
     try {
       try {
-        first = writeTogether(batch, turn);
+        writeTogether(batch, turn);
       } catch (const pqxx::failure& error) {
         throw StorageError(std::string("PostgreSQL: ") + error.what());
       }
@@ -294,7 +293,8 @@ void PostgresStorage::writeBatch(std::vector<PendingWrite*>& batch, DeviceTurn& 
   }
   // The rest one by one, in order: a single write, a registration, a refusal
   // (decided on a fresh read), or a batch that met a live key.
-  for (std::size_t i = first; i < batch.size(); ++i) {
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (batch[i]->result) continue;
     try {
       batch[i]->result = writeOne(*batch[i]->request, *batch[i]->rule, turn);
     } catch (...) {
@@ -324,7 +324,7 @@ std::string arrayLiteral(const std::vector<std::string>& items) {
 
 }  // namespace
 
-std::size_t PostgresStorage::writeTogether(std::vector<PendingWrite*>& batch, DeviceTurn& turn) {
+void PostgresStorage::writeTogether(std::vector<PendingWrite*>& batch, DeviceTurn& turn) {
   const WriteRequest& head = *batch.front()->request;
   for (int attempt = 1; attempt <= kOptimisticAttempts; ++attempt) {
     Lease lease(*this);
@@ -334,32 +334,34 @@ std::size_t PostgresStorage::writeTogether(std::vector<PendingWrite*>& batch, De
       account = remembered->second;
     } else {
       pqxx::result rows = work.exec_prepared("select_account", head.deviceId);
-      if (rows.empty()) return 0;  // a registration: one by one, on the locked path
+      if (rows.empty()) return;  // a registration: one by one, on the locked path
       account = readAccount(rows[0]);
       turn.remember(*account);
     }
     const std::int64_t decidedOn = account->revision;
     // Each rule decides on the account as the writes before it left it, as
-    // if they had been applied one after another. The first refusal ends
-    // the batch: it and the writes after it go one by one.
-    std::vector<StoredAnswer> answers;
+    // if they had been applied one after another. A refusal is left out
+    // and decided again after the batch, on a fresh read, as if it had
+    // arrived after the others.
+    std::vector<std::optional<StoredAnswer>> answers(batch.size());
     std::vector<std::string> keys, fingerprints, statuses, bodies;
     std::size_t taken = 0;
-    for (; taken < batch.size(); ++taken) {
+    for (std::size_t i = 0; i < batch.size(); ++i) {
       std::optional<Account> next = account;
-      WriteDecision decision = (*batch[taken]->rule)(next);
-      if (!decision.store || !next) break;
+      WriteDecision decision = (*batch[i]->rule)(next);
+      if (!decision.store || !next) continue;
+      ++taken;
       account = std::move(next);
-      const WriteRequest& request = *batch[taken]->request;
+      const WriteRequest& request = *batch[i]->request;
       if (!request.idempotencyKey.empty()) {
         keys.push_back(request.idempotencyKey);
         fingerprints.push_back(request.fingerprint);
         statuses.push_back(std::to_string(decision.answer.status));
         bodies.push_back(decision.answer.body);
       }
-      answers.push_back(std::move(decision.answer));
+      answers[i] = std::move(decision.answer);
     }
-    if (taken == 0) return 0;
+    if (taken == 0) return;
     const Account& a = *account;
     pqxx::result updated = work.exec_prepared(
         "update_account_keep_keys", a.id, a.gameId, a.custId, a.gameTitle, a.currentLeague,
@@ -373,21 +375,22 @@ std::size_t PostgresStorage::writeTogether(std::vector<PendingWrite*>& batch, De
       // A live key among them: one by one, each answering from its key or
       // applying. Else the row moved on (another server): decide again.
       for (const PendingWrite* write : batch) {
-        if (!write->request->idempotencyKey.empty() && keptAnswer(work, *write->request)) return 0;
+        if (!write->request->idempotencyKey.empty() && keptAnswer(work, *write->request)) return;
       }
       continue;
     }
     account->revision = updated[0][0].as<std::int64_t>();
     turn.remember(*account);
-    for (std::size_t i = 0; i < taken; ++i) {
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (!answers[i]) continue;
       WriteResult result;
-      result.answer = std::move(answers[i]);
+      result.answer = std::move(*answers[i]);
       result.written = account;
       batch[i]->result = std::move(result);
     }
-    return taken;
+    return;
   }
-  return 0;  // kept changing under us: one by one, each ending on the locked path
+  // Kept changing under us: one by one, each ending on the locked path.
 }
 
 WriteResult PostgresStorage::writeOne(const WriteRequest& request, const WriteRule& rule,

@@ -22,8 +22,8 @@
 // that queued for a device while its turn was taken go together: their rules
 // run one after another on the row, and one statement stores the final row
 // and every answer under its key, so they share one commit (each is answered
-// only after it). A refusal or a live key among them sends the rest one by
-// one. The turn
+// only after it). A refusal is decided again after them, on a fresh read;
+// a live key among them sends them all one by one. The turn
 // also remembers the row as this server last wrote or read it, so the next
 // write to that device decides on it without reading first: one statement
 // per coin add. The revision check of that statement catches a row another
@@ -65,8 +65,9 @@ class PostgresStorage final : public Storage {
   static constexpr std::size_t kBatchLimit = 64;
   std::vector<PendingWrite*> takeBatch(DeviceTurn& turn, const std::string& deviceId);
   void writeBatch(std::vector<PendingWrite*>& batch, DeviceTurn& turn);
-  // Applies the batch's first writes in one statement; returns how many.
-  std::size_t writeTogether(std::vector<PendingWrite*>& batch, DeviceTurn& turn);
+  // Applies the batch's writes that its rules accept in one statement and
+  // answers them; the others are left unanswered.
+  void writeTogether(std::vector<PendingWrite*>& batch, DeviceTurn& turn);
   WriteResult writeOne(const WriteRequest& request, const WriteRule& rule, DeviceTurn& turn);
   std::optional<WriteResult> writeOptimistically(const WriteRequest& request, const WriteRule& rule,
                                                  DeviceTurn& turn, bool& isRegistration);
