@@ -276,7 +276,7 @@ start_durable_pg() {
 }
 
 if part pgcoins && { [ -n "${PG_URL:-}" ] || start_durable_pg; }; then
-  for side in server bare; do
+  for side in server bare storage; do
     db="verbora_bench_${side}_$$"
     psql -q "$PG_URL" -c "CREATE DATABASE $db" >/dev/null
   done
@@ -290,7 +290,11 @@ if part pgcoins && { [ -n "${PG_URL:-}" ] || start_durable_pg; }; then
   stop_server
   bare_run "bare loop, PostgreSQL" --pg "$pg_base/verbora_bench_bare_$$"
   row "keyed coin add, PostgreSQL $pg_settings" "keyed coin add, PostgreSQL (verbora)" "bare loop, PostgreSQL"
-  for side in server bare; do
+  # The storage's share: the same threads adding through Storage::write,
+  # without HTTP and the hand-off to the server's workers.
+  bare_run "storage path, PostgreSQL" --pg "$pg_base/verbora_bench_storage_$$" --storage 1
+  row "storage path alone, PostgreSQL" "storage path, PostgreSQL" "bare loop, PostgreSQL"
+  for side in server bare storage; do
     psql -q "$PG_URL" -c "DROP DATABASE verbora_bench_${side}_$$ WITH (FORCE)" >/dev/null
   done
 fi
