@@ -53,8 +53,8 @@ constexpr std::size_t kRememberedPerTurn = 8;
 
 struct PostgresStorage::DeviceTurn {
   std::mutex mutex;
-  std::condition_variable changed;  // a batch was answered, the turn is free
-  bool busy = false;                // guarded by `mutex`: a writer has the turn
+  std::condition_variable changed;     // a batch was answered, the turn is free
+  bool busy = false;                   // guarded by `mutex`: a writer has the turn
   std::vector<PendingWrite*> pending;  // guarded by `mutex`, in arrival order
   // Used only by the writer that has the turn. Rows as stored when this
   // server last saw them; a row here may be older than the database's
@@ -251,8 +251,8 @@ WriteResult PostgresStorage::write(const WriteRequest& request, const WriteRule&
   return std::move(*mine.result);
 }
 
-std::vector<PostgresStorage::PendingWrite*> PostgresStorage::takeBatch(DeviceTurn& turn,
-                                                                       const std::string& deviceId) {
+std::vector<PostgresStorage::PendingWrite*> PostgresStorage::takeBatch(
+    DeviceTurn& turn, const std::string& deviceId) {
   // In arrival order, this device's writes only (a turn may be shared), and
   // no key twice: a resend waits for the next batch, where it finds its key
   // kept and is answered from it.

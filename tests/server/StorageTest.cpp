@@ -186,7 +186,8 @@ TEST_P(StorageTest, WritesQueuedBehindOneApplyAsIfOneAfterAnother) {
       EXPECT_EQ(results[i].answer.body, cases[i].body);
     }
     replayed += results[i].replayed;
-    if (results[i].written && !results[i].replayed) ++writesPerRevision[results[i].written->revision];
+    if (results[i].written && !results[i].replayed)
+      ++writesPerRevision[results[i].written->revision];
   }
   EXPECT_EQ(replayed, 2) << "the resends answer from the key";
   EXPECT_EQ(m_storage->findAccount("queue")->totalStars, 1000 + 1 + 60 - 500 + 2);

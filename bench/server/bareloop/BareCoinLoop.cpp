@@ -34,12 +34,12 @@
 #include <pqxx/pqxx>
 
 #include <atomic>
-#include <memory>
-#include <optional>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -167,8 +167,8 @@ long long storageLoop(verbora::server::Storage& storage, int connection, int dev
       verbora::server::WriteRequest request{
           device(int(random() % unsigned(devices))),
           "s-" + std::to_string(connection) + "-" + std::to_string(adds), "fp", 1000};
-      verbora::server::WriteResult result = storage.write(
-          request, [](std::optional<verbora::server::Account>& account) {
+      verbora::server::WriteResult result =
+          storage.write(request, [](std::optional<verbora::server::Account>& account) {
             verbora::server::WriteDecision decision;
             if (!account) return decision;
             account->totalStars += 1;
@@ -330,7 +330,8 @@ int main(int argc, char** argv) {
   std::printf(
       "%s %s connections=%d fsync=%s adds=%lld adds_per_s=%.0f cpu_us_per_add=%.1f "
       "totals=%s\n",
-      storage ? "storage path" : "bare loop", sqlite ? "sqlite" : "postgres", connections, fsync.c_str(), counted, counted / wall,
-      counted ? cpu * 1e6 / double(counted) : 0.0, ok && applied == counted ? "match" : "MISMATCH");
+      storage ? "storage path" : "bare loop", sqlite ? "sqlite" : "postgres", connections,
+      fsync.c_str(), counted, counted / wall, counted ? cpu * 1e6 / double(counted) : 0.0,
+      ok && applied == counted ? "match" : "MISMATCH");
   return ok && applied == counted ? 0 : 1;
 }
