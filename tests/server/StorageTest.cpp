@@ -85,6 +85,30 @@ TEST_P(StorageTest, AWriteFromAnotherWriterIsBuiltOnNotOverwritten) {
   EXPECT_EQ(m_storage->findAccount("moved")->totalStars, 1000 + 5 + 7 + 1);
 }
 
+TEST_P(StorageTest, ARefusalIsDecidedOnTheRowAsStoredNotAsLastSeen) {
+  // This storage last saw 1,000 coins; another writer has since added 5,000.
+  // A spend of 5,500 is refused on the row last seen but not on the stored
+  // one, and the stored one decides.
+  add("spender", 0);
+  {
+    std::unique_ptr<Storage> other = open();
+    WriteRequest request{"spender", "", "elsewhere", 1000};
+    other->write(request, [](std::optional<Account>& account) -> WriteDecision {
+      account->totalStars += 5000;
+      return {{200, "{}"}, true};
+    });
+  }
+  WriteRequest spend{"spender", "spend-key", "spend", 1000};
+  WriteResult result =
+      m_storage->write(spend, [](std::optional<Account>& account) -> WriteDecision {
+        if (account->totalStars < 5500) return {{409, "short"}, false};
+        account->totalStars -= 5500;
+        return {{200, "spent"}, true};
+      });
+  EXPECT_EQ(result.answer.status, 200);
+  EXPECT_EQ(m_storage->findAccount("spender")->totalStars, 1000 + 5000 - 5500);
+}
+
 TEST_P(StorageTest, ConcurrentRegistrationsOfOneDeviceMakeOneAccount) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 6; ++t) threads.emplace_back([&] { add("newcomer", 1); });
