@@ -5,6 +5,8 @@
 #include <pqxx/pqxx>
 
 #include <ctime>
+#include <exception>
+#include <functional>
 #include <set>
 
 namespace verbora::server {
@@ -43,6 +45,34 @@ Account readAccount(const pqxx::row& row) {
 
 }  // namespace
 
+namespace {
+constexpr std::size_t kDeviceTurns = 4096;
+// Rows remembered per turn: 32,768 accounts at most, a few MB.
+constexpr std::size_t kRememberedPerTurn = 8;
+}  // namespace
+
+struct PostgresStorage::DeviceTurn {
+  std::mutex mutex;
+  std::condition_variable changed;     // a batch was answered, the turn is free
+  bool busy = false;                   // guarded by `mutex`: a writer has the turn
+  std::vector<PendingWrite*> pending;  // guarded by `mutex`, in arrival order
+  // Used only by the writer that has the turn. Rows as stored when this
+  // server last saw them; a row here may be older than the database's
+  // (another server wrote since).
+  std::unordered_map<std::string, Account> rows;
+
+  void remember(const Account& account) {
+    auto found = rows.find(account.deviceId);
+    if (found != rows.end()) {
+      found->second = account;
+      return;
+    }
+    if (rows.size() >= kRememberedPerTurn) rows.erase(rows.begin());
+    rows.emplace(account.deviceId, account);
+  }
+  void forget(const std::string& deviceId) { rows.erase(deviceId); }
+};
+
 struct PostgresStorage::Connection {
   explicit Connection(const std::string& url) : database(url) {}
   pqxx::connection database;
@@ -72,7 +102,8 @@ class PostgresStorage::Lease {
   std::unique_ptr<Connection> m_connection;
 };
 
-PostgresStorage::PostgresStorage(const std::string& url, int connections) : m_url(url) {
+PostgresStorage::PostgresStorage(const std::string& url, int connections)
+    : m_url(url), m_deviceTurns(new DeviceTurn[kDeviceTurns]) {
   try {
     {
       pqxx::connection first(m_url);
@@ -95,6 +126,7 @@ std::unique_ptr<PostgresStorage::Connection> PostgresStorage::connect() {
   connection->prepare("insert_account", dialectSql(kDialect, sql::kInsertAccount));
   connection->prepare("update_account", updateAccountSql(kDialect));
   connection->prepare("update_account_keep_key", updateAccountKeepingKeySql());
+  connection->prepare("update_account_keep_keys", updateAccountKeepingKeysSql());
   connection->prepare("select_key", dialectSql(kDialect, sql::kSelectKey));
   connection->prepare("keep_key", dialectSql(kDialect, sql::kKeepKey));
   connection->prepare("purge_keys", dialectSql(kDialect, sql::kPurgeKeys));
@@ -176,36 +208,248 @@ std::optional<StoredAnswer> keptAnswer(pqxx::transaction_base& transaction,
 
 }  // namespace
 
+PostgresStorage::DeviceTurn& PostgresStorage::deviceTurn(const std::string& deviceId) {
+  return m_deviceTurns[std::hash<std::string>{}(deviceId) % kDeviceTurns];
+}
+
+// A write waiting for its device's turn: filled in by whichever writer's
+// batch takes it.
+struct PostgresStorage::PendingWrite {
+  const WriteRequest* request = nullptr;
+  const WriteRule* rule = nullptr;
+  bool done = false;
+  std::optional<WriteResult> result;
+  std::exception_ptr error;
+};
+
 WriteResult PostgresStorage::write(const WriteRequest& request, const WriteRule& rule) {
-  for (int attempt = 1; attempt <= kOptimisticAttempts; ++attempt) {
-    bool isRegistration = false;
-    if (auto result = writeOptimistically(request, rule, isRegistration)) return std::move(*result);
-    if (isRegistration) break;
+  // The turn is waited for before a connection is borrowed, so a waiting
+  // write holds none. Whoever gets the turn applies every write queued for
+  // its device meanwhile in one statement (one commit, one row lock, one
+  // disk flush for all of them) and answers them; the next turn goes to a
+  // write still waiting.
+  DeviceTurn& turn = deviceTurn(request.deviceId);
+  PendingWrite mine;
+  mine.request = &request;
+  mine.rule = &rule;
+  std::unique_lock lock(turn.mutex);
+  turn.pending.push_back(&mine);
+  while (!mine.done) {
+    turn.changed.wait(lock, [&] { return mine.done || !turn.busy; });
+    if (mine.done) break;
+    turn.busy = true;
+    std::vector<PendingWrite*> batch = takeBatch(turn, request.deviceId);
+    lock.unlock();
+    writeBatch(batch, turn);
+    lock.lock();
+    for (PendingWrite* write : batch) write->done = true;
+    turn.busy = false;
+    turn.changed.notify_all();
   }
-  // A registration, or an account that keeps changing under us (many writes
-  // to one player at once): queue on its row lock instead.
-  return writeLocked(request, rule);
+  lock.unlock();
+  if (mine.error) std::rethrow_exception(mine.error);
+  return std::move(*mine.result);
+}
+
+std::vector<PostgresStorage::PendingWrite*> PostgresStorage::takeBatch(
+    DeviceTurn& turn, const std::string& deviceId) {
+  // In arrival order, this device's writes only (a turn may be shared), and
+  // no key twice: a resend waits for the next batch, where it finds its key
+  // kept and is answered from it.
+  std::vector<PendingWrite*> batch;
+  std::vector<const std::string*> keys;
+  auto kept = turn.pending.begin();
+  for (auto it = turn.pending.begin(); it != turn.pending.end(); ++it) {
+    PendingWrite* write = *it;
+    const std::string& key = write->request->idempotencyKey;
+    bool take = batch.size() < kBatchLimit && write->request->deviceId == deviceId;
+    if (take && !key.empty()) {
+      for (const std::string* other : keys) take = take && *other != key;
+    }
+    if (take) {
+      batch.push_back(write);
+      if (!key.empty()) keys.push_back(&key);
+    } else {
+      *kept++ = write;
+    }
+  }
+  turn.pending.erase(kept, turn.pending.end());
+  return batch;
+}
+
+void PostgresStorage::writeBatch(std::vector<PendingWrite*>& batch, DeviceTurn& turn) {
+  if (batch.size() > 1) {
+    try {
+      try {
+        writeTogether(batch, turn);
+      } catch (const pqxx::failure& error) {
+        throw StorageError(std::string("PostgreSQL: ") + error.what());
+      }
+    } catch (...) {
+      turn.forget(batch.front()->request->deviceId);
+      for (PendingWrite* write : batch) write->error = std::current_exception();
+      return;
+    }
+  }
+  // The rest one by one, in order: a single write, a registration, a refusal
+  // (decided on a fresh read), or a batch that met a live key.
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (batch[i]->result) continue;
+    try {
+      batch[i]->result = writeOne(*batch[i]->request, *batch[i]->rule, turn);
+    } catch (...) {
+      batch[i]->error = std::current_exception();
+    }
+  }
+}
+
+namespace {
+
+// A PostgreSQL array literal of text elements, each quoted and escaped; it
+// is sent as a parameter, never as part of a statement.
+std::string arrayLiteral(const std::vector<std::string>& items) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ',';
+    out += '"';
+    for (char c : items[i]) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  out += '}';
+  return out;
+}
+
+}  // namespace
+
+void PostgresStorage::writeTogether(std::vector<PendingWrite*>& batch, DeviceTurn& turn) {
+  const WriteRequest& head = *batch.front()->request;
+  for (int attempt = 1; attempt <= kOptimisticAttempts; ++attempt) {
+    Lease lease(*this);
+    pqxx::nontransaction work(*lease);
+    std::optional<Account> account;
+    if (auto remembered = turn.rows.find(head.deviceId); remembered != turn.rows.end()) {
+      account = remembered->second;
+    } else {
+      pqxx::result rows = work.exec_prepared("select_account", head.deviceId);
+      if (rows.empty()) return;  // a registration: one by one, on the locked path
+      account = readAccount(rows[0]);
+      turn.remember(*account);
+    }
+    const std::int64_t decidedOn = account->revision;
+    // Each rule decides on the account as the writes before it left it, as
+    // if they had been applied one after another. A refusal is left out
+    // and decided again after the batch, on a fresh read, as if it had
+    // arrived after the others.
+    std::vector<std::optional<StoredAnswer>> answers(batch.size());
+    std::vector<std::string> keys, fingerprints, statuses, bodies;
+    std::size_t taken = 0;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      std::optional<Account> next = account;
+      WriteDecision decision = (*batch[i]->rule)(next);
+      if (!decision.store || !next) continue;
+      ++taken;
+      account = std::move(next);
+      const WriteRequest& request = *batch[i]->request;
+      if (!request.idempotencyKey.empty()) {
+        keys.push_back(request.idempotencyKey);
+        fingerprints.push_back(request.fingerprint);
+        statuses.push_back(std::to_string(decision.answer.status));
+        bodies.push_back(decision.answer.body);
+      }
+      answers[i] = std::move(decision.answer);
+    }
+    if (taken == 0) return;
+    const Account& a = *account;
+    pqxx::result updated = work.exec_prepared(
+        "update_account_keep_keys", a.id, a.gameId, a.custId, a.gameTitle, a.currentLeague,
+        a.leaguePoints[0], a.leaguePoints[1], a.leaguePoints[2], a.leaguePoints[3], a.totalStars,
+        a.leagueLevel, a.stickerIds, a.avatarName, a.currentAvatar, a.avatarIds, a.counters[0],
+        a.counters[1], a.counters[2], a.counters[3], a.counters[4], a.counters[5], a.updatedAt,
+        decidedOn, head.deviceId, arrayLiteral(keys), arrayLiteral(fingerprints),
+        arrayLiteral(statuses), arrayLiteral(bodies), head.now, head.now - head.keyLifetime);
+    if (updated.empty()) {
+      turn.forget(head.deviceId);
+      // A live key among them: one by one, each answering from its key or
+      // applying. Else the row moved on (another server): decide again.
+      for (const PendingWrite* write : batch) {
+        if (!write->request->idempotencyKey.empty() && keptAnswer(work, *write->request)) return;
+      }
+      continue;
+    }
+    account->revision = updated[0][0].as<std::int64_t>();
+    turn.remember(*account);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (!answers[i]) continue;
+      WriteResult result;
+      result.answer = std::move(*answers[i]);
+      result.written = account;
+      batch[i]->result = std::move(result);
+    }
+    return;
+  }
+  // Kept changing under us: one by one, each ending on the locked path.
+}
+
+WriteResult PostgresStorage::writeOne(const WriteRequest& request, const WriteRule& rule,
+                                      DeviceTurn& turn) {
+  try {
+    for (int attempt = 1; attempt <= kOptimisticAttempts; ++attempt) {
+      bool isRegistration = false;
+      if (auto result = writeOptimistically(request, rule, turn, isRegistration)) {
+        return std::move(*result);
+      }
+      if (isRegistration) break;
+    }
+    // A registration, or an account that keeps changing under us (many
+    // writes to one player from several servers): queue on its row lock.
+    WriteResult result = writeLocked(request, rule);
+    if (result.written) turn.remember(*result.written);
+    return result;
+  } catch (...) {
+    // A failed call may or may not have committed: read the row next time.
+    turn.forget(request.deviceId);
+    throw;
+  }
 }
 
 std::optional<WriteResult> PostgresStorage::writeOptimistically(const WriteRequest& request,
                                                                 const WriteRule& rule,
+                                                                DeviceTurn& turn,
                                                                 bool& isRegistration) {
   const bool hasKey = !request.idempotencyKey.empty();
   try {
     Lease lease(*this);
-    // Each statement commits on its own: the read, then one statement that
-    // applies the change only if the row still has the revision read.
+    // Each statement commits on its own: the read (unless the row is
+    // remembered), then one statement that applies the change only if the
+    // row still has the revision decided on.
     pqxx::nontransaction work(*lease);
-    pqxx::result rows = work.exec_prepared("select_account", request.deviceId);
-    if (rows.empty()) {
-      isRegistration = true;
-      return std::nullopt;
+    std::optional<Account> account;
+    const auto remembered = turn.rows.find(request.deviceId);
+    const bool fromMemory = remembered != turn.rows.end();
+    if (fromMemory) {
+      account = remembered->second;
+    } else {
+      pqxx::result rows = work.exec_prepared("select_account", request.deviceId);
+      if (rows.empty()) {
+        isRegistration = true;
+        return std::nullopt;
+      }
+      account = readAccount(rows[0]);
+      turn.remember(*account);
     }
-    std::optional<Account> account = readAccount(rows[0]);
     const std::int64_t decidedOn = account->revision;
     // The rule has no effects, so it may run before the key is looked at.
     WriteDecision decision = rule(account);
     WriteResult result;
+    if ((!decision.store || !account) && fromMemory) {
+      // The remembered row may be older than the stored one (a spend refused
+      // for coins another server has added since): decide on a fresh read.
+      turn.forget(request.deviceId);
+      return std::nullopt;
+    }
     if (!decision.store || !account) {
       // A refusal may be a resend of a request that was applied (a spend
       // that has since emptied the balance): the kept answer wins.
@@ -237,7 +481,9 @@ std::optional<WriteResult> PostgresStorage::writeOptimistically(const WriteReque
                                  a.counters[0], a.counters[1], a.counters[2], a.counters[3],
                                  a.counters[4], a.counters[5], a.updatedAt, decidedOn);
     if (updated.empty()) {
-      // Either the key is live (answer from it) or the row moved on (decide again).
+      // Either the key is live (answer from it) or the row moved on (decide
+      // again, on a fresh read).
+      turn.forget(request.deviceId);
       if (hasKey) {
         if (auto kept = keptAnswer(work, request)) {
           result.replayed = true;
@@ -248,6 +494,7 @@ std::optional<WriteResult> PostgresStorage::writeOptimistically(const WriteReque
       return std::nullopt;
     }
     account->revision = updated[0][0].as<std::int64_t>();
+    turn.remember(*account);
     result.answer = std::move(decision.answer);
     result.written = std::move(account);
     return result;

@@ -13,6 +13,22 @@
 // (SELECT ... FOR UPDATE) so that writes to one account queue in the
 // database. A registration that loses the race for its device id is
 // retried. Thread-safe; every call blocks until the database has answered.
+//
+// Writes to one device from this server take turns before they borrow a
+// connection: two at once would both read the same revision, and the second
+// would wait for the first one's commit (its disk flush) only to find the row
+// moved on and start again. Taking turns here costs that one wait and no
+// lost round; optimism then only meets writes from other servers. The writes
+// that queued for a device while its turn was taken go together: their rules
+// run one after another on the row, and one statement stores the final row
+// and every answer under its key, so they share one commit (each is answered
+// only after it). A refusal is decided again after them, on a fresh read;
+// a live key among them sends them all one by one. The turn
+// also remembers the row as this server last wrote or read it, so the next
+// write to that device decides on it without reading first: one statement
+// per coin add. The revision check of that statement catches a row another
+// server changed meanwhile (the write then reads it and decides again), and
+// a refusal is only ever given on a row just read.
 
 #include "server/Storage.h"
 
@@ -20,6 +36,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace verbora::server {
@@ -43,15 +60,29 @@ class PostgresStorage final : public Storage {
   class Lease;
   // Nothing when the row changed between the read and the update, or when
   // the device is unknown (then `isRegistration` is set).
+  struct DeviceTurn;
+  struct PendingWrite;
+  static constexpr std::size_t kBatchLimit = 64;
+  std::vector<PendingWrite*> takeBatch(DeviceTurn& turn, const std::string& deviceId);
+  void writeBatch(std::vector<PendingWrite*>& batch, DeviceTurn& turn);
+  // Applies the batch's writes that its rules accept in one statement and
+  // answers them; the others are left unanswered.
+  void writeTogether(std::vector<PendingWrite*>& batch, DeviceTurn& turn);
+  WriteResult writeOne(const WriteRequest& request, const WriteRule& rule, DeviceTurn& turn);
   std::optional<WriteResult> writeOptimistically(const WriteRequest& request, const WriteRule& rule,
-                                                 bool& isRegistration);
+                                                 DeviceTurn& turn, bool& isRegistration);
   WriteResult writeLocked(const WriteRequest& request, const WriteRule& rule);
   struct Connection;  // a pqxx connection with the statements prepared
   std::unique_ptr<Connection> connect();
   std::unique_ptr<Connection> acquire();
   void release(std::unique_ptr<Connection> connection);
 
+  // The turn of writes whose device ids hash to one slot (a few unrelated
+  // devices may share one; with far more slots than connections that is rare).
+  DeviceTurn& deviceTurn(const std::string& deviceId);
+
   std::string m_url;
+  std::unique_ptr<DeviceTurn[]> m_deviceTurns;
   std::mutex m_mutex;
   std::condition_variable m_released;
   std::vector<std::unique_ptr<Connection>> m_idle;

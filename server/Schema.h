@@ -96,6 +96,13 @@ std::string updateAccountSql(Dialect dialect);
 // lock taken by a concurrent write makes this wait and then re-check the
 // revision, so two copies of one request never both apply.
 std::string updateAccountKeepingKeySql();
+// Several writes to one account as one statement (PostgreSQL only): the
+// account's final state in kUpdateAccount's parameters, then the device id
+// ($24), the writes' keys, fingerprints, statuses and bodies as four arrays
+// of equal length ($25 to $28; empty when none carried a key), now ($29)
+// and the oldest live creation time ($30). Applies only when none of the
+// keys is live and the revision is unchanged; returns the new revision then.
+std::string updateAccountKeepingKeysSql();
 
 // SELECT <columns> FROM accounts WHERE device_id = $1 (locking the row where
 // the dialect can).

@@ -281,6 +281,12 @@ void SqliteStorage::applyInBatch(PendingWrite& write, Overlay& overlay) {
     // The rule has no effects, so it may run before the key is looked at; the
     // common case, a new key, then costs one statement for the key.
     WriteDecision decision = (*write.rule)(account);
+    if ((!decision.store || !account) && cached) {
+      // The cached row may be older than the file's (another writer changed
+      // it): a spend refused for coins added since would be wrong, and no
+      // update is there to notice. A refusal is decided on the row as stored.
+      continue;
+    }
     if (!decision.store || !account) {
       // A refusal may be a resend of a request that was applied (a spend
       // that has since emptied the balance): the kept answer wins.

@@ -35,7 +35,7 @@ echo "cores=$(nproc) server_threads=$threads connections=$connections duration=$
 for mode in keys plain; do
   rm -rf "$work/data"
   "$server_bin" --port 0 --host 127.0.0.1 --threads "$threads" --db-pool "$threads" --access-log 0 \
-    --data "$work/data" --content "$work/none" --sqlite-sync full \
+    --data "$work/data" --content "$work/none" --allow-empty-content --sqlite-sync full \
     --registrations-per-minute 0 --writes-per-second 0 > "$work/server.out" 2> "$work/server.err" &
   server_pid=$!
   for _ in $(seq 1 300); do

@@ -10,8 +10,10 @@
 #                           sends it) against bare_coin_loop, a bare
 #                           insert+update loop on the same schema with the
 #                           same durability over the same number of
-#                           connections; SQLite, and PostgreSQL when
-#                           VERBORA_TEST_PG_URL is set
+#                           connections; SQLite with synchronous=full, and
+#                           a PostgreSQL of its own with fsync=on and
+#                           synchronous_commit=on (part "pgcoins"; or the
+#                           one PG_URL names)
 #   leaderboard reads       for random devices over 10k, 100k and 1M players
 #                           (how the cost grows; there is no peer)
 # Server and nginx get the same worker count; wrk gets the other cores, and
@@ -21,7 +23,7 @@
 #   bench/server/load.sh [BUILD_DIR]                (default: build)
 #   DURATION=5 THREADS=7 WRK_THREADS=8 PLAYERS=1000000 bench/server/load.sh build
 #   LEVELS="1000" PLAYER_STEPS="1000000" bench/server/load.sh    (fewer sizes)
-#   PARTS="coins leaderboard" bench/server/load.sh                (some parts only)
+#   PARTS="coins pgcoins leaderboard" bench/server/load.sh        (some parts only)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-build}"
@@ -32,7 +34,7 @@ threads="${THREADS:-$(( cores / 2 > 0 ? cores / 2 : 1 ))}"
 wrk_threads="${WRK_THREADS:-$(( cores - threads > 2 ? cores - threads : 2 ))}"
 connections="${CONNECTIONS:-64}"
 level_steps="${LEVELS:-100 1000 10000}"
-parts=" ${PARTS:-read content coins leaderboard} "
+parts=" ${PARTS:-read content coins pgcoins leaderboard} "
 part() { [[ "$parts" == *" $1 "* ]]; }
 player_steps="${PLAYER_STEPS:-10000 100000 ${PLAYERS:-1000000}}"
 here="$root/bench/server"
@@ -51,9 +53,11 @@ done
 work="$(mktemp -d)"
 server_pid=""
 nginx_pid=""
+pg_started=""
 cleanup() {
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true
+  [ -n "$pg_started" ] && "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/pg" -m immediate -w stop >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -244,24 +248,55 @@ stop_server
 bare_run "bare loop, SQLite" --sqlite "$work/bare.sqlite3"
 row "keyed coin add, SQLite synchronous=full" "keyed coin add, SQLite (verbora)" "bare loop, SQLite"
 
-if [ -n "${VERBORA_TEST_PG_URL:-}" ]; then
-  for side in server bare; do
+fi
+
+# A PostgreSQL of the script's own, durable as production runs it (the test
+# server of scripts/start-services has fsync=off, which measures no disk):
+# fsync=on, synchronous_commit=on, in the work folder, on a free port.
+start_durable_pg() {
+  pg_bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
+  [ -n "$pg_bin" ] && [ -x "$pg_bin/initdb" ] || { echo "    (no PostgreSQL installed)"; return 1; }
+  local user
+  user="$(id -un)"
+  as_pg=()
+  mkdir -p "$work/pg"
+  if [ "$(id -u)" -eq 0 ]; then
+    user=postgres
+    as_pg=(runuser -u postgres --)
+    chown postgres "$work" "$work/pg"
+  fi
+  "${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg" -U "$user" -A trust --no-sync >/dev/null || return 1
+  local pg_port
+  pg_port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+  "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/pg" -l "$work/pg/log" -w -o \
+    "-p $pg_port -k $work/pg -c listen_addresses=127.0.0.1 -c fsync=on -c synchronous_commit=on -c max_connections=$(( connections * 2 + 20 ))" \
+    start >/dev/null || { echo "    (PostgreSQL did not start)"; return 1; }
+  pg_started=1
+  PG_URL="postgresql://$user@127.0.0.1:$pg_port/postgres"
+}
+
+if part pgcoins && { [ -n "${PG_URL:-}" ] || start_durable_pg; }; then
+  for side in server bare storage; do
     db="verbora_bench_${side}_$$"
-    psql -q "$VERBORA_TEST_PG_URL" -c "CREATE DATABASE $db" >/dev/null
+    psql -q "$PG_URL" -c "CREATE DATABASE $db" >/dev/null
   done
-  pg_base="${VERBORA_TEST_PG_URL%/*}"
-  echo "    PostgreSQL fsync=$(psql -tA "$VERBORA_TEST_PG_URL" -c 'SHOW fsync')"
+  pg_base="${PG_URL%/*}"
+  pg_settings="fsync=$(psql -tA "$PG_URL" -c 'SHOW fsync') synchronous_commit=$(psql -tA "$PG_URL" -c 'SHOW synchronous_commit')"
+  echo "    PostgreSQL $pg_settings"
   start_server "$work/content-$first_levels" --db "$pg_base/verbora_bench_server_$$" --db-pool "$connections" --data "$work/coins-pg"
   seed_devices
   measure "keyed coin add, PostgreSQL (verbora)" verbora "$base" -s "$here/wrk/coins_keyed.lua" -- "$coin_devices"
   check_totals "keyed coin add, PostgreSQL (verbora)"
   stop_server
   bare_run "bare loop, PostgreSQL" --pg "$pg_base/verbora_bench_bare_$$"
-  row "keyed coin add, PostgreSQL" "keyed coin add, PostgreSQL (verbora)" "bare loop, PostgreSQL"
-  for side in server bare; do
-    psql -q "$VERBORA_TEST_PG_URL" -c "DROP DATABASE verbora_bench_${side}_$$ WITH (FORCE)" >/dev/null
+  row "keyed coin add, PostgreSQL $pg_settings" "keyed coin add, PostgreSQL (verbora)" "bare loop, PostgreSQL"
+  # The storage's share: the same threads adding through Storage::write,
+  # without HTTP and the hand-off to the server's workers.
+  bare_run "storage path, PostgreSQL" --pg "$pg_base/verbora_bench_storage_$$" --storage 1
+  row "storage path alone, PostgreSQL" "storage path, PostgreSQL" "bare loop, PostgreSQL"
+  for side in server bare storage; do
+    psql -q "$PG_URL" -c "DROP DATABASE verbora_bench_${side}_$$ WITH (FORCE)" >/dev/null
   done
-fi
 fi
 
 # --- leaderboard reads for random devices as the ranking grows

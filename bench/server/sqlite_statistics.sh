@@ -29,7 +29,7 @@ trap cleanup EXIT
 
 start_server() {
   "$server_bin" --port 0 --host 127.0.0.1 --threads "$threads" --access-log 0 --data "$work/data" \
-    --content "$work/none" --registrations-per-minute 0 --writes-per-second 0 "$@" \
+    --content "$work/none" --allow-empty-content --registrations-per-minute 0 --writes-per-second 0 "$@" \
     > "$work/server.out" 2> "$work/server.err" &
   server_pid=$!
   for _ in $(seq 1 1200); do

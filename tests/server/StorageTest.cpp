@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
+#include <map>
 #include <thread>
 
 namespace verbora::server::test {
@@ -83,6 +85,30 @@ TEST_P(StorageTest, AWriteFromAnotherWriterIsBuiltOnNotOverwritten) {
   EXPECT_EQ(m_storage->findAccount("moved")->totalStars, 1000 + 5 + 7 + 1);
 }
 
+TEST_P(StorageTest, ARefusalIsDecidedOnTheRowAsStoredNotAsLastSeen) {
+  // This storage last saw 1,000 coins; another writer has since added 5,000.
+  // A spend of 5,500 is refused on the row last seen but not on the stored
+  // one, and the stored one decides.
+  add("spender", 0);
+  {
+    std::unique_ptr<Storage> other = open();
+    WriteRequest request{"spender", "", "elsewhere", 1000};
+    other->write(request, [](std::optional<Account>& account) -> WriteDecision {
+      account->totalStars += 5000;
+      return {{200, "{}"}, true};
+    });
+  }
+  WriteRequest spend{"spender", "spend-key", "spend", 1000};
+  WriteResult result =
+      m_storage->write(spend, [](std::optional<Account>& account) -> WriteDecision {
+        if (account->totalStars < 5500) return {{409, "short"}, false};
+        account->totalStars -= 5500;
+        return {{200, "spent"}, true};
+      });
+  EXPECT_EQ(result.answer.status, 200);
+  EXPECT_EQ(m_storage->findAccount("spender")->totalStars, 1000 + 5000 - 5500);
+}
+
 TEST_P(StorageTest, ConcurrentRegistrationsOfOneDeviceMakeOneAccount) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 6; ++t) threads.emplace_back([&] { add("newcomer", 1); });
@@ -111,6 +137,100 @@ TEST_P(StorageTest, AKeyAppliesOnceEvenWhenResentConcurrently) {
   // The same key on another device is another request.
   add("other", 0);
   EXPECT_FALSE(add("other", 5, "same-key").replayed);
+}
+
+// Writes that queue behind one account's write in progress are applied
+// together where the backend can: as if one after another (a spend decided on
+// the coins before it), each key applied once, and every kept answer, with
+// quotes and backslashes in keys and bodies, read back as it was given.
+TEST_P(StorageTest, WritesQueuedBehindOneApplyAsIfOneAfterAnother) {
+  add("queue", 0);
+  auto write = [&](const std::string& key, const std::string& fingerprint, int coins,
+                   const std::string& body) {
+    WriteRequest request{"queue", key, fingerprint, 1000};
+    return m_storage->write(request, [=](std::optional<Account>& account) -> WriteDecision {
+      if (coins < 0 && account->totalStars < -coins) return {{409, "{\"short\":true}"}, false};
+      account->totalStars += coins;
+      return {{200, body}, true};
+    });
+  };
+  auto keyOf = [](int i) { return "k\"\\,{" + std::to_string(i) + "}"; };
+  auto bodyOf = [](int i) {
+    return "{\"said\":\"a \\\"quote\\\" and \\\\ slash\",\"i\":" + std::to_string(i) + "}";
+  };
+
+  // The first write holds the account (its rule waits) while the others queue.
+  std::atomic<bool> entered{false}, release{false};
+  std::thread first([&] {
+    WriteRequest request{"queue", "first", "first", 1000};
+    m_storage->write(request, [&](std::optional<Account>& account) -> WriteDecision {
+      entered = true;
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      account->totalStars += 1;
+      return {{200, "{}"}, true};
+    });
+  });
+  while (!entered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  struct Case {
+    std::string key, fingerprint;
+    int coins;
+    std::string body;
+    int status;
+  };
+  std::vector<Case> cases;
+  for (int i = 0; i < 6; ++i) cases.push_back({keyOf(i), "add", 10, bodyOf(i), 200});
+  cases.push_back({keyOf(0), "add", 10, bodyOf(0), 200});  // resent twice while queued
+  cases.push_back({keyOf(0), "add", 10, bodyOf(0), 200});
+  cases.push_back({"spend-all", "spend", -2000, "{}", 409});  // more than there can be
+  cases.push_back({"spend-some", "spend", -500, "{\"spent\":500}", 200});
+  cases.push_back({"", "plain", 1, "{\"plain\":1}", 200});
+  cases.push_back({"", "plain", 1, "{\"plain\":1}", 200});
+
+  std::vector<WriteResult> results(cases.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    threads.emplace_back([&, i] {
+      const Case& c = cases[i];
+      results[i] = write(c.key, c.fingerprint, c.coins, c.body);
+    });
+  }
+  // Give the queued writes time to arrive; the outcome must not depend on it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  release = true;
+  first.join();
+  for (auto& thread : threads) thread.join();
+
+  int replayed = 0;
+  std::map<std::int64_t, int> writesPerRevision;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    EXPECT_EQ(results[i].answer.status, cases[i].status);
+    if (cases[i].status == 200) {
+      EXPECT_EQ(results[i].answer.body, cases[i].body);
+    }
+    replayed += results[i].replayed;
+    if (results[i].written && !results[i].replayed)
+      ++writesPerRevision[results[i].written->revision];
+  }
+  EXPECT_EQ(replayed, 2) << "the resends answer from the key";
+  EXPECT_EQ(m_storage->findAccount("queue")->totalStars, 1000 + 1 + 60 - 500 + 2);
+
+  // The answers as kept: read back per key, and a key reused for another
+  // request is refused.
+  for (int i = 0; i < 6; ++i) {
+    WriteResult again = write(keyOf(i), "add", 10, "{\"new\":1}");
+    EXPECT_TRUE(again.replayed) << keyOf(i);
+    EXPECT_EQ(again.answer.body, bodyOf(i));
+  }
+  EXPECT_EQ(write(keyOf(1), "another request", 10, "{}").answer.status, 422);
+  EXPECT_EQ(m_storage->findAccount("queue")->totalStars, 1000 + 1 + 60 - 500 + 2);
+
+  if (GetParam() == "postgresql") {
+    int shared = 0;
+    for (const auto& [revision, writes] : writesPerRevision) shared = std::max(shared, writes);
+    EXPECT_GE(shared, 2) << "the writes queued behind the first share one statement";
+  }
 }
 
 TEST_P(StorageTest, KeysExpireAndArePurged) {

@@ -18,6 +18,11 @@
 //   bare_coin_loop --sqlite FILE --connections 64 --seconds 5
 //   bare_coin_loop --pg URL      --connections 64 --seconds 5
 //
+// With --storage 1 the same threads add through the server's own storage
+// (Storage::write with a fresh key per add, the connections as its pool)
+// instead of the bare statements: the storage's share of the server's
+// figure, without HTTP and the hand-off to workers.
+//
 // Prints one line: adds, adds/s, CPU microseconds per add (this process),
 // and whether the totals match the adds counted.
 
@@ -32,7 +37,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -151,6 +158,37 @@ long long postgresLoop(const std::string& url, int connection, int devices, Cloc
   }
 }
 
+long long storageLoop(verbora::server::Storage& storage, int connection, int devices,
+                      Clock::time_point until, bool& ok) {
+  std::mt19937 random(unsigned(connection) + 1);
+  long long adds = 0;
+  try {
+    while (Clock::now() < until) {
+      verbora::server::WriteRequest request{
+          device(int(random() % unsigned(devices))),
+          "s-" + std::to_string(connection) + "-" + std::to_string(adds), "fp", 1000};
+      verbora::server::WriteResult result =
+          storage.write(request, [](std::optional<verbora::server::Account>& account) {
+            verbora::server::WriteDecision decision;
+            if (!account) return decision;
+            account->totalStars += 1;
+            decision.answer = {200, "{}"};
+            decision.store = true;
+            return decision;
+          });
+      if (!result.written || result.replayed) {
+        ok = false;
+        break;
+      }
+      ++adds;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bare_coin_loop: %s\n", e.what());
+    ok = false;
+  }
+  return adds;
+}
+
 long long totalAdded(bool sqlite, const std::string& where, int connections) {
   long long total = 0;
   if (sqlite) {
@@ -188,6 +226,7 @@ int main(int argc, char** argv) {
   std::string sqlitePath, pgUrl;
   int connections = 64;
   double seconds = 5;
+  bool throughStorage = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string_view arg = argv[i];
     if (arg == "--sqlite")
@@ -198,6 +237,8 @@ int main(int argc, char** argv) {
       connections = std::atoi(argv[i + 1]);
     else if (arg == "--seconds")
       seconds = std::atof(argv[i + 1]);
+    else if (arg == "--storage")
+      throughStorage = std::string_view(argv[i + 1]) == "1";
     else
       return usage();
   }
@@ -251,6 +292,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bare_coin_loop: cannot open %s\n", sqlitePath.c_str());
     return 1;
   }
+  std::unique_ptr<verbora::server::Storage> storage;
+  if (throughStorage) {
+    if (sqlite) {
+      storage = std::make_unique<verbora::server::SqliteStorage>(sqlitePath, "full", connections);
+    } else {
+      storage = std::make_unique<verbora::server::PostgresStorage>(pgUrl, connections);
+    }
+  }
   std::vector<long long> adds(std::size_t(connections), 0);
   std::vector<char> fine(std::size_t(connections), 1);
   double cpuBefore = cpuSeconds();
@@ -262,8 +311,9 @@ int main(int argc, char** argv) {
     for (int c = 0; c < connections; ++c) {
       threads.emplace_back([&, c] {
         bool ok = true;
-        adds[std::size_t(c)] = sqlite ? sqliteLoop(writer, c, connections, until, ok)
-                                      : postgresLoop(where, c, connections, until, ok);
+        adds[std::size_t(c)] = storage  ? storageLoop(*storage, c, connections, until, ok)
+                               : sqlite ? sqliteLoop(writer, c, connections, until, ok)
+                                        : postgresLoop(where, c, connections, until, ok);
         fine[std::size_t(c)] = ok;
       });
     }
@@ -278,9 +328,10 @@ int main(int argc, char** argv) {
   }
   long long applied = totalAdded(sqlite, where, connections);
   std::printf(
-      "bare loop %s connections=%d fsync=%s adds=%lld adds_per_s=%.0f cpu_us_per_add=%.1f "
+      "%s %s connections=%d fsync=%s adds=%lld adds_per_s=%.0f cpu_us_per_add=%.1f "
       "totals=%s\n",
-      sqlite ? "sqlite" : "postgres", connections, fsync.c_str(), counted, counted / wall,
-      counted ? cpu * 1e6 / double(counted) : 0.0, ok && applied == counted ? "match" : "MISMATCH");
+      storage ? "storage path" : "bare loop", sqlite ? "sqlite" : "postgres", connections,
+      fsync.c_str(), counted, counted / wall, counted ? cpu * 1e6 / double(counted) : 0.0,
+      ok && applied == counted ? "match" : "MISMATCH");
   return ok && applied == counted ? 0 : 1;
 }
