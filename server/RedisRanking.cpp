@@ -279,29 +279,71 @@ void RedisRanking::noteFailure(std::int64_t revision) {
 
 namespace {
 
-// Runs `script` with `arguments` by EVAL; Redis caches the compiled script
-// by its hash, so a repeated EVAL costs a hash of the text, not a compile.
-bool evaluate(redis::Client& client, const std::string& script,
-              const std::vector<std::string>& arguments,
-              const std::function<bool(redisReply*)>& onReply) {
-  std::vector<std::string> command;
-  command.reserve(arguments.size() + 3);
-  command.push_back("EVAL");
-  command.push_back(script);
-  command.push_back("0");
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  return client.run({command},
-                    [&](std::size_t, redisReply* reply) { return redis::isOk(reply) && onReply(reply); });
+// A Lua script run by its hash (EVALSHA), so a call sends the arguments
+// and not the script's text. Redis forgets scripts when it restarts or is
+// flushed of them; a NOSCRIPT answer then sends the text once (EVAL, which
+// also makes Redis keep it again). The hash depends only on the text, so
+// one is kept for every Redis and every ranking.
+class LuaScript {
+ public:
+  explicit LuaScript(std::string body) : m_body(std::move(body)) {}
+
+  // Runs with `arguments` (no keys); `onReply` checks the script's reply.
+  bool run(redis::Client& client, const std::vector<std::string>& arguments,
+           const std::function<bool(redisReply*)>& onReply) {
+    std::string sha = hash();
+    if (sha.empty()) {
+      client.run({{"SCRIPT", "LOAD", m_body}}, [&](std::size_t, redisReply* reply) {
+        sha = std::string(redis::textOf(reply));
+        return !sha.empty();
+      });
+      if (sha.empty()) return false;
+      std::lock_guard lock(m_mutex);
+      m_sha = sha;
+    }
+    bool unknown = false;
+    auto check = [&](std::size_t, redisReply* reply) {
+      if (reply && reply->type == REDIS_REPLY_ERROR &&
+          std::string_view(reply->str, reply->len).starts_with("NOSCRIPT")) {
+        unknown = true;
+        return true;
+      }
+      return redis::isOk(reply) && onReply(reply);
+    };
+    if (!client.run({command("EVALSHA", sha, arguments)}, check)) return false;
+    if (!unknown) return true;
+    unknown = false;
+    return client.run({command("EVAL", m_body, arguments)}, check) && !unknown;
+  }
+
+ private:
+  static redis::Client::Command command(const char* verb, const std::string& script,
+                                        const std::vector<std::string>& arguments) {
+    redis::Client::Command words;
+    words.reserve(arguments.size() + 3);
+    words.push_back(verb);
+    words.push_back(script);
+    words.push_back("0");
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
+  }
+  std::string hash() {
+    std::lock_guard lock(m_mutex);
+    return m_sha;
+  }
+  const std::string m_body;
+  std::mutex m_mutex;
+  std::string m_sha;
+};
+
+LuaScript& pushScript() {
+  static LuaScript script(std::string(kApply) + kPushBody);
+  return script;
 }
 
-const std::string& pushScript() {
-  static const std::string kScript = std::string(kApply) + kPushBody;
-  return kScript;
-}
-
-const std::string& readScript() {
-  static const std::string kScript = std::string(kApply) + kReadBody;
-  return kScript;
+LuaScript& readScript() {
+  static LuaScript script(std::string(kApply) + kReadBody);
+  return script;
 }
 
 }  // namespace
@@ -310,8 +352,8 @@ bool RedisRanking::push(const std::vector<Account>& accounts, bool bump) {
   std::vector<std::string> arguments{m_prefix, std::to_string(m_topSize), bump ? "1" : "0"};
   arguments.reserve(3 + accounts.size() * 6);
   for (const Account& account : accounts) appendRow(arguments, account);
-  return evaluate(m_client, pushScript(), arguments,
-                  [](redisReply* reply) { return reply->type == REDIS_REPLY_INTEGER; });
+  return pushScript().run(m_client, arguments,
+                          [](redisReply* reply) { return reply->type == REDIS_REPLY_INTEGER; });
 }
 
 bool RedisRanking::update(const Account& account) {
@@ -337,7 +379,7 @@ std::optional<Leaderboards> RedisRanking::read(const Account* own, std::int64_t 
 
   std::optional<Leaderboards> result;
   bool notBuilt = false;
-  bool answered = evaluate(m_client, readScript(), arguments, [&](redisReply* reply) {
+  bool answered = readScript().run(m_client, arguments, [&](redisReply* reply) {
     if (reply->type != REDIS_REPLY_ARRAY || reply->elements < 1) return false;
     if (reply->element[0]->integer == 0) {
       notBuilt = true;
