@@ -147,7 +147,9 @@ void SqliteStorage::releaseReader(std::unique_ptr<SqliteConnection> connection) 
 }
 
 std::optional<Account> SqliteStorage::findAccount(const std::string& deviceId) {
-  if (auto cached = m_cache.find(deviceId)) return *cached;
+  if (!m_sharedFile) {
+    if (auto cached = m_cache.find(deviceId)) return *cached;
+  }
   const std::uint64_t stamp = m_cache.stamp(deviceId);
   auto connection = acquireReader();
   std::optional<Account> account;
