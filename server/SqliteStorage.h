@@ -52,8 +52,9 @@ class SqliteStorage final : public Storage {
   std::int64_t purgeIdempotencyKeys(std::int64_t createdBefore) override;
 
   // Other processes write the same file (several nodes on one machine):
-  // from then on every read asks the file, so no cached row older than
-  // another node's acknowledged write is ever answered. Call before serving.
+  // from then on a cached row is answered only once the file confirms its
+  // revision, so no row older than another node's acknowledged write is
+  // ever answered. Call before serving.
   void setSharedFile(bool shared) { m_sharedFile = shared; }
 
   // Write transactions committed so far (each holds one or more writes).
