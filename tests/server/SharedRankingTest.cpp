@@ -253,6 +253,17 @@ TEST_F(SharedNodesTest, NodesOnOneSqliteFileNeverAnswerAnOlderAccount) {
     EXPECT_EQ(ownOverall(reader, device).second, std::to_string(points[who])) << round;
     EXPECT_EQ(leaderboardText(reader, device), leaderboardText(writer, device)) << round;
   }
+  // A node that came, wrote and went: the one left alone must not go back
+  // to answering the rows it cached before.
+  b.http.reset();
+  b.process.reset();
+  account(a, "sq1");
+  Node c = startNode("c");
+  ASSERT_TRUE(c.http);
+  ASSERT_EQ(addPoints(c, "sq1", 1000), 200);
+  c.http.reset();
+  c.process.reset();
+  EXPECT_EQ(account(a, "sq1")["league_1"], std::to_string(points[1] + 1000));
 }
 
 TEST_F(SharedRankingTest, WriteThroughOneNodeIsReadAtOnceThroughTheOther) {
