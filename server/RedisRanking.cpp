@@ -119,6 +119,9 @@ if id then own = redis.call('hget', p .. 'rows', id) end
 return {1, board(p .. 'overall', p .. 'tv:overall', ARGV[4]),
         board(p .. 'league:' .. ARGV[3], p .. 'tv:league:' .. ARGV[3], ARGV[5]), own})";
 
+// Thrown from a database scan to end it when the server stops.
+struct Quitting {};
+
 std::string memberOf(std::int64_t id) {
   char text[24];
   std::snprintf(text, sizeof text, "%019lld", static_cast<long long>(id));
@@ -244,6 +247,7 @@ RedisRanking::RedisRanking(redis::Client& client, Storage& storage, std::size_t 
       m_behind(std::numeric_limits<std::int64_t>::max()) {}
 
 RedisRanking::~RedisRanking() {
+  m_quitting = true;
   {
     std::lock_guard lock(m_wakeMutex);
     m_stopping = true;
@@ -427,6 +431,7 @@ bool RedisRanking::catchUp(std::int64_t revision) {
   bool failed = false;
   try {
     m_storage.forEachAccountSince(revision, [&](const Account& account) {
+      if (m_quitting) throw Quitting();
       if (failed) return;
       batch.push_back(account);
       if (batch.size() >= kPushBatch) {
@@ -434,6 +439,8 @@ bool RedisRanking::catchUp(std::int64_t revision) {
         batch.clear();
       }
     });
+  } catch (const Quitting&) {
+    return false;
   } catch (const std::exception& error) {
     logEvent(LogLevel::warning, "ranking_catch_up_failed", {{"error", error.what()}});
     return false;
@@ -467,10 +474,13 @@ bool RedisRanking::rebuild() {
   };
   try {
     m_storage.forEachAccountSince(0, [&](const Account& account) {
+      if (m_quitting) throw Quitting();
       if (failed) return;
       batch.push_back(account);
       if (batch.size() >= kPushBatch) flush();
     });
+  } catch (const Quitting&) {
+    failed = true;  // the lock expires on its own; the next node to look builds
   } catch (const std::exception& error) {
     logEvent(LogLevel::warning, "ranking_rebuild_failed", {{"error", error.what()}});
     failed = true;
