@@ -8,6 +8,7 @@
 // binary; the tests skip when VERBORA_TEST_PG_URL or VERBORA_TEST_REDIS_URL
 // is unset, as the other integration tests do.
 
+#include "tests/server/RedisTestServer.h"
 #include "tests/server/TestSupport.h"
 
 #include "server/Settings.h"
@@ -39,87 +40,6 @@ using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kSettleLimit = std::chrono::seconds(30);
-
-int unusedPort() {
-  int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  ::close(descriptor);
-  return port;
-}
-
-std::string findProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "/usr/bin:/usr/sbin";
-  for (std::size_t from = 0; from <= folders.size();) {
-    std::size_t to = folders.find(':', from);
-    if (to == std::string::npos) to = folders.size();
-    std::filesystem::path candidate = std::filesystem::path(folders.substr(from, to - from)) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    from = to + 1;
-  }
-  return {};
-}
-
-// A redis-server of this test's own on a free loopback port, without
-// persistence: a kill loses everything, as a flush does.
-class RedisServer {
- public:
-  RedisServer() : m_binary(findProgram("redis-server")), m_port(unusedPort()) {}
-  ~RedisServer() { stop(); }
-
-  bool start() {
-    if (m_binary.empty()) return false;
-    if (!m_child.start({m_binary, "--port", std::to_string(m_port), "--bind", "127.0.0.1",
-                        "--save", "", "--appendonly", "no"},
-                       testsupport::Redirect::discard(), testsupport::Redirect::discard()))
-      return false;
-    auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-      if (command({"PING"}) == "PONG") return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  void stop() {
-    resume();
-    m_child.kill();
-  }
-  void pause() {
-    if (m_child.isRunning() && !m_paused) ::kill(m_child.pid(), SIGSTOP);
-    m_paused = true;
-  }
-  void resume() {
-    if (m_child.isRunning() && m_paused) ::kill(m_child.pid(), SIGCONT);
-    m_paused = false;
-  }
-  std::string url() const { return "redis://127.0.0.1:" + std::to_string(m_port); }
-  const std::string& binary() const { return m_binary; }
-
-  // One command's reply as text (integers in decimal); empty on failure.
-  std::string command(const std::vector<std::string>& arguments) {
-    redis::Client client(url(), {1000, 1});
-    std::string text;
-    client.run({arguments}, [&](std::size_t, redisReply* reply) {
-      if (reply->type == REDIS_REPLY_INTEGER) text = std::to_string(reply->integer);
-      else text = std::string(redis::textOf(reply));
-      return true;
-    });
-    return text;
-  }
-
- private:
-  std::string m_binary;
-  int m_port;
-  bool m_paused = false;
-  testsupport::ChildProcess m_child;
-};
 
 std::string newPlayer(const std::string& device, const std::string& name) {
   json record = {{"id", ""},          {"date", ""},         {"game_id", "ntoft_vb_1"},
