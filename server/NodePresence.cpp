@@ -25,9 +25,9 @@ NodePresence::NodePresence(const std::string& path) {
     throw std::runtime_error(path + ": cannot lock: " + std::strerror(errno));
   }
   std::random_device device;
-  m_seenToken = (std::uint64_t{device()} << 32) ^ device() ^
-                static_cast<std::uint64_t>(
-                    std::chrono::steady_clock::now().time_since_epoch().count());
+  m_seenToken =
+      (std::uint64_t{device()} << 32) ^ device() ^
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   if (::pwrite(m_file, &m_seenToken, sizeof m_seenToken, 0) !=
       static_cast<ssize_t>(sizeof m_seenToken)) {
     ::close(m_file);

@@ -59,8 +59,8 @@ class AccountList final : public Storage {
   std::map<std::int64_t, Account> m_accounts;
 };
 
-Account player(std::int64_t id, std::int64_t revision, std::int64_t points,
-               std::int64_t league = 1, std::string name = "User") {
+Account player(std::int64_t id, std::int64_t revision, std::int64_t points, std::int64_t league = 1,
+               std::string name = "User") {
   Account account;
   account.id = id;
   account.revision = revision;
@@ -84,7 +84,8 @@ class RedisRankingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* shared = std::getenv("VERBORA_TEST_REDIS_URL");
-    if (!shared || !*shared) GTEST_SKIP() << "VERBORA_TEST_REDIS_URL is not set; Redis tests skipped";
+    if (!shared || !*shared)
+      GTEST_SKIP() << "VERBORA_TEST_REDIS_URL is not set; Redis tests skipped";
     ASSERT_FALSE(m_redis.binary().empty()) << "redis-server is not on PATH";
     ASSERT_TRUE(m_redis.start());
     for (auto& node : m_nodes) {
@@ -119,11 +120,11 @@ TEST_F(RedisRankingTest, RowsSettleOnTheLatestRevisionWhateverOrderTheyArriveIn)
     Account row;
   };
   const std::vector<Push> pushes = {
-      {0, player(1, 10, 50)},     {1, player(2, 11, 40)},     {0, player(3, 12, 30)},
-      {1, player(1, 9, 5)},       // older than what is held: ignored
-      {1, player(3, 14, 60, 2)},  // moves to league 2 with more points
-      {0, player(3, 13, 1)},      // older again, from the other node
-      {0, player(4, 15, 40)},     // ties with 2: the smaller id first
+      {0, player(1, 10, 50)},    {1, player(2, 11, 40)},
+      {0, player(3, 12, 30)},    {1, player(1, 9, 5)},  // older than what is held: ignored
+      {1, player(3, 14, 60, 2)},                        // moves to league 2 with more points
+      {0, player(3, 13, 1)},                            // older again, from the other node
+      {0, player(4, 15, 40)},                           // ties with 2: the smaller id first
   };
   for (const Push& push : pushes) ASSERT_TRUE(node(push.node).update(push.row));
 
@@ -155,8 +156,7 @@ TEST_F(RedisRankingTest, TheRequestersOwnRowIsAppliedBeforeRanking) {
 }
 
 TEST_F(RedisRankingTest, AChangeWithinTheTopRowsReachesTheOtherNodesCachedRows) {
-  for (std::int64_t id = 1; id <= 5; ++id)
-    ASSERT_TRUE(node(0).update(player(id, id, 100 - id)));
+  for (std::int64_t id = 1; id <= 5; ++id) ASSERT_TRUE(node(0).update(player(id, id, 100 - id)));
   // Node 1 serialises its top rows once; then each change below must show
   // in its next read, though the points of most do not move.
   ASSERT_EQ(idsOf(read(1, nullptr).overall), (std::vector<std::int64_t>{1, 2, 3}));
@@ -167,9 +167,9 @@ TEST_F(RedisRankingTest, AChangeWithinTheTopRowsReachesTheOtherNodesCachedRows) 
   };
   const std::vector<Change> changes = {
       {player(2, 10, 98, 1, "Renamed"), {1, 2, 3}, "Renamed"},  // same points, new name
-      {player(5, 11, 200), {5, 1, 2}, "p5"},                     // enters from below
-      {player(1, 12, 0), {5, 2, 3}, "p3"},                       // leaves downwards
-      {player(4, 13, 96, 1, "Fourth"), {5, 2, 3}, "p3"},         // outside the top: no change
+      {player(5, 11, 200), {5, 1, 2}, "p5"},                    // enters from below
+      {player(1, 12, 0), {5, 2, 3}, "p3"},                      // leaves downwards
+      {player(4, 13, 96, 1, "Fourth"), {5, 2, 3}, "p3"},        // outside the top: no change
   };
   for (const Change& change : changes) {
     ASSERT_TRUE(node(0).update(change.row));

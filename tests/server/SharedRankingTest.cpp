@@ -42,15 +42,31 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kSettleLimit = std::chrono::seconds(30);
 
 std::string newPlayer(const std::string& device, const std::string& name) {
-  json record = {{"id", ""},          {"date", ""},         {"game_id", "ntoft_vb_1"},
-                 {"device_id", device}, {"cust_id", "nimbletoft"}, {"game_title", "Verbora"},
-                 {"current_league", "1"}, {"league_1", "0"}, {"league_2", "0"},
-                 {"league_3", "0"},     {"league_4", "0"},    {"total_stars", "1000"},
-                 {"league_level", "1"}, {"sticker_ids", ""},  {"avatar_name", name},
-                 {"current_avatar", "avatar_1"}, {"avatar_ids", "avatar_1"},
-                 {"created_at", ""},    {"updated_at", ""},   {"bombs", "2"},
-                 {"rockets", "2"},      {"hints", "2"},       {"diamonds", "1"},
-                 {"wins", "0"},         {"losses", "0"}};
+  json record = {{"id", ""},
+                 {"date", ""},
+                 {"game_id", "ntoft_vb_1"},
+                 {"device_id", device},
+                 {"cust_id", "nimbletoft"},
+                 {"game_title", "Verbora"},
+                 {"current_league", "1"},
+                 {"league_1", "0"},
+                 {"league_2", "0"},
+                 {"league_3", "0"},
+                 {"league_4", "0"},
+                 {"total_stars", "1000"},
+                 {"league_level", "1"},
+                 {"sticker_ids", ""},
+                 {"avatar_name", name},
+                 {"current_avatar", "avatar_1"},
+                 {"avatar_ids", "avatar_1"},
+                 {"created_at", ""},
+                 {"updated_at", ""},
+                 {"bombs", "2"},
+                 {"rockets", "2"},
+                 {"hints", "2"},
+                 {"diamonds", "1"},
+                 {"wins", "0"},
+                 {"losses", "0"}};
   return record.dump();
 }
 
@@ -80,10 +96,9 @@ class SharedNodesTest : public ::testing::Test {
     std::vector<std::string> database = {"--data", m_folder.path() + "/data"};
     if (m_database) database = {"--db", m_database->url(), "--data", m_folder.path() + "/" + name};
     std::vector<std::string> arguments = database;
-    arguments.insert(arguments.end(), {"--content",
-                                       m_folder.path() + "/content", "--leaderboard-limit", "4",
-                                       "--registrations-per-minute", "0", "--writes-per-second",
-                                       "0", "--db-pool", "4"});
+    arguments.insert(arguments.end(), {"--content", m_folder.path() + "/content",
+                                       "--leaderboard-limit", "4", "--registrations-per-minute",
+                                       "0", "--writes-per-second", "0", "--db-pool", "4"});
     if (withRedis) arguments.insert(arguments.end(), {"--redis", m_redis.url()});
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     Node node;
@@ -110,8 +125,9 @@ class SharedNodesTest : public ::testing::Test {
     return response.status == 200 ? json::parse(response.body)["data"] : json();
   }
   static std::string leaderboardText(Node& node, const std::string& device, int league = 1) {
-    HttpResponse response = node.http->get("/getleaderboarddata.php?game_id=ntoft_vb_1&device_id=" +
-                                           device + "&current_league=" + std::to_string(league));
+    HttpResponse response =
+        node.http->get("/getleaderboarddata.php?game_id=ntoft_vb_1&device_id=" + device +
+                       "&current_league=" + std::to_string(league));
     EXPECT_EQ(response.status, 200) << response.body;
     return response.body;
   }
@@ -266,13 +282,16 @@ TEST_F(SharedRankingTest, FlushedRedisIsRebuiltFromTheDatabaseWithWritesMadeMean
   ASSERT_EQ(addPoints(a, "fl0", 100), 200);
   EXPECT_EQ(ownOverall(b, "fl0").second, "110") << "the requester's own row, fresh at once";
 
-  EXPECT_TRUE(eventually([&] { return m_redis.command({"ZCARD", "verbora:rank:overall"}) == "6"; }))
-      << "Redis was not rebuilt";
+  EXPECT_TRUE(eventually([&] {
+    return m_redis.command({"ZCARD", "verbora:rank:overall"}) == "6";
+  })) << "Redis was not rebuilt";
   EXPECT_TRUE(eventually([&] {
     json board = leaderboard(b, "fl3");
     return !board.is_null() && board["all_league_data"][0]["total_league_points"] == "110" &&
            leaderboardText(a, "fl3") == leaderboardText(b, "fl3");
-  })) << leaderboardText(a, "fl3") << "\n" << leaderboardText(b, "fl3");
+  })) << leaderboardText(a, "fl3")
+      << "\n"
+      << leaderboardText(b, "fl3");
   EXPECT_FALSE(m_redis.command({"GET", "verbora:rank:ready"}).empty());
 }
 
@@ -328,7 +347,9 @@ TEST_P(SharedRankingOutageTest, ServersKeepAnsweringAndLoseNoWrite) {
     return board["all_league_data"][0]["total_league_points"] == std::to_string(total[3]) &&
            leaderboardText(a, "nobody") == leaderboardText(b, "nobody") &&
            m_redis.command({"ZCARD", "verbora:rank:overall"}) == "4";
-  })) << leaderboardText(a, "nobody") << "\n" << leaderboardText(b, "nobody");
+  })) << leaderboardText(a, "nobody")
+      << "\n"
+      << leaderboardText(b, "nobody");
   // And it is Redis that answers again: a write through one node moves the
   // other node's leaderboard without any refresh of its memory.
   ASSERT_EQ(addPoints(a, "out0", 1000), 200);
@@ -346,9 +367,12 @@ TEST(SharedRankingSettings, RedisUrlIsCheckedAtStart) {
     const char* url;
     bool accepted;
   };
-  const Case cases[] = {{"redis://127.0.0.1:6379", true},   {"redis://localhost", true},
-                        {"redis://:secret@10.0.0.2:7000/3", true}, {"http://127.0.0.1:6379", false},
-                        {"redis://127.0.0.1:0", false},     {"redis://127.0.0.1:6379/x", false},
+  const Case cases[] = {{"redis://127.0.0.1:6379", true},
+                        {"redis://localhost", true},
+                        {"redis://:secret@10.0.0.2:7000/3", true},
+                        {"http://127.0.0.1:6379", false},
+                        {"redis://127.0.0.1:0", false},
+                        {"redis://127.0.0.1:6379/x", false},
                         {"redis://", false}};
   for (const Case& c : cases) {
     const char* argv[] = {"verbora-server", "--redis", c.url};
