@@ -421,10 +421,10 @@ std::optional<Leaderboards> RedisRanking::read(const Account* own, std::int64_t 
     return true;
   });
   if (!answered || notBuilt) {
+    // The requester's row is not owed to Redis: it is in the database, and
+    // the requester's next read applies it again. (Noting its revision
+    // would send a catch-up back to that row's last write, perhaps months.)
     if (m_ready.exchange(false) || notBuilt) wake();
-    // The requester's row may not have reached Redis; the catch-up after
-    // the outage takes it from the database with every other row.
-    if (own && !answered) noteFailure(own->revision);
     return std::nullopt;
   }
   m_ready = true;
