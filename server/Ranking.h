@@ -8,9 +8,10 @@
 // reloading rows other servers changed). With several servers and Redis
 // (`--redis`), the answers come from the RedisRanking every node shares,
 // and this ranking is what a node answers from while Redis is down or being
-// rebuilt: a leaderboard that may miss other nodes' latest writes, but
-// always has the requester's own row as the database holds it, is what a
-// player expects more than an error screen. A row carries the revision it was
+// rebuilt: a leaderboard that may miss other nodes' latest writes (the
+// server reloads them every 30 s by default then), but always has the
+// requester's own row as the database holds it, is what a player expects
+// more than an error screen. A row carries the revision it was
 // read at and an older revision never replaces a newer one, so updates that
 // arrive out of order settle on the latest. Ties rank the earlier registered
 // account (the smaller id) first. Thread-safe: readers share a lock, writers

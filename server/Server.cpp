@@ -39,6 +39,7 @@ constexpr auto kPurgeInterval = std::chrono::hours(1);
 // Revisions committed by other servers can become visible slightly out of
 // order; each refresh re-reads this many below the highest one seen.
 constexpr std::int64_t kRevisionOverlap = 10000;
+constexpr int kSharedFallbackRefreshSeconds = 30;
 
 }  // namespace
 
@@ -262,10 +263,19 @@ void Server::schedulePurge() {
   });
 }
 
+int Server::refreshSeconds() const {
+  // With Redis the in-memory ranking is what a node answers from while
+  // Redis is away; without a refresh it would hold only this node's own
+  // writes since it started, however long ago that was.
+  if (m_settings.rankingRefreshSeconds <= 0 && !m_settings.redisUrl.empty())
+    return kSharedFallbackRefreshSeconds;
+  return m_settings.rankingRefreshSeconds;
+}
+
 void Server::scheduleRefresh() {
   Parts& parts = *m_parts;
-  if (m_settings.rankingRefreshSeconds <= 0) return;
-  parts.refreshTimer.expires_after(std::chrono::seconds(m_settings.rankingRefreshSeconds));
+  if (refreshSeconds() <= 0) return;
+  parts.refreshTimer.expires_after(std::chrono::seconds(refreshSeconds()));
   parts.refreshTimer.async_wait([this, &parts](boost::system::error_code error) {
     if (error) return;
     auto guard = net::make_work_guard(parts.context);

@@ -38,7 +38,7 @@ const std::vector<flags::Option<Settings>>& options() {
           &Settings::sqliteMemoryStatistics, 0, 1),
       flags::number<Settings, int>(
           "--ranking-refresh", "VERBORA_RANKING_REFRESH",
-          "seconds between reloads of rows changed by other servers; 0 = off",
+          "seconds between reloads of rows changed by other servers; 0 = off (with --redis: 30)",
           &Settings::rankingRefreshSeconds, 0, 86400),
       flags::text<Settings>(
           "--redis", "VERBORA_REDIS",
