@@ -15,18 +15,10 @@
 #include "server/redis/RedisClient.h"
 
 #include <gtest/gtest.h>
-#include <hiredis/hiredis.h>
 #include <nlohmann/json.hpp>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
