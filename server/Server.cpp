@@ -8,9 +8,12 @@
 #include "server/Metrics.h"
 #include "server/Ranking.h"
 #include "server/RateLimiter.h"
+#include "server/RedisRanking.h"
 #include "server/Router.h"
 #include "server/SessionRegistry.h"
+#include "server/SqliteStorage.h"
 #include "server/Storage.h"
+#include "server/redis/RedisClient.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -36,6 +39,7 @@ constexpr auto kPurgeInterval = std::chrono::hours(1);
 // Revisions committed by other servers can become visible slightly out of
 // order; each refresh re-reads this many below the highest one seen.
 constexpr std::int64_t kRevisionOverlap = 10000;
+constexpr int kSharedFallbackRefreshSeconds = 30;
 
 }  // namespace
 
@@ -52,6 +56,10 @@ struct Server::Parts {
   std::unique_ptr<net::thread_pool> workers;
   std::unique_ptr<Storage> storage;
   Ranking ranking;
+  // With --redis: the shared rankings (declared after the storage and the
+  // ranking, so they stop first).
+  std::unique_ptr<redis::Client> redis;
+  std::unique_ptr<RedisRanking> sharedRanking;
   Metrics metrics;
   SessionRegistry sessions;
   RateLimiter registrations;
@@ -101,13 +109,39 @@ int Server::run() {
   }
   auto loadStarted = std::chrono::steady_clock::now();
   parts.highestRevision =
-      parts.storage->forEachAccountSince(0, [&](const Account& a) { parts.ranking.update(a); });
-  io::log(io::LogLevel::Info, kLogComponent, "storage_ready",
-          {{"kind", std::string(parts.storage->kind())},
-           {"players", std::to_string(parts.ranking.playerCount())},
-           {"ranking_load_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                  std::chrono::steady_clock::now() - loadStarted)
-                                                  .count())}});
+      parts.storage->forEachAccountSince(0, [&](const Account& a) { parts.ranking.load(a); });
+  io::log(
+      io::LogLevel::Info, kLogComponent, "storage_ready",
+      {{"kind", std::string(parts.storage->kind())},
+       {"players", std::to_string(parts.ranking.playerCount())},
+       {"ranking_load_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - loadStarted)
+                                              .count())}});
+
+  if (!m_settings.redisUrl.empty()) {
+    // Nodes that share rankings may share one SQLite file too (on one
+    // machine); the account cache then must not answer for the file.
+    if (auto* sqlite = dynamic_cast<SqliteStorage*>(parts.storage.get())) {
+      try {
+        sqlite->shareFile();
+      } catch (const std::exception& error) {
+        io::log(io::LogLevel::Error, kLogComponent, "storage_open_failed", {{"error", error.what()}});
+        return 1;
+      }
+    }
+    // A Redis that is not there yet does not stop the server: it answers
+    // from memory and Redis is built or caught up once it answers.
+    parts.redis = std::make_unique<redis::Client>(
+        m_settings.redisUrl,
+        redis::ClientSettings{m_settings.redisTimeoutMilliseconds, m_settings.databasePoolSize});
+    std::string error;
+    if (!parts.redis->check(&error))
+      io::log(io::LogLevel::Warning, kLogComponent, "redis_unavailable", {{"error", error}});
+    parts.sharedRanking = std::make_unique<RedisRanking>(
+        *parts.redis, *parts.storage, static_cast<std::size_t>(m_settings.leaderboardLimit));
+    parts.ranking.setShared(parts.sharedRanking.get());
+    parts.sharedRanking->start();
+  }
 
   parts.workers = std::make_unique<net::thread_pool>(m_settings.databasePoolSize);
   parts.api = std::make_unique<AccountApi>(*parts.storage, parts.ranking,
@@ -204,6 +238,9 @@ int Server::run() {
   parts.workers->join();
   parts.router.reset();
   parts.api.reset();
+  parts.ranking.setShared(nullptr);
+  parts.sharedRanking.reset();
+  parts.redis.reset();
   parts.storage.reset();
   io::log(io::LogLevel::Info, kLogComponent, "stopped");
   return 0;
@@ -229,10 +266,19 @@ void Server::schedulePurge() {
   });
 }
 
+int Server::refreshSeconds() const {
+  // With Redis the in-memory ranking is what a node answers from while
+  // Redis is away; without a refresh it would hold only this node's own
+  // writes since it started, however long ago that was.
+  if (m_settings.rankingRefreshSeconds <= 0 && !m_settings.redisUrl.empty())
+    return kSharedFallbackRefreshSeconds;
+  return m_settings.rankingRefreshSeconds;
+}
+
 void Server::scheduleRefresh() {
   Parts& parts = *m_parts;
-  if (m_settings.rankingRefreshSeconds <= 0) return;
-  parts.refreshTimer.expires_after(std::chrono::seconds(m_settings.rankingRefreshSeconds));
+  if (refreshSeconds() <= 0) return;
+  parts.refreshTimer.expires_after(std::chrono::seconds(refreshSeconds()));
   parts.refreshTimer.async_wait([this, &parts](boost::system::error_code error) {
     if (error) return;
     auto guard = net::make_work_guard(parts.context);
@@ -241,7 +287,7 @@ void Server::scheduleRefresh() {
         std::int64_t since =
             std::max<std::int64_t>(0, parts.highestRevision.load() - kRevisionOverlap);
         std::int64_t highest = parts.storage->forEachAccountSince(
-            since, [&](const Account& a) { parts.ranking.update(a); });
+            since, [&](const Account& a) { parts.ranking.load(a); });
         if (highest > parts.highestRevision.load()) parts.highestRevision = highest;
       } catch (const std::exception& error) {
         io::log(io::LogLevel::Warning, kLogComponent, "ranking_refresh_failed",

@@ -28,6 +28,8 @@ class Server {
   struct Parts;
   void schedulePurge();
   void scheduleRefresh();
+  // Seconds between reloads of the in-memory ranking; 0: none.
+  int refreshSeconds() const;
   Settings m_settings;
   std::unique_ptr<Parts> m_parts;
 };
