@@ -1,0 +1,96 @@
+#include "tests/cluster/Balancer.h"
+
+#include "tests/cluster/Http.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace verbora::cluster::test {
+namespace {
+
+void replaceAll(std::string& text, const std::string& name, const std::string& value) {
+  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at))
+    text.replace(at, name.size(), value);
+}
+
+}  // namespace
+
+int unusedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  ::close(fd);
+  return port;
+}
+
+std::string Balancer::program() {
+  for (const char* path : {"/usr/sbin/haproxy", "/usr/bin/haproxy", "/usr/local/sbin/haproxy"})
+    if (::access(path, X_OK) == 0) return path;
+  return {};
+}
+
+Balancer::Balancer(const std::filesystem::path& folder, int serverPort1, int serverPort2) {
+  std::ifstream in(std::string(VERBORA_SOURCE_DIR) + "/scripts/cluster-haproxy.cfg");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string config = text.str();
+  if (config.empty()) {
+    m_error = "scripts/cluster-haproxy.cfg is missing";
+    return;
+  }
+  // The port is free when chosen; another program may take it before HAProxy
+  // binds, so a start that failed is tried again on a new port.
+  for (int attempt = 0; attempt < 3 && m_port == 0; ++attempt) {
+    const int port = unusedPort();
+    std::string filled = config;
+    replaceAll(filled, "@HTTP_PORT@", std::to_string(port));
+    replaceAll(filled, "@SERVER1@", "127.0.0.1:" + std::to_string(serverPort1));
+    replaceAll(filled, "@SERVER2@", "127.0.0.1:" + std::to_string(serverPort2));
+    // No realtime nodes here: their entry listens, and its checks find none.
+    replaceAll(filled, "@REALTIME_PORT@", std::to_string(unusedPort()));
+    replaceAll(filled, "@REALTIME1@", "127.0.0.1:" + std::to_string(unusedPort()));
+    replaceAll(filled, "@REALTIME2@", "127.0.0.1:" + std::to_string(unusedPort()));
+    const std::filesystem::path file = folder / "haproxy.cfg";
+    std::ofstream(file) << filled;
+    if (!m_child.start({program(), "-db", "-f", file.string()},
+                       testsupport::Redirect::append(folder / "haproxy.log"),
+                       testsupport::Redirect::sameAsStdout())) {
+      m_error = m_child.error();
+      return;
+    }
+    Http http("http://127.0.0.1:" + std::to_string(port));
+    auto delay = std::chrono::milliseconds(50);
+    for (int wait = 0; wait < 40 && m_child.isRunning(); ++wait) {
+      if (http.get("/healthz").status == 200) {
+        m_port = port;
+        break;
+      }
+      if (m_child.waitFor(delay)) break;  // it ended: the port was taken, or the file is bad
+      delay = std::min(delay * 2, std::chrono::milliseconds(500));
+    }
+    if (m_port == 0) {
+      m_child.stop(std::chrono::seconds(5));
+      m_error = "HAProxy did not answer /healthz; see " + (folder / "haproxy.log").string();
+    }
+  }
+  if (m_port != 0) m_error.clear();
+}
+
+Balancer::~Balancer() { m_child.stop(std::chrono::seconds(5)); }
+
+}  // namespace verbora::cluster::test

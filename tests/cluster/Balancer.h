@@ -1,0 +1,42 @@
+#pragma once
+// HAProxy in the foreground for a test, with the cluster's own configuration
+// (scripts/cluster-haproxy.cfg) in front of two verbora-server nodes, so the
+// tests check the balancer set-up that `./verbora cluster up` ships. Its
+// output goes to <folder>/haproxy.log; it is stopped and reaped when the
+// object goes.
+
+#include "tests/support/ChildProcess.h"
+
+#include <filesystem>
+#include <string>
+
+namespace verbora::cluster::test {
+
+// A port nothing listens on right now (the system's choice for port 0).
+int unusedPort();
+
+class Balancer {
+ public:
+  // The HAProxy program, or empty when it is not installed.
+  static std::string program();
+
+  // Starts HAProxy on a free loopback port in front of the nodes on
+  // `serverPort1` and `serverPort2` and waits until /healthz answers through
+  // it; port() is 0, with the reason in error(), when that failed.
+  Balancer(const std::filesystem::path& folder, int serverPort1, int serverPort2);
+  ~Balancer();
+  Balancer(const Balancer&) = delete;
+  Balancer& operator=(const Balancer&) = delete;
+
+  int port() const { return m_port; }
+  // "http://127.0.0.1:PORT".
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+  const std::string& error() const { return m_error; }
+
+ private:
+  testsupport::ChildProcess m_child;
+  int m_port = 0;
+  std::string m_error;
+};
+
+}  // namespace verbora::cluster::test
