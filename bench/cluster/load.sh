@@ -87,7 +87,7 @@ balancer() {
   [ -n "$haproxy_pid" ] && { kill "$haproxy_pid"; wait "$haproxy_pid" 2>/dev/null || true; }
   local port
   port="$(free_port)"
-  sed -e "s/@HTTP_PORT@/$port/; s/@REALTIME_PORT@/$(free_port)/" \
+  sed -e "s/@HTTP_PORT@/$port/; s/@REALTIME_PORT@/$(free_port)/; s|@STATE@|$work|" \
     -e "s/@SERVER1@/127.0.0.1:${node_port[1]}/; s/@SERVER2@/127.0.0.1:${node_port[2]}/" \
     -e "s/@REALTIME1@/127.0.0.1:$(free_port)/; s/@REALTIME2@/127.0.0.1:$(free_port)/" \
     "$root/scripts/cluster-haproxy.cfg" >"$work/haproxy.cfg"

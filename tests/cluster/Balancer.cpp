@@ -59,6 +59,7 @@ Balancer::Balancer(const std::filesystem::path& folder, int serverPort1, int ser
     const int port = unusedPort();
     std::string filled = config;
     replaceAll(filled, "@HTTP_PORT@", std::to_string(port));
+    replaceAll(filled, "@STATE@", folder.string());
     replaceAll(filled, "@SERVER1@", "127.0.0.1:" + std::to_string(serverPort1));
     replaceAll(filled, "@SERVER2@", "127.0.0.1:" + std::to_string(serverPort2));
     // No realtime nodes here: their entry listens, and its checks find none.
