@@ -44,28 +44,31 @@ std::string Balancer::program() {
   return {};
 }
 
-Balancer::Balancer(const std::filesystem::path& folder, int serverPort1, int serverPort2) {
+Balancer::Balancer(const std::filesystem::path& folder, const Nodes& nodes) {
   std::ifstream in(std::string(VERBORA_SOURCE_DIR) + "/scripts/cluster-haproxy.cfg");
   std::stringstream text;
   text << in.rdbuf();
-  std::string config = text.str();
+  const std::string config = text.str();
   if (config.empty()) {
     m_error = "scripts/cluster-haproxy.cfg is missing";
     return;
   }
-  // The port is free when chosen; another program may take it before HAProxy
-  // binds, so a start that failed is tried again on a new port.
+  // A node the test does not run stands at a port nothing listens on; its
+  // checks fail and the balancer never sends it anything.
+  auto node = [](int port) { return "127.0.0.1:" + std::to_string(port ? port : unusedPort()); };
+  // The ports are free when chosen; another program may take one before
+  // HAProxy binds, so a start that failed is tried again on new ports.
   for (int attempt = 0; attempt < 3 && m_port == 0; ++attempt) {
     const int port = unusedPort();
+    const int realtimePort = unusedPort();
     std::string filled = config;
     replaceAll(filled, "@HTTP_PORT@", std::to_string(port));
+    replaceAll(filled, "@REALTIME_PORT@", std::to_string(realtimePort));
     replaceAll(filled, "@STATE@", folder.string());
-    replaceAll(filled, "@SERVER1@", "127.0.0.1:" + std::to_string(serverPort1));
-    replaceAll(filled, "@SERVER2@", "127.0.0.1:" + std::to_string(serverPort2));
-    // No realtime nodes here: their entry listens, and its checks find none.
-    replaceAll(filled, "@REALTIME_PORT@", std::to_string(unusedPort()));
-    replaceAll(filled, "@REALTIME1@", "127.0.0.1:" + std::to_string(unusedPort()));
-    replaceAll(filled, "@REALTIME2@", "127.0.0.1:" + std::to_string(unusedPort()));
+    replaceAll(filled, "@SERVER1@", node(nodes.server1));
+    replaceAll(filled, "@SERVER2@", node(nodes.server2));
+    replaceAll(filled, "@REALTIME1@", node(nodes.realtime1));
+    replaceAll(filled, "@REALTIME2@", node(nodes.realtime2));
     const std::filesystem::path file = folder / "haproxy.cfg";
     std::ofstream(file) << filled;
     if (!m_child.start({program(), "-db", "-f", file.string()},
@@ -74,19 +77,33 @@ Balancer::Balancer(const std::filesystem::path& folder, int serverPort1, int ser
       m_error = m_child.error();
       return;
     }
-    Http http("http://127.0.0.1:" + std::to_string(port));
+    // Ready when /healthz answers through it, or without server nodes when
+    // it accepts on the realtime entry.
+    auto ready = [&] {
+      if (nodes.server1 || nodes.server2)
+        return Http("http://127.0.0.1:" + std::to_string(port)).get("/healthz").status == 200;
+      int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port = htons(static_cast<uint16_t>(realtimePort));
+      const bool open = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+      ::close(fd);
+      return open;
+    };
     auto delay = std::chrono::milliseconds(50);
     for (int wait = 0; wait < 40 && m_child.isRunning(); ++wait) {
-      if (http.get("/healthz").status == 200) {
+      if (ready()) {
         m_port = port;
+        m_realtimePort = realtimePort;
         break;
       }
-      if (m_child.waitFor(delay)) break;  // it ended: the port was taken, or the file is bad
+      if (m_child.waitFor(delay)) break;  // it ended: a port was taken, or the file is bad
       delay = std::min(delay * 2, std::chrono::milliseconds(500));
     }
     if (m_port == 0) {
       m_child.stop(std::chrono::seconds(5));
-      m_error = "HAProxy did not answer /healthz; see " + (folder / "haproxy.log").string();
+      m_error = "HAProxy did not answer; see " + (folder / "haproxy.log").string();
     }
   }
   if (m_port != 0) m_error.clear();

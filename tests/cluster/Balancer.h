@@ -1,7 +1,8 @@
 #pragma once
 // HAProxy in the foreground for a test, with the cluster's own configuration
-// (scripts/cluster-haproxy.cfg) in front of two verbora-server nodes, so the
-// tests check the balancer set-up that `./verbora cluster up` ships. Its
+// (scripts/cluster-haproxy.cfg) in front of two verbora-server nodes and two
+// verbora-realtime nodes, so the tests check the balancer set-up that
+// `./verbora cluster up` ships. Its
 // output goes to <folder>/haproxy.log; it is stopped and reaped when the
 // object goes.
 
@@ -20,10 +21,16 @@ class Balancer {
   // The HAProxy program, or empty when it is not installed.
   static std::string program();
 
-  // Starts HAProxy on a free loopback port in front of the nodes on
-  // `serverPort1` and `serverPort2` and waits until /healthz answers through
-  // it; port() is 0, with the reason in error(), when that failed.
-  Balancer(const std::filesystem::path& folder, int serverPort1, int serverPort2);
+  // The nodes' ports; 0 for a pair the test does not run.
+  struct Nodes {
+    int server1 = 0, server2 = 0;
+    int realtime1 = 0, realtime2 = 0;
+  };
+
+  // Starts HAProxy on free loopback ports in front of `nodes` and waits until
+  // it answers (/healthz through it, when there are server nodes); port() is
+  // 0, with the reason in error(), when that failed.
+  Balancer(const std::filesystem::path& folder, const Nodes& nodes);
   ~Balancer();
   Balancer(const Balancer&) = delete;
   Balancer& operator=(const Balancer&) = delete;
@@ -31,11 +38,16 @@ class Balancer {
   int port() const { return m_port; }
   // "http://127.0.0.1:PORT".
   std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+  // The WebSocket entry in front of the realtime nodes, "ws://127.0.0.1:PORT/".
+  std::string realtimeUrl() const {
+    return "ws://127.0.0.1:" + std::to_string(m_realtimePort) + "/";
+  }
   const std::string& error() const { return m_error; }
 
  private:
   testsupport::ChildProcess m_child;
   int m_port = 0;
+  int m_realtimePort = 0;
   std::string m_error;
 };
 

@@ -94,9 +94,8 @@ class ClusterScriptUpTest : public ::testing::Test {
   // Runs scripts/cluster VERB; its exit code, with its output in *text.
   int cluster(const std::string& verb, std::string* text = nullptr) {
     const std::string out = m_folder.path() + "/" + verb + "-" + std::to_string(m_runs++) + ".txt";
-    const int code =
-        testsupport::runProgram({std::string(VERBORA_SOURCE_DIR) + "/scripts/cluster", verb}, 120,
-                                out);
+    const int code = testsupport::runProgram(
+        {std::string(VERBORA_SOURCE_DIR) + "/scripts/cluster", verb}, 120, out);
     if (text) *text = readFile(out);
     return code;
   }
@@ -109,8 +108,8 @@ TEST_F(ClusterScriptUpTest, UpServesThroughTheBalancerAndDownStopsWhatItStarted)
   std::string text;
   ASSERT_EQ(cluster("up", &text), 0) << text;
   std::smatch found;
-  ASSERT_TRUE(std::regex_search(text, found,
-                                std::regex(R"(HTTP entry \(balancer\) +(http://127\.0\.0\.1:\d+)/)")))
+  ASSERT_TRUE(std::regex_search(
+      text, found, std::regex(R"(HTTP entry \(balancer\) +(http://127\.0\.0\.1:\d+)/)")))
       << text;
   const std::string entry = found[1];
   ASSERT_TRUE(std::regex_search(

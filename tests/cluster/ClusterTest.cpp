@@ -69,12 +69,18 @@ class ClusterTest : public ::testing::Test {
 
   // The flags of node `index`, as scripts/cluster gives them, plus `extra`.
   std::vector<std::string> nodeFlags(int index, const std::vector<std::string>& extra) const {
-    std::vector<std::string> flags = {"--db",      m_database.url(),
-                                      "--db-pool", "4",
-                                      "--threads", "2",
-                                      "--data",    m_folder.path() + "/node" + std::to_string(index),
-                                      "--content", m_folder.path() + "/content",
-                                      "--trusted-proxies", "127.0.0.1"};
+    std::vector<std::string> flags = {"--db",
+                                      m_database.url(),
+                                      "--db-pool",
+                                      "4",
+                                      "--threads",
+                                      "2",
+                                      "--data",
+                                      m_folder.path() + "/node" + std::to_string(index),
+                                      "--content",
+                                      m_folder.path() + "/content",
+                                      "--trusted-proxies",
+                                      "127.0.0.1"};
     flags.insert(flags.end(), extra.begin(), extra.end());
     return flags;
   }
@@ -86,8 +92,8 @@ class ClusterTest : public ::testing::Test {
       m_nodes[i] = std::make_unique<ServerProcess>(nodeFlags(i, extra));
       ASSERT_NE(m_nodes[i]->port(), 0);
     }
-    m_balancer = std::make_unique<Balancer>(m_folder.path(), m_nodes[0]->port(),
-                                            m_nodes[1]->port());
+    m_balancer = std::make_unique<Balancer>(
+        m_folder.path(), Balancer::Nodes{m_nodes[0]->port(), m_nodes[1]->port()});
     ASSERT_NE(m_balancer->port(), 0) << m_balancer->error();
   }
 
@@ -144,9 +150,13 @@ TEST_F(ClusterTest, TheBalancerTellsPlayersApartAndNoClientPosesAsAnother) {
   };
   const Case cases[] = {
       {"another player's address has its own limit", "127.0.0.3", {}, 200},
-      {"a forged X-Forwarded-For is replaced by the balancer", "127.0.0.2",
-       {"X-Forwarded-For: 127.0.0.9"}, 429},
-      {"a forged list of hops as well", "127.0.0.2", {"X-Forwarded-For: 127.0.0.8, 127.0.0.7"},
+      {"a forged X-Forwarded-For is replaced by the balancer",
+       "127.0.0.2",
+       {"X-Forwarded-For: 127.0.0.9"},
+       429},
+      {"a forged list of hops as well",
+       "127.0.0.2",
+       {"X-Forwarded-For: 127.0.0.8, 127.0.0.7"},
        429},
   };
   int index = 0;
@@ -173,8 +183,8 @@ TEST_F(ClusterTest, BothNodesAnswerTheSameLeaderboard) {
     const std::string device = "board-" + run + std::to_string(p);
     ASSERT_EQ(http.post(kCoins, record(device, "")).status, 200);
     for (int half = 0; half < 2; ++half)
-      ASSERT_EQ(http.post(kCoins, record(device, "\"league_1\":\"" +
-                                                      std::to_string(500000 + 5 * p) + "\""))
+      ASSERT_EQ(http.post(kCoins,
+                          record(device, "\"league_1\":\"" + std::to_string(500000 + 5 * p) + "\""))
                     .status,
                 200);
   }
@@ -205,7 +215,7 @@ TEST_F(ClusterTest, BothNodesAnswerTheSameLeaderboard) {
 // What one writer knows about its adds.
 struct Writer {
   long acknowledged = 0;
-  long inFlight = 0;   // without keys: sent, never answered 200; may or may not count
+  long inFlight = 0;    // without keys: sent, never answered 200; may or may not count
   long unexpected = 0;  // answers that are neither 200 nor the balancer's or a dead node's
 };
 
