@@ -76,6 +76,7 @@ class ClusterScriptUpTest : public ::testing::Test {
     ::chmod(m_folder.path().c_str(), 0755);
     server::test::writeFixtureContent(m_folder.path() + "/content");
     ::setenv("VERBORA_CLUSTER_DIR", state().c_str(), 1);
+    ::setenv("VERBORA_CLUSTER_BIN", VERBORA_BIN_DIR, 1);
     ::setenv("VERBORA_CONTENT_DIR", (m_folder.path() + "/content").c_str(), 1);
     // Ports are searched upwards from here; a random start keeps two runs
     // at once apart.
@@ -85,6 +86,7 @@ class ClusterScriptUpTest : public ::testing::Test {
   void TearDown() override {
     if (!IsSkipped()) cluster("down");
     ::unsetenv("VERBORA_CLUSTER_DIR");
+    ::unsetenv("VERBORA_CLUSTER_BIN");
     ::unsetenv("VERBORA_CONTENT_DIR");
     ::unsetenv("VERBORA_CLUSTER_PORT");
   }
