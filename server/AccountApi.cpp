@@ -132,10 +132,11 @@ ApiReply AccountApi::getLeaderboard(const QueryParameters& query) {
 
   std::optional<Account> account = m_storage.findAccount(*deviceId);
   std::int64_t ownId = account ? account->id : 0;
-  if (account)
-    m_ranking.update(*account);  // never show the player an older row than the database has
-  LeaderboardList overall = m_ranking.overallList(ownId);
-  LeaderboardList current = m_ranking.leagueList(*league, ownId);
+  // The account as just read goes in first: never show the player an older
+  // row than the database has.
+  Leaderboards lists = m_ranking.leaderboards(account ? &*account : nullptr, *league);
+  const LeaderboardList& overall = lists.overall;
+  const LeaderboardList& current = lists.league;
 
   // The Leaderboard record, written directly: the lists are mostly copies of
   // the cached top blocks.

@@ -1,6 +1,7 @@
 #include "server/Ranking.h"
 
 #include "server/JsonText.h"
+#include "server/RedisRanking.h"
 
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
@@ -120,6 +121,20 @@ Ranking::Ranking(std::size_t topSize) : m_topSize(topSize), m_state(std::make_un
 Ranking::~Ranking() = default;
 
 void Ranking::update(const Account& account) {
+  load(account);
+  if (m_shared) m_shared->update(account);
+}
+
+Leaderboards Ranking::leaderboards(const Account* own, std::int64_t league) {
+  if (own) load(*own);
+  if (m_shared) {
+    if (std::optional<Leaderboards> shared = m_shared->read(own, league)) return std::move(*shared);
+  }
+  const std::int64_t ownId = own ? own->id : 0;
+  return {overallList(ownId), leagueList(league, ownId)};
+}
+
+void Ranking::load(const Account& account) {
   Player next;
   next.revision = account.revision;
   next.league = account.currentLeague;

@@ -5,7 +5,12 @@
 //
 // The database stays the record; the ranking is loaded from it at start and
 // updated after every committed write (and, with several servers, by
-// reloading rows other servers changed). A row carries the revision it was
+// reloading rows other servers changed). With several servers and Redis
+// (`--redis`), the answers come from the RedisRanking every node shares,
+// and this ranking is what a node answers from while Redis is down or being
+// rebuilt: a leaderboard that may miss other nodes' latest writes, but
+// always has the requester's own row as the database holds it, is what a
+// player expects more than an error screen. A row carries the revision it was
 // read at and an older revision never replaces a newer one, so updates that
 // arrive out of order settle on the latest. Ties rank the earlier registered
 // account (the smaller id) first. Thread-safe: readers share a lock, writers
@@ -57,12 +62,20 @@ struct LeaderboardList {
   std::optional<RankedRow> own;  // the account's row, whether or not it is in `top`
 };
 
+// The two lists of one leaderboard answer.
+struct Leaderboards {
+  LeaderboardList overall;  // everyone
+  LeaderboardList league;   // the players now in the requested league
+};
+
 // The top of one ranking and where one account stands in it.
 struct RankingView {
   std::vector<RankedRow> top;
   std::int64_t ownRank = 0;      // 0: the account is not in this ranking
   std::optional<RankedRow> own;  // the account's row, whether or not it is in `top`
 };
+
+class RedisRanking;
 
 class Ranking {
  public:
@@ -72,8 +85,23 @@ class Ranking {
   Ranking(const Ranking&) = delete;
   Ranking& operator=(const Ranking&) = delete;
 
-  // Adds or replaces the account's row unless a newer revision is held.
+  // Adds or replaces the account's row of a committed write unless a newer
+  // revision is held; also pushes it to the shared ranking when there is one.
   void update(const Account& account);
+  // Adds or replaces a row read from the database in bulk (at start, on a
+  // refresh); in memory only: the shared ranking catches up on its own.
+  void load(const Account& account);
+
+  // From now on updates also go to `shared` and leaderboards are read from
+  // it while it answers, this in-memory ranking being the fallback; null
+  // goes back to memory only. `shared` outlives its use here. Call before
+  // requests are served.
+  void setShared(RedisRanking* shared) { m_shared = shared; }
+
+  // Both lists for a requester whose account, as just read from the
+  // database, is `own` (null: not registered); that row is applied first so
+  // the answer never shows the requester older than the database does.
+  Leaderboards leaderboards(const Account* own, std::int64_t league);
 
   // The first `limit` rows of everyone, by overall league points.
   RankingView overall(std::size_t limit, std::int64_t accountId) const;
@@ -92,6 +120,7 @@ class Ranking {
   std::size_t m_topSize;
   mutable std::shared_mutex m_mutex;
   std::unique_ptr<State> m_state;
+  RedisRanking* m_shared = nullptr;
 };
 
 }  // namespace verbora::server

@@ -8,9 +8,11 @@
 #include "server/Metrics.h"
 #include "server/Ranking.h"
 #include "server/RateLimiter.h"
+#include "server/RedisRanking.h"
 #include "server/Router.h"
 #include "server/SessionRegistry.h"
 #include "server/Storage.h"
+#include "server/redis/RedisClient.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -52,6 +54,10 @@ struct Server::Parts {
   std::unique_ptr<net::thread_pool> workers;
   std::unique_ptr<Storage> storage;
   Ranking ranking;
+  // With --redis: the shared rankings (declared after the storage and the
+  // ranking, so they stop first).
+  std::unique_ptr<redis::Client> redis;
+  std::unique_ptr<RedisRanking> sharedRanking;
   Metrics metrics;
   SessionRegistry sessions;
   RateLimiter registrations;
@@ -101,7 +107,7 @@ int Server::run() {
   }
   auto loadStarted = std::chrono::steady_clock::now();
   parts.highestRevision =
-      parts.storage->forEachAccountSince(0, [&](const Account& a) { parts.ranking.update(a); });
+      parts.storage->forEachAccountSince(0, [&](const Account& a) { parts.ranking.load(a); });
   logEvent(
       LogLevel::info, "storage_ready",
       {{"kind", std::string(parts.storage->kind())},
@@ -109,6 +115,21 @@ int Server::run() {
        {"ranking_load_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
                                               std::chrono::steady_clock::now() - loadStarted)
                                               .count())}});
+
+  if (!m_settings.redisUrl.empty()) {
+    // A Redis that is not there yet does not stop the server: it answers
+    // from memory and Redis is built or caught up once it answers.
+    parts.redis = std::make_unique<redis::Client>(
+        m_settings.redisUrl,
+        redis::ClientSettings{m_settings.redisTimeoutMilliseconds, m_settings.databasePoolSize});
+    std::string error;
+    if (!parts.redis->check(&error))
+      logEvent(LogLevel::warning, "redis_unavailable", {{"error", error}});
+    parts.sharedRanking = std::make_unique<RedisRanking>(
+        *parts.redis, *parts.storage, static_cast<std::size_t>(m_settings.leaderboardLimit));
+    parts.ranking.setShared(parts.sharedRanking.get());
+    parts.sharedRanking->start();
+  }
 
   parts.workers = std::make_unique<net::thread_pool>(m_settings.databasePoolSize);
   parts.api = std::make_unique<AccountApi>(*parts.storage, parts.ranking,
@@ -204,6 +225,9 @@ int Server::run() {
   parts.workers->join();
   parts.router.reset();
   parts.api.reset();
+  parts.ranking.setShared(nullptr);
+  parts.sharedRanking.reset();
+  parts.redis.reset();
   parts.storage.reset();
   logEvent(LogLevel::info, "stopped");
   return 0;
@@ -239,7 +263,7 @@ void Server::scheduleRefresh() {
         std::int64_t since =
             std::max<std::int64_t>(0, parts.highestRevision.load() - kRevisionOverlap);
         std::int64_t highest = parts.storage->forEachAccountSince(
-            since, [&](const Account& a) { parts.ranking.update(a); });
+            since, [&](const Account& a) { parts.ranking.load(a); });
         if (highest > parts.highestRevision.load()) parts.highestRevision = highest;
       } catch (const std::exception& error) {
         logEvent(LogLevel::warning, "ranking_refresh_failed", {{"error", error.what()}});

@@ -1,6 +1,7 @@
 #include "server/Settings.h"
 
 #include "server/flags/Flags.h"
+#include "server/redis/RedisClient.h"
 
 namespace verbora::server {
 namespace {
@@ -39,6 +40,13 @@ const std::vector<flags::Option<Settings>>& options() {
           "--ranking-refresh", "VERBORA_RANKING_REFRESH",
           "seconds between reloads of rows changed by other servers; 0 = off",
           &Settings::rankingRefreshSeconds, 0, 86400),
+      flags::text<Settings>(
+          "--redis", "VERBORA_REDIS",
+          "redis://host:port[/db] for rankings shared by several servers; empty = in memory",
+          &Settings::redisUrl),
+      flags::number<Settings, int>("--redis-timeout-ms", "VERBORA_REDIS_TIMEOUT_MS",
+                                   "time-out of one Redis call (connect or command)",
+                                   &Settings::redisTimeoutMilliseconds, 10, 60000),
       flags::number<Settings, int>("--idempotency-hours", "VERBORA_IDEMPOTENCY_HOURS",
                                    "how long Idempotency-Key answers are kept",
                                    &Settings::idempotencyHours, 1, 24 * 365),
@@ -102,6 +110,10 @@ SettingsOutcome parseSettings(int argc, const char* const* argv) {
   if (sync != "full" && sync != "normal") {
     outcome.action = SettingsOutcome::Action::fail;
     outcome.message = "--sqlite-sync must be full or normal";
+  }
+  if (!outcome.settings.redisUrl.empty() && redis::parseUrl(outcome.settings.redisUrl).host.empty()) {
+    outcome.action = SettingsOutcome::Action::fail;
+    outcome.message = "--redis must be redis://host:port[/db]";
   }
   return outcome;
 }

@@ -1,0 +1,400 @@
+// Two real verbora-server nodes on one PostgreSQL database and one Redis:
+// what one node acknowledges, the other answers at once (accounts and
+// ranks), both answer one leaderboard, and Redis going away (flushed,
+// stalled, killed) neither stops the servers nor loses a write.
+//
+// Each test runs a Redis server of its own (the shared one serves other
+// tests, which a flush or a kill would disturb), from the same redis-server
+// binary; the tests skip when VERBORA_TEST_PG_URL or VERBORA_TEST_REDIS_URL
+// is unset, as the other integration tests do.
+
+#include "tests/server/TestSupport.h"
+
+#include "server/Settings.h"
+#include "server/redis/RedisClient.h"
+
+#include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace verbora::server::test {
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kSettleLimit = std::chrono::seconds(30);
+
+int unusedPort() {
+  int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  ::close(descriptor);
+  return port;
+}
+
+std::string findProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/usr/bin:/usr/sbin";
+  for (std::size_t from = 0; from <= folders.size();) {
+    std::size_t to = folders.find(':', from);
+    if (to == std::string::npos) to = folders.size();
+    std::filesystem::path candidate = std::filesystem::path(folders.substr(from, to - from)) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    from = to + 1;
+  }
+  return {};
+}
+
+// A redis-server of this test's own on a free loopback port, without
+// persistence: a kill loses everything, as a flush does.
+class RedisServer {
+ public:
+  RedisServer() : m_binary(findProgram("redis-server")), m_port(unusedPort()) {}
+  ~RedisServer() { stop(); }
+
+  bool start() {
+    if (m_binary.empty()) return false;
+    if (!m_child.start({m_binary, "--port", std::to_string(m_port), "--bind", "127.0.0.1",
+                        "--save", "", "--appendonly", "no"},
+                       testsupport::Redirect::discard(), testsupport::Redirect::discard()))
+      return false;
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+      if (command({"PING"}) == "PONG") return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  void stop() {
+    resume();
+    m_child.kill();
+  }
+  void pause() {
+    if (m_child.isRunning() && !m_paused) ::kill(m_child.pid(), SIGSTOP);
+    m_paused = true;
+  }
+  void resume() {
+    if (m_child.isRunning() && m_paused) ::kill(m_child.pid(), SIGCONT);
+    m_paused = false;
+  }
+  std::string url() const { return "redis://127.0.0.1:" + std::to_string(m_port); }
+  const std::string& binary() const { return m_binary; }
+
+  // One command's reply as text (integers in decimal); empty on failure.
+  std::string command(const std::vector<std::string>& arguments) {
+    redis::Client client(url(), {1000, 1});
+    std::string text;
+    client.run({arguments}, [&](std::size_t, redisReply* reply) {
+      if (reply->type == REDIS_REPLY_INTEGER) text = std::to_string(reply->integer);
+      else text = std::string(redis::textOf(reply));
+      return true;
+    });
+    return text;
+  }
+
+ private:
+  std::string m_binary;
+  int m_port;
+  bool m_paused = false;
+  testsupport::ChildProcess m_child;
+};
+
+std::string newPlayer(const std::string& device, const std::string& name) {
+  json record = {{"id", ""},          {"date", ""},         {"game_id", "ntoft_vb_1"},
+                 {"device_id", device}, {"cust_id", "nimbletoft"}, {"game_title", "Verbora"},
+                 {"current_league", "1"}, {"league_1", "0"}, {"league_2", "0"},
+                 {"league_3", "0"},     {"league_4", "0"},    {"total_stars", "1000"},
+                 {"league_level", "1"}, {"sticker_ids", ""},  {"avatar_name", name},
+                 {"current_avatar", "avatar_1"}, {"avatar_ids", "avatar_1"},
+                 {"created_at", ""},    {"updated_at", ""},   {"bombs", "2"},
+                 {"rockets", "2"},      {"hints", "2"},       {"diamonds", "1"},
+                 {"wins", "0"},         {"losses", "0"}};
+  return record.dump();
+}
+
+// One server node and its keep-alive client.
+struct Node {
+  std::unique_ptr<ServerProcess> process;
+  std::unique_ptr<HttpClient> http;
+};
+
+class SharedRankingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* redisUrl = std::getenv("VERBORA_TEST_REDIS_URL");
+    if (!redisUrl || !*redisUrl)
+      GTEST_SKIP() << "VERBORA_TEST_REDIS_URL is not set; shared ranking tests skipped";
+    m_database = std::make_unique<PostgresDatabase>();
+    if (m_database->url().empty())
+      GTEST_SKIP() << "VERBORA_TEST_PG_URL is not set; shared ranking tests skipped";
+    ASSERT_FALSE(m_redis.binary().empty()) << "redis-server is not on PATH";
+    ASSERT_TRUE(m_redis.start()) << "the test's own redis-server did not start";
+    writeFixtureContent(m_folder.path() + "/content");
+  }
+
+  // A node on the shared database, with Redis unless `withRedis` is false.
+  Node startNode(const std::string& name, bool withRedis = true,
+                 std::vector<std::string> extra = {}) {
+    std::vector<std::string> arguments = {"--db", m_database->url(), "--data",
+                                          m_folder.path() + "/" + name, "--content",
+                                          m_folder.path() + "/content", "--leaderboard-limit", "4",
+                                          "--registrations-per-minute", "0",
+                                          "--writes-per-second", "0", "--db-pool", "4"};
+    if (withRedis) arguments.insert(arguments.end(), {"--redis", m_redis.url()});
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    Node node;
+    node.process = std::make_unique<ServerProcess>(arguments);
+    if (node.process->port() != 0) node.http = std::make_unique<HttpClient>(node.process->port());
+    return node;
+  }
+
+  static int post(Node& node, const json& body) {
+    return node.http->post("/updatecoins.php", body.dump()).status;
+  }
+  static void registerOn(Node& node, const std::string& device, const std::string& name = "User") {
+    ASSERT_EQ(node.http->post("/updatecoins.php", newPlayer(device, name)).status, 200);
+  }
+  static int addPoints(Node& node, const std::string& device, int points, int coins = 0) {
+    return post(node, {{"device_id", device},
+                       {"league_1", std::to_string(points)},
+                       {"total_stars", std::to_string(coins)}});
+  }
+  static json account(Node& node, const std::string& device) {
+    HttpResponse response =
+        node.http->get("/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=" + device);
+    EXPECT_EQ(response.status, 200) << response.body;
+    return response.status == 200 ? json::parse(response.body)["data"] : json();
+  }
+  static std::string leaderboardText(Node& node, const std::string& device, int league = 1) {
+    HttpResponse response = node.http->get("/getleaderboarddata.php?game_id=ntoft_vb_1&device_id=" +
+                                           device + "&current_league=" + std::to_string(league));
+    EXPECT_EQ(response.status, 200) << response.body;
+    return response.body;
+  }
+  static json leaderboard(Node& node, const std::string& device, int league = 1) {
+    std::string text = leaderboardText(node, device, league);
+    return text.empty() || text[0] != '{' ? json() : json::parse(text);
+  }
+  // The requester's own row in the overall list (rank and points), as the node answers it.
+  static std::pair<int, std::string> ownOverall(Node& node, const std::string& device) {
+    json board = leaderboard(node, device);
+    for (const json& row : board["all_league_data"])
+      if (row["device_id"] == device) return {board["all_league_rank"], row["total_league_points"]};
+    return {0, ""};
+  }
+
+  // Polls until `settled` holds or the limit passes; the last check's result.
+  static bool eventually(const std::function<bool()>& settled) {
+    auto deadline = Clock::now() + kSettleLimit;
+    while (Clock::now() < deadline) {
+      if (settled()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return settled();
+  }
+
+  TempFolder m_folder;
+  std::unique_ptr<PostgresDatabase> m_database;
+  RedisServer m_redis;
+};
+
+TEST_F(SharedRankingTest, WriteThroughOneNodeIsReadAtOnceThroughTheOther) {
+  Node a = startNode("a"), b = startNode("b");
+  ASSERT_TRUE(a.http && b.http);
+  for (int i = 0; i < 5; ++i) registerOn(i % 2 ? b : a, "rw" + std::to_string(i));
+  // Each round writes through one node and reads through the other straight
+  // after the acknowledgement: the coins, the points and the rank they earn.
+  int points[5] = {0, 0, 0, 0, 0};
+  for (int round = 0; round < 12; ++round) {
+    Node& writer = round % 2 ? b : a;
+    Node& reader = round % 2 ? a : b;
+    const int who = (round * 3) % 5;
+    const int add = 7 + round * 5;
+    points[who] += add;
+    const std::string device = "rw" + std::to_string(who);
+    ASSERT_EQ(addPoints(writer, device, add, 10), 200);
+
+    json read = account(reader, device);
+    EXPECT_EQ(read["league_1"], std::to_string(points[who])) << "round " << round;
+    int higher = 0;
+    for (int other = 0; other < 5; ++other)
+      if (points[other] > points[who] || (points[other] == points[who] && other < who)) ++higher;
+    auto [rank, shown] = ownOverall(reader, device);
+    EXPECT_EQ(shown, std::to_string(points[who])) << "round " << round;
+    EXPECT_EQ(rank, higher + 1) << "round " << round;
+  }
+}
+
+TEST_F(SharedRankingTest, BothNodesAndTheInMemoryRankingAnswerOneLeaderboardWithTiesInOrder) {
+  Node a = startNode("a"), b = startNode("b");
+  ASSERT_TRUE(a.http && b.http);
+  // Ten players, registered alternately through both nodes, with many ties
+  // and a league move; writes interleave over the nodes.
+  const int points[] = {30, 50, 30, 50, 10, 30, 0, 50, 10, 30};
+  for (int i = 0; i < 10; ++i) registerOn(i % 2 ? b : a, "tie" + std::to_string(i));
+  for (int i = 0; i < 10; ++i) {
+    Node& node = i % 3 ? a : b;
+    ASSERT_EQ(addPoints(node, "tie" + std::to_string(i), points[i] / 2), 200);
+    ASSERT_EQ(addPoints(i % 2 ? a : b, "tie" + std::to_string(i), points[i] - points[i] / 2), 200);
+  }
+  ASSERT_EQ(post(b, {{"device_id", "tie6"}, {"current_league", "2"}, {"league_2", "3"}}), 200);
+
+  // Ties rank the earlier registered first: 1, 3, 7 (50), then 0, 2, 5, 9 (30), ...
+  json board = leaderboard(a, "tie9");
+  ASSERT_EQ(board["all_league_data"].size(), 5u) << board.dump();
+  EXPECT_EQ(board["all_league_rank"], 7);
+  EXPECT_EQ(board["all_league_data"][4]["device_id"], "tie9");
+  const char* expectedPoints[] = {"50", "50", "50", "30"};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(board["all_league_data"][i]["total_league_points"], expectedPoints[i]);
+  // tie6 (3 points in league 2) still ranks above nobody in league 1.
+  EXPECT_EQ(leaderboard(b, "tie6", 2)["current_leage_rank"], 1);
+
+  // A node without Redis loads the same rows from the database at start:
+  // its in-memory ranking must order every tie the same way.
+  Node memory = startNode("memory", false);
+  ASSERT_TRUE(memory.http);
+  for (const std::string device : {"tie0", "tie4", "tie6", "tie9", "nobody"}) {
+    for (int league : {1, 2}) {
+      std::string fromA = leaderboardText(a, device, league);
+      EXPECT_EQ(fromA, leaderboardText(b, device, league)) << device << " league " << league;
+      EXPECT_EQ(fromA, leaderboardText(memory, device, league)) << device << " league " << league;
+    }
+  }
+}
+
+TEST_F(SharedRankingTest, FlushedRedisIsRebuiltFromTheDatabaseWithWritesMadeMeanwhile) {
+  Node a = startNode("a"), b = startNode("b");
+  ASSERT_TRUE(a.http && b.http);
+  for (int i = 0; i < 6; ++i) {
+    registerOn(i % 2 ? a : b, "fl" + std::to_string(i));
+    ASSERT_EQ(addPoints(i % 2 ? b : a, "fl" + std::to_string(i), 10 * (i + 1)), 200);
+  }
+  const std::string before = leaderboardText(a, "fl0");
+  ASSERT_EQ(before, leaderboardText(b, "fl0"));
+
+  ASSERT_EQ(m_redis.command({"FLUSHALL"}), "OK");
+  // Written while Redis is empty; the rebuild must bring it in.
+  ASSERT_EQ(addPoints(a, "fl0", 100), 200);
+  EXPECT_EQ(ownOverall(b, "fl0").second, "110") << "the requester's own row, fresh at once";
+
+  EXPECT_TRUE(eventually([&] { return m_redis.command({"ZCARD", "verbora:rank:overall"}) == "6"; }))
+      << "Redis was not rebuilt";
+  EXPECT_TRUE(eventually([&] {
+    json board = leaderboard(b, "fl3");
+    return !board.is_null() && board["all_league_data"][0]["total_league_points"] == "110" &&
+           leaderboardText(a, "fl3") == leaderboardText(b, "fl3");
+  })) << leaderboardText(a, "fl3") << "\n" << leaderboardText(b, "fl3");
+  EXPECT_FALSE(m_redis.command({"GET", "verbora:rank:ready"}).empty());
+}
+
+struct Outage {
+  const char* name;
+  bool kill;  // else stalled: the process stops answering but keeps its sockets
+};
+
+void PrintTo(const Outage& outage, std::ostream* out) { *out << outage.name; }
+
+class SharedRankingOutageTest : public SharedRankingTest,
+                                public ::testing::WithParamInterface<Outage> {};
+
+TEST_P(SharedRankingOutageTest, ServersKeepAnsweringAndLoseNoWrite) {
+  Node a = startNode("a", true, {"--redis-timeout-ms", "100"});
+  Node b = startNode("b", true, {"--redis-timeout-ms", "100"});
+  ASSERT_TRUE(a.http && b.http);
+  for (int i = 0; i < 4; ++i) registerOn(i % 2 ? a : b, "out" + std::to_string(i));
+
+  if (GetParam().kill) {
+    m_redis.stop();
+  } else {
+    m_redis.pause();
+  }
+  // Every write is acknowledged and every read answered while Redis is
+  // away; each client call is bounded by the client's own time-out.
+  int total[4] = {0, 0, 0, 0};
+  for (int round = 0; round < 8; ++round) {
+    const int who = round % 4;
+    total[who] += round + 1;
+    Node& node = round % 2 ? a : b;
+    ASSERT_EQ(addPoints(node, "out" + std::to_string(who), round + 1, 5), 200) << round;
+    EXPECT_EQ(ownOverall(node, "out" + std::to_string(who)).second, std::to_string(total[who]))
+        << "round " << round;
+    EXPECT_EQ(account(round % 2 ? b : a, "out" + std::to_string(who))["league_1"],
+              std::to_string(total[who]));
+  }
+
+  if (GetParam().kill) {
+    ASSERT_TRUE(m_redis.start()) << "Redis did not come back";
+  } else {
+    m_redis.resume();
+  }
+  // Redis catches up from the database: both nodes agree, with every write.
+  EXPECT_TRUE(eventually([&] {
+    json board = leaderboard(a, "nobody");
+    if (board.is_null() || board["all_league_data"].size() != 4) return false;
+    for (const json& row : board["all_league_data"]) {
+      int points = std::stoi(row["total_league_points"].get<std::string>());
+      if (points != total[0] && points != total[1] && points != total[2] && points != total[3])
+        return false;
+    }
+    return board["all_league_data"][0]["total_league_points"] == std::to_string(total[3]) &&
+           leaderboardText(a, "nobody") == leaderboardText(b, "nobody") &&
+           m_redis.command({"ZCARD", "verbora:rank:overall"}) == "4";
+  })) << leaderboardText(a, "nobody") << "\n" << leaderboardText(b, "nobody");
+  // And it is Redis that answers again: a write through one node moves the
+  // other node's leaderboard without any refresh of its memory.
+  ASSERT_EQ(addPoints(a, "out0", 1000), 200);
+  json board = leaderboard(b, "nobody");
+  ASSERT_FALSE(board.is_null());
+  EXPECT_EQ(board["all_league_data"][0]["total_league_points"], std::to_string(total[0] + 1000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Redis, SharedRankingOutageTest,
+                         ::testing::Values(Outage{"stalled", false}, Outage{"killed", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SharedRankingSettings, RedisUrlIsCheckedAtStart) {
+  struct Case {
+    const char* url;
+    bool accepted;
+  };
+  const Case cases[] = {{"redis://127.0.0.1:6379", true},   {"redis://localhost", true},
+                        {"redis://:secret@10.0.0.2:7000/3", true}, {"http://127.0.0.1:6379", false},
+                        {"redis://127.0.0.1:0", false},     {"redis://127.0.0.1:6379/x", false},
+                        {"redis://", false}};
+  for (const Case& c : cases) {
+    const char* argv[] = {"verbora-server", "--redis", c.url};
+    SettingsOutcome outcome = parseSettings(3, argv);
+    EXPECT_EQ(outcome.action == SettingsOutcome::Action::run, c.accepted) << c.url;
+  }
+  redis::Address address = redis::parseUrl("redis://:secret@10.0.0.2:7000/3");
+  EXPECT_EQ(address.host, "10.0.0.2");
+  EXPECT_EQ(address.port, 7000);
+  EXPECT_EQ(address.database, 3);
+  EXPECT_EQ(address.password, "secret");
+}
+
+}  // namespace
+}  // namespace verbora::server::test
