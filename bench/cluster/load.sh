@@ -35,6 +35,9 @@ haproxy_bin="$(command -v haproxy || echo /usr/sbin/haproxy)"
 [ -x "$haproxy_bin" ] || { echo "haproxy is needed (scripts/install-deps)" >&2; exit 1; }
 [ -n "${VERBORA_TEST_PG_URL:-}" ] || { echo "source scripts/start-services first (PostgreSQL)" >&2; exit 1; }
 
+needed=$(( 2 * node_threads + balancer_threads + wrk_threads ))
+[ "$needed" -le "$(nproc)" ] || { echo "needs $needed cores (NODE_THREADS, BALANCER_THREADS, WRK_THREADS)" >&2; exit 1; }
+
 work="$(mktemp -d)"
 pids=()
 cleanup() {
@@ -60,18 +63,32 @@ if [ -n "${VERBORA_TEST_REDIS_URL:-}" ] && "$bin/verbora-server" --help | grep -
   redis_flags=(--redis "$VERBORA_TEST_REDIS_URL")
 fi
 
+# cores_of N: the CPU list of node N (1, 2), the balancer (3) and wrk (4),
+# NODE_THREADS cores for each node and the balancer, WRK_THREADS for wrk.
+cores_of() {
+  local first=$(( ($1 - 1) * node_threads )) count="$node_threads"
+  [ "$1" = 3 ] && count="$balancer_threads"
+  [ "$1" = 4 ] && { first=$(( 2 * node_threads + balancer_threads )); count="$wrk_threads"; }
+  echo "$first-$(( first + count - 1 ))"
+}
+
 # start_node N: node N on its own port, half of the keyed run's database
 # connections each; its port in node_port[N].
-declare -A node_port
+declare -A node_port node_pid
 start_node() {
   local out="$work/node$1.out"
   # wrk is one address sending far more than any player; the per-address
   # limits are lifted so the benchmark measures the nodes, not the limiter.
+  # Each node is held to cores of its own (I/O threads and database workers
+  # alike), as it would be to its own machine; one node's figure is then what
+  # one node can do, not what the whole machine can.
+  taskset -c "$(cores_of "$1")" \
   "$bin/verbora-server" --port 0 --host 127.0.0.1 --threads "$node_threads" --access-log 0 \
     --data "$work/node$1" --allow-empty-content --db "$db" --db-pool $((connections / 2)) \
     "${redis_flags[@]}" --trusted-proxies 127.0.0.1 \
     --registrations-per-minute 0 --writes-per-second 0 >"$out" 2>"$work/node$1.err" &
   pids+=($!)
+  node_pid[$1]=$!
   for _ in $(seq 1 300); do
     grep -q 'listening port=' "$out" 2>/dev/null && break
     sleep 0.1
@@ -95,7 +112,7 @@ balancer() {
   # The balancer gets threads of its own, as it would get a machine of its
   # own; the same count for one node and for two.
   sed -i "s/^global$/global\n    nbthread $balancer_threads/" "$work/haproxy.cfg"
-  "$haproxy_bin" -db -f "$work/haproxy.cfg" >"$work/haproxy.log" 2>&1 &
+  taskset -c "$(cores_of 3)" "$haproxy_bin" -db -f "$work/haproxy.cfg" >"$work/haproxy.log" 2>&1 &
   haproxy_pid=$!
   pids+=("$haproxy_pid")
   entry="http://127.0.0.1:$port"
@@ -106,17 +123,25 @@ balancer() {
   echo "HAProxy did not answer:"; cat "$work/haproxy.log"; exit 1
 }
 
+# CPU ticks (1/100 s) a process has used, all its threads.
+ticks_of() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+
 declare -A rate p99
-# measure KEY URL [wrk args...]
+# measure KEY URL [wrk args...]: one wrk run; also prints the cores each
+# node and the balancer used meanwhile, which says which side was the limit.
 measure() {
-  local key="$1" out
+  local key="$1" out n1 n2 hb
   shift
-  out="$(wrk -t"$wrk_threads" -c"$connections" -d"${duration}s" --latency "$@")"
+  n1="$(ticks_of "${node_pid[1]}")"; n2="$(ticks_of "${node_pid[2]}")"; hb="$(ticks_of "$haproxy_pid")"
+  out="$(taskset -c "$(cores_of 4)" wrk -t"$wrk_threads" -c"$connections" -d"${duration}s" --latency "$@")"
+  cores="node1 $(awk -v a="$n1" -v b="$(ticks_of "${node_pid[1]}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }')"
+  cores+=" node2 $(awk -v a="$n2" -v b="$(ticks_of "${node_pid[2]}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }')"
+  cores+=" balancer $(awk -v a="$hb" -v b="$(ticks_of "${haproxy_pid:-0}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }')"
   rate[$key]="$(echo "$out" | awk '/Requests\/sec/ {printf "%d", $2}')"
   p99[$key]="$(echo "$out" | awk '$1 == "99%" {print $2}')"
   local errors
   errors="$(echo "$out" | grep -E 'Non-2xx|Socket errors' || true)"
-  printf '%-40s %9s req/s  p99 %s %s\n' "$key" "${rate[$key]}" "${p99[$key]}" "$errors"
+  printf '%-40s %9s req/s  p99 %-8s cores: %s %s\n' "$key" "${rate[$key]}" "${p99[$key]}" "$cores" "$errors"
   last_count="$(echo "$out" | awk '/requests in/ {print $1}')"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
