@@ -7,6 +7,7 @@
 
 #include "tests/cluster/Balancer.h"
 #include "tests/cluster/Http.h"
+#include "tests/cluster/OwnRedis.h"
 #include "tests/server/TestSupport.h"
 #include "tests/support/RunProgram.h"
 
@@ -169,11 +170,11 @@ TEST_F(ClusterTest, TheBalancerTellsPlayersApartAndNoClientPosesAsAnother) {
 }
 
 TEST_F(ClusterTest, BothNodesAnswerTheSameLeaderboard) {
-  const char* redis = std::getenv("VERBORA_TEST_REDIS_URL");
-  if (!redis || !*redis) GTEST_SKIP() << "VERBORA_TEST_REDIS_URL is not set; test skipped";
   if (!serverHasRedis())
     GTEST_SKIP() << "this verbora-server has no --redis (shared rankings); test skipped";
-  startCluster({"--writes-per-second", "0", "--redis", redis});
+  OwnRedis redis;
+  if (redis.url().empty()) GTEST_SKIP() << "redis-server is not installed or did not start";
+  startCluster({"--writes-per-second", "0", "--redis", redis.url()});
   // Each player's points arrive in two writes, which the balancer hands to
   // different nodes; only a shared ranking sees both halves on each node.
   const std::string run = std::to_string(::getpid()) + "-";
@@ -200,16 +201,15 @@ TEST_F(ClusterTest, BothNodesAnswerTheSameLeaderboard) {
   EXPECT_EQ(boards[0]["all_league_data"], boards[1]["all_league_data"]);
   EXPECT_EQ(boards[0]["current_league_data"], boards[1]["current_league_data"]);
   EXPECT_EQ(boards[0]["all_league_rank"], boards[1]["all_league_rank"]);
-  // Our players, both halves of their points counted, in order.
-  std::vector<long> ours;
-  for (const json& row : boards[0]["all_league_data"]) {
-    const long points = std::stol(row["total_league_points"].get<std::string>());
-    if (points >= 1000000 && points < 1000000 + 10 * kPlayers && points % 10 == 0)
-      ours.push_back(points);
+  // Every player once, both halves of the points counted, in order.
+  const json& overall = boards[0]["all_league_data"];
+  ASSERT_EQ(overall.size(), std::size_t{kPlayers}) << overall.dump();
+  for (int i = 0; i < kPlayers; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(overall[i]["rank"], i + 1);
+    EXPECT_EQ(overall[i]["total_league_points"], std::to_string(1000000 + 10 * (kPlayers - 1 - i)));
   }
-  ASSERT_EQ(ours.size(), std::size_t{kPlayers});
-  EXPECT_TRUE(std::is_sorted(ours.rbegin(), ours.rend()));
-  EXPECT_EQ(ours.front(), 1000000 + 10 * (kPlayers - 1));
+  EXPECT_EQ(boards[0]["all_league_rank"], kPlayers) << "the asker has the fewest points";
 }
 
 // What one writer knows about its adds.
