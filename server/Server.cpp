@@ -11,6 +11,7 @@
 #include "server/RedisRanking.h"
 #include "server/Router.h"
 #include "server/SessionRegistry.h"
+#include "server/SqliteStorage.h"
 #include "server/Storage.h"
 #include "server/redis/RedisClient.h"
 
@@ -117,6 +118,10 @@ int Server::run() {
                                               .count())}});
 
   if (!m_settings.redisUrl.empty()) {
+    // Nodes that share rankings may share one SQLite file too (on one
+    // machine); the account cache then must not answer for the file.
+    if (auto* sqlite = dynamic_cast<SqliteStorage*>(parts.storage.get()))
+      sqlite->setSharedFile(true);
     // A Redis that is not there yet does not stop the server: it answers
     // from memory and Redis is built or caught up once it answers.
     parts.redis = std::make_unique<redis::Client>(

@@ -147,11 +147,27 @@ void SqliteStorage::releaseReader(std::unique_ptr<SqliteConnection> connection) 
 }
 
 std::optional<Account> SqliteStorage::findAccount(const std::string& deviceId) {
-  if (auto cached = m_cache.find(deviceId)) return *cached;
+  std::shared_ptr<const Account> cached = m_cache.find(deviceId);
+  if (cached && !m_sharedFile) return *cached;
   const std::uint64_t stamp = m_cache.stamp(deviceId);
   auto connection = acquireReader();
   std::optional<Account> account;
   try {
+    if (cached) {
+      // Revisions only grow, so an equal one means the same row: a look-up
+      // of one column instead of reading and building the whole account.
+      static const std::string kRevisionText = "SELECT revision FROM accounts WHERE device_id = ?1";
+      bool confirmed = false;
+      {
+        auto check = connection->prepare(kRevisionText);
+        check.bind(1, deviceId);
+        confirmed = check.step() && check.integer(0) == cached->revision;
+      }
+      if (confirmed) {
+        releaseReader(std::move(connection));
+        return *cached;
+      }
+    }
     auto statement = connection->prepare(selectAccountText());
     statement.bind(1, deviceId);
     if (statement.step()) account = readAccount(statement);

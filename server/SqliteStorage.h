@@ -51,6 +51,12 @@ class SqliteStorage final : public Storage {
                                    const std::function<void(const Account&)>& visit) override;
   std::int64_t purgeIdempotencyKeys(std::int64_t createdBefore) override;
 
+  // Other processes write the same file (several nodes on one machine):
+  // from then on a cached row is answered only once the file confirms its
+  // revision, so no row older than another node's acknowledged write is
+  // ever answered. Call before serving.
+  void setSharedFile(bool shared) { m_sharedFile = shared; }
+
   // Write transactions committed so far (each holds one or more writes).
   std::uint64_t commits() const { return m_commits.load(std::memory_order_relaxed); }
 
@@ -77,6 +83,7 @@ class SqliteStorage final : public Storage {
   void applyInBatch(PendingWrite& write, Overlay& overlay);
 
   AccountCache m_cache;
+  bool m_sharedFile = false;
   std::mutex m_writeMutex;
   std::unique_ptr<SqliteConnection> m_writer;
   // Writes waiting for the next group commit, and whether one is running.

@@ -140,28 +140,30 @@ struct Node {
   std::unique_ptr<HttpClient> http;
 };
 
-class SharedRankingTest : public ::testing::Test {
+// Nodes on one SQLite file (one data folder) or, in SharedRankingTest, on
+// one PostgreSQL database; Redis for both.
+class SharedNodesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* redisUrl = std::getenv("VERBORA_TEST_REDIS_URL");
     if (!redisUrl || !*redisUrl)
       GTEST_SKIP() << "VERBORA_TEST_REDIS_URL is not set; shared ranking tests skipped";
-    m_database = std::make_unique<PostgresDatabase>();
-    if (m_database->url().empty())
-      GTEST_SKIP() << "VERBORA_TEST_PG_URL is not set; shared ranking tests skipped";
     ASSERT_FALSE(m_redis.binary().empty()) << "redis-server is not on PATH";
     ASSERT_TRUE(m_redis.start()) << "the test's own redis-server did not start";
     writeFixtureContent(m_folder.path() + "/content");
   }
 
-  // A node on the shared database, with Redis unless `withRedis` is false.
+  // A node on the shared database, with Redis unless `withRedis` is false;
+  // without PostgreSQL every node uses the one SQLite file in data/.
   Node startNode(const std::string& name, bool withRedis = true,
                  std::vector<std::string> extra = {}) {
-    std::vector<std::string> arguments = {"--db", m_database->url(), "--data",
-                                          m_folder.path() + "/" + name, "--content",
-                                          m_folder.path() + "/content", "--leaderboard-limit", "4",
-                                          "--registrations-per-minute", "0",
-                                          "--writes-per-second", "0", "--db-pool", "4"};
+    std::vector<std::string> database = {"--data", m_folder.path() + "/data"};
+    if (m_database) database = {"--db", m_database->url(), "--data", m_folder.path() + "/" + name};
+    std::vector<std::string> arguments = database;
+    arguments.insert(arguments.end(), {"--content",
+                                       m_folder.path() + "/content", "--leaderboard-limit", "4",
+                                       "--registrations-per-minute", "0", "--writes-per-second",
+                                       "0", "--db-pool", "4"});
     if (withRedis) arguments.insert(arguments.end(), {"--redis", m_redis.url()});
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     Node node;
@@ -216,9 +218,42 @@ class SharedRankingTest : public ::testing::Test {
   }
 
   TempFolder m_folder;
-  std::unique_ptr<PostgresDatabase> m_database;
+  std::unique_ptr<PostgresDatabase> m_database;  // null: SQLite
   RedisServer m_redis;
 };
+
+class SharedRankingTest : public SharedNodesTest {
+ protected:
+  void SetUp() override {
+    m_database = std::make_unique<PostgresDatabase>();
+    if (m_database->url().empty())
+      GTEST_SKIP() << "VERBORA_TEST_PG_URL is not set; shared ranking tests skipped";
+    SharedNodesTest::SetUp();
+  }
+};
+
+// The SQLite account cache answers reads without the file; with another
+// node writing the same file it must not, or the first read below caches a
+// row that the second would answer after the other node changed it.
+TEST_F(SharedNodesTest, NodesOnOneSqliteFileNeverAnswerAnOlderAccount) {
+  Node a = startNode("a"), b = startNode("b");
+  ASSERT_TRUE(a.http && b.http);
+  registerOn(a, "sq0");
+  registerOn(b, "sq1");
+  int points[2] = {0, 0};
+  for (int round = 0; round < 6; ++round) {
+    Node& writer = round % 2 ? b : a;
+    Node& reader = round % 2 ? a : b;
+    const int who = round % 3 == 0 ? 0 : 1;
+    const std::string device = "sq" + std::to_string(who);
+    account(reader, device);  // the reader now holds the row, if it caches
+    points[who] += 10 + round;
+    ASSERT_EQ(addPoints(writer, device, 10 + round, 1), 200);
+    EXPECT_EQ(account(reader, device)["league_1"], std::to_string(points[who])) << round;
+    EXPECT_EQ(ownOverall(reader, device).second, std::to_string(points[who])) << round;
+    EXPECT_EQ(leaderboardText(reader, device), leaderboardText(writer, device)) << round;
+  }
+}
 
 TEST_F(SharedRankingTest, WriteThroughOneNodeIsReadAtOnceThroughTheOther) {
   Node a = startNode("a"), b = startNode("b");
