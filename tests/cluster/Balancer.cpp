@@ -4,7 +4,9 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,6 +109,31 @@ Balancer::Balancer(const std::filesystem::path& folder, const Nodes& nodes) {
     }
   }
   if (m_port != 0) m_error.clear();
+  m_socket = folder / "haproxy.sock";
+}
+
+std::string Balancer::command(const std::string& line) const {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = m_socket.string();
+  if (fd < 0 || path.size() >= sizeof address.sun_path) return {};
+  path.copy(address.sun_path, path.size());
+  std::string answer;
+  const std::string text = line + "\n";
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())) {
+    // HAProxy answers and closes; a silent one is given up after 5 s.
+    pollfd ready{fd, POLLIN, 0};
+    char buffer[4096];
+    while (::poll(&ready, 1, 5000) == 1) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got <= 0) break;
+      answer.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fd);
+  return answer;
 }
 
 Balancer::~Balancer() { m_child.stop(std::chrono::seconds(5)); }

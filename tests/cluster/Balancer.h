@@ -44,7 +44,12 @@ class Balancer {
   }
   const std::string& error() const { return m_error; }
 
+  // One command on HAProxy's runtime interface ("set server
+  // http_nodes/server1 state drain"); its answer, empty when none came.
+  std::string command(const std::string& line) const;
+
  private:
+  std::filesystem::path m_socket;
   testsupport::ChildProcess m_child;
   int m_port = 0;
   int m_realtimePort = 0;

@@ -76,7 +76,11 @@ class ClusterScriptUpTest : public ::testing::Test {
     ::chmod(m_folder.path().c_str(), 0755);
     server::test::writeFixtureContent(m_folder.path() + "/content");
     ::setenv("VERBORA_CLUSTER_DIR", state().c_str(), 1);
-    ::setenv("VERBORA_CLUSTER_BIN", VERBORA_BIN_DIR, 1);
+    // The programs under test, by links in a folder of the test's own, so
+    // that the test can "rebuild" them under the running cluster.
+    std::filesystem::create_directories(bin());
+    for (const char* program : {"verbora-server", "verbora-realtime"}) install(program);
+    ::setenv("VERBORA_CLUSTER_BIN", bin().c_str(), 1);
     ::setenv("VERBORA_CONTENT_DIR", (m_folder.path() + "/content").c_str(), 1);
     // Ports are searched upwards from here; a random start keeps two runs
     // at once apart.
@@ -92,6 +96,19 @@ class ClusterScriptUpTest : public ::testing::Test {
   }
 
   std::string state() const { return m_folder.path() + "/state"; }
+  std::string bin() const { return m_folder.path() + "/bin"; }
+
+  // Puts a new file at bin()/PROGRAM, as a build does: a process started
+  // from the old one then shows its program as "... (deleted)".
+  void install(const std::string& program) {
+    const std::filesystem::path from = std::string(VERBORA_BIN_DIR) + "/" + program;
+    const std::filesystem::path to = bin() + "/" + program;
+    std::error_code ignored;
+    std::filesystem::remove(to, ignored);
+    std::error_code error;
+    std::filesystem::create_hard_link(from, to, error);
+    if (error) std::filesystem::copy_file(from, to);
+  }
 
   // Runs scripts/cluster VERB; its exit code, with its output in *text.
   int cluster(const std::string& verb, std::string* text = nullptr) {
@@ -143,6 +160,12 @@ TEST_F(ClusterScriptUpTest, UpServesThroughTheBalancerAndDownStopsWhatItStarted)
   const std::string postmaster = readFile(state() + "/pg/postmaster.pid");
   ASSERT_FALSE(postmaster.empty());
   started.push_back(std::stoi(postmaster));
+
+  // A rebuild under the running cluster: its processes are still its own.
+  for (const char* program : {"verbora-server", "verbora-realtime"}) install(program);
+  ASSERT_EQ(cluster("status", &text), 0);
+  for (const char* name : {"server1", "server2", "realtime1", "realtime2"})
+    EXPECT_NE(text.find(std::string(name) + " running"), std::string::npos) << text;
 
   ASSERT_EQ(cluster("down", &text), 0) << text;
   for (pid_t pid : started) EXPECT_FALSE(running(pid)) << "pid " << pid << " still runs";

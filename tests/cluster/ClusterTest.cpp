@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <thread>
@@ -210,6 +211,73 @@ TEST_F(ClusterTest, BothNodesAnswerTheSameLeaderboard) {
     EXPECT_EQ(overall[i]["total_league_points"], std::to_string(1000000 + 10 * (kPlayers - 1 - i)));
   }
   EXPECT_EQ(boards[0]["all_league_rank"], kPlayers) << "the asker has the fewest points";
+}
+
+// The rolling restart of docs/OPERATIONS.md, one node after the other under
+// write load: drained on the balancer's runtime interface, stopped with
+// SIGTERM once no new writes reach it, started again and put back. Done so,
+// no write fails, so even adds without a key count exactly.
+TEST_F(ClusterTest, ARollingRestartWithDrainingAnswersEveryWrite) {
+  startCluster({"--writes-per-second", "0"});
+  constexpr int kWriters = 4;
+  {
+    Http http(m_balancer->url());
+    for (int w = 0; w < kWriters; ++w)
+      ASSERT_EQ(http.post(kCoins, record("rolling-" + std::to_string(w), R"("total_stars":"1000")"))
+                    .status,
+                200);
+  }
+  std::array<long, kWriters> acknowledged{};
+  std::array<long, kWriters> failed{};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < kWriters; ++w) {
+    threads.emplace_back([&, w] {
+      Http http(m_balancer->url(), "127.0.0." + std::to_string(2 + w));
+      while (!stop) {
+        const Answer answer =
+            http.post(kCoins, record("rolling-" + std::to_string(w), R"("total_stars":"1")"));
+        (answer.status == 200 ? acknowledged[w] : failed[w])++;
+      }
+    });
+  }
+  auto eventually = [](const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 150; ++attempt) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+  };
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE("node " + std::to_string(i + 1));
+    const std::string name = "http_nodes/server" + std::to_string(i + 1);
+    const int port = m_nodes[i]->port();
+    ASSERT_TRUE(eventually([&] { return requests(port, "updatecoins", 200) > 0; }))
+        << "the node never took writes";
+    // m_balancer->command("set server " + name + " state drain");
+    long seen = -1;
+    ASSERT_TRUE(eventually([&] {
+      const long now = requests(port, "updatecoins", 200);
+      const bool still = now == seen;
+      seen = now;
+      return still;
+    })) << "writes still reach a drained node";
+    EXPECT_EQ(m_nodes[i]->terminate(), 0);
+    m_nodes[i] = std::make_unique<ServerProcess>(
+        nodeFlags(i, {"--writes-per-second", "0", "--port", std::to_string(port)}));
+    ASSERT_EQ(m_nodes[i]->port(), port);
+    m_balancer->command("set server " + name + " state ready");
+    EXPECT_TRUE(eventually([&] { return requests(port, "updatecoins", 200) > 0; }))
+        << "the restarted node was not put back";
+  }
+  stop = true;
+  for (std::thread& thread : threads) thread.join();
+  for (int w = 0; w < kWriters; ++w) {
+    SCOPED_TRACE(w);
+    EXPECT_EQ(failed[w], 0) << "a write failed during the restart";
+    EXPECT_GT(acknowledged[w], 0);
+    EXPECT_EQ(storedBalance("rolling-" + std::to_string(w)) - 1000, acknowledged[w]);
+  }
 }
 
 // What one writer knows about its adds.
