@@ -231,6 +231,16 @@ TEST_F(ClusterTest, ARollingRestartWithDrainingAnswersEveryWrite) {
   std::array<long, kWriters> failed{};
   std::atomic<bool> stop{false};
   std::vector<std::thread> threads;
+  // A failed assertion below leaves the test early; the writers stop first.
+  struct JoinOnExit {
+    std::atomic<bool>& stop;
+    std::vector<std::thread>& threads;
+    ~JoinOnExit() {
+      stop = true;
+      for (std::thread& thread : threads)
+        if (thread.joinable()) thread.join();
+    }
+  } joinOnExit{stop, threads};
   for (int w = 0; w < kWriters; ++w) {
     threads.emplace_back([&, w] {
       Http http(m_balancer->url(), "127.0.0." + std::to_string(2 + w));
@@ -254,7 +264,7 @@ TEST_F(ClusterTest, ARollingRestartWithDrainingAnswersEveryWrite) {
     const int port = m_nodes[i]->port();
     ASSERT_TRUE(eventually([&] { return requests(port, "updatecoins", 200) > 0; }))
         << "the node never took writes";
-    // m_balancer->command("set server " + name + " state drain");
+    m_balancer->command("set server " + name + " state drain");
     long seen = -1;
     ASSERT_TRUE(eventually([&] {
       const long now = requests(port, "updatecoins", 200);
