@@ -47,6 +47,14 @@ void AccountCache::forget(const std::string& deviceId) {
   shard.accounts.erase(deviceId);
 }
 
+void AccountCache::clear() {
+  for (Shard& shard : m_shards) {
+    std::lock_guard lock(shard.mutex);
+    ++shard.changes;  // reads on their way must not put back what they read before
+    shard.accounts.clear();
+  }
+}
+
 void AccountCache::keep(Shard& shard, const Account& account) {
   auto made = std::make_shared<const Account>(account);
   auto found = shard.accounts.find(account.deviceId);

@@ -8,6 +8,9 @@
 // row read from the database is offered with the stamp taken before that
 // read, so a reader that raced a write can never put back an older row. It
 // holds at most `capacity` accounts and forgets arbitrary ones beyond that.
+// When other server processes write the same file, SqliteStorage answers a
+// cached row only while it is alone with the file (NodePresence) or once the
+// file has confirmed the row's revision.
 // Thread-safe: accounts are spread over shards with a lock each, and the
 // lock is held only to copy a pointer.
 
@@ -40,6 +43,8 @@ class AccountCache {
   void store(const Account& account);
   // Forgets the device's row (when it proved out of date).
   void forget(const std::string& deviceId);
+  // Forgets every row (when another process may have changed any of them).
+  void clear();
 
  private:
   static constexpr std::size_t kShardCount = 64;

@@ -119,6 +119,9 @@ if id then own = redis.call('hget', p .. 'rows', id) end
 return {1, board(p .. 'overall', p .. 'tv:overall', ARGV[4]),
         board(p .. 'league:' .. ARGV[3], p .. 'tv:league:' .. ARGV[3], ARGV[5]), own})";
 
+// Thrown from a database scan to end it when the server stops.
+struct Quitting {};
+
 std::string memberOf(std::int64_t id) {
   char text[24];
   std::snprintf(text, sizeof text, "%019lld", static_cast<long long>(id));
@@ -139,9 +142,8 @@ void appendField(std::string& out, const std::string& text) {
 // public id, avatar name, avatar and game id, each as "<length>:<bytes>"
 // so that no byte of a name can be taken for a separator.
 std::string payloadOf(const Account& account) {
-  std::string out = std::to_string(account.revision) + ' ' +
-                    std::to_string(account.currentLeague) + ' ' +
-                    std::to_string(account.totalLeaguePoints()) + ' ' +
+  std::string out = std::to_string(account.revision) + ' ' + std::to_string(account.currentLeague) +
+                    ' ' + std::to_string(account.totalLeaguePoints()) + ' ' +
                     std::to_string(account.pointsInLeague(account.currentLeague)) + ' ';
   appendField(out, account.publicId);
   appendField(out, account.avatarName);
@@ -199,8 +201,14 @@ std::int64_t idOf(std::string_view member) {
 }
 
 RankedRow rankedRow(std::int64_t rank, std::int64_t id, const Row& row, bool byLeague) {
-  return {rank,       id,         byLeague ? row.leaguePoints : row.overallPoints,
-          row.league, row.publicId, row.avatarName, row.currentAvatar, row.gameId};
+  return {rank,
+          id,
+          byLeague ? row.leaguePoints : row.overallPoints,
+          row.league,
+          row.publicId,
+          row.avatarName,
+          row.currentAvatar,
+          row.gameId};
 }
 
 // The board's rows as the in-memory ranking serialises them.
@@ -213,10 +221,10 @@ std::shared_ptr<const TopBlock> blockOf(const redisReply* rows, bool byLeague) {
     if (!row) continue;  // a member without its row: never written by this code
     if (!block->json.empty()) block->json += ',';
     std::size_t begin = block->json.size();
-    appendLeaderboardRow(block->json,
-                         rankedRow(static_cast<std::int64_t>(block->rows.size()) + 1, id, *row,
-                                   byLeague),
-                         row->publicId);
+    appendLeaderboardRow(
+        block->json,
+        rankedRow(static_cast<std::int64_t>(block->rows.size()) + 1, id, *row, byLeague),
+        row->publicId);
     block->rows.push_back({id, begin, block->json.size()});
   }
   return block;
@@ -224,9 +232,9 @@ std::shared_ptr<const TopBlock> blockOf(const redisReply* rows, bool byLeague) {
 
 std::string randomToken() {
   std::random_device device;
-  std::uint64_t value = (std::uint64_t{device()} << 32) ^ device() ^
-                        static_cast<std::uint64_t>(
-                            std::chrono::system_clock::now().time_since_epoch().count());
+  std::uint64_t value =
+      (std::uint64_t{device()} << 32) ^ device() ^
+      static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   char text[20];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
   return text;
@@ -244,6 +252,7 @@ RedisRanking::RedisRanking(redis::Client& client, Storage& storage, std::size_t 
       m_behind(std::numeric_limits<std::int64_t>::max()) {}
 
 RedisRanking::~RedisRanking() {
+  m_quitting = true;
   {
     std::lock_guard lock(m_wakeMutex);
     m_stopping = true;
@@ -389,8 +398,8 @@ std::optional<Leaderboards> RedisRanking::read(const Account* own, std::int64_t 
     std::optional<Row> ownRow;
     if (own) ownRow = parsePayload(redis::textOf(reply->element[3]));
     Leaderboards lists;
-    auto fill = [&](const redisReply* board, Cached& cached, const std::string& key,
-                    bool byLeague, LeaderboardList& list) {
+    auto fill = [&](const redisReply* board, Cached& cached, const std::string& key, bool byLeague,
+                    LeaderboardList& list) {
       if (board->type != REDIS_REPLY_ARRAY || board->elements < 3) return false;
       std::string token(redis::textOf(board->element[0]));
       if (token != cached.token || !cached.block) {
@@ -412,10 +421,10 @@ std::optional<Leaderboards> RedisRanking::read(const Account* own, std::int64_t 
     return true;
   });
   if (!answered || notBuilt) {
+    // The requester's row is not owed to Redis: it is in the database, and
+    // the requester's next read applies it again. (Noting its revision
+    // would send a catch-up back to that row's last write, perhaps months.)
     if (m_ready.exchange(false) || notBuilt) wake();
-    // The requester's row may not have reached Redis; the catch-up after
-    // the outage takes it from the database with every other row.
-    if (own && !answered) noteFailure(own->revision);
     return std::nullopt;
   }
   m_ready = true;
@@ -427,6 +436,7 @@ bool RedisRanking::catchUp(std::int64_t revision) {
   bool failed = false;
   try {
     m_storage.forEachAccountSince(revision, [&](const Account& account) {
+      if (m_quitting) throw Quitting();
       if (failed) return;
       batch.push_back(account);
       if (batch.size() >= kPushBatch) {
@@ -434,6 +444,8 @@ bool RedisRanking::catchUp(std::int64_t revision) {
         batch.clear();
       }
     });
+  } catch (const Quitting&) {
+    return false;
   } catch (const std::exception& error) {
     logEvent(LogLevel::warning, "ranking_catch_up_failed", {{"error", error.what()}});
     return false;
@@ -467,10 +479,13 @@ bool RedisRanking::rebuild() {
   };
   try {
     m_storage.forEachAccountSince(0, [&](const Account& account) {
+      if (m_quitting) throw Quitting();
       if (failed) return;
       batch.push_back(account);
       if (batch.size() >= kPushBatch) flush();
     });
+  } catch (const Quitting&) {
+    failed = true;  // the lock expires on its own; the next node to look builds
   } catch (const std::exception& error) {
     logEvent(LogLevel::warning, "ranking_rebuild_failed", {{"error", error.what()}});
     failed = true;
@@ -498,16 +513,16 @@ bool RedisRanking::syncOnce() {
   }
   std::optional<std::string> generation;
   std::int64_t high = 0;
-  bool answered = m_client.run(
-      {{"GET", m_prefix + "ready"}, {"GET", m_prefix + "high"}},
-      [&](std::size_t index, redisReply* reply) {
-        if (!redis::isOk(reply)) return false;
-        std::string_view text = redis::textOf(reply);
-        if (index == 0 && reply->type == REDIS_REPLY_STRING) generation = std::string(text);
-        if (index == 1 && !text.empty())
-          std::from_chars(text.data(), text.data() + text.size(), high);
-        return true;
-      });
+  bool answered = m_client.run({{"GET", m_prefix + "ready"}, {"GET", m_prefix + "high"}},
+                               [&](std::size_t index, redisReply* reply) {
+                                 if (!redis::isOk(reply)) return false;
+                                 std::string_view text = redis::textOf(reply);
+                                 if (index == 0 && reply->type == REDIS_REPLY_STRING)
+                                   generation = std::string(text);
+                                 if (index == 1 && !text.empty())
+                                   std::from_chars(text.data(), text.data() + text.size(), high);
+                                 return true;
+                               });
   if (!answered) return false;
   if (!generation) {
     m_ready = false;

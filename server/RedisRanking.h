@@ -105,6 +105,7 @@ class RedisRanking {
   std::map<std::string, Cached> m_cache;  // by board key
 
   std::atomic<bool> m_ready{false};
+  std::atomic<bool> m_quitting{false};  // ends a build or catch-up early
   // Sync thread only (and start() before it runs): the client's outage
   // count last seen, and whether a catch-up is owed for an outage or the
   // start (rows a node committed and died before pushing).

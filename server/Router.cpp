@@ -228,8 +228,10 @@ void Router::route(const HttpRequest& request, std::string_view peerAddress, Don
       return reply;
     };
     // SQLite reads take microseconds from the page cache; the hop to a
-    // worker and back would cost more than the read.
-    if (!entry.post && m_storage.hasLocalReads()) {
+    // worker and back would cost more than the read. A leaderboard shared
+    // in Redis waits on the network, which an I/O thread must not.
+    const bool waitsOnRedis = route == Route::leaderboard && !m_settings.redisUrl.empty();
+    if (!entry.post && m_storage.hasLocalReads() && !waitsOnRedis) {
       try {
         done(work());
       } catch (const std::exception& error) {

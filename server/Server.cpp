@@ -120,8 +120,14 @@ int Server::run() {
   if (!m_settings.redisUrl.empty()) {
     // Nodes that share rankings may share one SQLite file too (on one
     // machine); the account cache then must not answer for the file.
-    if (auto* sqlite = dynamic_cast<SqliteStorage*>(parts.storage.get()))
-      sqlite->setSharedFile(true);
+    if (auto* sqlite = dynamic_cast<SqliteStorage*>(parts.storage.get())) {
+      try {
+        sqlite->shareFile();
+      } catch (const std::exception& error) {
+        logEvent(LogLevel::error, "storage_open_failed", {{"error", error.what()}});
+        return 1;
+      }
+    }
     // A Redis that is not there yet does not stop the server: it answers
     // from memory and Redis is built or caught up once it answers.
     parts.redis = std::make_unique<redis::Client>(

@@ -111,7 +111,8 @@ SettingsOutcome parseSettings(int argc, const char* const* argv) {
     outcome.action = SettingsOutcome::Action::fail;
     outcome.message = "--sqlite-sync must be full or normal";
   }
-  if (!outcome.settings.redisUrl.empty() && redis::parseUrl(outcome.settings.redisUrl).host.empty()) {
+  if (!outcome.settings.redisUrl.empty() &&
+      redis::parseUrl(outcome.settings.redisUrl).host.empty()) {
     outcome.action = SettingsOutcome::Action::fail;
     outcome.message = "--redis must be redis://host:port[/db]";
   }

@@ -28,7 +28,7 @@ struct Settings {
   std::string sqliteSynchronous = "full";
   int sqliteMemoryStatistics = 0;  // 1 only to measure what SQLite's statistics lock costs
   int rankingRefreshSeconds = 0;   // 0: only this server's own writes update the ranking
-  std::string redisUrl;  // empty: rankings in memory only; redis://host:port[/db]: shared
+  std::string redisUrl;            // empty: rankings in memory only; redis://host:port[/db]: shared
   int redisTimeoutMilliseconds = 200;
   int idempotencyHours = 24;
   std::size_t maxBodyBytes = 64 * 1024;

@@ -97,7 +97,9 @@ class Transaction {
 
 SqliteStorage::SqliteStorage(const std::string& path, const std::string& synchronous,
                              int readConnections, std::size_t cachedAccounts)
-    : m_cache(cachedAccounts), m_writer(std::make_unique<SqliteConnection>(path, synchronous)) {
+    : m_cache(cachedAccounts),
+      m_path(path),
+      m_writer(std::make_unique<SqliteConnection>(path, synchronous)) {
   migrate();
   for (int i = 0; i < readConnections; ++i) {
     m_readers.push_back(std::make_unique<SqliteConnection>(path, synchronous));
@@ -105,6 +107,14 @@ SqliteStorage::SqliteStorage(const std::string& path, const std::string& synchro
 }
 
 SqliteStorage::~SqliteStorage() = default;
+
+void SqliteStorage::shareFile() {
+  try {
+    m_presence = std::make_unique<NodePresence>(m_path + ".nodes");
+  } catch (const std::exception& error) {
+    throw StorageError(error.what());
+  }
+}
 
 void SqliteStorage::migrate() {
   std::lock_guard lock(m_writeMutex);
@@ -147,8 +157,11 @@ void SqliteStorage::releaseReader(std::unique_ptr<SqliteConnection> connection) 
 }
 
 std::optional<Account> SqliteStorage::findAccount(const std::string& deviceId) {
+  // Asked before the cache, so that rows another process may have changed
+  // are dropped before one is found.
+  const bool trusted = !m_presence || m_presence->isAlone([this] { m_cache.clear(); });
   std::shared_ptr<const Account> cached = m_cache.find(deviceId);
-  if (cached && !m_sharedFile) return *cached;
+  if (cached && trusted) return *cached;
   const std::uint64_t stamp = m_cache.stamp(deviceId);
   auto connection = acquireReader();
   std::optional<Account> account;

@@ -18,6 +18,7 @@
 // then. Thread-safe; every call blocks until the database has answered.
 
 #include "server/AccountCache.h"
+#include "server/NodePresence.h"
 #include "server/Storage.h"
 
 #include <atomic>
@@ -51,11 +52,14 @@ class SqliteStorage final : public Storage {
                                    const std::function<void(const Account&)>& visit) override;
   std::int64_t purgeIdempotencyKeys(std::int64_t createdBefore) override;
 
-  // Other processes write the same file (several nodes on one machine):
-  // from then on a cached row is answered only once the file confirms its
-  // revision, so no row older than another node's acknowledged write is
-  // ever answered. Call before serving.
-  void setSharedFile(bool shared) { m_sharedFile = shared; }
+  // Other processes may write the same file (several nodes on one
+  // machine): from then on a cached row is answered only while no other
+  // server process uses the file and none has since the row was cached
+  // (NodePresence, a lock beside the file), or else once the file confirms
+  // its revision; so no row older than another node's acknowledged write is
+  // ever answered. Call before serving; throws StorageError when the lock
+  // file cannot be made.
+  void shareFile();
 
   // Write transactions committed so far (each holds one or more writes).
   std::uint64_t commits() const { return m_commits.load(std::memory_order_relaxed); }
@@ -83,7 +87,8 @@ class SqliteStorage final : public Storage {
   void applyInBatch(PendingWrite& write, Overlay& overlay);
 
   AccountCache m_cache;
-  bool m_sharedFile = false;
+  std::string m_path;
+  std::unique_ptr<NodePresence> m_presence;  // set once the file is shared
   std::mutex m_writeMutex;
   std::unique_ptr<SqliteConnection> m_writer;
   // Writes waiting for the next group commit, and whether one is running.

@@ -182,7 +182,10 @@ redis-cli -p "$redis_port" config resetstat >/dev/null
 for c in $connection_counts; do measure "through Redis, $c connections" "$c" "$server_pid" "$redis_pid"; done
 stop_server
 echo "    Redis memory: $(redis-cli -p "$redis_port" info memory | sed -n 's/^used_memory_human://p' | tr -d '\r')"
-echo "    Redis time per script call: $(redis-cli -p "$redis_port" info commandstats | sed -n 's/^cmdstat_evalsha:.*usec_per_call=\([0-9.]*\).*/\1 us/p' | tr -d '\r')"
+stats="$(redis-cli -p "$redis_port" info commandstats | tr -d '\r')"
+echo "    Redis time per script call: $(echo "$stats" | sed -n 's/^cmdstat_evalsha:.*usec_per_call=\([0-9.]*\).*/\1 us/p')," \
+     "script calls $(echo "$stats" | sed -n 's/^cmdstat_evalsha:calls=\([0-9]*\).*/\1/p')," \
+     "top rows fetched (ZRANGE) $(echo "$stats" | sed -n 's/^cmdstat_zrange:calls=\([0-9]*\).*/\1/p') times"
 
 echo
 printf '%-58s | %9s | %8s | %8s | %9s | %8s | %8s | %5s\n' "figure" "redis" "p99" "CPU/req" "in-memory" "p99" "CPU/req" "ratio"

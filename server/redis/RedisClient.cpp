@@ -26,8 +26,7 @@ void ReplyDeleter::operator()(redisReply* reply) const { freeReplyObject(reply);
 bool isOk(const redisReply* reply) { return reply && reply->type != REDIS_REPLY_ERROR; }
 
 std::string_view textOf(const redisReply* reply) {
-  if (!reply || (reply->type != REDIS_REPLY_STRING && reply->type != REDIS_REPLY_STATUS))
-    return {};
+  if (!reply || (reply->type != REDIS_REPLY_STRING && reply->type != REDIS_REPLY_STATUS)) return {};
   return {reply->str, reply->len};
 }
 
@@ -47,8 +46,8 @@ Address parseUrl(std::string_view url) {
     // redis://:password@host or redis://user:password@host; only the
     // password is used (AUTH with one argument).
     auto colon = credentials.find(':');
-    address.password = std::string(colon == std::string_view::npos ? credentials
-                                                                   : credentials.substr(colon + 1));
+    address.password =
+        std::string(colon == std::string_view::npos ? credentials : credentials.substr(colon + 1));
   }
   if (auto colon = rest.rfind(':'); colon != std::string_view::npos) {
     address.port = toNumber(rest.substr(colon + 1), -1);
@@ -82,9 +81,8 @@ std::unique_ptr<Client::Connection> Client::connect() {
   if (!connection->context || connection->context->err) return nullptr;
   redisSetTimeout(connection->context, timeout);
   if (!m_address.password.empty()) {
-    Reply reply(static_cast<redisReply*>(
-        redisCommand(connection->context, "AUTH %b", m_address.password.data(),
-                     m_address.password.size())));
+    Reply reply(static_cast<redisReply*>(redisCommand(
+        connection->context, "AUTH %b", m_address.password.data(), m_address.password.size())));
     if (!isOk(reply.get())) return nullptr;
   }
   if (m_address.database != 0) {

@@ -8,6 +8,7 @@
 // binary; the tests skip when VERBORA_TEST_PG_URL or VERBORA_TEST_REDIS_URL
 // is unset, as the other integration tests do.
 
+#include "tests/server/RedisTestServer.h"
 #include "tests/server/TestSupport.h"
 
 #include "server/Settings.h"
@@ -40,97 +41,32 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kSettleLimit = std::chrono::seconds(30);
 
-int unusedPort() {
-  int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  ::close(descriptor);
-  return port;
-}
-
-std::string findProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "/usr/bin:/usr/sbin";
-  for (std::size_t from = 0; from <= folders.size();) {
-    std::size_t to = folders.find(':', from);
-    if (to == std::string::npos) to = folders.size();
-    std::filesystem::path candidate = std::filesystem::path(folders.substr(from, to - from)) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    from = to + 1;
-  }
-  return {};
-}
-
-// A redis-server of this test's own on a free loopback port, without
-// persistence: a kill loses everything, as a flush does.
-class RedisServer {
- public:
-  RedisServer() : m_binary(findProgram("redis-server")), m_port(unusedPort()) {}
-  ~RedisServer() { stop(); }
-
-  bool start() {
-    if (m_binary.empty()) return false;
-    if (!m_child.start({m_binary, "--port", std::to_string(m_port), "--bind", "127.0.0.1",
-                        "--save", "", "--appendonly", "no"},
-                       testsupport::Redirect::discard(), testsupport::Redirect::discard()))
-      return false;
-    auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-      if (command({"PING"}) == "PONG") return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  void stop() {
-    resume();
-    m_child.kill();
-  }
-  void pause() {
-    if (m_child.isRunning() && !m_paused) ::kill(m_child.pid(), SIGSTOP);
-    m_paused = true;
-  }
-  void resume() {
-    if (m_child.isRunning() && m_paused) ::kill(m_child.pid(), SIGCONT);
-    m_paused = false;
-  }
-  std::string url() const { return "redis://127.0.0.1:" + std::to_string(m_port); }
-  const std::string& binary() const { return m_binary; }
-
-  // One command's reply as text (integers in decimal); empty on failure.
-  std::string command(const std::vector<std::string>& arguments) {
-    redis::Client client(url(), {1000, 1});
-    std::string text;
-    client.run({arguments}, [&](std::size_t, redisReply* reply) {
-      if (reply->type == REDIS_REPLY_INTEGER) text = std::to_string(reply->integer);
-      else text = std::string(redis::textOf(reply));
-      return true;
-    });
-    return text;
-  }
-
- private:
-  std::string m_binary;
-  int m_port;
-  bool m_paused = false;
-  testsupport::ChildProcess m_child;
-};
-
 std::string newPlayer(const std::string& device, const std::string& name) {
-  json record = {{"id", ""},          {"date", ""},         {"game_id", "ntoft_vb_1"},
-                 {"device_id", device}, {"cust_id", "nimbletoft"}, {"game_title", "Verbora"},
-                 {"current_league", "1"}, {"league_1", "0"}, {"league_2", "0"},
-                 {"league_3", "0"},     {"league_4", "0"},    {"total_stars", "1000"},
-                 {"league_level", "1"}, {"sticker_ids", ""},  {"avatar_name", name},
-                 {"current_avatar", "avatar_1"}, {"avatar_ids", "avatar_1"},
-                 {"created_at", ""},    {"updated_at", ""},   {"bombs", "2"},
-                 {"rockets", "2"},      {"hints", "2"},       {"diamonds", "1"},
-                 {"wins", "0"},         {"losses", "0"}};
+  json record = {{"id", ""},
+                 {"date", ""},
+                 {"game_id", "ntoft_vb_1"},
+                 {"device_id", device},
+                 {"cust_id", "nimbletoft"},
+                 {"game_title", "Verbora"},
+                 {"current_league", "1"},
+                 {"league_1", "0"},
+                 {"league_2", "0"},
+                 {"league_3", "0"},
+                 {"league_4", "0"},
+                 {"total_stars", "1000"},
+                 {"league_level", "1"},
+                 {"sticker_ids", ""},
+                 {"avatar_name", name},
+                 {"current_avatar", "avatar_1"},
+                 {"avatar_ids", "avatar_1"},
+                 {"created_at", ""},
+                 {"updated_at", ""},
+                 {"bombs", "2"},
+                 {"rockets", "2"},
+                 {"hints", "2"},
+                 {"diamonds", "1"},
+                 {"wins", "0"},
+                 {"losses", "0"}};
   return record.dump();
 }
 
@@ -160,10 +96,9 @@ class SharedNodesTest : public ::testing::Test {
     std::vector<std::string> database = {"--data", m_folder.path() + "/data"};
     if (m_database) database = {"--db", m_database->url(), "--data", m_folder.path() + "/" + name};
     std::vector<std::string> arguments = database;
-    arguments.insert(arguments.end(), {"--content",
-                                       m_folder.path() + "/content", "--leaderboard-limit", "4",
-                                       "--registrations-per-minute", "0", "--writes-per-second",
-                                       "0", "--db-pool", "4"});
+    arguments.insert(arguments.end(), {"--content", m_folder.path() + "/content",
+                                       "--leaderboard-limit", "4", "--registrations-per-minute",
+                                       "0", "--writes-per-second", "0", "--db-pool", "4"});
     if (withRedis) arguments.insert(arguments.end(), {"--redis", m_redis.url()});
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     Node node;
@@ -190,8 +125,9 @@ class SharedNodesTest : public ::testing::Test {
     return response.status == 200 ? json::parse(response.body)["data"] : json();
   }
   static std::string leaderboardText(Node& node, const std::string& device, int league = 1) {
-    HttpResponse response = node.http->get("/getleaderboarddata.php?game_id=ntoft_vb_1&device_id=" +
-                                           device + "&current_league=" + std::to_string(league));
+    HttpResponse response =
+        node.http->get("/getleaderboarddata.php?game_id=ntoft_vb_1&device_id=" + device +
+                       "&current_league=" + std::to_string(league));
     EXPECT_EQ(response.status, 200) << response.body;
     return response.body;
   }
@@ -253,6 +189,17 @@ TEST_F(SharedNodesTest, NodesOnOneSqliteFileNeverAnswerAnOlderAccount) {
     EXPECT_EQ(ownOverall(reader, device).second, std::to_string(points[who])) << round;
     EXPECT_EQ(leaderboardText(reader, device), leaderboardText(writer, device)) << round;
   }
+  // A node that came, wrote and went: the one left alone must not go back
+  // to answering the rows it cached before.
+  b.http.reset();
+  b.process.reset();
+  account(a, "sq1");
+  Node c = startNode("c");
+  ASSERT_TRUE(c.http);
+  ASSERT_EQ(addPoints(c, "sq1", 1000), 200);
+  c.http.reset();
+  c.process.reset();
+  EXPECT_EQ(account(a, "sq1")["league_1"], std::to_string(points[1] + 1000));
 }
 
 TEST_F(SharedRankingTest, WriteThroughOneNodeIsReadAtOnceThroughTheOther) {
@@ -335,13 +282,16 @@ TEST_F(SharedRankingTest, FlushedRedisIsRebuiltFromTheDatabaseWithWritesMadeMean
   ASSERT_EQ(addPoints(a, "fl0", 100), 200);
   EXPECT_EQ(ownOverall(b, "fl0").second, "110") << "the requester's own row, fresh at once";
 
-  EXPECT_TRUE(eventually([&] { return m_redis.command({"ZCARD", "verbora:rank:overall"}) == "6"; }))
-      << "Redis was not rebuilt";
+  EXPECT_TRUE(eventually([&] {
+    return m_redis.command({"ZCARD", "verbora:rank:overall"}) == "6";
+  })) << "Redis was not rebuilt";
   EXPECT_TRUE(eventually([&] {
     json board = leaderboard(b, "fl3");
     return !board.is_null() && board["all_league_data"][0]["total_league_points"] == "110" &&
            leaderboardText(a, "fl3") == leaderboardText(b, "fl3");
-  })) << leaderboardText(a, "fl3") << "\n" << leaderboardText(b, "fl3");
+  })) << leaderboardText(a, "fl3")
+      << "\n"
+      << leaderboardText(b, "fl3");
   EXPECT_FALSE(m_redis.command({"GET", "verbora:rank:ready"}).empty());
 }
 
@@ -397,7 +347,9 @@ TEST_P(SharedRankingOutageTest, ServersKeepAnsweringAndLoseNoWrite) {
     return board["all_league_data"][0]["total_league_points"] == std::to_string(total[3]) &&
            leaderboardText(a, "nobody") == leaderboardText(b, "nobody") &&
            m_redis.command({"ZCARD", "verbora:rank:overall"}) == "4";
-  })) << leaderboardText(a, "nobody") << "\n" << leaderboardText(b, "nobody");
+  })) << leaderboardText(a, "nobody")
+      << "\n"
+      << leaderboardText(b, "nobody");
   // And it is Redis that answers again: a write through one node moves the
   // other node's leaderboard without any refresh of its memory.
   ASSERT_EQ(addPoints(a, "out0", 1000), 200);
@@ -415,9 +367,12 @@ TEST(SharedRankingSettings, RedisUrlIsCheckedAtStart) {
     const char* url;
     bool accepted;
   };
-  const Case cases[] = {{"redis://127.0.0.1:6379", true},   {"redis://localhost", true},
-                        {"redis://:secret@10.0.0.2:7000/3", true}, {"http://127.0.0.1:6379", false},
-                        {"redis://127.0.0.1:0", false},     {"redis://127.0.0.1:6379/x", false},
+  const Case cases[] = {{"redis://127.0.0.1:6379", true},
+                        {"redis://localhost", true},
+                        {"redis://:secret@10.0.0.2:7000/3", true},
+                        {"http://127.0.0.1:6379", false},
+                        {"redis://127.0.0.1:0", false},
+                        {"redis://127.0.0.1:6379/x", false},
                         {"redis://", false}};
   for (const Case& c : cases) {
     const char* argv[] = {"verbora-server", "--redis", c.url};
