@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# The cluster beside its peers, in one run, through the balancer that
+# `./verbora cluster up` ships (scripts/cluster-haproxy.cfg):
+#   account read   two verbora-server nodes behind HAProxy against one node
+#                  behind the same HAProxy (what adding a node buys)
+#   coin add       a fresh Idempotency-Key per request (as the game sends it)
+#                  through HAProxy to two nodes, against bare_coin_loop (per add
+#                  one transaction of INSERT INTO idempotency_keys and UPDATE
+#                  accounts) with the same total of database connections
+# Both nodes and the bare loop use the PostgreSQL that scripts/start-services
+# runs (a database of their own each), and Redis when the server takes
+# --redis. After the keyed run the stored totals are checked against wrk's
+# count. Short fixed durations; loopback only.
+#
+#   source scripts/start-services
+#   bench/cluster/load.sh [BUILD_DIR]        (default build; ./verbora bench load cluster)
+#   DURATION=5 NODE_THREADS=2 BALANCER_THREADS=4 CONNECTIONS=64 bench/cluster/load.sh
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="${1:-build}"
+bin="$root/$build/bin"
+duration="${DURATION:-5}"
+node_threads="${NODE_THREADS:-2}"
+connections="${CONNECTIONS:-64}"
+wrk_threads="${WRK_THREADS:-4}"
+balancer_threads="${BALANCER_THREADS:-4}"
+devices=64
+wrk_dir="$root/bench/server/wrk"
+
+for tool in verbora-server bare_coin_loop; do
+  [ -x "$bin/$tool" ] || { echo "build $bin/$tool first" >&2; exit 1; }
+done
+command -v wrk >/dev/null || { echo "wrk is needed (scripts/install-deps)" >&2; exit 1; }
+haproxy_bin="$(command -v haproxy || echo /usr/sbin/haproxy)"
+[ -x "$haproxy_bin" ] || { echo "haproxy is needed (scripts/install-deps)" >&2; exit 1; }
+[ -n "${VERBORA_TEST_PG_URL:-}" ] || { echo "source scripts/start-services first (PostgreSQL)" >&2; exit 1; }
+
+needed=$(( 2 * node_threads + balancer_threads + wrk_threads ))
+[ "$needed" -le "$(nproc)" ] || { echo "needs $needed cores (NODE_THREADS, BALANCER_THREADS, WRK_THREADS)" >&2; exit 1; }
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  for side in cluster bare; do
+    psql -q "$VERBORA_TEST_PG_URL" -c "DROP DATABASE IF EXISTS verbora_bench_${side}_$$ WITH (FORCE)" \
+      >/dev/null 2>&1 || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+
+pg_base="${VERBORA_TEST_PG_URL%/*}"
+for side in cluster bare; do
+  psql -q "$VERBORA_TEST_PG_URL" -c "CREATE DATABASE verbora_bench_${side}_$$" >/dev/null
+done
+db="$pg_base/verbora_bench_cluster_$$"
+redis_flags=()
+if [ -n "${VERBORA_TEST_REDIS_URL:-}" ] && "$bin/verbora-server" --help | grep -q -- '--redis '; then
+  redis_flags=(--redis "$VERBORA_TEST_REDIS_URL")
+fi
+
+# cores_of N: the CPU list of node N (1, 2), the balancer (3) and wrk (4),
+# NODE_THREADS cores for each node and the balancer, WRK_THREADS for wrk.
+cores_of() {
+  local first=$(( ($1 - 1) * node_threads )) count="$node_threads"
+  [ "$1" = 3 ] && count="$balancer_threads"
+  [ "$1" = 4 ] && { first=$(( 2 * node_threads + balancer_threads )); count="$wrk_threads"; }
+  echo "$first-$(( first + count - 1 ))"
+}
+
+# start_node N: node N on its own port, half of the keyed run's database
+# connections each; its port in node_port[N].
+declare -A node_port node_pid
+start_node() {
+  local out="$work/node$1.out"
+  # wrk is one address sending far more than any player; the per-address
+  # limits are lifted so the benchmark measures the nodes, not the limiter.
+  # Each node is held to cores of its own (I/O threads and database workers
+  # alike), as it would be to its own machine; one node's figure is then what
+  # one node can do, not what the whole machine can.
+  taskset -c "$(cores_of "$1")" \
+  "$bin/verbora-server" --port 0 --host 127.0.0.1 --threads "$node_threads" --access-log 0 \
+    --data "$work/node$1" --allow-empty-content --db "$db" --db-pool $((connections / 2)) \
+    "${redis_flags[@]}" --trusted-proxies 127.0.0.1 \
+    --registrations-per-minute 0 --writes-per-second 0 >"$out" 2>"$work/node$1.err" &
+  pids+=($!)
+  node_pid[$1]=$!
+  for _ in $(seq 1 300); do
+    grep -q 'listening port=' "$out" 2>/dev/null && break
+    sleep 0.1
+  done
+  node_port[$1]="$(sed -n 's/^listening port=//p' "$out")"
+  [ -n "${node_port[$1]}" ] || { echo "node $1 did not start:"; tail -5 "$work/node$1.err"; exit 1; }
+}
+
+# balancer NODES: HAProxy from the cluster's configuration in front of node 1
+# (NODES=1) or nodes 1 and 2; its address in $entry.
+haproxy_pid=""
+balancer() {
+  [ -n "$haproxy_pid" ] && { kill "$haproxy_pid"; wait "$haproxy_pid" 2>/dev/null || true; }
+  local port
+  port="$(free_port)"
+  sed -e "s/@HTTP_PORT@/$port/; s/@REALTIME_PORT@/$(free_port)/; s|@STATE@|$work|" \
+    -e "s/@SERVER1@/127.0.0.1:${node_port[1]}/; s/@SERVER2@/127.0.0.1:${node_port[2]}/" \
+    -e "s/@REALTIME1@/127.0.0.1:$(free_port)/; s/@REALTIME2@/127.0.0.1:$(free_port)/" \
+    "$root/scripts/cluster-haproxy.cfg" >"$work/haproxy.cfg"
+  [ "$1" = 1 ] && sed -i '/server server2 /d' "$work/haproxy.cfg"
+  # The balancer gets threads of its own, as it would get a machine of its
+  # own; the same count for one node and for two.
+  sed -i "s/^global$/global\n    nbthread $balancer_threads/" "$work/haproxy.cfg"
+  taskset -c "$(cores_of 3)" "$haproxy_bin" -db -f "$work/haproxy.cfg" >"$work/haproxy.log" 2>&1 &
+  haproxy_pid=$!
+  pids+=("$haproxy_pid")
+  entry="http://127.0.0.1:$port"
+  for _ in $(seq 1 100); do
+    curl -fs --max-time 2 -o /dev/null "$entry/healthz" && return 0
+    sleep 0.1
+  done
+  echo "HAProxy did not answer:"; cat "$work/haproxy.log"; exit 1
+}
+
+# CPU ticks (1/100 s) a process has used, all its threads.
+ticks_of() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+
+declare -A rate p99
+# measure KEY URL [wrk args...]: one wrk run; also prints the cores each
+# node and the balancer used meanwhile, which says which side was the limit.
+measure() {
+  local key="$1" out n1 n2 hb
+  shift
+  n1="$(ticks_of "${node_pid[1]}")"; n2="$(ticks_of "${node_pid[2]}")"; hb="$(ticks_of "$haproxy_pid")"
+  out="$(taskset -c "$(cores_of 4)" wrk -t"$wrk_threads" -c"$connections" -d"${duration}s" --latency "$@")"
+  cores="node1 $(awk -v a="$n1" -v b="$(ticks_of "${node_pid[1]}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }')"
+  cores+=" node2 $(awk -v a="$n2" -v b="$(ticks_of "${node_pid[2]}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }')"
+  cores+=" balancer $(awk -v a="$hb" -v b="$(ticks_of "${haproxy_pid:-0}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }')"
+  rate[$key]="$(echo "$out" | awk '/Requests\/sec/ {printf "%d", $2}')"
+  p99[$key]="$(echo "$out" | awk '$1 == "99%" {print $2}')"
+  local errors
+  errors="$(echo "$out" | grep -E 'Non-2xx|Socket errors' || true)"
+  printf '%-40s %9s req/s  p99 %-8s cores: %s %s\n' "$key" "${rate[$key]}" "${p99[$key]}" "$cores" "$errors"
+  last_count="$(echo "$out" | awk '/requests in/ {print $1}')"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+
+echo "cores=$(nproc) node_threads=$node_threads balancer_threads=$balancer_threads connections=$connections wrk_threads=$wrk_threads" \
+  "duration=${duration}s load=$(cut -d' ' -f1 /proc/loadavg)" \
+  "fsync=$(psql -tA "$VERBORA_TEST_PG_URL" -c 'SHOW fsync') redis=${redis_flags[1]:-none}"
+start_node 1
+start_node 2
+for i in $(seq 0 $((devices - 1))); do
+  curl -s -X POST "http://127.0.0.1:${node_port[1]}/updatecoins.php" \
+    -d "{\"device_id\":\"bench-$i\",\"total_stars\":\"1000\"}" >/dev/null
+done
+read_path="/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=bench-7"
+
+measure "account read, one node, direct" "http://127.0.0.1:${node_port[1]}$read_path"
+balancer 1
+measure "account read, one node" "$entry$read_path"
+balancer 2
+measure "account read, two nodes" "$entry$read_path"
+
+measure "keyed coin add, two nodes" "$entry" -s "$wrk_dir/coins_keyed.lua" -- "$devices"
+answered="$last_count"
+applied="$(psql -tA "$db" -c "SELECT SUM(total_stars - 1000) FROM accounts WHERE device_id LIKE 'bench-%'")"
+echo "    applied=$applied answered=$answered difference=$((applied - answered)) (0..$connections expected)"
+
+# The nodes' pools go first: the bare loop needs as many connections again.
+for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+wait 2>/dev/null || true
+pids=()
+bare="$("$bin/bare_coin_loop" --pg "$pg_base/verbora_bench_bare_$$" --connections "$connections" --seconds "$duration")"
+echo "    $bare"
+rate[bare]="$(echo "$bare" | sed -n 's/.*adds_per_s=\([0-9]*\).*/\1/p')"
+
+echo
+echo "| figure | cluster | peer | ratio |"
+echo "|---|---|---|---|"
+echo "| account read through HAProxy, two nodes vs one | ${rate[account read, two nodes]} req/s, p99 ${p99[account read, two nodes]} | one node ${rate[account read, one node]} req/s, p99 ${p99[account read, one node]} | $(ratio "${rate[account read, two nodes]}" "${rate[account read, one node]}") |"
+echo "| keyed coin add through HAProxy, two nodes vs bare loop ($connections connections) | ${rate[keyed coin add, two nodes]} req/s, p99 ${p99[keyed coin add, two nodes]} | bare loop ${rate[bare]} adds/s | $(ratio "${rate[keyed coin add, two nodes]}" "${rate[bare]}") |"
