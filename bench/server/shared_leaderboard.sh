@@ -177,7 +177,7 @@ for c in $connection_counts; do measure "in-memory ranking, $c connections" "$c"
 stop_server
 
 start_server --redis "redis://127.0.0.1:$redis_port"
-grep -o 'event=ranking_rebuilt players=[0-9]* ms=[0-9]*' "$work/server.err" | sed 's/^/    Redis built from the database: /' || true
+grep -o 'msg=ranking_rebuilt players=[0-9]* ms=[0-9]*' "$work/server.err" | sed 's/^/    Redis built from the database: /' || true
 redis-cli -p "$redis_port" config resetstat >/dev/null
 for c in $connection_counts; do measure "through Redis, $c connections" "$c" "$server_pid" "$redis_pid"; done
 stop_server
