@@ -283,9 +283,7 @@ void Session::close(std::string reason, CloseCode code) {
               if (self->m_closing || self->m_dropped) return;
               // Before the handshake there is no WebSocket to close politely.
               if (!self->m_open) return self->drop("closed before handshake");
-              // What was sent before the close goes out before it.
               self->stopDirect();
-              self->takeInbox();
               self->m_closing = true;
               self->m_closeReason = std::move(reason);
               self->m_closeCode = code;
@@ -294,7 +292,10 @@ void Session::close(std::string reason, CloseCode code) {
 }
 
 void Session::enqueue(Outgoing item) {
-  if (m_dropped || m_closing) return;
+  if (m_dropped) return;
+  // Once closing, nothing new; but the rest of a frame another thread
+  // began must go out, or the close frame would land inside it.
+  if (m_closing && item.sent == 0) return;
   if (item.replay) {
     if (item.replay->empty()) return;
   } else {
