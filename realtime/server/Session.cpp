@@ -199,7 +199,7 @@ void Session::flush() {
     Outgoing& front = m_inbox.front();
     std::size_t sent = writeDirect(*front.frame);
     if (sent == frameHeader(front.frame->size()).size() + front.frame->size()) {
-      m_inbox.pop_front();
+      m_inbox.erase(m_inbox.begin());
       continue;
     }
     front.sent = sent;
@@ -260,7 +260,7 @@ void Session::drainInbox() {
 }
 
 void Session::takeInbox() {
-  std::deque<Outgoing> items;
+  std::vector<Outgoing> items;
   {
     std::lock_guard lock(m_inboxMutex);
     items.swap(m_inbox);

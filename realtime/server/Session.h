@@ -36,15 +36,16 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/stream.hpp>
+#include <boost/container/deque.hpp>
 #include <boost/container/static_vector.hpp>
 
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace verbora::realtime {
 
@@ -203,8 +204,11 @@ class Session : public std::enable_shared_from_this<Session> {
   // are moved to the outbound queue on the session's thread. Posting each
   // frame on its own would not keep that order: Asio runs a post made from
   // the session's own thread after posts made meanwhile from other threads.
+  // Both queues take no memory until used (Boost's deque allocates on the
+  // first push, the standard one on construction): most connections are
+  // idle, and with direct writes their frames rarely wait at all.
   std::mutex m_inboxMutex;
-  std::deque<Outgoing> m_inbox;
+  std::vector<Outgoing> m_inbox;  // rarely more than a frame or two
   bool m_drainPosted = false;
   // The socket is open and idle, nothing waits in the inbox or the queue:
   // send() may write to it from any thread. Under the inbox lock.
@@ -215,7 +219,7 @@ class Session : public std::enable_shared_from_this<Session> {
   SessionContext& m_context;
   boost::beast::flat_buffer m_buffer;
   boost::asio::steady_timer m_helloTimer;
-  std::deque<Outgoing> m_outbound;
+  boost::container::deque<Outgoing> m_outbound;
   std::size_t m_outboundFrames = 0;  // live frames only; replays are bounded by the cache
   std::size_t m_outboundBytes = 0;
   // The frames the socket is writing, their headers and the gathered
