@@ -208,6 +208,12 @@ void Session::flush() {
   }
 }
 
+void Session::post(SharedFrame frame) {
+  std::lock_guard lock(m_inboxMutex);
+  m_inbox.push_back(Outgoing{std::move(frame), nullptr, 0, 0});
+  postDrain();
+}
+
 void Session::postDrain() {
   if (m_drainPosted) return;
   m_drainPosted = true;

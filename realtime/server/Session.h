@@ -110,6 +110,10 @@ class Session : public std::enable_shared_from_this<Session> {
   // Writes what was queued, in order, if the socket is idle; otherwise the
   // session's thread writes it. Any thread.
   void flush();
+  // Queues a frame for the session's own thread to write: for a sender
+  // with many peers at once (the lobby's announcements to every follower),
+  // so that one thread does not make all the writes. Any thread.
+  void post(SharedFrame frame);
 
   // Queues a room's cached calls, in order, after what is queued already.
   // Any thread. They are written as the socket drains and do not count
