@@ -346,8 +346,7 @@ void BM_RelayBesideBaseline(benchmark::State& state) {
     std::sort(all.begin(), all.end());
     std::sort(lags.begin(), lags.end());
     auto quantile = [](const std::vector<std::int64_t>& sorted, double q) {
-      return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * sorted.size()))] /
-             1e3;
+      return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * sorted.size()))] / 1e3;
     };
     auto at = [&](double q) { return quantile(all, q); };
     state.counters["connections"] = connections;

@@ -423,7 +423,8 @@ void Session::writeNext() {
   for (std::size_t i = 0; i < m_headers.size(); ++i) {
     const FrameHeader& head = m_headers[i];
     std::size_t from = i == 0 ? skip : 0;
-    if (from < head.size()) m_buffers.push_back(net::buffer(head.data() + from, head.size() - from));
+    if (from < head.size())
+      m_buffers.push_back(net::buffer(head.data() + from, head.size() - from));
     if (i >= m_inFlight.size()) continue;  // the ping has no text
     const std::string& text = *m_inFlight[i];
     std::size_t textFrom = from > head.size() ? from - head.size() : 0;

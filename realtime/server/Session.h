@@ -16,10 +16,10 @@
 // as one gathered write of raw frames, bypassing Beast's one-message
 // writes; Beast then must not write on its own, so the keep-alive pings and
 // the idle time-out are the session's, and a peer that pings (Beast answers
-// it) is written to through Beast one frame at a time, on its own thread. The queue is bounded in frames and bytes: a
-// peer past the bounds that does not read is dropped rather than buffered
-// without end, while a peer that reads is kept even when the server has
-// fallen behind. A room's cached calls enter the queue as one
+// it) is written to through Beast one frame at a time, on its own thread.
+// The queue is bounded in frames and bytes: a peer past the bounds that
+// does not read is dropped rather than buffered without end, while a peer
+// that reads is kept even when the server has fallen behind. A room's cached calls enter the queue as one
 // snapshot that is written as the socket drains, outside those bounds (the
 // cache is bounded on its own). Incoming frames are bounded in size and
 // rate-limited with a token bucket; room create and join attempts have a

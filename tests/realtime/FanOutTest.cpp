@@ -99,7 +99,8 @@ TEST(FanOutTest, APeerThatPausesReadingGetsEveryLargeFrameWhole) {
     }
     return false;
   };
-  socket.write(net::buffer(std::string(R"({"type":"hello","version":1,"user_id":"u","nickname":"Pat"})")));
+  socket.write(
+      net::buffer(std::string(R"({"type":"hello","version":1,"user_id":"u","nickname":"Pat"})")));
   socket.write(net::buffer(std::string(R"({"type":"create_room","name":"828282"})")));
   ASSERT_TRUE(readUntil("joined"));
   socket.write(net::buffer(std::string(R"({"type":"instantiate","prefab":"Player"})")));
