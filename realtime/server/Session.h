@@ -3,7 +3,7 @@
 //
 // A session lives on the I/O thread whose io_context accepted it; all its
 // own state is touched only there. Other threads (rooms, the lobby) reach it
-// only through send() and close(), which post to that thread. It is kept
+// only through send(), queue()/flush(), post() and close(). It is kept
 // alive by its pending handlers; when the last one finishes it leaves its
 // room and the room list in its destructor.
 //
@@ -19,11 +19,12 @@
 // it) is written to through Beast one frame at a time, on its own thread.
 // The queue is bounded in frames and bytes: a peer past the bounds that
 // does not read is dropped rather than buffered without end, while a peer
-// that reads is kept even when the server has fallen behind. A room's cached calls enter the queue as one
-// snapshot that is written as the socket drains, outside those bounds (the
-// cache is bounded on its own). Incoming frames are bounded in size and
-// rate-limited with a token bucket; room create and join attempts have a
-// bucket of their own and share one per network address.
+// that reads is kept even when the server has fallen behind. A room's
+// cached calls enter the queue as one snapshot that is written as the
+// socket drains, outside those bounds (the cache is bounded on its own).
+// Incoming frames are bounded in size and rate-limited with a token
+// bucket; room create and join attempts have a bucket of their own and
+// share one per network address.
 
 #include "realtime/protocol/Codec.h"
 #include "realtime/server/JoinLimiter.h"
