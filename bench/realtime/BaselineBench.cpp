@@ -11,6 +11,12 @@
 // reaches the four players of its room, sender included, and each arrival
 // is one delivery with its latency on one clock. The servers run as child
 // processes with 4 I/O threads; their CPU time comes from /proc.
+//
+// So that the client is not the limit, it has 8 threads by default
+// (VERBORA_BENCH_CLIENT_THREADS sets another count) and reports its own CPU
+// (client_cpu_cores) and how late its timers fire (send_lag_p99_us: a
+// client that cannot keep up sends late). bench/realtime/load.sh can pin
+// the client and the server to separate cores.
 
 #include <utility>  // before Asio: its coroutine header needs std::exchange
 
@@ -23,12 +29,14 @@
 #include <boost/beast/websocket.hpp>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -46,8 +54,24 @@ namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kClientThreads = 4;
 constexpr int kPlayersPerRoom = 4;
+
+int clientThreads() {
+  static const int threads = [] {
+    const char* asked = std::getenv("VERBORA_BENCH_CLIENT_THREADS");
+    int count = asked ? std::atoi(asked) : 0;
+    return count > 0 ? count : 8;
+  }();
+  return threads;
+}
+
+// CPU seconds this process (the load client) has used so far.
+double clientCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 std::int64_t nowNanoseconds() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
@@ -80,6 +104,7 @@ struct Run {
 // What one client thread measured.
 struct ThreadStats {
   std::vector<std::int64_t> latencies;
+  std::vector<std::int64_t> sendLags;  // how late each call left its timer
   std::int64_t sent = 0;
 };
 
@@ -134,6 +159,10 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
     m_timer.expires_at(m_next);
     m_timer.async_wait([self = shared_from_this()](beast::error_code error) {
       if (error || self->m_run.stop) return;
+      if (self->m_run.measuring)
+        self->m_stats.sendLags.push_back(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - self->m_next)
+                .count());
       self->send(R"({"type":"rpc","view_id":)" + std::to_string(self->m_view) +
                  R"(,"method":"playerProgress","arg":")" + std::to_string(nowNanoseconds()) +
                  R"("})");
@@ -205,8 +234,8 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
 // Client threads, each running one io_context, and the clients on them.
 class LoadClients {
  public:
-  explicit LoadClients(Run& run) : m_run(run), m_stats(kClientThreads) {
-    for (int i = 0; i < kClientThreads; ++i) {
+  explicit LoadClients(Run& run) : m_run(run), m_stats(clientThreads()) {
+    for (int i = 0; i < clientThreads(); ++i) {
       m_contexts.push_back(std::make_unique<net::io_context>(1));
       m_guards.push_back(net::make_work_guard(*m_contexts.back()));
     }
@@ -221,7 +250,7 @@ class LoadClients {
   // Adds `count` clients, spread over the threads, and connects them.
   void connect(int count, int port) {
     for (int i = 0; i < count; ++i) {
-      int thread = i % kClientThreads;
+      int thread = i % clientThreads();
       auto client = std::make_shared<LoadClient>(*m_contexts[thread], m_run, m_stats[thread]);
       m_clients.push_back(client);
       net::post(*m_contexts[thread], [client, port] { client->connect(port); });
@@ -232,7 +261,7 @@ class LoadClients {
   void each(Action action) {
     for (std::size_t i = 0; i < m_clients.size(); ++i) {
       auto client = m_clients[i];
-      net::post(*m_contexts[i % kClientThreads], [client, action, i] { action(*client, i); });
+      net::post(*m_contexts[i % clientThreads()], [client, action, i] { action(*client, i); });
     }
   }
   std::vector<ThreadStats>& stats() { return m_stats; }
@@ -295,26 +324,31 @@ void BM_RelayBesideBaseline(benchmark::State& state) {
     });
     std::this_thread::sleep_for(std::chrono::seconds(1));  // warm-up
     double cpuBefore = process.cpuSeconds();
+    double clientCpuBefore = clientCpuSeconds();
     run.measuring = true;
     auto begin = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(5));
     run.measuring = false;
     double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     double cpu = process.cpuSeconds() - cpuBefore;
+    double clientCpu = clientCpuSeconds() - clientCpuBefore;
     run.stop = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-    std::vector<std::int64_t> all;
+    std::vector<std::int64_t> all, lags;
     std::int64_t sent = 0;
     for (ThreadStats& each : clients.stats()) {
       all.insert(all.end(), each.latencies.begin(), each.latencies.end());
+      lags.insert(lags.end(), each.sendLags.begin(), each.sendLags.end());
       sent += each.sent;
     }
-    if (all.empty()) return state.SkipWithError("nothing delivered");
+    if (all.empty() || lags.empty()) return state.SkipWithError("nothing delivered");
     std::sort(all.begin(), all.end());
-    auto at = [&](double q) {
-      return all[std::min(all.size() - 1, static_cast<std::size_t>(q * all.size()))] / 1e3;
+    std::sort(lags.begin(), lags.end());
+    auto quantile = [](const std::vector<std::int64_t>& sorted, double q) {
+      return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * sorted.size()))] / 1e3;
     };
+    auto at = [&](double q) { return quantile(all, q); };
     state.counters["connections"] = connections;
     state.counters["calls_per_s"] = sent / seconds;
     state.counters["deliveries_per_s"] = all.size() / seconds;
@@ -322,6 +356,8 @@ void BM_RelayBesideBaseline(benchmark::State& state) {
     state.counters["p99_us"] = at(0.99);
     state.counters["server_cpu_cores"] = cpu / seconds;
     state.counters["deliveries_per_cpu_s"] = cpu > 0 ? all.size() / cpu : 0;
+    state.counters["client_cpu_cores"] = clientCpu / seconds;
+    state.counters["send_lag_p99_us"] = quantile(lags, 0.99);
     state.counters["failed"] = run.failed.load();
   }
 }
@@ -334,7 +370,14 @@ BENCHMARK(BM_RelayBesideBaseline)
     ->Args({1, 1000, 20})
     ->Args({0, 1000, 40})
     ->Args({1, 1000, 40})
-    // Fan-out at 2,500 rooms of four, 1 call per player per second.
+    // Fan-out at 100, 1,000 and 2,500 rooms of four, 1 call per player
+    // per second: how the cost grows with the rooms, from a nearly idle
+    // server (the client's and loopback's own latency) to 10,000
+    // connections.
+    ->Args({0, 400, 1})
+    ->Args({1, 400, 1})
+    ->Args({0, 4000, 1})
+    ->Args({1, 4000, 1})
     ->Args({0, 10000, 1})
     ->Args({1, 10000, 1})
     ->Iterations(1)

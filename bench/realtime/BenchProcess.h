@@ -2,9 +2,13 @@
 // A server program started beside the realtime benchmarks: run from the
 // folder of the benchmark binary, its "listening port=N" line read from its
 // stdout, stopped with SIGTERM when this goes. Its resident memory and CPU
-// time are read from /proc. Main thread of the benchmark only.
+// time are read from /proc. When VERBORA_BENCH_SERVER_CPUS names cores
+// ("0-3" or "0,2,4-5") the server runs on those alone, so that it and the
+// load client (pinned with taskset) do not take each other's cores. Main
+// thread of the benchmark only.
 
 #include <poll.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +34,7 @@ class BenchProcess {
     if (pipe(output) != 0) return;
     m_pid = fork();
     if (m_pid == 0) {
+      if (const char* cpus = std::getenv("VERBORA_BENCH_SERVER_CPUS")) pinTo(cpus);
       dup2(output[1], STDOUT_FILENO);
       ::close(output[0]);
       ::close(output[1]);
@@ -90,6 +95,24 @@ class BenchProcess {
   }
 
  private:
+  // Restricts this process to the cores in `list` ("0-3,6"); a list that
+  // names no core leaves it as it is.
+  static void pinTo(const char* list) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::istringstream parts(list);
+    std::string part;
+    while (std::getline(parts, part, ',')) {
+      int first = 0, last = 0;
+      char dash = 0;
+      std::istringstream range(part);
+      if (!(range >> first)) continue;
+      last = (range >> dash >> last && dash == '-') ? last : first;
+      for (int cpu = first; cpu <= last && cpu < CPU_SETSIZE; ++cpu) CPU_SET(cpu, &set);
+    }
+    if (CPU_COUNT(&set) > 0) sched_setaffinity(0, sizeof set, &set);
+  }
+
   pid_t m_pid = -1;
   int m_port = 0;
 };

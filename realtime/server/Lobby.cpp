@@ -72,9 +72,11 @@ void Lobby::announce(const RoomEntry& entry, std::vector<std::shared_ptr<Session
   RoomList change;
   change.rooms.push_back(entry);
   auto frame = std::make_shared<const std::string>(encode(change));
+  // Each follower's own thread writes it: a lobby may have thousands, and
+  // writing to all of them here would hold the lobby's lock meanwhile.
   for (const auto& [key, follower] : m_followers) {
     if (auto session = follower.lock()) {
-      session->send(frame);
+      session->post(frame);
       holders.push_back(std::move(session));
     }
   }

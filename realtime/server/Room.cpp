@@ -16,6 +16,18 @@ SharedFrame makeFrame(const T& message) {
 
 }  // namespace
 
+Room::Holders::~Holders() {
+  for (const std::shared_ptr<Session>& session : m_sessions) session->flush();
+}
+
+void Room::Holders::add(std::shared_ptr<Session> session) {
+  // A member sent several frames is flushed once; they are few, so a scan.
+  for (const std::shared_ptr<Session>& held : m_sessions) {
+    if (held == session) return;
+  }
+  m_sessions.push_back(std::move(session));
+}
+
 Room::Room(RoomCode code, RoomOptions options, RoomLimits limits)
     : m_code(code), m_options(options), m_limits(limits) {}
 
@@ -38,7 +50,8 @@ Room::JoinStatus Room::join(const std::shared_ptr<Session>& session, const std::
   joined.max_players = m_options.max_players;
   for (const Member& each : m_members) joined.players.push_back({each.actor, each.nickname});
   for (const auto& [viewId, object] : m_objects) joined.objects.push_back(object);
-  session->send(makeFrame(joined));
+  session->queue(makeFrame(joined));
+  holders.add(session);
   if (!m_cache.empty()) {
     // One snapshot of shared frames rather than a frame each: the joiner's
     // session feeds it to the socket as writes complete, so a full cache is
@@ -53,8 +66,8 @@ Room::JoinStatus Room::join(const std::shared_ptr<Session>& session, const std::
   for (const Member& each : m_members) {
     if (each.actor == member.actor) continue;
     if (auto other = each.session.lock()) {
-      other->send(entered);
-      holders.push_back(std::move(other));
+      other->queue(entered);
+      holders.add(std::move(other));
     }
   }
   return JoinStatus::joined;
@@ -169,8 +182,8 @@ bool Room::isEmpty() const {
 void Room::broadcast(const SharedFrame& frame, Holders& holders) {
   for (const Member& member : m_members) {
     if (auto session = member.session.lock()) {
-      session->send(frame);
-      holders.push_back(std::move(session));
+      session->queue(frame);
+      holders.add(std::move(session));
     }
   }
 }

@@ -3,9 +3,10 @@
 // the remote calls that late joiners need (those sent with `cache` set).
 //
 // Rooms are shared by the sessions in them, which run on different I/O
-// threads, so every public function takes the room's lock. Sending to a
-// member only queues the frame on that member's own thread; doing it under
-// the lock is what gives every member the same order of events. The lobby
+// threads, so every public function takes the room's lock. Under the lock a
+// frame is only queued for each member, which is what gives every member
+// the same order of events; the writes happen after the lock is released,
+// by the calling thread when a member's socket is idle (see Session). The lobby
 // owns the rooms; a room that has been left by its last player is closed
 // for good and the lobby drops it.
 
@@ -86,11 +87,22 @@ class Room {
     SharedFrame frame;
   };
 
-  // Members whose session was locked for sending; declared before the lock
-  // in each function so that, should one of them hold the last reference,
-  // the session is destroyed (and leaves this room) after the lock is
-  // released, not under it.
-  using Holders = std::vector<std::shared_ptr<Session>>;
+  // Members whose session was locked for sending. Declared before the lock
+  // in each function, so that when it goes, after the lock is released,
+  // each is flushed (what was queued for it under the lock is written) and
+  // then let go: should one of them hold the last reference, the session
+  // is destroyed (and leaves this room) after the lock, not under it.
+  class Holders {
+   public:
+    Holders() = default;
+    Holders(const Holders&) = delete;
+    Holders& operator=(const Holders&) = delete;
+    ~Holders();
+    void add(std::shared_ptr<Session> session);
+
+   private:
+    std::vector<std::shared_ptr<Session>> m_sessions;
+  };
   void broadcast(const SharedFrame& frame, Holders& holders);
   Member* findMember(int actor);
   int objectCount(int actor) const;

@@ -13,6 +13,8 @@
 
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 
 namespace verbora::realtime {
 
@@ -98,10 +100,15 @@ void Session::start() {
   m_socket.control_callback([this](websocket::frame_type kind, beast::string_view) {
     m_lastHeard = std::chrono::steady_clock::now();
     // Beast answers a ping with a pong of its own; from then on frames go
-    // through Beast one by one, so that its pong is never written into the
-    // middle of a batch.
-    if (kind == websocket::frame_type::ping) m_peerPings = true;
+    // through Beast one by one, on this thread, so that its pong is never
+    // written into the middle of a batch or beside another thread's write.
+    if (kind == websocket::frame_type::ping) {
+      stopDirect();
+      m_peerPings = true;
+    }
   });
+  m_socket.next_layer().onBeforeClose([this] { stopDirect(); });
+  m_descriptor = beast::get_lowest_layer(m_socket).socket().native_handle();
   m_socket.read_message_max(m_context.settings.maxFrameBytes);
   m_socket.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
     response.set(beast::http::field::server, "verbora-realtime");
@@ -168,33 +175,103 @@ bool Session::takeToken() {
 }
 
 void Session::send(SharedFrame frame) {
-  bool post = false;
-  {
-    std::lock_guard lock(m_inboxMutex);
-    m_inbox.push_back(Outgoing{std::move(frame), nullptr, 0});
-    post = !m_drainPosted;
-    m_drainPosted = true;
+  queue(std::move(frame));
+  flush();
+}
+
+void Session::queue(SharedFrame frame) {
+  std::lock_guard lock(m_inboxMutex);
+  m_inbox.push_back(Outgoing{std::move(frame), nullptr, 0, 0});
+  // With the socket idle the caller's flush() writes it; otherwise the
+  // session's thread must hear of it.
+  if (!m_direct) postDrain();
+}
+
+void Session::flush() {
+  // A thread that finds the lock taken can leave: whoever holds it took it
+  // after this thread queued, and either writes what is queued (a flush),
+  // will flush it (a queue), or leaves it to the session's thread.
+  std::unique_lock lock(m_inboxMutex, std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  // The inbox holds only what no write has begun, so its order is the
+  // peer's order whichever thread writes. Under the lock, so that two
+  // threads' frames never interleave on the wire.
+  while (m_direct && !m_inbox.empty()) {
+    Outgoing& front = m_inbox.front();
+    std::size_t sent = writeDirect(*front.frame);
+    if (sent == frameHeader(front.frame->size()).size() + front.frame->size()) {
+      m_inbox.erase(m_inbox.begin());
+      continue;
+    }
+    front.sent = sent;
+    m_direct = false;  // the session's thread writes the rest
+    postDrain();
   }
-  if (post) net::post(m_socket.get_executor(), [self = shared_from_this()] { self->drainInbox(); });
+}
+
+void Session::post(SharedFrame frame) {
+  std::lock_guard lock(m_inboxMutex);
+  m_inbox.push_back(Outgoing{std::move(frame), nullptr, 0, 0});
+  postDrain();
+}
+
+void Session::postDrain() {
+  if (m_drainPosted) return;
+  m_drainPosted = true;
+  net::post(m_socket.get_executor(), [self = shared_from_this()] { self->drainInbox(); });
+}
+
+std::size_t Session::writeDirect(const std::string& frame) {
+  FrameHeader header = frameHeader(frame.size());
+  iovec parts[2] = {{header.data(), header.size()},
+                    {const_cast<char*>(frame.data()), frame.size()}};
+  msghdr message{};
+  message.msg_iov = parts;
+  message.msg_iovlen = 2;
+  // Never blocks: a full socket leaves the frame to the session's thread,
+  // which waits for the peer and judges whether it is slow.
+  ssize_t written = ::sendmsg(m_descriptor, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+  return written > 0 ? static_cast<std::size_t>(written) : 0;
+}
+
+void Session::stopDirect() {
+  std::lock_guard lock(m_inboxMutex);
+  m_direct = false;
+  if (!m_inbox.empty()) postDrain();
+}
+
+void Session::allowDirect() {
+  std::lock_guard lock(m_inboxMutex);
+  // Frames queued but not yet flushed are this thread's to write now.
+  if (!m_inbox.empty()) {
+    m_direct = false;
+    return postDrain();
+  }
+  m_direct = m_outbound.empty() && m_open && !m_closing && !m_dropped && !m_peerPings && !m_pingDue;
 }
 
 void Session::sendReplay(std::shared_ptr<const std::vector<SharedFrame>> frames) {
-  bool post = false;
-  {
-    std::lock_guard lock(m_inboxMutex);
-    m_inbox.push_back(Outgoing{nullptr, std::move(frames), 0});
-    post = !m_drainPosted;
-    m_drainPosted = true;
-  }
-  if (post) net::post(m_socket.get_executor(), [self = shared_from_this()] { self->drainInbox(); });
+  std::lock_guard lock(m_inboxMutex);
+  m_inbox.push_back(Outgoing{nullptr, std::move(frames), 0, 0});
+  // The replay is paced by the session's thread; later frames queue behind it.
+  m_direct = false;
+  postDrain();
 }
 
 void Session::drainInbox() {
-  std::deque<Outgoing> items;
+  {
+    std::lock_guard lock(m_inboxMutex);
+    m_drainPosted = false;
+  }
+  takeInbox();
+}
+
+void Session::takeInbox() {
+  std::vector<Outgoing> items;
   {
     std::lock_guard lock(m_inboxMutex);
     items.swap(m_inbox);
-    m_drainPosted = false;
+    if (!items.empty()) m_direct = false;  // this thread writes them
   }
   for (Outgoing& item : items) enqueue(std::move(item));
 }
@@ -214,6 +291,7 @@ void Session::close(std::string reason, CloseCode code) {
               if (self->m_closing || self->m_dropped) return;
               // Before the handshake there is no WebSocket to close politely.
               if (!self->m_open) return self->drop("closed before handshake");
+              self->stopDirect();
               self->m_closing = true;
               self->m_closeReason = std::move(reason);
               self->m_closeCode = code;
@@ -222,7 +300,10 @@ void Session::close(std::string reason, CloseCode code) {
 }
 
 void Session::enqueue(Outgoing item) {
-  if (m_dropped || m_closing) return;
+  if (m_dropped) return;
+  // Once closing, nothing new; but the rest of a frame another thread
+  // began must go out, or the close frame would land inside it.
+  if (m_closing && item.sent == 0) return;
   if (item.replay) {
     if (item.replay->empty()) return;
   } else {
@@ -279,6 +360,7 @@ void Session::pingLoop() {
     auto quiet = std::chrono::steady_clock::now() - self->m_lastHeard;
     if (quiet >= 2 * half) return self->drop("idle timeout");
     if (quiet >= half && !self->m_peerPings) {
+      self->stopDirect();
       self->m_pingDue = true;
       if (!self->m_writing) self->writeNext();
     }
@@ -288,6 +370,12 @@ void Session::pingLoop() {
 
 void Session::writeNext() {
   if (m_dropped || !m_open) return;
+  // Claimed before the inbox is taken, so that taking it (which may queue
+  // frames) starts no second write. Whatever another thread queued comes
+  // first, above all the rest of a frame it began to write.
+  m_writing = true;
+  takeInbox();
+  if (m_dropped) return;
   if (m_outbound.empty() && (!m_pingDue || m_peerPings)) {
     m_writing = false;
     if (m_closing) {
@@ -297,13 +385,17 @@ void Session::writeNext() {
       websocket::close_reason reason(code, m_closeReason);
       m_socket.async_close(
           reason, [self = shared_from_this()](beast::error_code) { self->drop("closed"); });
+      return;
     }
+    allowDirect();
     return;
   }
-  m_writing = true;
   m_lastWritten =
       std::chrono::steady_clock::now();  // a stall is timed from the start of this write
-  if (m_peerPings) {
+  // The rest of a frame that another thread began must go out as raw bytes,
+  // even to a peer written to through Beast.
+  std::size_t skip = m_outbound.empty() || m_outbound.front().replay ? 0 : m_outbound.front().sent;
+  if (m_peerPings && skip == 0) {
     // One frame through Beast, which also writes the pongs.
     m_pingDue = false;
     m_inFlight.push_back(takeFrame());
@@ -317,27 +409,28 @@ void Session::writeNext() {
   // Every frame waiting, up to a bound, in one gathered write: server
   // frames are not masked, so each is a 2-, 4- or 10-byte header and the
   // text. Replays are paced the same way, a batch per write.
+  const std::size_t maxFrames = m_peerPings ? 1 : kMaxBatchFrames;
   m_headers.clear();
   m_buffers.clear();
   std::size_t bytes = 0;
-  if (m_pingDue) {
-    m_pingDue = false;
-    m_headers.push_back({0x89, 0x00});  // FIN + ping, empty payload
-  }
-  while (!m_outbound.empty() && m_inFlight.size() < kMaxBatchFrames && bytes < kMaxBatchBytes) {
+  while (!m_outbound.empty() && m_inFlight.size() < maxFrames && bytes < kMaxBatchBytes) {
     m_inFlight.push_back(takeFrame());
     bytes += m_inFlight.back()->size();
   }
-  m_headers.reserve(m_headers.size() + m_inFlight.size());
+  m_headers.reserve(m_inFlight.size() + 1);
   for (const SharedFrame& frame : m_inFlight) m_headers.push_back(frameHeader(frame->size()));
-  auto addHeader = [this](const FrameHeader& head) {
-    m_buffers.push_back(net::buffer(head.data(), head.size()));
-  };
-  std::size_t header = 0;
-  if (m_headers.size() > m_inFlight.size()) addHeader(m_headers[header++]);  // the ping
-  for (const SharedFrame& frame : m_inFlight) {
-    addHeader(m_headers[header++]);
-    m_buffers.push_back(net::buffer(*frame));
+  bool ping = m_pingDue && !m_peerPings;
+  m_pingDue = false;
+  if (ping) m_headers.push_back({0x89, 0x00});  // FIN + ping, empty payload
+  for (std::size_t i = 0; i < m_headers.size(); ++i) {
+    const FrameHeader& head = m_headers[i];
+    std::size_t from = i == 0 ? skip : 0;
+    if (from < head.size())
+      m_buffers.push_back(net::buffer(head.data() + from, head.size() - from));
+    if (i >= m_inFlight.size()) continue;  // the ping has no text
+    const std::string& text = *m_inFlight[i];
+    std::size_t textFrom = from > head.size() ? from - head.size() : 0;
+    m_buffers.push_back(net::buffer(text.data() + textFrom, text.size() - textFrom));
   }
   net::async_write(
       beast::get_lowest_layer(m_socket).socket(), m_buffers,
@@ -386,6 +479,7 @@ void Session::onWrite(beast::error_code error) {
 
 void Session::drop(const char* why) {
   if (m_dropped) return;
+  stopDirect();  // before the socket closes and its number can be reused
   m_dropped = true;
   m_helloTimer.cancel();
   m_pingTimer.cancel();

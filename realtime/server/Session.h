@@ -3,44 +3,50 @@
 //
 // A session lives on the I/O thread whose io_context accepted it; all its
 // own state is touched only there. Other threads (rooms, the lobby) reach it
-// only through send() and close(), which post to that thread. It is kept
+// only through send(), queue()/flush(), post() and close(). It is kept
 // alive by its pending handlers; when the last one finishes it leaves its
 // room and the room list in its destructor.
 //
-// Writes go through one queue with one write in flight, which takes every
-// frame waiting (up to a bound) as one gathered write of raw WebSocket
-// frames, bypassing Beast's one-message writes; Beast then must not write
-// on its own, so the keep-alive pings and the idle time-out are the
-// session's, and a peer that pings (Beast answers it) is written to through
-// Beast one frame at a time. The queue is bounded in frames and bytes: a
-// peer past the bounds that does not read is dropped rather than buffered
-// without end, while a peer that reads is kept even when the server has
-// fallen behind. A room's cached calls enter the queue as one
-// snapshot that is written as the socket drains, outside those bounds (the
-// cache is bounded on its own). Incoming frames are bounded in size and
-// rate-limited with a token bucket; room create and join attempts have a
-// bucket of their own and share one per network address.
+// A frame for a peer whose socket is idle is written at once by the thread
+// that sends it (a room's fan-out then costs no hop to each member's
+// thread), as one non-blocking raw WebSocket frame under the session's
+// inbox lock. Whatever does not go out whole (the socket is full, or a
+// write is already under way) waits in one queue with one write in flight
+// on the session's thread, which takes every frame waiting (up to a bound)
+// as one gathered write of raw frames, bypassing Beast's one-message
+// writes; Beast then must not write on its own, so the keep-alive pings and
+// the idle time-out are the session's, and a peer that pings (Beast answers
+// it) is written to through Beast one frame at a time, on its own thread.
+// The queue is bounded in frames and bytes: a peer past the bounds that
+// does not read is dropped rather than buffered without end, while a peer
+// that reads is kept even when the server has fallen behind. A room's
+// cached calls enter the queue as one snapshot that is written as the
+// socket drains, outside those bounds (the cache is bounded on its own).
+// Incoming frames are bounded in size and rate-limited with a token
+// bucket; room create and join attempts have a bucket of their own and
+// share one per network address.
 
 #include "realtime/protocol/Codec.h"
 #include "realtime/server/JoinLimiter.h"
 #include "realtime/server/Room.h"
+#include "realtime/server/SessionStream.h"
 #include "realtime/server/Settings.h"
 #include "realtime/server/TokenBucket.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
+#include <boost/container/deque.hpp>
 #include <boost/container/static_vector.hpp>
 
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace verbora::realtime {
 
@@ -92,9 +98,23 @@ class Session : public std::enable_shared_from_this<Session> {
   // The executor of the I/O thread this session runs on.
   boost::asio::any_io_executor executor() { return m_socket.get_executor(); }
 
-  // Queues a frame for this peer. Any thread; the frame is shared, never
-  // copied, so a room broadcast costs one buffer.
+  // Sends a frame to this peer: at once when its socket is idle, else
+  // after what is queued. Any thread; the frame is shared, never copied,
+  // so a room broadcast costs one buffer. The same as queue() and flush().
   void send(SharedFrame frame);
+
+  // Puts a frame in this peer's order without writing it yet. A room
+  // queues for all its members under its lock, which fixes one order for
+  // every member, and flushes each after releasing it, so that no member's
+  // write waits on the room's lock. Any thread; flush() must follow.
+  void queue(SharedFrame frame);
+  // Writes what was queued, in order, if the socket is idle; otherwise the
+  // session's thread writes it. Any thread.
+  void flush();
+  // Queues a frame for the session's own thread to write: for a sender
+  // with many peers at once (the lobby's announcements to every follower),
+  // so that one thread does not make all the writes. Any thread.
+  void post(SharedFrame frame);
 
   // Queues a room's cached calls, in order, after what is queued already.
   // Any thread. They are written as the socket drains and do not count
@@ -123,13 +143,29 @@ class Session : public std::enable_shared_from_this<Session> {
   void onAccept(boost::beast::error_code error);
   void readNext();
   void onRead(boost::beast::error_code error, std::size_t bytes);
-  // One entry of the outbound queue: a live frame, or a replay snapshot
-  // with the position of the next frame to write from it.
+  // One entry of the outbound queue: a live frame (of which `sent` bytes,
+  // header included, were already written by another thread), or a replay
+  // snapshot with the position of the next frame to write from it.
   struct Outgoing {
     SharedFrame frame;
     std::shared_ptr<const std::vector<SharedFrame>> replay;
     std::size_t next = 0;
+    std::size_t sent = 0;
   };
+  // Under the inbox lock: writes `frame` to the socket without waiting;
+  // the bytes that went out (0 when none could).
+  std::size_t writeDirect(const std::string& frame);
+  // The session's thread takes the socket back (to write, close or hand
+  // writing to Beast): no other thread writes to it until allowDirect().
+  // Whatever waits in the inbox is then the session thread's to write.
+  void stopDirect();
+  // Under the inbox lock: has the session's thread take the inbox.
+  void postDrain();
+  // The session's thread has nothing to write: other threads may write to
+  // the socket directly, if it is open and nothing waits.
+  void allowDirect();
+  // Moves what other threads queued into the outbound queue.
+  void takeInbox();
   void enqueue(Outgoing item);
   // False (with an answer sent) when this connection or its address has no
   // room attempt left.
@@ -173,15 +209,22 @@ class Session : public std::enable_shared_from_this<Session> {
   // are moved to the outbound queue on the session's thread. Posting each
   // frame on its own would not keep that order: Asio runs a post made from
   // the session's own thread after posts made meanwhile from other threads.
+  // Both queues take no memory until used (Boost's deque allocates on the
+  // first push, the standard one on construction): most connections are
+  // idle, and with direct writes their frames rarely wait at all.
   std::mutex m_inboxMutex;
-  std::deque<Outgoing> m_inbox;
+  std::vector<Outgoing> m_inbox;  // rarely more than a frame or two
   bool m_drainPosted = false;
+  // The socket is open and idle, nothing waits in the inbox or the queue:
+  // send() may write to it from any thread. Under the inbox lock.
+  bool m_direct = false;
+  int m_descriptor = -1;  // the socket's, for those writes
 
-  boost::beast::websocket::stream<boost::beast::tcp_stream> m_socket;
+  boost::beast::websocket::stream<SessionStream> m_socket;
   SessionContext& m_context;
   boost::beast::flat_buffer m_buffer;
   boost::asio::steady_timer m_helloTimer;
-  std::deque<Outgoing> m_outbound;
+  boost::container::deque<Outgoing> m_outbound;
   std::size_t m_outboundFrames = 0;  // live frames only; replays are bounded by the cache
   std::size_t m_outboundBytes = 0;
   // The frames the socket is writing, their headers and the gathered

@@ -45,13 +45,17 @@ TEST(RoomCacheTest, ALateJoinerEntersAfterManyRoundsOfPlayAgain) {
     host.client.poll();
     guest.client.poll();
   }
+  // Both players' calls, each sent on its own connection: the host's may
+  // all be through while the guest's are still on their way, and those
+  // would reach the late joiner live.
   std::string lastPlayAgain = "rpc " + std::to_string(hostView) + " sendPlayAgain";
-  std::size_t sent = 0;
+  std::string lastFinish = "rpc " + std::to_string(guestView) + " remoteGameComplete";
   ASSERT_TRUE(waitAll(
       {&host, &guest},
       [&] {
-        sent = guest.eventsFrom(0, lastPlayAgain).size();
-        return sent == kRounds || !guest.eventsFrom(0, "error").empty();
+        return (guest.eventsFrom(0, lastPlayAgain).size() == kRounds &&
+                guest.eventsFrom(0, lastFinish).size() == kRounds) ||
+               !guest.eventsFrom(0, "error").empty();
       },
       "every round relayed"));
   EXPECT_TRUE(guest.eventsFrom(0, "error").empty()) << guest.eventsFrom(0, "error").front();
