@@ -95,12 +95,15 @@ Samples coinsShort() {
 }
 
 // A calm loop: a soft pad on four chords with a slow arpeggio; its length is
-// a whole number of bars so it loops without a seam.
+// a whole number of bars so it loops without a seam. One pass of the four
+// chords is the whole loop: a second, identical pass only doubled the
+// decoded clip the mixer keeps in memory for as long as the game runs.
 Samples musicCalm() {
   constexpr double kBeat = 0.5;  // 120 bpm
-  const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+  constexpr int kBars = 4;
+  const int chords[kBars][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
   Samples out;
-  for (int bar = 0; bar < 8; ++bar) {
+  for (int bar = 0; bar < kBars; ++bar) {
     const int* chord = chords[bar % 4];
     double start = bar * 4 * kBeat;
     for (int k = 0; k < 3; ++k) {
@@ -120,7 +123,7 @@ Samples musicCalm() {
       audio::mixInto(out, audio::renderNote(arp), start + step * kBeat / 2);
     }
   }
-  out.resize(std::size_t(32 * kBeat * audio::kSampleRate), 0.0f);
+  out.resize(std::size_t(kBars * 4 * kBeat * audio::kSampleRate), 0.0f);
   audio::normalize(out, 0.6);
   return out;
 }
