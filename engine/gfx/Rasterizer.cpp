@@ -54,13 +54,6 @@ Bitmap makeBitmap(const Canvas& canvas, bool tinted) {
   return bitmap;
 }
 
-Insets shadowBleed(const Shadow& shadow) {
-  if (shadow.color.a <= 0) return {};
-  double spread = shadow.blur * 1.5;
-  return {std::max(0.0, spread - shadow.offset.x), std::max(0.0, spread + shadow.offset.x),
-          std::max(0.0, spread + shadow.offset.y), std::max(0.0, spread - shadow.offset.y)};
-}
-
 Insets maxInsets(const Insets& a, const Insets& b) {
   return {std::max(a.left, b.left), std::max(a.right, b.right), std::max(a.top, b.top),
           std::max(a.bottom, b.bottom)};
@@ -83,6 +76,31 @@ void paintShadow(cairo_t* cr, int width, int height, const Shadow& shadow, doubl
 }
 
 }  // namespace
+
+Insets shadowBleed(const Shadow& shadow) {
+  if (shadow.color.a <= 0) return {};
+  double spread = shadow.blur * 1.5;
+  return {std::max(0.0, spread - shadow.offset.x), std::max(0.0, spread + shadow.offset.x),
+          std::max(0.0, spread + shadow.offset.y), std::max(0.0, spread - shadow.offset.y)};
+}
+
+Insets textBleed(double fontSize, double outlineWidth, const Shadow& shadow) {
+  double overshoot = fontSize * 0.35 + std::max(0.0, outlineWidth);
+  return maxInsets({overshoot, overshoot, overshoot, overshoot}, shadowBleed(shadow));
+}
+
+Insets polylineBleed(const std::vector<Vec2>& points, double width, const Rect& rect) {
+  double half = width / 2 + 1;
+  double minX = rect.x, minY = rect.y, maxX = rect.x + rect.width, maxY = rect.y + rect.height;
+  for (Vec2 p : points) {
+    minX = std::min(minX, p.x - half);
+    maxX = std::max(maxX, p.x + half);
+    minY = std::min(minY, p.y - half);
+    maxY = std::max(maxY, p.y + half);
+  }
+  return {rect.x - minX, maxX - (rect.x + rect.width), maxY - (rect.y + rect.height),
+          rect.y - minY};
+}
 
 void roundedRectPath(cairo_t* cr, double x, double y, double width, double height, double radius) {
   radius = std::clamp(radius, 0.0, std::min(width, height) / 2);
@@ -223,9 +241,7 @@ Bitmap Rasterizer::drawText(const TextVisual& text, const Rect& rect, double ppu
   if (text.text.empty()) return {};
   Visual asVisual = text;
   bool tinted = isTintable(asVisual);
-  double overshoot = text.fontSize * 0.35 + std::max(0.0, text.outlineWidth);
-  Insets bleed = maxInsets({overshoot, overshoot, overshoot, overshoot}, shadowBleed(text.shadow));
-  Canvas canvas = layoutCanvas(rect, ppu, bleed);
+  Canvas canvas = layoutCanvas(rect, ppu, textBleed(text.fontSize, text.outlineWidth, text.shadow));
   Bitmap bitmap = makeBitmap(canvas, tinted);
   if (!bitmap.surface) return bitmap;
   ppu = canvas.ppu;
@@ -300,17 +316,7 @@ Bitmap Rasterizer::drawText(const TextVisual& text, const Rect& rect, double ppu
 
 Bitmap Rasterizer::drawPolyline(const PolylineVisual& line, const Rect& rect, double ppu) {
   if (line.points.empty() || line.width <= 0 || line.color.a <= 0) return {};
-  double half = line.width / 2 + 1;
-  double minX = rect.x, minY = rect.y, maxX = rect.x + rect.width, maxY = rect.y + rect.height;
-  for (Vec2 p : line.points) {
-    minX = std::min(minX, p.x - half);
-    maxX = std::max(maxX, p.x + half);
-    minY = std::min(minY, p.y - half);
-    maxY = std::max(maxY, p.y + half);
-  }
-  Insets bleed{rect.x - minX, maxX - (rect.x + rect.width), maxY - (rect.y + rect.height),
-               rect.y - minY};
-  Canvas canvas = layoutCanvas(rect, ppu, bleed);
+  Canvas canvas = layoutCanvas(rect, ppu, polylineBleed(line.points, line.width, rect));
   Bitmap bitmap = makeBitmap(canvas, false);
   if (!bitmap.surface) return bitmap;
   ppu = canvas.ppu;

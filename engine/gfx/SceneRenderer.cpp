@@ -79,6 +79,12 @@ Fill toFill(const ui::Image& image) {
   return fill;
 }
 
+// The rect grown by what a visual draws outside it (y up: top is above).
+Rect grown(const Rect& rect, const Insets& bleed) {
+  return {rect.x - bleed.left, rect.y - bleed.bottom, rect.width + bleed.left + bleed.right,
+          rect.height + bleed.top + bleed.bottom};
+}
+
 bool splitsShadow(const ui::ShapeStyle& shape) {
   return shape.shadow && shape.shadowColor.a > 0 && !shape.gradient &&
          (shape.borderWidth <= 0 || shape.borderColor.a <= 0);
@@ -156,8 +162,11 @@ const CachedTexture* SceneRenderer::textureFor(std::uint64_t owner, std::uint64_
                        m_rasterizer.rasterize(visual, rect, ppu));
 }
 
-void SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, double ppu) {
+bool SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, double ppu) {
   const ui::ShapeStyle& shape = image.shape();
+  Insets bleed;
+  if (shape.shadow) bleed = shadowBleed({fromUi(shape.shadowColor), shape.shadowBlur, shape.shadowOffset});
+  if (!m_compositor.isVisible(*item.world, grown(item.rect, bleed))) return false;
   Color color = fromUi(image.color());
   Color opacity{1, 1, 1, float(item.alpha)};
   Fill fill = toFill(image);
@@ -183,7 +192,7 @@ void SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, doub
       m_compositor.addQuad(*body, *item.world, item.rect, (body->tinted ? color : kWhite) * opacity,
                            fill, image.textureOffset());
     }
-    return;
+    return true;
   }
   const CachedTexture* texture =
       textureFor(image.id(), image.version(), item.rect, ppu, [&] { return describe(image); });
@@ -191,31 +200,46 @@ void SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, doub
     m_compositor.addQuad(*texture, *item.world, item.rect,
                          (texture->tinted ? color : kWhite) * opacity, fill, image.textureOffset());
   }
+  return true;
 }
 
-void SceneRenderer::drawLabel(const ui::Label& label, const DrawItem& item, double ppu) {
-  if (label.text().empty()) return;
+bool SceneRenderer::drawLabel(const ui::Label& label, const DrawItem& item, double ppu) {
+  if (label.text().empty()) return true;
+  const double outline = label.outline().enabled ? label.outline().width : 0.0;
+  if (!m_compositor.isVisible(*item.world,
+                              grown(item.rect, textBleed(label.fontSize(), outline, {})))) {
+    return false;
+  }
   const CachedTexture* texture =
       textureFor(label.id(), label.version(), item.rect, ppu, [&] { return describe(label); });
-  if (!texture) return;
+  if (!texture) return true;
   Color tint = texture->tinted ? fromUi(label.color()) : kWhite;
   m_compositor.addQuad(*texture, *item.world, item.rect, tint * Color{1, 1, 1, float(item.alpha)});
+  return true;
 }
 
-void SceneRenderer::drawPolyline(const ui::Polyline& line, const DrawItem& item, double ppu) {
-  if (line.points().empty()) return;
+bool SceneRenderer::drawPolyline(const ui::Polyline& line, const DrawItem& item, double ppu) {
+  if (line.points().empty()) return true;
   // The points change while a finger drags, but a polyline is one small
   // texture; the version moves with every point so the cache stays exact.
   Rect rect = item.rect;
   if (rect.width <= 0 || rect.height <= 0) rect = {rect.x - 0.5, rect.y - 0.5, 1, 1};
+  if (!m_compositor.isVisible(*item.world,
+                              grown(rect, polylineBleed(line.points(), line.width(), rect)))) {
+    return false;
+  }
   const CachedTexture* texture =
       textureFor(line.id(), line.version(), rect, ppu, [&] { return describe(line); });
   if (texture) m_compositor.addQuad(*texture, *item.world, rect, Color{1, 1, 1, float(item.alpha)});
+  return true;
 }
 
-void SceneRenderer::drawParticles(const ui::ParticleEmitter& emitter, const DrawItem& item,
+bool SceneRenderer::drawParticles(const ui::ParticleEmitter& emitter, const DrawItem& item,
                                   double ppu) {
-  if (emitter.particles().empty()) return;
+  // Particles fly anywhere from their emitter; their one sprite is small,
+  // so they are drawn unless their clip is empty.
+  if (m_compositor.isClippedAway()) return false;
+  if (emitter.particles().empty()) return true;
   Rect spriteRect{-kParticleSpriteSize / 2, -kParticleSpriteSize / 2, kParticleSpriteSize,
                   kParticleSpriteSize};
   const CachedTexture* sprite =
@@ -226,7 +250,7 @@ void SceneRenderer::drawParticles(const ui::ParticleEmitter& emitter, const Draw
         if (v.picture.empty()) v.shape.cornerRadius = kParticleSpriteSize / 2;
         return Visual{v};
       });
-  if (!sprite) return;
+  if (!sprite) return true;
   Color base = fromUi(emitter.color()) * Color{1, 1, 1, float(item.alpha)};
   for (const ui::Particle& p : emitter.particles()) {
     if (p.size <= 0) continue;
@@ -234,6 +258,7 @@ void SceneRenderer::drawParticles(const ui::ParticleEmitter& emitter, const Draw
     Rect rect{-p.size / 2, -p.size / 2, p.size, p.size};
     m_compositor.addQuad(*sprite, placed, rect, fromUi(p.color) * base);
   }
+  return true;
 }
 
 bool SceneRenderer::prepare(const engine::Engine& engine, int pixelWidth, int pixelHeight) {
@@ -243,6 +268,7 @@ bool SceneRenderer::prepare(const engine::Engine& engine, int pixelWidth, int pi
   m_compositor.pushClip({0, 0, engine.canvasSize().x, engine.canvasSize().y});
   m_stats.visuals = 0;
   m_stats.rasterised = 0;
+  m_stats.culled = 0;
   std::vector<int> clipDepths;
   engine.walkDrawOrder([&](const DrawItem& item) {
     while (!clipDepths.empty() && item.depth <= clipDepths.back()) {
@@ -257,21 +283,27 @@ bool SceneRenderer::prepare(const engine::Engine& engine, int pixelWidth, int pi
     for (std::size_t i = 0; i < node.componentCount(); ++i) {
       const engine::Component& component = node.component(i);
       if (!component.enabled()) continue;
+      bool drawn;
       if (const auto* image = dynamic_cast<const ui::Image*>(&component)) {
-        drawImage(*image, item, ppu);
+        drawn = drawImage(*image, item, ppu);
       } else if (const auto* label = dynamic_cast<const ui::Label*>(&component)) {
-        drawLabel(*label, item, ppu);
+        drawn = drawLabel(*label, item, ppu);
       } else if (const auto* line = dynamic_cast<const ui::Polyline*>(&component)) {
-        drawPolyline(*line, item, ppu);
+        drawn = drawPolyline(*line, item, ppu);
       } else if (const auto* emitter = dynamic_cast<const ui::ParticleEmitter*>(&component)) {
-        drawParticles(*emitter, item, ppu);
+        drawn = drawParticles(*emitter, item, ppu);
       } else {
         continue;
       }
-      ++m_stats.visuals;
+      ++(drawn ? m_stats.visuals : m_stats.culled);
     }
     if (node.clipsChildren()) {
       m_compositor.pushClip(node.worldRect());
+      if (m_compositor.isClippedAway()) {
+        // A clipping node out of view: nothing under it can show.
+        m_compositor.popClip();
+        return false;
+      }
       clipDepths.push_back(item.depth);
     }
     return true;

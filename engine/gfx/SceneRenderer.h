@@ -7,6 +7,10 @@
 // texture cached per component until its version or on-screen pixel size
 // changes, and composited with the node's world transform, the tint and the
 // accumulated opacity. Clipping nodes (scroll views) clip their subtree.
+// A visual that lies wholly outside its clip (the canvas, or a clipping
+// ancestor: the off-screen pages of a carousel, the rows of a list scrolled
+// away) is neither rasterised nor drawn, so it holds no texture; its cached
+// texture, if it had one, ages out like any unused one.
 //
 // The renderer never changes the tree. When a frame's draw list is the same
 // as the one last drawn, prepare() says so and the window loop skips drawing
@@ -40,6 +44,7 @@ namespace verbora::gfx {
 struct RenderStats {
   int visuals = 0;     // visuals drawn in the last prepared frame
   int rasterised = 0;  // of which re-rasterised
+  int culled = 0;      // visuals wholly outside their clip: not rasterised, not drawn
   int quads = 0;
   int batches = 0;
   TextureCacheStats cache;
@@ -81,10 +86,11 @@ class SceneRenderer {
   const CachedTexture* textureFor(std::uint64_t owner, std::uint64_t version,
                                   const engine::Rect& rect, double pixelsPerUnit,
                                   const Describe& describe);
-  void drawImage(const ui::Image& image, const engine::DrawItem& item, double ppu);
-  void drawLabel(const ui::Label& label, const engine::DrawItem& item, double ppu);
-  void drawPolyline(const ui::Polyline& line, const engine::DrawItem& item, double ppu);
-  void drawParticles(const ui::ParticleEmitter& emitter, const engine::DrawItem& item, double ppu);
+  // Each returns false when the visual was culled (outside the clip).
+  bool drawImage(const ui::Image& image, const engine::DrawItem& item, double ppu);
+  bool drawLabel(const ui::Label& label, const engine::DrawItem& item, double ppu);
+  bool drawPolyline(const ui::Polyline& line, const engine::DrawItem& item, double ppu);
+  bool drawParticles(const ui::ParticleEmitter& emitter, const engine::DrawItem& item, double ppu);
   std::uint64_t hashFrame() const;
 
   SDL_Renderer* m_renderer;
