@@ -249,10 +249,9 @@ bool Compositor::isVisible(const engine::Affine& world, const engine::Rect& rect
     top = std::min(top, p.y);
     bottom = std::max(bottom, p.y);
   }
-  // A pixel of margin: a quad that ends exactly on the clip's edge is kept
-  // rather than second-guessing the rasteriser's rounding.
-  return right >= clip.x - 1 && left <= clip.x + clip.w + 1 && bottom >= clip.y - 1 &&
-         top <= clip.y + clip.h + 1;
+  // A quad that only touches the clip's edge covers no pixel centre inside
+  // it (the next page of a carousel starts exactly where the clip ends).
+  return right > clip.x && left < clip.x + clip.w && bottom > clip.y && top < clip.y + clip.h;
 }
 
 bool Compositor::isClippedAway() const {

@@ -23,35 +23,47 @@ constexpr std::size_t kKeepDecodedBytes = 1u << 20;
 
 std::size_t pixelBytes(int width, int height) { return std::size_t(width) * std::size_t(height) * 4; }
 
-// Straight-alpha ARGB8888 from SDL to cairo's premultiplied ARGB32.
+// Any SDL surface to cairo's premultiplied ARGB32, converted straight into
+// the cairo surface's rows: a full-screen picture would otherwise exist in
+// three copies at once (decoded, converted, premultiplied) while it loads.
 cairo_surface_t* toCairo(SDL_Surface* source) {
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!argb) return nullptr;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, argb->w, argb->h);
+  // A palette or a colour key (a PNG's transparent colour) needs SDL's
+  // surface conversion, which turns them into alpha; those pictures are small.
+  SDL_Surface* keyed = nullptr;
+  if (SDL_ISPIXELFORMAT_INDEXED(source->format->format) || SDL_HasColorKey(source)) {
+    keyed = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!keyed) return nullptr;
+    source = keyed;
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, source->w, source->h);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
-    SDL_FreeSurface(argb);
+    if (keyed) SDL_FreeSurface(keyed);
     return nullptr;
   }
   cairo_surface_flush(surface);
   unsigned char* dst = cairo_image_surface_get_data(surface);
   int dstStride = cairo_image_surface_get_stride(surface);
-  SDL_LockSurface(argb);
-  for (int y = 0; y < argb->h; ++y) {
-    const auto* in = reinterpret_cast<const std::uint32_t*>(
-        static_cast<const unsigned char*>(argb->pixels) + y * argb->pitch);
-    auto* out = reinterpret_cast<std::uint32_t*>(dst + y * dstStride);
-    for (int x = 0; x < argb->w; ++x) {
-      std::uint32_t p = in[x];
+  SDL_LockSurface(source);
+  int converted = SDL_ConvertPixels(source->w, source->h, source->format->format, source->pixels,
+                                    source->pitch, SDL_PIXELFORMAT_ARGB8888, dst, dstStride);
+  SDL_UnlockSurface(source);
+  if (keyed) SDL_FreeSurface(keyed);
+  if (converted != 0) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  for (int y = 0; y < source->h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(dst + std::size_t(y) * dstStride);
+    for (int x = 0; x < source->w; ++x) {
+      std::uint32_t p = row[x];
       std::uint32_t a = p >> 24;
       std::uint32_t r = ((p >> 16) & 0xFF) * a / 255;
       std::uint32_t g = ((p >> 8) & 0xFF) * a / 255;
       std::uint32_t b = (p & 0xFF) * a / 255;
-      out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+      row[x] = (a << 24) | (r << 16) | (g << 8) | b;
     }
   }
-  SDL_UnlockSurface(argb);
-  SDL_FreeSurface(argb);
   cairo_surface_mark_dirty(surface);
   return surface;
 }

@@ -261,7 +261,17 @@ bool SceneRenderer::drawParticles(const ui::ParticleEmitter& emitter, const Draw
   return true;
 }
 
+void SceneRenderer::sceneReplaced() {
+  m_cache.clear();
+  m_skipFrame = true;
+}
+
 bool SceneRenderer::prepare(const engine::Engine& engine, int pixelWidth, int pixelHeight) {
+  if (m_skipFrame) {
+    m_skipFrame = false;
+    m_stats.visuals = m_stats.rasterised = m_stats.culled = 0;
+    return false;
+  }
   m_viewport = Viewport::fit(engine.canvasSize(), pixelWidth, pixelHeight);
   m_compositor.begin(m_viewport);
   // Nothing draws into the letter-box bars.

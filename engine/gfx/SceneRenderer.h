@@ -70,6 +70,12 @@ class SceneRenderer {
   // Forgets the last drawn frame so that the next prepare() reports a change
   // (after an expose, a resize or a lost target).
   void invalidate() { m_lastDrawnHash = 0; }
+  // A new scene replaced the old one: drops the old scene's textures, and
+  // the next prepare() draws nothing (the old picture stays up one frame
+  // more). The new scene's components start in its first frame; drawn
+  // before that, every panel that hides itself on start would be
+  // rasterised and flash on screen, and its textures would stay until idle.
+  void sceneReplaced();
 
   RenderStats stats() const { return m_stats; }
   const Viewport& viewport() const { return m_viewport; }
@@ -105,6 +111,7 @@ class SceneRenderer {
   std::uint64_t m_preparedHash = 0;
   std::uint64_t m_lastDrawnHash = 0;
   std::uint64_t m_rasterisedBefore = 0;
+  bool m_skipFrame = false;
 };
 
 }  // namespace verbora::gfx
