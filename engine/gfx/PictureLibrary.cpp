@@ -269,6 +269,11 @@ void PictureLibrary::settle(Entry& entry) {
 
 bool PictureLibrary::has(std::string_view name) { return !resolve(name).broken; }
 
+void PictureLibrary::preload(std::string_view name) {
+  Entry& entry = resolve(name);
+  if (!entry.painter) pixels(entry);
+}
+
 Vec2 PictureLibrary::naturalSize(std::string_view name) {
   Entry& entry = resolve(name);
   if (entry.width > 0) return {double(entry.width), double(entry.height)};

@@ -79,6 +79,9 @@ class PictureLibrary {
   // Natural size in pixels (painters: 256 high at their aspect); the
   // placeholder's for an unknown name.
   Vec2 naturalSize(std::string_view name);
+  // Decodes a picture file's pixels now if they are not kept, so that the
+  // next draw of it does not decode (a large picture's go after that draw).
+  void preload(std::string_view name);
   // Draws the picture (or the placeholder) stretched into (0,0)-(w,h) of `cr`.
   void draw(std::string_view name, cairo_t* cr, double width, double height);
   // Draws the picture nine-sliced: the borders (in picture pixels, scaled by

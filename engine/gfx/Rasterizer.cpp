@@ -170,6 +170,9 @@ Bitmap Rasterizer::drawImage(const ImageVisual& image, const Rect& rect, double 
   Visual asVisual = image;
   bool tinted = isTintable(asVisual);
   Canvas canvas = layoutCanvas(rect, ppu, shadowBleed(shape.shadow));
+  // A picture file is decoded before the bitmap exists: a full-screen one's
+  // decoder buffers and this bitmap are then never resident together.
+  if (!image.picture.empty()) m_pictures.preload(image.picture);
   Bitmap bitmap = makeBitmap(canvas, tinted);
   if (!bitmap.surface) return bitmap;
   ppu = canvas.ppu;
@@ -213,15 +216,22 @@ Bitmap Rasterizer::drawImage(const ImageVisual& image, const Rect& rect, double 
       oy += (h - dh) / 2;
     }
     cairo_translate(cr, ox, oy);
-    cairo_push_group(cr);
+    // The group applies the colour's alpha to the picture as a whole. At
+    // full alpha inside a square clip (whole pixels: it is the bitmap less
+    // its bleed) painting straight through gives the same pixels without a
+    // second bitmap-sized surface.
+    const bool grouped = pictureAlpha < 1.0 || radius > 0;
+    if (grouped) cairo_push_group(cr);
     if (image.mode == PictureMode::Sliced) {
       m_pictures.drawSliced(image.picture, cr, w, h, image.slice.left, image.slice.right,
                             image.slice.top, image.slice.bottom, ppu);
     } else {
       m_pictures.draw(image.picture, cr, dw, dh);
     }
-    cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, pictureAlpha);
+    if (grouped) {
+      cairo_pop_group_to_source(cr);
+      cairo_paint_with_alpha(cr, pictureAlpha);
+    }
     cairo_restore(cr);
     cairo_new_path(cr);
   }
