@@ -85,6 +85,13 @@ Rect grown(const Rect& rect, const Insets& bleed) {
           rect.height + bleed.top + bleed.bottom};
 }
 
+// One flat colour over the whole rect: what a plain shape rasterises to.
+bool isPlainRect(const ui::Image& image) {
+  const ui::ShapeStyle& s = image.shape();
+  return image.picture().empty() && s.cornerRadius <= 0 && !s.gradient &&
+         (s.borderWidth <= 0 || s.borderColor.a <= 0) && (!s.shadow || s.shadowColor.a <= 0);
+}
+
 bool splitsShadow(const ui::ShapeStyle& shape) {
   return shape.shadow && shape.shadowColor.a > 0 && !shape.gradient &&
          (shape.borderWidth <= 0 || shape.borderColor.a <= 0);
@@ -162,6 +169,35 @@ const CachedTexture* SceneRenderer::textureFor(std::uint64_t owner, std::uint64_
                        m_rasterizer.rasterize(visual, rect, ppu));
 }
 
+bool SceneRenderer::coversWholePixels(const Affine& world, const Rect& rect, double ppu) const {
+  if (world.b != 0 || world.c != 0) return false;
+  auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+  const double width = rect.width * ppu, height = rect.height * ppu;
+  if (!whole(width) || !whole(height) || width > Rasterizer::kMaxSide - 2 ||
+      height > Rasterizer::kMaxSide - 2) {
+    return false;
+  }
+  const engine::Vec2 a = m_viewport.toPixel(world.apply(rect.min()));
+  const engine::Vec2 b = m_viewport.toPixel(world.apply(rect.max()));
+  return whole(a.x) && whole(a.y) && whole(b.x) && whole(b.y) &&
+         std::abs(std::abs(b.x - a.x) - width) < 1e-6 &&
+         std::abs(std::abs(b.y - a.y) - height) < 1e-6;
+}
+
+const CachedTexture* SceneRenderer::whiteTexel() {
+  if (!m_white) {
+    m_white.reset(SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STATIC, 1, 1));
+    if (!m_white) return nullptr;
+    const std::uint32_t white = 0xFFFFFFFFu;
+    SDL_UpdateTexture(m_white.get(), nullptr, &white, 4);
+    SDL_SetTextureBlendMode(m_white.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(m_white.get(), SDL_ScaleModeLinear);
+    m_whiteTexel = {m_white.get(), 1, 1, {}, true};
+  }
+  return &m_whiteTexel;
+}
+
 bool SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, double ppu) {
   const ui::ShapeStyle& shape = image.shape();
   Insets bleed;
@@ -170,6 +206,14 @@ bool SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, doub
   Color color = fromUi(image.color());
   Color opacity{1, 1, 1, float(item.alpha)};
   Fill fill = toFill(image);
+  if (isPlainRect(image) && coversWholePixels(*item.world, item.rect, ppu)) {
+    // Its raster would be white edge to edge inside a clear border that
+    // lands exactly outside its pixels: the white texel draws the same.
+    if (const CachedTexture* white = whiteTexel()) {
+      m_compositor.addQuad(*white, *item.world, item.rect, color * opacity, fill);
+      return true;
+    }
+  }
   if (splitsShadow(shape)) {
     // The shadow is its own layer so that the body can be drawn in white and
     // tinted: a tile changing colour costs no rasterising at all.

@@ -7,6 +7,10 @@
 // texture cached per component until its version or on-screen pixel size
 // changes, and composited with the node's world transform, the tint and the
 // accumulated opacity. Clipping nodes (scroll views) clip their subtree.
+// A plain rectangle (one colour, square corners, no picture, gradient,
+// border or shadow) whose edges fall on whole pixels is drawn from one
+// shared white texel: its raster would be the same colour edge to edge, and
+// a software driver spends tens of KiB on every texture it draws from.
 // A visual that lies wholly outside its clip (the canvas, or a clipping
 // ancestor: the off-screen pages of a carousel, the rows of a list scrolled
 // away) is neither rasterised nor drawn, so it holds no texture; its cached
@@ -30,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace verbora::ui {
@@ -98,6 +103,12 @@ class SceneRenderer {
   bool drawPolyline(const ui::Polyline& line, const engine::DrawItem& item, double ppu);
   bool drawParticles(const ui::ParticleEmitter& emitter, const engine::DrawItem& item, double ppu);
   std::uint64_t hashFrame() const;
+  // True when `rect` placed by `world` covers whole pixels exactly, at the
+  // pixel scale a raster of it would be made at (`ppu`).
+  bool coversWholePixels(const engine::Affine& world, const engine::Rect& rect,
+                         double ppu) const;
+  // The shared 1 x 1 white texture for plain rectangles (null if refused).
+  const CachedTexture* whiteTexel();
 
   SDL_Renderer* m_renderer;
   Rasterizer m_rasterizer;
@@ -112,6 +123,11 @@ class SceneRenderer {
   std::uint64_t m_lastDrawnHash = 0;
   std::uint64_t m_rasterisedBefore = 0;
   bool m_skipFrame = false;
+  struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+  };
+  std::unique_ptr<SDL_Texture, TextureDeleter> m_white;
+  CachedTexture m_whiteTexel;
 };
 
 }  // namespace verbora::gfx

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 namespace verbora::gfx {
@@ -40,6 +41,10 @@ class SceneRendererTest : public ::testing::Test {
 
 TEST_F(SceneRendererTest, ColourChangesAreTintedWithoutReRasterising) {
   auto& image = placed(engine.canvas(), {540, 960}, {540, 960}).addComponent<ui::Image>();
+  // Rounded, so that it is rasterised (a square one needs no raster at all).
+  ui::ShapeStyle rounded;
+  rounded.cornerRadius = 40;
+  image.setShape(rounded);
   image.setColor(ui::Color::fromHex(0xFF0000));
   engine.frame(1.0 / 60);
   target->render(engine);
@@ -97,8 +102,10 @@ TEST_F(SceneRendererTest, VisualsWhollyOutsideTheirClipAreNeitherRasterisedNorDr
     Node& page = placed(window, {300 + c.x, 300}, {80, 80});
     auto& image = page.addComponent<ui::Image>();
     image.setColor(ui::Color::fromHex(0x00FF00));
+    ui::ShapeStyle shape;
+    shape.cornerRadius = 8;  // rasterised when drawn
+    image.setShape(shape);
     if (c.shadow) {
-      ui::ShapeStyle shape;
       shape.shadow = true;
       shape.shadowColor = ui::Color::fromHex(0x000000);
       shape.shadowBlur = 20;
@@ -124,7 +131,11 @@ TEST_F(SceneRendererTest, APageScrolledIntoItsClipIsRasterisedThenAndShown) {
   const std::uint32_t colours[] = {0xFF0000u, 0x00FF00u, 0x0000FFu};
   for (int i = 0; i < 3; ++i) {
     Node& page = placed(row, {540 + 1080.0 * i, 960}, {1080, 1920});
-    page.addComponent<ui::Image>().setColor(ui::Color::fromHex(colours[i]));
+    auto& image = page.addComponent<ui::Image>();
+    image.setColor(ui::Color::fromHex(colours[i]));
+    ui::ShapeStyle rounded;
+    rounded.cornerRadius = 40;
+    image.setShape(rounded);
     placed(page, {540, 960}, {400, 100}).addComponent<ui::Label>("Page");
   }
   engine.frame(1.0 / 60);
@@ -143,6 +154,45 @@ TEST_F(SceneRendererTest, APageScrolledIntoItsClipIsRasterisedThenAndShown) {
   target->render(engine);
   EXPECT_EQ(target->renderer().stats().rasterised, 0);
   EXPECT_EQ(target->renderer().stats().visuals, 0);
+}
+
+// A square one-colour panel on whole pixels draws from the shared white
+// texel: no raster, no texture of its own, and exactly its own pixels.
+TEST_F(SceneRendererTest, APlainRectangleOnWholePixelsNeedsNoRaster) {
+  struct Case {
+    const char* what;
+    engine::Vec2 centre;  // canvas units; the target is at half scale
+    double cornerRadius;
+    int rasterised;
+  } cases[] = {
+      {"square, on whole pixels", {540, 960}, 0, 0},
+      {"square, half a pixel off", {541, 961}, 0, 1},
+      {"rounded", {540, 960}, 20, 1},
+  };
+  engine.canvas().addComponent<ui::Image>().setColor(ui::Color::fromHex(0x000000));
+  for (const Case& c : cases) {
+    Node& panel = placed(engine.canvas(), c.centre, {400, 200});
+    auto& image = panel.addComponent<ui::Image>();
+    image.setColor(ui::Color::fromHex(0x3366CC));
+    ui::ShapeStyle shape;
+    shape.cornerRadius = c.cornerRadius;
+    image.setShape(shape);
+    target->renderer().cache().clear();
+    engine.frame(1.0 / 60);
+    target->render(engine);
+    EXPECT_EQ(target->renderer().stats().rasterised, c.rasterised) << c.what;
+    EXPECT_EQ(pixel(270, 480), 0x3366CCu) << c.what;
+    if (c.rasterised == 0) {
+      // The panel covers pixels 170..369 x 430..529, no more and no less.
+      for (auto [x, y, inside] : {std::tuple{170, 480, true}, {369, 480, true}, {169, 480, false},
+                                  {370, 480, false}, {270, 430, true}, {270, 529, true},
+                                  {270, 429, false}, {270, 530, false}}) {
+        EXPECT_EQ(pixel(x, y), inside ? 0x3366CCu : 0x000000u) << c.what << " at " << x << "," << y;
+      }
+    }
+    panel.destroy();
+    engine.frame(1.0 / 60);
+  }
 }
 
 // Hides its node when it starts, as panels that wait to be opened do.
