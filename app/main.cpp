@@ -61,6 +61,7 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -275,11 +276,22 @@ int play(double measureSeconds, const WindowMatch& match = {}) {
         std::fflush(stdout);
       };
     }
+    // The frame that loads a scene frees the old one (its nodes, and through
+    // the window its textures); the heap keeps those pages resident unless
+    // asked. Handing them back before the new scene's first raster keeps the
+    // peak at what the new scene needs rather than the old plus the new.
+    bool sceneLoaded = false;
+    engine::Subscription trimAfterLoad =
+        engine.scenes().onSceneLoaded().subscribe([&sceneLoaded](int) { sceneLoaded = true; });
     gfx::LoopOptions options;
     options.afterFrame = [&](double dt) {
       // Web requests complete here, on the main thread, once per frame.
       io::WebClient::instance().poll();
       sound.tick(dt);
+      if (sceneLoaded) {
+        sceneLoaded = false;
+        ::malloc_trim(0);
+      }
       if (!device || stage == "done") return;
       device->tick();
       if (device->isFinished()) {

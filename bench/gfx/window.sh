@@ -28,7 +28,11 @@ done
 work="$(mktemp -d)"
 server_pid="" xvfb_pid="" game_pid=""
 cleanup() {
-  for pid in $game_pid $server_pid $xvfb_pid; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true; done
+  for pid in $game_pid $server_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || continue
+    # Not a child (the game under WRAP): give it up to 10 s to close.
+    wait "$pid" 2>/dev/null || for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -65,16 +69,21 @@ if [ "${PLAYED:-2}" -gt 0 ]; then
     --server "http://127.0.0.1:$port" --data "$work/home/verbora" >"$work/autoplay.log" 2>&1
 fi
 DISPLAY="$display" XDG_DATA_HOME="$work/home" VERBORA_SERVER_URL="http://127.0.0.1:$port" \
-  VERBORA_CONTENT_DIR="$content" SDL_AUDIODRIVER=dummy "$bin/verbora" play >"$work/game.log" 2>&1 &
+  VERBORA_CONTENT_DIR="$content" SDL_AUDIODRIVER=dummy ${WRAP:-} "$bin/verbora" play >"$work/game.log" 2>&1 &
 game_pid=$!
 
 window="$(DISPLAY="$display" timeout 30 xdotool search --sync --name '^Verbora$' | head -1)"
+if [ -n "${WRAP:-}" ]; then
+  # The tool's process started the game: measure the game itself (the
+  # window's owner); it ends first, so that the tool can write its record.
+  game_pid="$(DISPLAY="$display" xdotool getwindowpid "$window") $game_pid"
+fi
 sleep 6
 if [ "$screen" = level ]; then
   if [ "${PLAYED:-2}" -gt 0 ]; then
-    # After two won levels Home first asks for a rating: its Close button,
+    # After two won levels Home first asks for a rating: its Later button,
     # then the current level's node (in window points).
-    DISPLAY="$display" xdotool mousemove --window "$window" 270 525 click 1
+    DISPLAY="$display" xdotool mousemove --window "$window" 175 565 click 1
     sleep 2
     DISPLAY="$display" xdotool mousemove --window "$window" 270 635 click 1
   else
@@ -85,6 +94,8 @@ if [ "$screen" = level ]; then
 fi
 if [ -n "${SHOT:-}" ]; then DISPLAY="$display" xwd -root -silent >"$work/shot.xwd" && /usr/bin/convert "$work/shot.xwd" "$SHOT" || true; fi
 
+game_pid_all="$game_pid"
+game_pid="${game_pid%% *}"
 ticks="$(getconf CLK_TCK)"
 cpu_of() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$1"; }
 main_before="$(cpu_of "/proc/$game_pid/task/$game_pid/stat")"
@@ -107,4 +118,5 @@ awk -v s="$screen" -v m0="$main_before" -v m1="$main_after" -v a0="$all_before" 
   printf "screen=%s wall_s=%.1f main_thread_cpu=%.1f%% process_cpu=%.1f%% peak_rss_mib=%.1f rss_mib=%.1f\n",
          s, wall, 100 * (m1 - m0) / hz / wall, 100 * (a1 - a0) / hz / wall, hwm / 1024, rss / 1024 }'
 [ -n "${STRACE:-}" ] && head -12 "$work/strace.txt"
+game_pid="$game_pid_all"
 exit 0

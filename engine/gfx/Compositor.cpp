@@ -233,6 +233,31 @@ void Compositor::popClip() {
   if (!m_clips.empty()) m_clips.pop_back();
 }
 
+bool Compositor::isVisible(const engine::Affine& world, const engine::Rect& rect) const {
+  if (m_clips.empty() || !m_clips.back()) return true;
+  const SDL_Rect& clip = *m_clips.back();
+  if (clip.w <= 0 || clip.h <= 0) return false;
+  const engine::Vec2 corners[4] = {rect.min(),
+                                   {rect.x + rect.width, rect.y},
+                                   rect.max(),
+                                   {rect.x, rect.y + rect.height}};
+  double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
+  for (engine::Vec2 corner : corners) {
+    engine::Vec2 p = m_viewport.toPixel(world.apply(corner));
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  // A quad that only touches the clip's edge covers no pixel centre inside
+  // it (the next page of a carousel starts exactly where the clip ends).
+  return right > clip.x && left < clip.x + clip.w && bottom > clip.y && top < clip.y + clip.h;
+}
+
+bool Compositor::isClippedAway() const {
+  return !m_clips.empty() && m_clips.back() && (m_clips.back()->w <= 0 || m_clips.back()->h <= 0);
+}
+
 void Compositor::flush() {
   bool clipped = false;
   for (std::size_t b = 0; b < m_batches.size(); ++b) {

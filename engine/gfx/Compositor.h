@@ -55,6 +55,13 @@ class Compositor {
   // with the current clip); popClip returns to the previous clip.
   void pushClip(const engine::Rect& canvasRect);
   void popClip();
+  // False when `rect` (local space) placed by `world` lies wholly outside
+  // the current clip, i.e. a quad over it would colour no pixel; true
+  // without a clip. The renderer asks before rasterising, so what scrolled
+  // out of view or waits off screen costs neither a raster nor a texture.
+  bool isVisible(const engine::Affine& world, const engine::Rect& rect) const;
+  // True when the current clip is empty: nothing added now can show.
+  bool isClippedAway() const;
   // Sends everything to the renderer.
   void flush();
   // A hash of everything collected since begin(), with positions and

@@ -17,39 +17,53 @@ namespace {
 constexpr double kPainterHeight = 256.0;
 constexpr std::size_t kMaxPictureBytes = 64u << 20;
 constexpr int kMaxPictureSide = 8192;
-// Decoded pictures up to this many bytes stay decoded; larger ones are
-// decoded again whenever they are drawn.
+// Decoded pictures up to this many bytes may stay decoded between draws;
+// larger ones are decoded again whenever they are drawn.
 constexpr std::size_t kKeepDecodedBytes = 1u << 20;
 
-// Straight-alpha ARGB8888 from SDL to cairo's premultiplied ARGB32.
+std::size_t pixelBytes(int width, int height) { return std::size_t(width) * std::size_t(height) * 4; }
+
+// Any SDL surface to cairo's premultiplied ARGB32, converted straight into
+// the cairo surface's rows: a full-screen picture would otherwise exist in
+// three copies at once (decoded, converted, premultiplied) while it loads.
 cairo_surface_t* toCairo(SDL_Surface* source) {
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!argb) return nullptr;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, argb->w, argb->h);
+  // A palette or a colour key (a PNG's transparent colour) needs SDL's
+  // surface conversion, which turns them into alpha; those pictures are small.
+  SDL_Surface* keyed = nullptr;
+  if (SDL_ISPIXELFORMAT_INDEXED(source->format->format) || SDL_HasColorKey(source)) {
+    keyed = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!keyed) return nullptr;
+    source = keyed;
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, source->w, source->h);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
-    SDL_FreeSurface(argb);
+    if (keyed) SDL_FreeSurface(keyed);
     return nullptr;
   }
   cairo_surface_flush(surface);
   unsigned char* dst = cairo_image_surface_get_data(surface);
   int dstStride = cairo_image_surface_get_stride(surface);
-  SDL_LockSurface(argb);
-  for (int y = 0; y < argb->h; ++y) {
-    const auto* in = reinterpret_cast<const std::uint32_t*>(
-        static_cast<const unsigned char*>(argb->pixels) + y * argb->pitch);
-    auto* out = reinterpret_cast<std::uint32_t*>(dst + y * dstStride);
-    for (int x = 0; x < argb->w; ++x) {
-      std::uint32_t p = in[x];
+  SDL_LockSurface(source);
+  int converted = SDL_ConvertPixels(source->w, source->h, source->format->format, source->pixels,
+                                    source->pitch, SDL_PIXELFORMAT_ARGB8888, dst, dstStride);
+  SDL_UnlockSurface(source);
+  if (keyed) SDL_FreeSurface(keyed);
+  if (converted != 0) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  for (int y = 0; y < source->h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(dst + std::size_t(y) * dstStride);
+    for (int x = 0; x < source->w; ++x) {
+      std::uint32_t p = row[x];
       std::uint32_t a = p >> 24;
       std::uint32_t r = ((p >> 16) & 0xFF) * a / 255;
       std::uint32_t g = ((p >> 8) & 0xFF) * a / 255;
       std::uint32_t b = (p & 0xFF) * a / 255;
-      out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+      row[x] = (a << 24) | (r << 16) | (g << 8) | b;
     }
   }
-  SDL_UnlockSurface(argb);
-  SDL_FreeSurface(argb);
   cairo_surface_mark_dirty(surface);
   return surface;
 }
@@ -97,12 +111,10 @@ void drawPlaceholder(cairo_t* cr, double width, double height) {
   cairo_restore(cr);
 }
 
-PictureLibrary::PictureLibrary() = default;
+PictureLibrary::PictureLibrary(std::size_t decodedBudget) : m_budget(decodedBudget) {}
 
 PictureLibrary::~PictureLibrary() {
-  for (auto& [name, entry] : m_entries) {
-    if (entry->surface) cairo_surface_destroy(entry->surface);
-  }
+  for (auto& [name, entry] : m_entries) dropPixels(*entry);
 }
 
 void PictureLibrary::addPainter(std::string name, Painter painter, double aspect) {
@@ -122,7 +134,7 @@ void PictureLibrary::setSearchPath(std::vector<std::filesystem::path> folders) {
 void PictureLibrary::remove(std::string_view name) {
   auto it = m_entries.find(name);
   if (it == m_entries.end()) return;
-  if (it->second->surface) cairo_surface_destroy(it->second->surface);
+  dropPixels(*it->second);
   m_entries.erase(it);
   m_missing.erase(std::string(name));
 }
@@ -133,18 +145,19 @@ bool PictureLibrary::decodeInto(Entry& entry, std::span<const unsigned char> byt
     reportMissing(name, bytes.empty() ? "empty picture" : "picture too large");
     return false;
   }
+  // Decoded once here, so that a file that does not decode is known at once
+  // and its size is there for layout; the pixels wait for the first draw.
   bool badSize = false;
-  entry.surface = decodeSurface(bytes, badSize);
-  if (!entry.surface) {
+  ++m_decodes;
+  cairo_surface_t* surface = decodeSurface(bytes, badSize);
+  if (!surface) {
     reportMissing(name, badSize ? "picture has an unusable size" : "picture does not decode");
     return false;
   }
-  entry.width = cairo_image_surface_get_width(entry.surface);
-  entry.height = cairo_image_surface_get_height(entry.surface);
-  if (std::size_t(entry.width) * std::size_t(entry.height) * 4 > kKeepDecodedBytes) {
-    entry.encoded.assign(bytes.begin(), bytes.end());
-    settle(entry);
-  }
+  entry.width = cairo_image_surface_get_width(surface);
+  entry.height = cairo_image_surface_get_height(surface);
+  cairo_surface_destroy(surface);
+  entry.encoded.assign(bytes.begin(), bytes.end());
   entry.aspect = double(entry.width) / entry.height;
   entry.broken = false;
   return true;
@@ -222,18 +235,44 @@ PictureLibrary::Entry& PictureLibrary::resolve(std::string_view name) {
 cairo_surface_t* PictureLibrary::pixels(Entry& entry) {
   if (!entry.surface && !entry.encoded.empty()) {
     bool badSize = false;
+    ++m_decodes;
     entry.surface = decodeSurface(entry.encoded, badSize);
+    if (entry.surface) m_decodedBytes += pixelBytes(entry.width, entry.height);
   }
+  entry.lastDrawn = ++m_drawClock;
   return entry.surface;
 }
 
-void PictureLibrary::settle(Entry& entry) {
-  if (entry.encoded.empty() || !entry.surface) return;
+void PictureLibrary::dropPixels(Entry& entry) {
+  if (!entry.surface) return;
   cairo_surface_destroy(entry.surface);
   entry.surface = nullptr;
+  m_decodedBytes -= pixelBytes(entry.width, entry.height);
+}
+
+void PictureLibrary::settle(Entry& entry) {
+  if (!entry.surface) return;
+  if (pixelBytes(entry.width, entry.height) > kKeepDecodedBytes) {
+    dropPixels(entry);
+    return;
+  }
+  // Over budget: the pictures drawn longest ago go first, the one just drawn last.
+  while (m_decodedBytes > m_budget) {
+    Entry* oldest = nullptr;
+    for (auto& [name, other] : m_entries) {
+      if (other->surface && (!oldest || other->lastDrawn < oldest->lastDrawn)) oldest = other.get();
+    }
+    if (!oldest) break;
+    dropPixels(*oldest);
+  }
 }
 
 bool PictureLibrary::has(std::string_view name) { return !resolve(name).broken; }
+
+void PictureLibrary::preload(std::string_view name) {
+  Entry& entry = resolve(name);
+  if (!entry.painter) pixels(entry);
+}
 
 Vec2 PictureLibrary::naturalSize(std::string_view name) {
   Entry& entry = resolve(name);

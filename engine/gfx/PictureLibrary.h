@@ -10,11 +10,15 @@
 // logged once per name: a missing or corrupt picture never stops the game.
 //
 // Painted pictures are vectors, drawn at whatever pixel size they are shown
-// at, so icons stay sharp at every window size. Small decoded files are kept
-// (premultiplied ARGB) for the library's life. A large one (a full-screen
-// background) keeps only its file bytes and is decoded again for each draw:
-// it is drawn once per raster, and its pixels would otherwise stay resident
-// next to the texture made from them.
+// at, so icons stay sharp at every window size. A decoded file keeps its
+// file bytes; its pixels (premultiplied ARGB) are made when it is first
+// drawn, not when it is added, and stay only while the decoded pixels of all
+// pictures fit the library's byte budget (the least recently drawn go
+// first). A picture is drawn once per raster and the raster becomes a
+// texture, so pixels kept beyond that only save a decode: a gallery of
+// twenty downloaded pictures, most of them off screen, then costs their
+// files, not twenty decoded copies. A large picture (a full-screen
+// background) never stays decoded after its draw.
 //
 // One library per renderer; main thread only (cairo surfaces are not shared
 // between threads here).
@@ -23,6 +27,8 @@
 
 #include <cairo.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -44,7 +50,10 @@ using Painter = std::function<void(cairo_t* cr, double width, double height)>;
 
 class PictureLibrary {
  public:
-  PictureLibrary();
+  // Decoded pixels kept between draws, in bytes.
+  static constexpr std::size_t kDefaultDecodedBudget = 4u << 20;
+
+  explicit PictureLibrary(std::size_t decodedBudget = kDefaultDecodedBudget);
   ~PictureLibrary();
   PictureLibrary(const PictureLibrary&) = delete;
   PictureLibrary& operator=(const PictureLibrary&) = delete;
@@ -70,6 +79,9 @@ class PictureLibrary {
   // Natural size in pixels (painters: 256 high at their aspect); the
   // placeholder's for an unknown name.
   Vec2 naturalSize(std::string_view name);
+  // Decodes a picture file's pixels now if they are not kept, so that the
+  // next draw of it does not decode (a large picture's go after that draw).
+  void preload(std::string_view name);
   // Draws the picture (or the placeholder) stretched into (0,0)-(w,h) of `cr`.
   void draw(std::string_view name, cairo_t* cr, double width, double height);
   // Draws the picture nine-sliced: the borders (in picture pixels, scaled by
@@ -80,21 +92,27 @@ class PictureLibrary {
 
   // Names that fell back to the placeholder so far (each logged once).
   const std::set<std::string, std::less<>>& missing() const { return m_missing; }
+  // Bytes of decoded pixels held now (at most the budget between draws).
+  std::size_t decodedBytes() const { return m_decodedBytes; }
+  // Files decoded so far, checks on adding included.
+  std::uint64_t decodeCount() const { return m_decodes; }
 
  private:
   struct Entry {
     Painter painter;
     double aspect = 1.0;
-    cairo_surface_t* surface = nullptr;  // owned; decoded file, null between draws of a large one
-    std::vector<unsigned char> encoded;  // a large picture's file, decoded on demand
+    cairo_surface_t* surface = nullptr;  // owned; a file's pixels while they are kept
+    std::vector<unsigned char> encoded;  // a decoded file's bytes, decoded again on demand
     int width = 0;                       // decoded size; 0 when not a decoded file
     int height = 0;
-    bool broken = false;  // placeholder
+    std::uint64_t lastDrawn = 0;  // m_drawClock at its last draw
+    bool broken = false;          // placeholder
   };
-  // The decoded pixels of a file entry (decoding a large one again), or null.
+  // The decoded pixels of a file entry (decoding it again if they went), or null.
   cairo_surface_t* pixels(Entry& entry);
-  // After a draw: lets a large picture's pixels go again.
-  static void settle(Entry& entry);
+  // After a draw: lets a large picture's pixels go, and trims the others to the budget.
+  void settle(Entry& entry);
+  void dropPixels(Entry& entry);
   Entry& resolve(std::string_view name);
   bool decodeInto(Entry& entry, std::span<const unsigned char> bytes, std::string_view name);
   void reportMissing(std::string_view name, std::string_view why);
@@ -103,6 +121,10 @@ class PictureLibrary {
   std::vector<Provider> m_providers;
   std::vector<std::filesystem::path> m_searchPath;
   std::set<std::string, std::less<>> m_missing;
+  std::size_t m_budget;
+  std::size_t m_decodedBytes = 0;
+  std::uint64_t m_drawClock = 0;
+  std::uint64_t m_decodes = 0;
 };
 
 // Draws the placeholder (a grey checker with a red cross) into (0,0)-(w,h).

@@ -54,13 +54,6 @@ Bitmap makeBitmap(const Canvas& canvas, bool tinted) {
   return bitmap;
 }
 
-Insets shadowBleed(const Shadow& shadow) {
-  if (shadow.color.a <= 0) return {};
-  double spread = shadow.blur * 1.5;
-  return {std::max(0.0, spread - shadow.offset.x), std::max(0.0, spread + shadow.offset.x),
-          std::max(0.0, spread + shadow.offset.y), std::max(0.0, spread - shadow.offset.y)};
-}
-
 Insets maxInsets(const Insets& a, const Insets& b) {
   return {std::max(a.left, b.left), std::max(a.right, b.right), std::max(a.top, b.top),
           std::max(a.bottom, b.bottom)};
@@ -83,6 +76,31 @@ void paintShadow(cairo_t* cr, int width, int height, const Shadow& shadow, doubl
 }
 
 }  // namespace
+
+Insets shadowBleed(const Shadow& shadow) {
+  if (shadow.color.a <= 0) return {};
+  double spread = shadow.blur * 1.5;
+  return {std::max(0.0, spread - shadow.offset.x), std::max(0.0, spread + shadow.offset.x),
+          std::max(0.0, spread + shadow.offset.y), std::max(0.0, spread - shadow.offset.y)};
+}
+
+Insets textBleed(double fontSize, double outlineWidth, const Shadow& shadow) {
+  double overshoot = fontSize * 0.35 + std::max(0.0, outlineWidth);
+  return maxInsets({overshoot, overshoot, overshoot, overshoot}, shadowBleed(shadow));
+}
+
+Insets polylineBleed(const std::vector<Vec2>& points, double width, const Rect& rect) {
+  double half = width / 2 + 1;
+  double minX = rect.x, minY = rect.y, maxX = rect.x + rect.width, maxY = rect.y + rect.height;
+  for (Vec2 p : points) {
+    minX = std::min(minX, p.x - half);
+    maxX = std::max(maxX, p.x + half);
+    minY = std::min(minY, p.y - half);
+    maxY = std::max(maxY, p.y + half);
+  }
+  return {rect.x - minX, maxX - (rect.x + rect.width), maxY - (rect.y + rect.height),
+          rect.y - minY};
+}
 
 void roundedRectPath(cairo_t* cr, double x, double y, double width, double height, double radius) {
   radius = std::clamp(radius, 0.0, std::min(width, height) / 2);
@@ -152,6 +170,9 @@ Bitmap Rasterizer::drawImage(const ImageVisual& image, const Rect& rect, double 
   Visual asVisual = image;
   bool tinted = isTintable(asVisual);
   Canvas canvas = layoutCanvas(rect, ppu, shadowBleed(shape.shadow));
+  // A picture file is decoded before the bitmap exists: a full-screen one's
+  // decoder buffers and this bitmap are then never resident together.
+  if (!image.picture.empty()) m_pictures.preload(image.picture);
   Bitmap bitmap = makeBitmap(canvas, tinted);
   if (!bitmap.surface) return bitmap;
   ppu = canvas.ppu;
@@ -195,15 +216,22 @@ Bitmap Rasterizer::drawImage(const ImageVisual& image, const Rect& rect, double 
       oy += (h - dh) / 2;
     }
     cairo_translate(cr, ox, oy);
-    cairo_push_group(cr);
+    // The group applies the colour's alpha to the picture as a whole. At
+    // full alpha inside a square clip (whole pixels: it is the bitmap less
+    // its bleed) painting straight through gives the same pixels without a
+    // second bitmap-sized surface.
+    const bool grouped = pictureAlpha < 1.0 || radius > 0;
+    if (grouped) cairo_push_group(cr);
     if (image.mode == PictureMode::Sliced) {
       m_pictures.drawSliced(image.picture, cr, w, h, image.slice.left, image.slice.right,
                             image.slice.top, image.slice.bottom, ppu);
     } else {
       m_pictures.draw(image.picture, cr, dw, dh);
     }
-    cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, pictureAlpha);
+    if (grouped) {
+      cairo_pop_group_to_source(cr);
+      cairo_paint_with_alpha(cr, pictureAlpha);
+    }
     cairo_restore(cr);
     cairo_new_path(cr);
   }
@@ -223,9 +251,7 @@ Bitmap Rasterizer::drawText(const TextVisual& text, const Rect& rect, double ppu
   if (text.text.empty()) return {};
   Visual asVisual = text;
   bool tinted = isTintable(asVisual);
-  double overshoot = text.fontSize * 0.35 + std::max(0.0, text.outlineWidth);
-  Insets bleed = maxInsets({overshoot, overshoot, overshoot, overshoot}, shadowBleed(text.shadow));
-  Canvas canvas = layoutCanvas(rect, ppu, bleed);
+  Canvas canvas = layoutCanvas(rect, ppu, textBleed(text.fontSize, text.outlineWidth, text.shadow));
   Bitmap bitmap = makeBitmap(canvas, tinted);
   if (!bitmap.surface) return bitmap;
   ppu = canvas.ppu;
@@ -300,17 +326,7 @@ Bitmap Rasterizer::drawText(const TextVisual& text, const Rect& rect, double ppu
 
 Bitmap Rasterizer::drawPolyline(const PolylineVisual& line, const Rect& rect, double ppu) {
   if (line.points.empty() || line.width <= 0 || line.color.a <= 0) return {};
-  double half = line.width / 2 + 1;
-  double minX = rect.x, minY = rect.y, maxX = rect.x + rect.width, maxY = rect.y + rect.height;
-  for (Vec2 p : line.points) {
-    minX = std::min(minX, p.x - half);
-    maxX = std::max(maxX, p.x + half);
-    minY = std::min(minY, p.y - half);
-    maxY = std::max(maxY, p.y + half);
-  }
-  Insets bleed{rect.x - minX, maxX - (rect.x + rect.width), maxY - (rect.y + rect.height),
-               rect.y - minY};
-  Canvas canvas = layoutCanvas(rect, ppu, bleed);
+  Canvas canvas = layoutCanvas(rect, ppu, polylineBleed(line.points, line.width, rect));
   Bitmap bitmap = makeBitmap(canvas, false);
   if (!bitmap.surface) return bitmap;
   ppu = canvas.ppu;

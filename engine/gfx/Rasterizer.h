@@ -16,6 +16,7 @@
 #include <cairo.h>
 
 #include <memory>
+#include <vector>
 
 typedef struct _PangoContext PangoContext;
 
@@ -60,6 +61,15 @@ class Rasterizer {
   PictureLibrary& m_pictures;
   PangoContext* m_pango = nullptr;
 };
+
+// How far a visual may draw outside its node's rect, in the rect's units:
+// the bitmaps the rasteriser makes cover the rect plus exactly this (and one
+// clear pixel), so a renderer can tell from it whether a visual reaches the
+// screen before paying for its raster.
+Insets shadowBleed(const Shadow& shadow);
+Insets textBleed(double fontSize, double outlineWidth, const Shadow& shadow);
+Insets polylineBleed(const std::vector<engine::Vec2>& points, double width,
+                     const engine::Rect& rect);
 
 // Adds a rounded-rectangle path (radius clamped to half the shorter side).
 void roundedRectPath(cairo_t* cr, double x, double y, double width, double height, double radius);

@@ -79,6 +79,19 @@ Fill toFill(const ui::Image& image) {
   return fill;
 }
 
+// The rect grown by what a visual draws outside it (y up: top is above).
+Rect grown(const Rect& rect, const Insets& bleed) {
+  return {rect.x - bleed.left, rect.y - bleed.bottom, rect.width + bleed.left + bleed.right,
+          rect.height + bleed.top + bleed.bottom};
+}
+
+// One flat colour over the whole rect: what a plain shape rasterises to.
+bool isPlainRect(const ui::Image& image) {
+  const ui::ShapeStyle& s = image.shape();
+  return image.picture().empty() && s.cornerRadius <= 0 && !s.gradient &&
+         (s.borderWidth <= 0 || s.borderColor.a <= 0) && (!s.shadow || s.shadowColor.a <= 0);
+}
+
 bool splitsShadow(const ui::ShapeStyle& shape) {
   return shape.shadow && shape.shadowColor.a > 0 && !shape.gradient &&
          (shape.borderWidth <= 0 || shape.borderColor.a <= 0);
@@ -156,11 +169,51 @@ const CachedTexture* SceneRenderer::textureFor(std::uint64_t owner, std::uint64_
                        m_rasterizer.rasterize(visual, rect, ppu));
 }
 
-void SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, double ppu) {
+bool SceneRenderer::coversWholePixels(const Affine& world, const Rect& rect, double ppu) const {
+  if (world.b != 0 || world.c != 0) return false;
+  auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+  const double width = rect.width * ppu, height = rect.height * ppu;
+  if (!whole(width) || !whole(height) || width > Rasterizer::kMaxSide - 2 ||
+      height > Rasterizer::kMaxSide - 2) {
+    return false;
+  }
+  const engine::Vec2 a = m_viewport.toPixel(world.apply(rect.min()));
+  const engine::Vec2 b = m_viewport.toPixel(world.apply(rect.max()));
+  return whole(a.x) && whole(a.y) && whole(b.x) && whole(b.y) &&
+         std::abs(std::abs(b.x - a.x) - width) < 1e-6 &&
+         std::abs(std::abs(b.y - a.y) - height) < 1e-6;
+}
+
+const CachedTexture* SceneRenderer::whiteTexel() {
+  if (!m_white) {
+    m_white.reset(SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STATIC, 1, 1));
+    if (!m_white) return nullptr;
+    const std::uint32_t white = 0xFFFFFFFFu;
+    SDL_UpdateTexture(m_white.get(), nullptr, &white, 4);
+    SDL_SetTextureBlendMode(m_white.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(m_white.get(), SDL_ScaleModeLinear);
+    m_whiteTexel = {m_white.get(), 1, 1, {}, true};
+  }
+  return &m_whiteTexel;
+}
+
+bool SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, double ppu) {
   const ui::ShapeStyle& shape = image.shape();
+  Insets bleed;
+  if (shape.shadow) bleed = shadowBleed({fromUi(shape.shadowColor), shape.shadowBlur, shape.shadowOffset});
+  if (!m_compositor.isVisible(*item.world, grown(item.rect, bleed))) return false;
   Color color = fromUi(image.color());
   Color opacity{1, 1, 1, float(item.alpha)};
   Fill fill = toFill(image);
+  if (isPlainRect(image) && coversWholePixels(*item.world, item.rect, ppu)) {
+    // Its raster would be white edge to edge inside a clear border that
+    // lands exactly outside its pixels: the white texel draws the same.
+    if (const CachedTexture* white = whiteTexel()) {
+      m_compositor.addQuad(*white, *item.world, item.rect, color * opacity, fill);
+      return true;
+    }
+  }
   if (splitsShadow(shape)) {
     // The shadow is its own layer so that the body can be drawn in white and
     // tinted: a tile changing colour costs no rasterising at all.
@@ -183,7 +236,7 @@ void SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, doub
       m_compositor.addQuad(*body, *item.world, item.rect, (body->tinted ? color : kWhite) * opacity,
                            fill, image.textureOffset());
     }
-    return;
+    return true;
   }
   const CachedTexture* texture =
       textureFor(image.id(), image.version(), item.rect, ppu, [&] { return describe(image); });
@@ -191,31 +244,46 @@ void SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, doub
     m_compositor.addQuad(*texture, *item.world, item.rect,
                          (texture->tinted ? color : kWhite) * opacity, fill, image.textureOffset());
   }
+  return true;
 }
 
-void SceneRenderer::drawLabel(const ui::Label& label, const DrawItem& item, double ppu) {
-  if (label.text().empty()) return;
+bool SceneRenderer::drawLabel(const ui::Label& label, const DrawItem& item, double ppu) {
+  if (label.text().empty()) return true;
+  const double outline = label.outline().enabled ? label.outline().width : 0.0;
+  if (!m_compositor.isVisible(*item.world,
+                              grown(item.rect, textBleed(label.fontSize(), outline, {})))) {
+    return false;
+  }
   const CachedTexture* texture =
       textureFor(label.id(), label.version(), item.rect, ppu, [&] { return describe(label); });
-  if (!texture) return;
+  if (!texture) return true;
   Color tint = texture->tinted ? fromUi(label.color()) : kWhite;
   m_compositor.addQuad(*texture, *item.world, item.rect, tint * Color{1, 1, 1, float(item.alpha)});
+  return true;
 }
 
-void SceneRenderer::drawPolyline(const ui::Polyline& line, const DrawItem& item, double ppu) {
-  if (line.points().empty()) return;
+bool SceneRenderer::drawPolyline(const ui::Polyline& line, const DrawItem& item, double ppu) {
+  if (line.points().empty()) return true;
   // The points change while a finger drags, but a polyline is one small
   // texture; the version moves with every point so the cache stays exact.
   Rect rect = item.rect;
   if (rect.width <= 0 || rect.height <= 0) rect = {rect.x - 0.5, rect.y - 0.5, 1, 1};
+  if (!m_compositor.isVisible(*item.world,
+                              grown(rect, polylineBleed(line.points(), line.width(), rect)))) {
+    return false;
+  }
   const CachedTexture* texture =
       textureFor(line.id(), line.version(), rect, ppu, [&] { return describe(line); });
   if (texture) m_compositor.addQuad(*texture, *item.world, rect, Color{1, 1, 1, float(item.alpha)});
+  return true;
 }
 
-void SceneRenderer::drawParticles(const ui::ParticleEmitter& emitter, const DrawItem& item,
+bool SceneRenderer::drawParticles(const ui::ParticleEmitter& emitter, const DrawItem& item,
                                   double ppu) {
-  if (emitter.particles().empty()) return;
+  // Particles fly anywhere from their emitter; their one sprite is small,
+  // so they are drawn unless their clip is empty.
+  if (m_compositor.isClippedAway()) return false;
+  if (emitter.particles().empty()) return true;
   Rect spriteRect{-kParticleSpriteSize / 2, -kParticleSpriteSize / 2, kParticleSpriteSize,
                   kParticleSpriteSize};
   const CachedTexture* sprite =
@@ -226,7 +294,7 @@ void SceneRenderer::drawParticles(const ui::ParticleEmitter& emitter, const Draw
         if (v.picture.empty()) v.shape.cornerRadius = kParticleSpriteSize / 2;
         return Visual{v};
       });
-  if (!sprite) return;
+  if (!sprite) return true;
   Color base = fromUi(emitter.color()) * Color{1, 1, 1, float(item.alpha)};
   for (const ui::Particle& p : emitter.particles()) {
     if (p.size <= 0) continue;
@@ -234,15 +302,27 @@ void SceneRenderer::drawParticles(const ui::ParticleEmitter& emitter, const Draw
     Rect rect{-p.size / 2, -p.size / 2, p.size, p.size};
     m_compositor.addQuad(*sprite, placed, rect, fromUi(p.color) * base);
   }
+  return true;
+}
+
+void SceneRenderer::sceneReplaced() {
+  m_cache.clear();
+  m_skipFrame = true;
 }
 
 bool SceneRenderer::prepare(const engine::Engine& engine, int pixelWidth, int pixelHeight) {
+  if (m_skipFrame) {
+    m_skipFrame = false;
+    m_stats.visuals = m_stats.rasterised = m_stats.culled = 0;
+    return false;
+  }
   m_viewport = Viewport::fit(engine.canvasSize(), pixelWidth, pixelHeight);
   m_compositor.begin(m_viewport);
   // Nothing draws into the letter-box bars.
   m_compositor.pushClip({0, 0, engine.canvasSize().x, engine.canvasSize().y});
   m_stats.visuals = 0;
   m_stats.rasterised = 0;
+  m_stats.culled = 0;
   std::vector<int> clipDepths;
   engine.walkDrawOrder([&](const DrawItem& item) {
     while (!clipDepths.empty() && item.depth <= clipDepths.back()) {
@@ -257,21 +337,27 @@ bool SceneRenderer::prepare(const engine::Engine& engine, int pixelWidth, int pi
     for (std::size_t i = 0; i < node.componentCount(); ++i) {
       const engine::Component& component = node.component(i);
       if (!component.enabled()) continue;
+      bool drawn;
       if (const auto* image = dynamic_cast<const ui::Image*>(&component)) {
-        drawImage(*image, item, ppu);
+        drawn = drawImage(*image, item, ppu);
       } else if (const auto* label = dynamic_cast<const ui::Label*>(&component)) {
-        drawLabel(*label, item, ppu);
+        drawn = drawLabel(*label, item, ppu);
       } else if (const auto* line = dynamic_cast<const ui::Polyline*>(&component)) {
-        drawPolyline(*line, item, ppu);
+        drawn = drawPolyline(*line, item, ppu);
       } else if (const auto* emitter = dynamic_cast<const ui::ParticleEmitter*>(&component)) {
-        drawParticles(*emitter, item, ppu);
+        drawn = drawParticles(*emitter, item, ppu);
       } else {
         continue;
       }
-      ++m_stats.visuals;
+      ++(drawn ? m_stats.visuals : m_stats.culled);
     }
     if (node.clipsChildren()) {
       m_compositor.pushClip(node.worldRect());
+      if (m_compositor.isClippedAway()) {
+        // A clipping node out of view: nothing under it can show.
+        m_compositor.popClip();
+        return false;
+      }
       clipDepths.push_back(item.depth);
     }
     return true;

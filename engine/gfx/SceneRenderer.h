@@ -7,6 +7,14 @@
 // texture cached per component until its version or on-screen pixel size
 // changes, and composited with the node's world transform, the tint and the
 // accumulated opacity. Clipping nodes (scroll views) clip their subtree.
+// A plain rectangle (one colour, square corners, no picture, gradient,
+// border or shadow) whose edges fall on whole pixels is drawn from one
+// shared white texel: its raster would be the same colour edge to edge, and
+// a software driver spends tens of KiB on every texture it draws from.
+// A visual that lies wholly outside its clip (the canvas, or a clipping
+// ancestor: the off-screen pages of a carousel, the rows of a list scrolled
+// away) is neither rasterised nor drawn, so it holds no texture; its cached
+// texture, if it had one, ages out like any unused one.
 //
 // The renderer never changes the tree. When a frame's draw list is the same
 // as the one last drawn, prepare() says so and the window loop skips drawing
@@ -26,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace verbora::ui {
@@ -40,6 +49,7 @@ namespace verbora::gfx {
 struct RenderStats {
   int visuals = 0;     // visuals drawn in the last prepared frame
   int rasterised = 0;  // of which re-rasterised
+  int culled = 0;      // visuals wholly outside their clip: not rasterised, not drawn
   int quads = 0;
   int batches = 0;
   TextureCacheStats cache;
@@ -65,6 +75,12 @@ class SceneRenderer {
   // Forgets the last drawn frame so that the next prepare() reports a change
   // (after an expose, a resize or a lost target).
   void invalidate() { m_lastDrawnHash = 0; }
+  // A new scene replaced the old one: drops the old scene's textures, and
+  // the next prepare() draws nothing (the old picture stays up one frame
+  // more). The new scene's components start in its first frame; drawn
+  // before that, every panel that hides itself on start would be
+  // rasterised and flash on screen, and its textures would stay until idle.
+  void sceneReplaced();
 
   RenderStats stats() const { return m_stats; }
   const Viewport& viewport() const { return m_viewport; }
@@ -81,11 +97,18 @@ class SceneRenderer {
   const CachedTexture* textureFor(std::uint64_t owner, std::uint64_t version,
                                   const engine::Rect& rect, double pixelsPerUnit,
                                   const Describe& describe);
-  void drawImage(const ui::Image& image, const engine::DrawItem& item, double ppu);
-  void drawLabel(const ui::Label& label, const engine::DrawItem& item, double ppu);
-  void drawPolyline(const ui::Polyline& line, const engine::DrawItem& item, double ppu);
-  void drawParticles(const ui::ParticleEmitter& emitter, const engine::DrawItem& item, double ppu);
+  // Each returns false when the visual was culled (outside the clip).
+  bool drawImage(const ui::Image& image, const engine::DrawItem& item, double ppu);
+  bool drawLabel(const ui::Label& label, const engine::DrawItem& item, double ppu);
+  bool drawPolyline(const ui::Polyline& line, const engine::DrawItem& item, double ppu);
+  bool drawParticles(const ui::ParticleEmitter& emitter, const engine::DrawItem& item, double ppu);
   std::uint64_t hashFrame() const;
+  // True when `rect` placed by `world` covers whole pixels exactly, at the
+  // pixel scale a raster of it would be made at (`ppu`).
+  bool coversWholePixels(const engine::Affine& world, const engine::Rect& rect,
+                         double ppu) const;
+  // The shared 1 x 1 white texture for plain rectangles (null if refused).
+  const CachedTexture* whiteTexel();
 
   SDL_Renderer* m_renderer;
   Rasterizer m_rasterizer;
@@ -99,6 +122,12 @@ class SceneRenderer {
   std::uint64_t m_preparedHash = 0;
   std::uint64_t m_lastDrawnHash = 0;
   std::uint64_t m_rasterisedBefore = 0;
+  bool m_skipFrame = false;
+  struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+  };
+  std::unique_ptr<SDL_Texture, TextureDeleter> m_white;
+  CachedTexture m_whiteTexel;
 };
 
 }  // namespace verbora::gfx

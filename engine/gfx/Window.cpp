@@ -86,9 +86,10 @@ LoopStats Window::run(engine::Engine& engine, const LoopOptions& options) {
   double delta = 1.0 / 60.0;
   // A new scene replaces nearly every visual. Its predecessor's textures
   // would stay until they went idle, resident next to the new scene's; they
-  // are dropped as soon as the new scene is built, before its first raster.
+  // are dropped as soon as the new scene is built, and it is first drawn
+  // once its components have started.
   engine::Subscription sceneLoaded =
-      engine.scenes().onSceneLoaded().subscribe([this](int) { m_scene->cache().clear(); });
+      engine.scenes().onSceneLoaded().subscribe([this](int) { m_scene->sceneReplaced(); });
   while (!m_quit) {
     updateGeometry(engine, input);
     SDL_Event event;

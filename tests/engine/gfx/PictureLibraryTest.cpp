@@ -131,5 +131,54 @@ TEST(PictureLibrary, DecodedPicturesDrawTheSameOnEveryRaster) {
   }
 }
 
+// A BMP file of one opaque colour.
+std::vector<unsigned char> plainPicture(int width, int height, std::uint32_t argb) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(surface, nullptr, argb);
+  std::vector<unsigned char> bytes(std::size_t(width) * height * 4 + 1024);
+  SDL_RWops* out = SDL_RWFromMem(bytes.data(), int(bytes.size()));
+  SDL_SaveBMP_RW(surface, out, 0);
+  bytes.resize(std::size_t(SDL_RWtell(out)));
+  SDL_RWclose(out);
+  SDL_FreeSurface(surface);
+  return bytes;
+}
+
+// A gallery of pictures, most of them never or long ago drawn: what stays
+// decoded is bounded by the budget, whatever the number of pictures, and a
+// picture whose pixels went is decoded again and draws the same.
+TEST(PictureLibrary, DecodedPixelsStayWithinTheByteBudget) {
+  constexpr std::size_t kOne = 64 * 64 * 4;
+  PictureLibrary pictures(3 * kOne);
+  Rasterizer rasterizer(pictures);
+  const std::uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu,
+                                   0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu};
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(pictures.addImageData("p" + std::to_string(i), plainPicture(64, 64, colours[i])));
+  }
+  EXPECT_EQ(pictures.decodedBytes(), 0u) << "pixels wait for the first draw";
+  auto drawn = [&](int i) {
+    ImageVisual image;
+    image.picture = "p" + std::to_string(i);
+    return centre(rasterizer.rasterize(Visual{image}, {0, 0, 32, 32}, 1.0));
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(drawn(i), colours[i]) << "picture " << i << ", round " << round;
+      EXPECT_LE(pictures.decodedBytes(), 3 * kOne) << "after picture " << i;
+    }
+  }
+  EXPECT_EQ(pictures.decodedBytes(), 3 * kOne) << "the three drawn last";
+  const std::uint64_t before = pictures.decodeCount();
+  drawn(5);
+  drawn(4);
+  EXPECT_EQ(pictures.decodeCount(), before) << "recently drawn pictures are still decoded";
+  drawn(0);
+  EXPECT_EQ(pictures.decodeCount(), before + 1) << "the oldest had gone and is decoded again";
+  pictures.remove("p0");
+  EXPECT_EQ(pictures.decodedBytes(), 2 * kOne) << "a removed picture gives its pixels back";
+}
+
 }  // namespace
 }  // namespace verbora::gfx

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 namespace verbora::gfx {
@@ -40,6 +41,10 @@ class SceneRendererTest : public ::testing::Test {
 
 TEST_F(SceneRendererTest, ColourChangesAreTintedWithoutReRasterising) {
   auto& image = placed(engine.canvas(), {540, 960}, {540, 960}).addComponent<ui::Image>();
+  // Rounded, so that it is rasterised (a square one needs no raster at all).
+  ui::ShapeStyle rounded;
+  rounded.cornerRadius = 40;
+  image.setShape(rounded);
   image.setColor(ui::Color::fromHex(0xFF0000));
   engine.frame(1.0 / 60);
   target->render(engine);
@@ -72,6 +77,143 @@ TEST_F(SceneRendererTest, AnUnchangedTreeReportsNoChange) {
   engine.canvas().child(0).setAnchoredPosition({500, 900});
   engine.frame(1.0 / 60);
   EXPECT_TRUE(target->renderer().prepare(engine, 540, 960));
+}
+
+// A clipping window over a row of pages (a carousel): only what reaches
+// into the window is rasterised; the rest costs no raster and no texture.
+TEST_F(SceneRendererTest, VisualsWhollyOutsideTheirClipAreNeitherRasterisedNorDrawn) {
+  Node& window = placed(engine.canvas(), {540, 960}, {600, 600});
+  window.setClipsChildren(true);
+  struct Case {
+    const char* what;
+    double x;  // centre in the window's space, whose rect is -300..300
+    bool shadow;
+    bool drawn;
+  } cases[] = {
+      {"inside", 0, false, true},
+      {"across the edge", 320, false, true},
+      {"touching the edge from outside", 340, false, false},
+      {"one page to the right", 600, false, false},
+      {"one page to the left", -600, false, false},
+      {"just outside, its shadow reaching in", -345, true, true},
+      {"just outside, without a shadow", -345, false, false},
+  };
+  for (const Case& c : cases) {
+    Node& page = placed(window, {300 + c.x, 300}, {80, 80});
+    auto& image = page.addComponent<ui::Image>();
+    image.setColor(ui::Color::fromHex(0x00FF00));
+    ui::ShapeStyle shape;
+    shape.cornerRadius = 8;  // rasterised when drawn
+    image.setShape(shape);
+    if (c.shadow) {
+      shape.shadow = true;
+      shape.shadowColor = ui::Color::fromHex(0x000000);
+      shape.shadowBlur = 20;
+      shape.shadowOffset = {0, 0};
+      image.setShape(shape);
+    }
+    engine.frame(1.0 / 60);
+    target->render(engine);
+    const RenderStats stats = target->renderer().stats();
+    EXPECT_EQ(stats.visuals, c.drawn ? 1 : 0) << c.what;
+    EXPECT_EQ(stats.culled, c.drawn ? 0 : 1) << c.what;
+    EXPECT_EQ(stats.cache.entries, c.drawn ? (c.shadow ? 2u : 1u) : 0u) << c.what;
+    page.destroy();
+    engine.frame(1.0 / 60);
+    target->renderer().cache().clear();
+  }
+}
+
+TEST_F(SceneRendererTest, APageScrolledIntoItsClipIsRasterisedThenAndShown) {
+  Node& window = placed(engine.canvas(), {540, 960}, {1080, 1920});
+  window.setClipsChildren(true);
+  Node& row = placed(window, {540, 960}, {1080, 1920});
+  const std::uint32_t colours[] = {0xFF0000u, 0x00FF00u, 0x0000FFu};
+  for (int i = 0; i < 3; ++i) {
+    Node& page = placed(row, {540 + 1080.0 * i, 960}, {1080, 1920});
+    auto& image = page.addComponent<ui::Image>();
+    image.setColor(ui::Color::fromHex(colours[i]));
+    ui::ShapeStyle rounded;
+    rounded.cornerRadius = 40;
+    image.setShape(rounded);
+    placed(page, {540, 960}, {400, 100}).addComponent<ui::Label>("Page");
+  }
+  engine.frame(1.0 / 60);
+  target->render(engine);
+  EXPECT_EQ(pixel(270, 100), colours[0]);
+  EXPECT_EQ(target->renderer().stats().rasterised, 2) << "the first page's picture and label";
+  EXPECT_EQ(target->renderer().stats().culled, 4) << "the other two pages";
+  row.setAnchoredPosition({540 - 1080, 960});
+  engine.frame(1.0 / 60);
+  target->render(engine);
+  EXPECT_EQ(pixel(270, 100), colours[1]);
+  EXPECT_EQ(target->renderer().stats().rasterised, 2) << "the second page, now in view";
+  // A clipping node out of view hides its whole subtree.
+  window.setAnchoredPosition({540 + 2000, 960});
+  engine.frame(1.0 / 60);
+  target->render(engine);
+  EXPECT_EQ(target->renderer().stats().rasterised, 0);
+  EXPECT_EQ(target->renderer().stats().visuals, 0);
+}
+
+// A square one-colour panel on whole pixels draws from the shared white
+// texel: no raster, no texture of its own, and exactly its own pixels.
+TEST_F(SceneRendererTest, APlainRectangleOnWholePixelsNeedsNoRaster) {
+  struct Case {
+    const char* what;
+    engine::Vec2 centre;  // canvas units; the target is at half scale
+    double cornerRadius;
+    int rasterised;
+  } cases[] = {
+      {"square, on whole pixels", {540, 960}, 0, 0},
+      {"square, half a pixel off", {541, 961}, 0, 1},
+      {"rounded", {540, 960}, 20, 1},
+  };
+  engine.canvas().addComponent<ui::Image>().setColor(ui::Color::fromHex(0x000000));
+  for (const Case& c : cases) {
+    Node& panel = placed(engine.canvas(), c.centre, {400, 200});
+    auto& image = panel.addComponent<ui::Image>();
+    image.setColor(ui::Color::fromHex(0x3366CC));
+    ui::ShapeStyle shape;
+    shape.cornerRadius = c.cornerRadius;
+    image.setShape(shape);
+    target->renderer().cache().clear();
+    engine.frame(1.0 / 60);
+    target->render(engine);
+    EXPECT_EQ(target->renderer().stats().rasterised, c.rasterised) << c.what;
+    EXPECT_EQ(pixel(270, 480), 0x3366CCu) << c.what;
+    if (c.rasterised == 0) {
+      // The panel covers pixels 170..369 x 430..529, no more and no less.
+      for (auto [x, y, inside] : {std::tuple{170, 480, true}, {369, 480, true}, {169, 480, false},
+                                  {370, 480, false}, {270, 430, true}, {270, 529, true},
+                                  {270, 429, false}, {270, 530, false}}) {
+        EXPECT_EQ(pixel(x, y), inside ? 0x3366CCu : 0x000000u) << c.what << " at " << x << "," << y;
+      }
+    }
+    panel.destroy();
+    engine.frame(1.0 / 60);
+  }
+}
+
+// Hides its node when it starts, as panels that wait to be opened do.
+class HiddenOnStart : public engine::Component {
+ public:
+  void start() override { node().setActive(false); }
+};
+
+TEST_F(SceneRendererTest, ANewSceneIsFirstDrawnOnceItsComponentsHaveStarted) {
+  Node& panel = placed(engine.canvas(), {540, 960}, {1080, 1920});
+  panel.addComponent<ui::Image>().setColor(ui::Color::fromHex(0xFF0000));
+  panel.addComponent<HiddenOnStart>();
+  placed(engine.canvas(), {540, 960}, {300, 300}).addComponent<ui::Label>("Level");
+  SceneRenderer& renderer = target->renderer();
+  renderer.sceneReplaced();
+  EXPECT_FALSE(renderer.prepare(engine, 540, 960)) << "the frame the scene was built in";
+  EXPECT_EQ(renderer.stats().rasterised, 0);
+  engine.frame(1.0 / 60);
+  ASSERT_TRUE(renderer.prepare(engine, 540, 960));
+  EXPECT_EQ(renderer.stats().visuals, 1) << "the label; the panel hid itself on start";
+  EXPECT_EQ(renderer.stats().cache.entries, 1u);
 }
 
 // A picture red on its left half and blue on its right, over the whole
