@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <fstream>
 #include <unordered_set>
 
@@ -189,6 +190,84 @@ std::string withoutLabels(std::string text) {
   return text;
 }
 
+// The gloss without its taxonomy: "any woodland plant of the genus Anemone
+// grown for its flowers" reads as a clue once the Latin name is gone, and the
+// name often is the answer itself (ASTER "of the genus Aster").
+std::string withoutTaxonomy(std::string text) {
+  static constexpr std::string_view kRanks[] = {"genus", "family", "order", "subfamily", "class",
+                                                "suborder", "subgenus", "species"};
+  for (bool changed = true; changed;) {
+    changed = false;
+    std::vector<Token> words = tokens(text);
+    for (std::size_t i = 0; i + 2 < words.size() && !changed; ++i) {
+      // "of the genus X", "in the family X", "(genus X)"
+      const std::string& preposition = words[i].text;
+      std::size_t rank = i + 2;
+      bool ofThe = (preposition == "of" || preposition == "in") && words[i + 1].text == "the";
+      if (!ofThe) continue;
+      for (std::string_view name : kRanks) {
+        if (words[rank].text == name && rank + 1 < words.size() &&
+            std::isupper(static_cast<unsigned char>(text[words[rank + 1].start]))) {
+          std::size_t from = words[i].start;
+          std::size_t to = words[rank + 1].start + words[rank + 1].size;
+          while (from > 0 && text[from - 1] == ' ') --from;
+          text.erase(from, to - from);
+          changed = true;
+          break;
+        }
+      }
+      // "of the orchid family", "of the mint family"
+      if (!changed && rank < words.size() && words[rank].text == "family") {
+        std::size_t from = words[i].start;
+        std::size_t to = words[rank].start + words[rank].size;
+        while (from > 0 && text[from - 1] == ' ') --from;
+        text.erase(from, to - from);
+        changed = true;
+      }
+    }
+  }
+  // "(genus Felis)" left empty or holding only a Latin name.
+  for (std::size_t open = text.find(" ("); open != std::string::npos;
+       open = text.find(" (", open + 1)) {
+    std::size_t close = text.find(')', open);
+    if (close == std::string::npos) break;
+    std::string inside = text.substr(open + 2, close - open - 2);
+    if (inside.empty() || inside.rfind("genus ", 0) == 0 || inside.rfind("family ", 0) == 0) {
+      text.erase(open, close + 1 - open);
+      open = open == 0 ? 0 : open - 1;
+    }
+  }
+  return trimmed(text);
+}
+
+// A gloss longer than a hint row cut before a clause that only adds detail
+// ("..., usually ...", "... having ...", "... and ..."), when enough of it is
+// left to define the word; empty when no such cut fits.
+std::string shortenedDefinition(const std::string& text) {
+  static constexpr std::string_view kBreaks[] = {
+      ", ",        " (",       " and ",        " having ",      " with ",     " that ",
+      " which ",   " usually ", " especially ", " often ",       " used ",     " found ",
+      " native ",  " growing ", " bearing ",     " containing ", " consisting ", " typically "};
+  constexpr std::size_t kShortest = 24;
+  std::size_t best = 0;
+  for (std::string_view cut : kBreaks) {
+    for (std::size_t at = text.find(cut); at != std::string::npos; at = text.find(cut, at + 1)) {
+      if (at <= kMaxClueLength && at >= kShortest && at > best) best = at;
+    }
+  }
+  if (best == 0) return {};
+  std::string cut = text.substr(0, best);
+  // An unclosed parenthesis or a dangling joining word reads as broken.
+  if (std::count(cut.begin(), cut.end(), '(') != std::count(cut.begin(), cut.end(), ')')) return {};
+  while (!cut.empty() && (cut.back() == ',' || cut.back() == ' ' || cut.back() == ';')) cut.pop_back();
+  static constexpr std::string_view kDangling[] = {" of", " or", " a", " an", " the", " to",
+                                                   " in", " for", " by", " as", " on"};
+  for (std::string_view tail : kDangling) {
+    if (endsWith(cut, tail)) return {};
+  }
+  return cut;
+}
+
 bool isUnfit(const ClueContext& context, std::string_view text) {
   return context.lexicon && context.lexicon->offensive().blocksText(text);
 }
@@ -365,13 +444,17 @@ std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
       return it->second.clues;
     }
   }
-  std::string definition = withoutLabels(synset.definition);
+  std::string definition = withoutTaxonomy(withoutLabels(synset.definition));
   if (definition.size() > kMaxClueLength) {
     // A long gloss often lists alternatives after a semicolon; the first
     // clause alone is still a definition.
     if (auto semicolon = definition.find(';'); semicolon != std::string::npos) {
       definition.resize(semicolon);
     }
+  }
+  if (definition.size() > kMaxClueLength) {
+    if (std::string shorter = shortenedDefinition(definition); !shorter.empty())
+      definition = std::move(shorter);
   }
   if (definition.empty()) return reject(ClueRejection::NoDefinition);
   if (definition.size() > kMaxClueLength) return reject(ClueRejection::DefinitionTooLong);

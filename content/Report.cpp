@@ -51,6 +51,11 @@ std::string editorialReport(const Sources& sources, const ContentSet& content) {
   out << "  themes with pools: " << sources.themes.size() << " (smallest " << smallest << " words, "
       << total << " theme words in all)\n";
   out << "  themes shown on levels: " << shown.size() << "\n";
+  out << "  themes never shown:";
+  for (const ThemePool& pool : sources.themes) {
+    if (!shown.count(pool.theme.title)) out << " " << pool.theme.id;
+  }
+  out << "\n";
   out << "  pool sizes:";
   for (const ThemePool& pool : sources.themes)
     out << " " << pool.theme.id << " " << pool.words.size();
@@ -220,6 +225,19 @@ std::string editorialReport(const Sources& sources, const ContentSet& content) {
   }
   out << "  words: " << crosswordWords << ", inflected forms: " << inflected << " ("
       << percent(inflected, crosswordWords) << ")\n";
+  return out.str();
+}
+
+std::string themeWordListing(const Sources& sources) {
+  std::ostringstream out;
+  for (const ThemePool& pool : sources.themes) {
+    out << "# " << pool.theme.id << " \"" << pool.theme.title << "\" " << pool.words.size()
+        << " words\n";
+    for (const ThemeWord& word : pool.words) {
+      out << word.word << "\t" << fixed(word.zipf) << "\t" << word.firstClue << "\t"
+          << word.secondClue << "\t" << word.alternativeClue << "\n";
+    }
+  }
   return out.str();
 }
 

@@ -16,7 +16,9 @@
 #include "content/WordNet.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace verbora::content {
@@ -76,6 +78,14 @@ const std::vector<Theme>& builtInThemes();
 // Word lengths a pool offers to puzzles.
 inline constexpr int kMinWordLength = 3;
 inline constexpr int kMaxWordLength = 9;
+
+// The synsets a family game keeps out of its answers: drinks with alcohol,
+// tobacco and drugs taken for pleasure, each with everything below it.
+std::unordered_set<std::uint32_t> adultOnlySynsets(const WordNet& wordNet);
+
+// Lower-case single-word lemmas whose first noun sense is one of those
+// (BEER, GIN, CIGAR): never a target or a crossword word.
+std::vector<std::string> adultOnlyWords(const WordNet& wordNet);
 
 // Builds every theme's pool; themes whose synset is missing or that end up
 // with too few words are left out. Counts rejections into `stats`.
