@@ -217,9 +217,9 @@ std::string withoutTaxonomy(std::string text) {
         }
       }
       // "of the orchid family", "of the mint family"
-      if (!changed && rank < words.size() && words[rank].text == "family") {
+      if (!changed && rank + 1 < words.size() && words[rank + 1].text == "family") {
         std::size_t from = words[i].start;
-        std::size_t to = words[rank].start + words[rank].size;
+        std::size_t to = words[rank + 1].start + words[rank + 1].size;
         while (from > 0 && text[from - 1] == ' ') --from;
         text.erase(from, to - from);
         changed = true;

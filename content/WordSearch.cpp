@@ -11,6 +11,9 @@ namespace verbora::content {
 namespace {
 
 constexpr int kRepairsPerTiling = 12;
+// Candidates of one length weighed against each other; the least used wins,
+// so that every word of a pool comes round before any comes back.
+constexpr int kFittingCandidates = 8;
 
 // Word lengths that suit a grid: short words on small grids, and at least
 // four letters on large ones so that a level does not become a heap of
@@ -49,7 +52,7 @@ std::optional<std::vector<const ThemeWord*>> chooseWords(
       const int count = static_cast<int>(candidates.size());
       const int start = random.below(count);
       int fitting = 0;
-      for (int k = 0; k < count && fitting < 3; ++k) {
+      for (int k = 0; k < count && fitting < kFittingCandidates; ++k) {
         const ThemeWord* candidate = candidates[static_cast<std::size_t>((start + k) % count)];
         if (std::find(chosen.begin(), chosen.end(), candidate) != chosen.end()) continue;
         if (use.avoid && use.avoid->count(candidate->word)) continue;

@@ -2,6 +2,7 @@
 #include "content/Offensive.h"
 #include "content/TraceGate.h"
 #include "content/WordSearch.h"
+#include "content/WordNet.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,49 @@ TEST(ClueGateTest, GiveawaysAreCaughtBothWays) {
            Case{"A loyal pet that barks", "dog", false},
        }) {
     EXPECT_EQ(givesAway(c.clue, c.answer), c.givesAway) << c.answer << " / " << c.clue;
+  }
+}
+
+// Glosses are tidied before they are shown: Latin names go, and a gloss too
+// long for a hint row is cut before a clause that only adds detail.
+TEST(ClueGateTest, GlossesLoseTaxonomyAndLongTailsButStayWhole) {
+  WordNet wordNet;
+  struct Case {
+    const char* word;
+    const char* gloss;
+    const char* first;  // the expected first clue; empty: no clue pair
+  };
+  for (const Case& c : {
+           Case{"anemone", "any woodland plant of the genus Anemone grown for its beautiful flowers",
+                "Any woodland plant grown for its beautiful flowers"},
+           Case{"orchid", "any of numerous plants of the orchid family usually having flowers",
+                "Any of numerous plants usually having flowers"},
+           Case{"bat",
+                "nocturnal mouselike mammal with forelimbs modified to form membranous wings and "
+                "anatomical adaptations for echolocation by which they navigate",
+                "Nocturnal mouselike mammal with forelimbs modified to form membranous wings"},
+           // The genus named the answer; without it the gloss is fair.
+           Case{"aster", "any of various herbs of the genus Aster with showy daisylike flowers",
+                "Any of various herbs with showy daisylike flowers"},
+           // No clause break leaves a whole gloss short enough: no clue.
+           Case{"thing",
+                "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp "
+                "qqqq rrrr ssss tttt uuuu vvvv wwww xxxx yyyy zzzz",
+                ""},
+       }) {
+    Synset synset;
+    synset.lemmas = {c.word};
+    synset.definition = c.gloss;
+    ClueRejection why = ClueRejection::None;
+    auto clues = makeClues(wordNet, synset, c.word, &why);
+    if (std::string(c.first).empty()) {
+      EXPECT_FALSE(clues) << c.word;
+      EXPECT_EQ(why, ClueRejection::DefinitionTooLong) << c.word;
+      continue;
+    }
+    ASSERT_TRUE(clues) << c.word;
+    EXPECT_EQ(clues->first, c.first);
+    EXPECT_LE(clues->first.size(), kMaxClueLength);
   }
 }
 

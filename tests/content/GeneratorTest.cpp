@@ -125,6 +125,63 @@ TEST_F(GeneratorTest, AnswersDoNotRepeatCloselyOrTooOftenAndNoAnswerSetTwice) {
   }
 }
 
+// The whole default run of a thousand levels: every theme comes round, the
+// answers are many and none comes back too soon or too often, to the last
+// level of the set.
+TEST_F(GeneratorTest, AThousandLevelsShowEveryThemeAndSpreadTheirAnswers) {
+  std::string error;
+  GeneratorOptions options = smallOptions();
+  options.seed = 7;
+  options.levels = 1000;
+  options.crosswords = 4;
+  options.events = 1;
+  options.dailyChallenges = 1;
+  auto content = buildContent(sources(), options, &error);
+  ASSERT_TRUE(content) << error;
+  const auto& levels = content->document.levels_info;
+  ASSERT_GE(levels.size(), 1000u);
+  std::set<std::string> shown;
+  std::map<std::string, int> uses, last;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    if (i < 1000) shown.insert(levels[i].theme);
+    for (const WordDetails& word : levels[i].words) {
+      if (i < 1000) ++uses[word.word];
+      auto previous = last.find(word.word);
+      if (previous != last.end()) {
+        EXPECT_GE(levels[i].level - previous->second, kAnswerDistance)
+            << word.word << " again on level " << levels[i].level;
+      }
+      last[word.word] = levels[i].level;
+    }
+  }
+  for (const ThemePool& pool : sources().themes) {
+    EXPECT_TRUE(shown.count(pool.theme.title)) << pool.theme.id << " never shown";
+  }
+  EXPECT_GE(uses.size(), 3000u);
+  for (const auto& [word, count] : uses) EXPECT_LE(count, kAnswerCap) << word;
+}
+
+TEST_F(GeneratorTest, AFamilyGameHasNoDrinkWithAlcoholNorTobacco) {
+  const std::vector<std::string> adult = adultOnlyWords(sources().wordNet);
+  auto listed = [&](const char* word) {
+    return std::binary_search(adult.begin(), adult.end(), std::string(word));
+  };
+  for (const char* word : {"beer", "gin", "vodka", "whiskey", "brandy", "cigar", "cigarette"}) {
+    EXPECT_TRUE(listed(word)) << word;
+    EXPECT_FALSE(sources().lexicon.isTarget(word)) << word;
+  }
+  for (const char* word : {"milk", "tea", "coffee", "juice", "soda"}) {
+    EXPECT_FALSE(listed(word)) << word;
+  }
+  for (const ThemePool& pool : sources().themes) {
+    for (const ThemeWord& word : pool.words) {
+      EXPECT_FALSE(listed(lowerCase(word.word).c_str())) << word.word << " in " << pool.theme.id;
+      EXPECT_EQ(lowerCase(word.firstClue).find("alcohol"), std::string::npos)
+          << word.word << ": " << word.firstClue;
+    }
+  }
+}
+
 TEST_F(GeneratorTest, EarlyLevelsUseOnlyFamiliarWords) {
   std::string error;
   auto content = buildContent(sources(), smallOptions(), &error);
