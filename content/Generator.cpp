@@ -232,7 +232,7 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
   // pool's words are used about evenly. A theme sits out while it lacks fresh
   // words for the grid or was shown within the last few levels.
   std::vector<long> themeCredit(pools.size(), 0);
-  std::vector<int> themeLastEntry(pools.size(), -1000);
+  std::vector<int> themeLastEntry(pools.size(), 0);
   // A seeded tie-break order, so that equal credits do not favour the first
   // themes of the list.
   std::vector<std::size_t> themeOrder(pools.size());
@@ -289,6 +289,21 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
       if (fitting(pools[t], columns, rows, floor - 0.3, &avoid) < needed) continue;
       weight[t] = fitting(pools[t], columns, rows, floor, nullptr);
       total += weight[t];
+    }
+    // A theme not shown for a long stretch (a small pool whose turn keeps
+    // passing) takes this level when its words can fill the grid at all.
+    constexpr int kThemeDue = 250;
+    std::size_t due = pools.size();
+    for (std::size_t k = 0; k < themeOrder.size(); ++k) {
+      const std::size_t t = themeOrder[k];
+      if (entry - themeLastEntry[t] <= kThemeDue) continue;
+      if (due != pools.size() && themeLastEntry[t] >= themeLastEntry[due]) continue;
+      if (fitting(pools[t], columns, rows, floor - 0.3, &avoid) < columns * rows / 7 + 2) continue;
+      due = t;
+    }
+    if (due != pools.size()) {
+      themeLastEntry[due] = entry;
+      return due;
     }
     std::size_t best = themeOrder[static_cast<std::size_t>(entry) % themeOrder.size()];
     if (total == 0) return best;

@@ -157,7 +157,15 @@ std::string editorialReport(const Sources& sources, const ContentSet& content) {
   std::vector<std::pair<int, std::string>> ranked;
   for (const auto& [word, count] : uses) ranked.emplace_back(-count, word);
   std::sort(ranked.begin(), ranked.end());
-  out << "  distinct answers: " << uses.size() << " in " << levels.size() << " levels\n";
+  out << "  distinct answers: " << uses.size() << " in " << levels.size() << " levels";
+  {
+    std::set<std::string> first;
+    for (std::size_t i = 0; i < std::min<std::size_t>(1000, levels.size()); ++i) {
+      for (const WordDetails& word : levels[i].words) first.insert(word.word);
+    }
+    out << ", " << first.size() << " in the first " << std::min<std::size_t>(1000, levels.size());
+  }
+  out << "\n";
   out << "  most used:";
   for (std::size_t i = 0; i < std::min<std::size_t>(10, ranked.size()); ++i) {
     out << " " << ranked[i].second << " " << -ranked[i].first;

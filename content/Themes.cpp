@@ -112,7 +112,6 @@ const std::vector<Theme>& builtInThemes() {
         {"worker", "Jobs", {{"worker", 1}}},
         {"relative", "Family", {{"relative", 1}, {"child", 1}, {"juvenile", 1}}},
         {"feeling", "Feelings", {{"feeling", 1}}},
-        {"unit", "Measures", {{"linear unit", 1}, {"time unit", 1}}},
         {"illness", "Ailments", {{"disease", 1}, {"ill health", 1}}},
         {"book", "Reading", {{"publication", 1}, {"literary composition", 1}}},
         {"coin", "Money", {{"coin", 1}}},
@@ -173,7 +172,7 @@ const std::vector<Theme>& builtInThemes() {
         {"movement", "Movement", {{"movement", 1}, {"movement", 2}, {"locomotion", 2}}},
         {"speaker", "Speakers", {{"communicator", 1}}},
         {"player", "Players", {{"contestant", 1}}},
-        {"quantity", "Amounts", {{"definite quantity", 1}}},
+        {"quantity", "Amounts and Measures", {{"definite quantity", 1}, {"linear unit", 1}, {"time unit", 1}}},
         {"structure", "Building Parts", {{"structural member", 1}, {"building block", 2}}},
     };
     static const std::map<std::string, Motif> kMotifs = {
