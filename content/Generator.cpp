@@ -9,6 +9,9 @@
 #include "core/records/GridFormat.h"
 
 #include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #include <tuple>
 #include <unordered_map>
@@ -99,6 +102,31 @@ bool makePuzzle(const std::vector<ThemePool>& pools, std::size_t preferred, int 
 
 // The answers of a puzzle, sorted and joined: two puzzles with the same key
 // ask for the same words.
+// A reviewed list of lower-case words, one a line, '#' starting a comment;
+// empty with a reason when the file is missing or a line is no word.
+std::optional<std::set<std::string>> readReviewedWords(const std::string& path,
+                                                       std::string* error) {
+  std::ifstream file(path);
+  if (!file) {
+    if (error) *error = "cannot read reviewed list " + path;
+    return std::nullopt;
+  }
+  std::set<std::string> words;
+  std::string line;
+  for (int number = 1; std::getline(file, line); ++number) {
+    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream fields(line);
+    std::string word, rest;
+    if (!(fields >> word)) continue;
+    if (!isLowerAlpha(word) || fields >> rest) {
+      if (error) *error = path + ":" + std::to_string(number) + ": want one lower-case word";
+      return std::nullopt;
+    }
+    words.insert(word);
+  }
+  return words;
+}
+
 std::string answerKey(const std::vector<WordDetails>& words) {
   std::vector<std::string> answers;
   for (const WordDetails& word : words) answers.push_back(word.word);
@@ -185,10 +213,10 @@ std::pair<int, int> gridSizeForLevel(int number) {
 }
 
 double zipfFloorForLevel(int number) {
-  // 3.4 to level 100 (everyday words), then down by 0.0015 a level to 2.2
+  // 3.4 to level 100 (everyday words), then down by 0.00175 a level to 2.0
   // at level 900, where it stays; grids keep growing past that.
   if (number <= 100) return 3.4;
-  return std::max(2.2, 3.4 - 0.0015 * (number - 100));
+  return std::max(2.0, 3.4 - 0.00175 * (number - 100));
 }
 
 std::optional<Sources> loadSources(const GeneratorOptions& options, std::string* error) {
@@ -207,9 +235,11 @@ std::optional<Sources> loadSources(const GeneratorOptions& options, std::string*
   lexicon->blockAsTarget(adultOnlyWords(*wordNet));
   auto handClues = loadHandClues(orDefault(options.handClues, "clues.txt"), error);
   if (!handClues) return std::nullopt;
+  auto minorSenses = readReviewedWords(defaultDataPath("senses.txt"), error);
+  if (!minorSenses) return std::nullopt;
   Sources sources{std::move(*wordNet), std::move(*lexicon), std::move(*handClues), {}, {}};
-  sources.themes =
-      buildThemePools(sources.wordNet, sources.lexicon, sources.handClues, sources.themeStats);
+  sources.themes = buildThemePools(sources.wordNet, sources.lexicon, sources.handClues,
+                                   sources.themeStats, *minorSenses);
   if (sources.themes.empty()) {
     if (error) *error = "no theme has enough common words in " + options.wordnetDirectory;
     return std::nullopt;
@@ -262,6 +292,7 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
   };
   std::unordered_set<std::string> usedUp;  // answers at kAnswerCap or of the last chunk
   std::vector<std::size_t> themeOf(puzzles.size(), 0);
+  constexpr int kThemeDue = 250;
   // Words of a pool that a grid of this shape may take at this floor.
   auto fitting = [&](const ThemePool& pool, int columns, int rows, double floor,
                      const std::unordered_set<std::string>* avoid) {
@@ -292,7 +323,6 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     }
     // A theme not shown for a long stretch (a small pool whose turn keeps
     // passing) takes this level when its words can fill the grid at all.
-    constexpr int kThemeDue = 250;
     std::size_t due = pools.size();
     for (std::size_t k = 0; k < themeOrder.size(); ++k) {
       const std::size_t t = themeOrder[k];
@@ -340,6 +370,13 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     for (int entry = begin; entry < end; ++entry)
       themeOf[static_cast<std::size_t>(entry)] = chooseTheme(entry, avoid);
     parallelFor(end - begin, options.threads, [&](int i) { makeEntry(begin + i, avoid, 0); });
+    // A theme whose turn another theme had to fill is due again soon.
+    for (int entry = begin; entry < end; ++entry) {
+      const std::size_t wanted = themeOf[static_cast<std::size_t>(entry)];
+      const Puzzle& puzzle = puzzles[static_cast<std::size_t>(entry)];
+      if (puzzle.pool != &pools[wanted] && themeLastEntry[wanted] == entry)
+        themeLastEntry[wanted] = entry - kThemeDue + kChunk;
+    }
     // Levels of one chunk were made side by side; a later one that repeats
     // an earlier one's answer is made again, knowing it.
     std::unordered_set<std::string> chunkAnswers;

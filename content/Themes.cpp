@@ -15,6 +15,8 @@ namespace {
 constexpr std::size_t kMinPoolSize = 10;
 // Below this a word is too rare for any level (see the floors by level).
 constexpr double kPoolZipfFloor = 1.8;
+// Below this a word met only as a verb is left out of themes (see below).
+constexpr double kUnrankedZipf = 3.0;
 
 }  // namespace
 
@@ -263,7 +265,8 @@ std::vector<std::string> adultOnlyWords(const WordNet& wordNet) {
 }
 
 std::vector<ThemePool> buildThemePools(const WordNet& wordNet, const Lexicon& lexicon,
-                                       const HandClues& handClues, GateStats& stats) {
+                                       const HandClues& handClues, GateStats& stats,
+                                       const std::set<std::string>& minorSenses) {
   std::vector<ThemePool> pools;
   const std::unordered_set<std::uint32_t> adultOnly = adultOnlySynsets(wordNet);
   for (const Theme& theme : builtInThemes()) {
@@ -307,7 +310,18 @@ std::vector<ThemePool> buildThemePools(const WordNet& wordNet, const Lexicon& le
           // A reviewed hand clue vouches for the word in its theme.
           auto hand = handClues.find(lemma);
           const bool reviewed = hand != handClues.end() && hand->second.fits(theme.id);
-          if (!reviewed && !wordNet.isDominantSense(lemma, *synset)) {
+          // Rare senses the tag counts cannot rank. A word the tagged corpus
+          // met as an adjective but never as a noun is known as the
+          // adjective (MUM, GAUDY a feast, SALLOW a willow), unless the noun
+          // names the same quality (a colour); one met only as a verb and
+          // not familiar has a noun sense few know (PALL, MULL); and a
+          // reviewed list names the rest (CLEMENCY, COSMOS).
+          const bool nounUnranked = !wordNet.hasNounCounts(lemma);
+          const bool unranked =
+              minorSenses.count(lemma) > 0 ||
+              (nounUnranked && wordNet.metAsAdjective(lemma) && synset->lexFile != 7) ||
+              (nounUnranked && wordNet.metAsVerb(lemma) && lexicon.zipf(lemma) < kUnrankedZipf);
+          if (!reviewed && (unranked || !wordNet.isDominantSense(lemma, *synset))) {
             ++stats.rejectedMinorSense;
             continue;
           }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -89,7 +90,10 @@ std::vector<std::string> adultOnlyWords(const WordNet& wordNet);
 
 // Builds every theme's pool; themes whose synset is missing or that end up
 // with too few words are left out. Counts rejections into `stats`.
+// `minorSenses` are reviewed words whose theme sense few know (CLEMENCY as
+// mild weather; content/data/senses.txt), left out of every pool.
 std::vector<ThemePool> buildThemePools(const WordNet& wordNet, const Lexicon& lexicon,
-                                       const HandClues& handClues, GateStats& stats);
+                                       const HandClues& handClues, GateStats& stats,
+                                       const std::set<std::string>& minorSenses = {});
 
 }  // namespace verbora::content

@@ -142,6 +142,9 @@ std::optional<WordNet> WordNet::load(const std::string& directory, std::string* 
     if (percent == std::string::npos || percent + 1 >= key.size() || number < 1) continue;
     TagCounts& entry = wordNet.m_tagCounts[lowerCase(lemmaText(key.substr(0, percent)))];
     entry.highest = std::max(entry.highest, count);
+    const char pos = key[percent + 1];
+    if (pos == '2') entry.verb = std::max(entry.verb, count);
+    if (pos == '3' || pos == '5') entry.adjective = std::max(entry.adjective, count);
     if (key[percent + 1] == '1') {
       if (entry.noun.size() < static_cast<std::size_t>(number))
         entry.noun.resize(static_cast<std::size_t>(number));
@@ -198,6 +201,23 @@ bool WordNet::isDominantSense(std::string_view lemma, const Synset& synset) cons
     if (!earlier || !plantLike(earlier->lexFile)) return false;
   }
   return true;
+}
+
+bool WordNet::hasNounCounts(std::string_view lemma) const {
+  auto tagged = m_tagCounts.find(lowerCase(lemmaText(std::string(lemma))));
+  if (tagged == m_tagCounts.end()) return false;
+  return std::any_of(tagged->second.noun.begin(), tagged->second.noun.end(),
+                     [](int count) { return count > 0; });
+}
+
+bool WordNet::metAsAdjective(std::string_view lemma) const {
+  auto tagged = m_tagCounts.find(lowerCase(lemmaText(std::string(lemma))));
+  return tagged != m_tagCounts.end() && tagged->second.adjective > 0;
+}
+
+bool WordNet::metAsVerb(std::string_view lemma) const {
+  auto tagged = m_tagCounts.find(lowerCase(lemmaText(std::string(lemma))));
+  return tagged != m_tagCounts.end() && tagged->second.verb > 0;
 }
 
 std::vector<const Synset*> WordNet::descendants(const Synset& root) const {

@@ -325,6 +325,16 @@ TEST_F(GeneratorTest, ThemeWordsKeepTheirDominantSense) {
   for (const char* word : {"HYMEN", "PHALLUS", "FORESKIN", "VULVA", "GENITALS", "MASOCHISM"}) {
     EXPECT_FALSE(pooled.count(word)) << word;
   }
+  // Senses the tag counts cannot rank: met only as an adjective (MUM the
+  // flower, GAUDY a feast, SALLOW a willow), an unfamiliar verb (PALL), or
+  // reviewed (CLEMENCY as weather, WILT as a plant disease, COSMOS the
+  // flower). Familiar nouns of one sense stay (HEDGEHOG, GONDOLA).
+  for (const char* word : {"MUM", "GAUDY", "SALLOW", "PALL", "CLEMENCY", "WILT", "COSMOS"}) {
+    EXPECT_FALSE(pooled.count(word)) << word;
+  }
+  for (const char* word : {"HEDGEHOG", "GONDOLA", "APRICOT", "FROG"}) {
+    EXPECT_TRUE(pooled.count(word)) << word;
+  }
 }
 
 TEST(CrosswordCheckTest, BrokenLayoutsAreReported) {
