@@ -479,20 +479,68 @@ std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
     seconds.push_back("Also called " + lemma);
     if (seconds.size() >= 2) break;
   }
-  const std::string themeTitle = lowerText(context.themeTitle);
-  for (std::uint32_t parent : synset.hypernyms) {
-    const Synset* category = wordNet.find(parent);
-    if (!category || category->lemmas.empty()) continue;
-    const std::string& name = category->lemmas.front();
-    // "A kind of fruit" on a fruit level, or "A kind of oscine", says nothing.
-    const std::string lowered = lowerText(name);
-    if (isProperName(name) || givesAway(name, word) || lowered == context.themeLemma ||
-        lowered == themeTitle || lowered + "s" == themeTitle || isUnfit(context, name) ||
-        !isFamiliarPhrase(context, name)) {
-      continue;
+  // Another sense people know, told as such: BAT "Also: a club used for
+  // hitting a ball". Only senses the word is as well known by, so that the
+  // clue leads to the word and not away from it.
+  if (seconds.size() < 2) {
+    if (const auto* senses = wordNet.senses(word)) {
+      for (std::uint32_t offset : *senses) {
+        const Synset* other = wordNet.find(offset);
+        if (!other || other == &synset || other->offset == synset.offset) continue;
+        if (!wordNet.isDominantSense(word, *other)) continue;
+        std::string gloss = withoutTaxonomy(withoutLabels(other->definition));
+        if (auto semicolon = gloss.find(';'); semicolon != std::string::npos)
+          gloss.resize(semicolon);
+        if (gloss.empty() || gloss.size() > kMaxOtherSenseLength ||
+            lowerText(gloss.substr(0, 4)) == "and " || givesAway(gloss, word) ||
+            isUnfit(context, gloss) || gloss == definition) {
+          continue;
+        }
+        seconds.push_back("Also: " + gloss);
+        break;
+      }
     }
-    seconds.push_back("A kind of " + name);
-    break;
+  }
+  // The familiar category: the parent, or its parent when the parent is
+  // jargon ("gallinaceous bird") or the theme itself. "A kind of fruit" on a
+  // fruit level, "A kind of bird" among Wild Birds, or "A kind of oscine"
+  // says nothing; nor do the top categories ("A kind of object").
+  const std::string themeTitle = lowerText(context.themeTitle);
+  const std::vector<std::string> titleWords = clueWords(themeTitle);
+  auto inTitle = [&](const std::string& lowered) {
+    for (const std::string& titleWord : titleWords) {
+      if (titleWord == lowered || titleWord == lowered + "s" || titleWord == lowered + "es")
+        return true;
+    }
+    return lowered == themeTitle;
+  };
+  static const std::unordered_set<std::string_view> kTooGeneral = {
+      "entity", "physical entity", "abstraction", "object", "whole", "artifact",
+      "thing", "matter", "organism", "being", "living thing", "causal agent",
+      "instrumentality", "group", "act", "event", "attribute", "state", "relation",
+      "psychological feature", "measure", "communication", "part", "substance",
+      "unit", "structure", "device", "content", "activity", "person"};
+  std::vector<std::uint32_t> level = synset.hypernyms;
+  for (int up = 0; up < 2 && seconds.size() < 2 && !level.empty(); ++up) {
+    std::vector<std::uint32_t> next;
+    bool found = false;
+    for (std::uint32_t parent : level) {
+      const Synset* category = wordNet.find(parent);
+      if (!category || category->lemmas.empty()) continue;
+      next.insert(next.end(), category->hypernyms.begin(), category->hypernyms.end());
+      const std::string& name = category->lemmas.front();
+      const std::string lowered = lowerText(name);
+      if (isProperName(name) || givesAway(name, word) || lowered == context.themeLemma ||
+          inTitle(lowered) || kTooGeneral.count(lowered) || isUnfit(context, name) ||
+          !isFamiliarPhrase(context, name)) {
+        continue;
+      }
+      seconds.push_back("A kind of " + name);
+      found = true;
+      break;
+    }
+    if (found) break;
+    level = std::move(next);
   }
   CluePair clues{capitalised(definition), seconds.empty() ? std::string() : seconds[0],
                  seconds.size() > 1 ? seconds[1] : std::string()};

@@ -79,7 +79,7 @@ class WordNet {
   std::unordered_map<std::uint32_t, std::size_t> m_byOffset;
   std::unordered_map<std::string, std::vector<std::uint32_t>> m_senses;
   struct TagCounts {
-    std::vector<int> noun;  // by noun sense number - 1
+    std::unordered_map<std::uint32_t, int> noun;  // by synset offset
     int highest = 0;        // over every sense of every part of speech
     int verb = 0;           // over the verb senses
     int adjective = 0;      // over the adjective senses, satellites included

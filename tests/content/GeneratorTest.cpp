@@ -182,6 +182,42 @@ TEST_F(GeneratorTest, AFamilyGameHasNoDrinkWithAlcoholNorTobacco) {
   }
 }
 
+// Second clues say something the theme does not: never the theme's own
+// category ("A kind of bird" among Wild Birds) nor a top category, and
+// another sense only when the word is known by it too.
+TEST_F(GeneratorTest, SecondCluesAreNeitherTheThemeNorATopCategory) {
+  int withSecond = 0, words = 0;
+  for (const ThemePool& pool : sources().themes) {
+    std::set<std::string> titleWords;
+    for (const std::string& word : clueWords(pool.theme.title)) {
+      titleWords.insert(word);
+      if (word.size() > 1 && word.back() == 's') titleWords.insert(word.substr(0, word.size() - 1));
+    }
+    for (const ThemeWord& word : pool.words) {
+      ++words;
+      withSecond += word.secondClue.empty() ? 0 : 1;
+      for (const std::string& clue : {word.secondClue, word.alternativeClue}) {
+        if (clue.rfind("A kind of ", 0) != 0) continue;
+        const std::string category = clue.substr(10);
+        EXPECT_FALSE(titleWords.count(category)) << word.word << ": " << clue;
+        for (const char* general : {"object", "entity", "whole", "artifact", "thing"})
+          EXPECT_NE(category, general) << word.word;
+      }
+    }
+  }
+  // Most words have a fair second clue.
+  EXPECT_GE(withSecond * 100, words * 80) << withSecond << " of " << words;
+  // TURKEY the bird is also the country.
+  const ThemeWord* turkey = nullptr;
+  for (const ThemePool& pool : sources().themes) {
+    if (!turkey) turkey = pool.find("TURKEY");
+  }
+  ASSERT_NE(turkey, nullptr);
+  EXPECT_NE((turkey->secondClue + turkey->alternativeClue).find("Also: a Eurasian republic"),
+            std::string::npos)
+      << turkey->secondClue << " / " << turkey->alternativeClue;
+}
+
 TEST_F(GeneratorTest, EarlyLevelsUseOnlyFamiliarWords) {
   std::string error;
   auto content = buildContent(sources(), smallOptions(), &error);
