@@ -240,6 +240,26 @@ std::string withoutTaxonomy(std::string text) {
   return trimmed(text);
 }
 
+// The gloss without notes on other words for the thing ("(`biscuit' is the
+// British term)", "; `groundnut' is British"), which name other words for
+// the answer, and with WordNet's `quotes' as 'quotes'.
+std::string withoutUsageNotes(std::string text) {
+  for (std::size_t quote = text.find('`'); quote != std::string::npos; quote = text.find('`')) {
+    std::size_t open = text.rfind('(', quote);
+    std::size_t close = open == std::string::npos ? open : text.find(')', quote);
+    std::size_t semicolon = text.rfind(';', quote);
+    if (open != std::string::npos && close != std::string::npos &&
+        (semicolon == std::string::npos || semicolon < open)) {
+      text.erase(open, close + 1 - open);
+    } else if (semicolon != std::string::npos) {
+      text.resize(semicolon);
+    } else {
+      std::replace(text.begin(), text.end(), '`', '\'');
+    }
+  }
+  return trimmed(text);
+}
+
 // A gloss longer than a hint row cut before a clause that only adds detail
 // ("..., usually ...", "... having ...", "... and ..."), when enough of it is
 // left to define the word; empty when no such cut fits.
@@ -300,6 +320,8 @@ std::vector<std::string> blankedExamples(const Synset& synset, std::string_view 
       hid = true;
     }
     blanked.append(example, copied);
+    // WordNet quotes inside examples as `this': shown as 'this'.
+    std::replace(blanked.begin(), blanked.end(), '`', '\'');
     if (hid && !otherForm && !givesAway(blanked, word) && !isUnfit(context, blanked) &&
         blanked.size() <= kMaxClueLength) {
       found.push_back("\"" + capitalised(blanked) + "\"");
@@ -444,7 +466,7 @@ std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
       return it->second.clues;
     }
   }
-  std::string definition = withoutTaxonomy(withoutLabels(synset.definition));
+  std::string definition = withoutUsageNotes(withoutTaxonomy(withoutLabels(synset.definition)));
   if (definition.size() > kMaxClueLength) {
     // A long gloss often lists alternatives after a semicolon; the first
     // clause alone is still a definition.

@@ -114,6 +114,11 @@ TEST(ClueGateTest, GlossesLoseTaxonomyAndLongTailsButStayWhole) {
            // The genus named the answer; without it the gloss is fair.
            Case{"aster", "any of various herbs of the genus Aster with showy daisylike flowers",
                 "Any of various herbs with showy daisylike flowers"},
+           // Notes on other words for the thing name other answers.
+           Case{"cookie", "any of various small flat sweet cakes (`biscuit' is the British term)",
+                "Any of various small flat sweet cakes"},
+           Case{"goober", "pod of the peanut vine; `groundnut' and `monkey nut' are British terms",
+                "Pod of the peanut vine"},
            // No clause break leaves a whole gloss short enough: no clue.
            Case{"thing",
                 "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp "
