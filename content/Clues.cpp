@@ -416,6 +416,8 @@ bool givesAway(const std::vector<std::string>& words, std::string_view answer) {
     }
     if (std::string stem = stemOf(word); stem.size() >= 3 && !isFunctionWord(stem)) {
       if (answer.starts_with(stem)) return true;
+      // falling -> fall, at the end of SNOWFALL
+      if (stem.size() >= 4 && answer.ends_with(stem)) return true;
       // swimming -> swimm -> swim, inside SWIMSUIT
       if (stem.size() >= 4 && stem[stem.size() - 1] == stem[stem.size() - 2] &&
           answer.starts_with(stem.substr(0, stem.size() - 1))) {
@@ -524,7 +526,7 @@ std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
     }
   }
   // The familiar category: the parent, or its parent when the parent is
-  // jargon ("gallinaceous bird") or the theme itself. "A kind of fruit" on a
+  // jargon ("gallinaceous bird"). "A kind of fruit" on a
   // fruit level, "A kind of bird" among Wild Birds, or "A kind of oscine"
   // says nothing; nor do the top categories ("A kind of object").
   const std::string themeTitle = lowerText(context.themeTitle);
@@ -543,7 +545,8 @@ std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
       "psychological feature", "measure", "communication", "part", "substance",
       "unit", "structure", "device", "content", "activity", "person"};
   std::vector<std::uint32_t> level = synset.hypernyms;
-  for (int up = 0; up < 2 && seconds.size() < 2 && !level.empty(); ++up) {
+  bool blocked = false;
+  for (int up = 0; up < 2 && seconds.size() < 2 && !level.empty() && !blocked; ++up) {
     std::vector<std::uint32_t> next;
     bool found = false;
     for (std::uint32_t parent : level) {
@@ -552,9 +555,12 @@ std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
       next.insert(next.end(), category->hypernyms.begin(), category->hypernyms.end());
       const std::string& name = category->lemmas.front();
       const std::string lowered = lowerText(name);
+      const bool jargon = !isFamiliarPhrase(context, name);
       if (isProperName(name) || givesAway(name, word) || lowered == context.themeLemma ||
-          inTitle(lowered) || kTooGeneral.count(lowered) || isUnfit(context, name) ||
-          !isFamiliarPhrase(context, name)) {
+          inTitle(lowered) || kTooGeneral.count(lowered) || isUnfit(context, name) || jargon) {
+        // Only past jargon is the grandparent still close: above the theme
+        // it misleads (NAIL "A kind of restraint" above fasteners).
+        if (up == 0 && !jargon) blocked = true;
         continue;
       }
       seconds.push_back("A kind of " + name);

@@ -84,6 +84,8 @@ TEST(ClueGateTest, GiveawaysAreCaughtBothWays) {
            Case{"A vehicle designed to carry something", "carrier", true},
            Case{"A warmhearted feeling", "warmth", true},
            Case{"Garment worn for swimming", "swimsuit", true},
+           Case{"Precipitation falling from clouds as ice crystals", "snowfall", true},
+           Case{"Leaves falling in autumn", "maple", false},
            Case{"Edible seed of a pod", "pea", false},
            Case{"A hat worn in summer", "shatter", false},  // three letters inside
            Case{"The sweet flesh of a tropical fruit", "mango", false},
