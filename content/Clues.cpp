@@ -194,8 +194,8 @@ std::string withoutLabels(std::string text) {
 // grown for its flowers" reads as a clue once the Latin name is gone, and the
 // name often is the answer itself (ASTER "of the genus Aster").
 std::string withoutTaxonomy(std::string text) {
-  static constexpr std::string_view kRanks[] = {"genus", "family", "order", "subfamily", "class",
-                                                "suborder", "subgenus", "species"};
+  static constexpr std::string_view kRanks[] = {"genus", "family",   "order",    "subfamily",
+                                                "class", "suborder", "subgenus", "species"};
   for (bool changed = true; changed;) {
     changed = false;
     std::vector<Token> words = tokens(text);
@@ -265,9 +265,9 @@ std::string withoutUsageNotes(std::string text) {
 // left to define the word; empty when no such cut fits.
 std::string shortenedDefinition(const std::string& text) {
   static constexpr std::string_view kBreaks[] = {
-      ", ",        " (",       " and ",        " having ",      " with ",     " that ",
-      " which ",   " usually ", " especially ", " often ",       " used ",     " found ",
-      " native ",  " growing ", " bearing ",     " containing ", " consisting ", " typically "};
+      ", ",       " (",        " and ",        " having ",     " with ",       " that ",
+      " which ",  " usually ", " especially ", " often ",      " used ",       " found ",
+      " native ", " growing ", " bearing ",    " containing ", " consisting ", " typically "};
   constexpr std::size_t kShortest = 24;
   std::size_t best = 0;
   for (std::string_view cut : kBreaks) {
@@ -279,8 +279,9 @@ std::string shortenedDefinition(const std::string& text) {
   std::string cut = text.substr(0, best);
   // An unclosed parenthesis or a dangling joining word reads as broken.
   if (std::count(cut.begin(), cut.end(), '(') != std::count(cut.begin(), cut.end(), ')')) return {};
-  while (!cut.empty() && (cut.back() == ',' || cut.back() == ' ' || cut.back() == ';')) cut.pop_back();
-  static constexpr std::string_view kDangling[] = {" of", " or", " a", " an", " the", " to",
+  while (!cut.empty() && (cut.back() == ',' || cut.back() == ' ' || cut.back() == ';'))
+    cut.pop_back();
+  static constexpr std::string_view kDangling[] = {" of", " or",  " a",  " an", " the", " to",
                                                    " in", " for", " by", " as", " on"};
   for (std::string_view tail : kDangling) {
     if (endsWith(cut, tail)) return {};
@@ -538,12 +539,36 @@ std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
     }
     return lowered == themeTitle;
   };
-  static const std::unordered_set<std::string_view> kTooGeneral = {
-      "entity", "physical entity", "abstraction", "object", "whole", "artifact",
-      "thing", "matter", "organism", "being", "living thing", "causal agent",
-      "instrumentality", "group", "act", "event", "attribute", "state", "relation",
-      "psychological feature", "measure", "communication", "part", "substance",
-      "unit", "structure", "device", "content", "activity", "person"};
+  static const std::unordered_set<std::string_view> kTooGeneral = {"entity",
+                                                                   "physical entity",
+                                                                   "abstraction",
+                                                                   "object",
+                                                                   "whole",
+                                                                   "artifact",
+                                                                   "thing",
+                                                                   "matter",
+                                                                   "organism",
+                                                                   "being",
+                                                                   "living thing",
+                                                                   "causal agent",
+                                                                   "instrumentality",
+                                                                   "group",
+                                                                   "act",
+                                                                   "event",
+                                                                   "attribute",
+                                                                   "state",
+                                                                   "relation",
+                                                                   "psychological feature",
+                                                                   "measure",
+                                                                   "communication",
+                                                                   "part",
+                                                                   "substance",
+                                                                   "unit",
+                                                                   "structure",
+                                                                   "device",
+                                                                   "content",
+                                                                   "activity",
+                                                                   "person"};
   std::vector<std::uint32_t> level = synset.hypernyms;
   bool blocked = false;
   for (int up = 0; up < 2 && seconds.size() < 2 && !level.empty() && !blocked; ++up) {

@@ -63,9 +63,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, CivilDate 
       continue;
     }
     static const char* const kValued[] = {
-        "--out",        "--seed",     "--date",     "--levels",        "--crosswords",
-        "--challenges", "--events",   "--threads",  "--picture-scale", "--wordnet",
-        "--scowl",      "--american", "--blocklist",  "--word-lists"};
+        "--out",        "--seed",     "--date",      "--levels",        "--crosswords",
+        "--challenges", "--events",   "--threads",   "--picture-scale", "--wordnet",
+        "--scowl",      "--american", "--blocklist", "--word-lists"};
     if (std::find(std::begin(kValued), std::end(kValued), flag) == std::end(kValued)) {
       return fail("unknown option " + flag + " (see --help)");
     }

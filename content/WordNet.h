@@ -80,9 +80,9 @@ class WordNet {
   std::unordered_map<std::string, std::vector<std::uint32_t>> m_senses;
   struct TagCounts {
     std::unordered_map<std::uint32_t, int> noun;  // by synset offset
-    int highest = 0;        // over every sense of every part of speech
-    int verb = 0;           // over the verb senses
-    int adjective = 0;      // over the adjective senses, satellites included
+    int highest = 0;                              // over every sense of every part of speech
+    int verb = 0;                                 // over the verb senses
+    int adjective = 0;                            // over the adjective senses, satellites included
   };
   std::unordered_map<std::string, TagCounts> m_tagCounts;
   std::string m_version;

@@ -1,8 +1,8 @@
 #include "content/Clues.h"
 #include "content/Offensive.h"
 #include "content/TraceGate.h"
-#include "content/WordSearch.h"
 #include "content/WordNet.h"
+#include "content/WordSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +105,8 @@ TEST(ClueGateTest, GlossesLoseTaxonomyAndLongTailsButStayWhole) {
     const char* first;  // the expected first clue; empty: no clue pair
   };
   for (const Case& c : {
-           Case{"anemone", "any woodland plant of the genus Anemone grown for its beautiful flowers",
+           Case{"anemone",
+                "any woodland plant of the genus Anemone grown for its beautiful flowers",
                 "Any woodland plant grown for its beautiful flowers"},
            Case{"orchid", "any of numerous plants of the orchid family usually having flowers",
                 "Any of numerous plants usually having flowers"},

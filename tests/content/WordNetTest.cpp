@@ -15,9 +15,10 @@ namespace fs = std::filesystem;
 class WordNetFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_directory = fs::temp_directory_path() /
-                  ("verbora-wordnet-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_directory =
+        fs::temp_directory_path() /
+        ("verbora-wordnet-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(m_directory);
     write("data.noun",
           "  1 This software and database is being provided (WordNet 3.0 fixture)\n"
