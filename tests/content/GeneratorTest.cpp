@@ -129,6 +129,11 @@ TEST_F(GeneratorTest, AnswersDoNotRepeatCloselyOrTooOftenAndNoAnswerSetTwice) {
 // answers are many and none comes back too soon or too often, to the last
 // level of the set.
 TEST_F(GeneratorTest, AThousandLevelsShowEveryThemeAndSpreadTheirAnswers) {
+#if defined(__SANITIZE_ADDRESS__)
+  // A thousand levels take minutes under the sanitizers; the smaller sets
+  // above run the same code there, and the optimised build checks this one.
+  GTEST_SKIP() << "the thousand-level set is checked in the optimised build";
+#endif
   std::string error;
   GeneratorOptions options = smallOptions();
   options.seed = 7;
