@@ -400,6 +400,16 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
         if (repeatsSet()) {
           for (const WordDetails& word : puzzles[static_cast<std::size_t>(entry)].words)
             more.insert(word.word);
+          // A theme that gives a small grid the same words again has no
+          // others left for it: the next theme in the order takes the level.
+          if (retry > 1) {
+            std::size_t& theme = themeOf[static_cast<std::size_t>(entry)];
+            theme = themeOrder[(static_cast<std::size_t>(
+                                    std::find(themeOrder.begin(), themeOrder.end(), theme) -
+                                    themeOrder.begin()) +
+                                retry) %
+                               themeOrder.size()];
+          }
         }
         GateStats kept = puzzles[static_cast<std::size_t>(entry)].stats;
         puzzles[static_cast<std::size_t>(entry)] = Puzzle{};

@@ -147,8 +147,12 @@ TEST_F(GeneratorTest, AThousandLevelsShowEveryThemeAndSpreadTheirAnswers) {
   ASSERT_GE(levels.size(), 1000u);
   std::set<std::string> shown;
   std::map<std::string, int> uses, last;
+  std::set<std::set<std::string>> answerSets;
   for (std::size_t i = 0; i < levels.size(); ++i) {
     if (i < 1000) shown.insert(levels[i].theme);
+    std::set<std::string> answers;
+    for (const WordDetails& word : levels[i].words) answers.insert(word.word);
+    EXPECT_TRUE(answerSets.insert(answers).second) << "level " << levels[i].level << " repeats";
     for (const WordDetails& word : levels[i].words) {
       if (i < 1000) ++uses[word.word];
       auto previous = last.find(word.word);
