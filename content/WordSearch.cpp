@@ -129,11 +129,11 @@ std::optional<std::vector<WordDetails>> buildPuzzle(const ThemePool& pool, Puzzl
     std::vector<const ThemeWord*> assigned = *chosen;
     std::vector<CellPath> paths = tiling.paths;
     for (int repair = 0; repair < kRepairsPerTiling; ++repair) {
+      // The clues are copied in only once the grid passes every gate.
       std::vector<WordDetails> words;
+      words.reserve(assigned.size());
       for (std::size_t i = 0; i < assigned.size(); ++i) {
-        words.push_back({assigned[i]->word,
-                         formatGridPosition(paths[i]),
-                         {assigned[i]->firstClue, assigned[i]->secondClue}});
+        words.push_back({assigned[i]->word, formatGridPosition(paths[i]), {}});
       }
       LetterGrid grid = lettersOf(words, shape.columns, shape.rows);
       int failing = -1;
@@ -150,6 +150,8 @@ std::optional<std::vector<WordDetails>> buildPuzzle(const ThemePool& pool, Puzzl
           ++stats.rejectedDecoy;
         } else {
           ++stats.puzzlesAccepted;
+          for (std::size_t i = 0; i < words.size(); ++i)
+            words[i].hint = {assigned[i]->firstClue, assigned[i]->secondClue};
           return words;
         }
         failing = random.below(static_cast<int>(words.size()));
