@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <fstream>
 #include <unordered_set>
 
@@ -189,6 +190,105 @@ std::string withoutLabels(std::string text) {
   return text;
 }
 
+// The gloss without its taxonomy: "any woodland plant of the genus Anemone
+// grown for its flowers" reads as a clue once the Latin name is gone, and the
+// name often is the answer itself (ASTER "of the genus Aster").
+std::string withoutTaxonomy(std::string text) {
+  static constexpr std::string_view kRanks[] = {"genus", "family",   "order",    "subfamily",
+                                                "class", "suborder", "subgenus", "species"};
+  for (bool changed = true; changed;) {
+    changed = false;
+    std::vector<Token> words = tokens(text);
+    for (std::size_t i = 0; i + 2 < words.size() && !changed; ++i) {
+      // "of the genus X", "in the family X", "(genus X)"
+      const std::string& preposition = words[i].text;
+      std::size_t rank = i + 2;
+      bool ofThe = (preposition == "of" || preposition == "in") && words[i + 1].text == "the";
+      if (!ofThe) continue;
+      for (std::string_view name : kRanks) {
+        if (words[rank].text == name && rank + 1 < words.size() &&
+            std::isupper(static_cast<unsigned char>(text[words[rank + 1].start]))) {
+          std::size_t from = words[i].start;
+          std::size_t to = words[rank + 1].start + words[rank + 1].size;
+          while (from > 0 && text[from - 1] == ' ') --from;
+          text.erase(from, to - from);
+          changed = true;
+          break;
+        }
+      }
+      // "of the orchid family", "of the mint family"
+      if (!changed && rank + 1 < words.size() && words[rank + 1].text == "family") {
+        std::size_t from = words[i].start;
+        std::size_t to = words[rank + 1].start + words[rank + 1].size;
+        while (from > 0 && text[from - 1] == ' ') --from;
+        text.erase(from, to - from);
+        changed = true;
+      }
+    }
+  }
+  // "(genus Felis)" left empty or holding only a Latin name.
+  for (std::size_t open = text.find(" ("); open != std::string::npos;
+       open = text.find(" (", open + 1)) {
+    std::size_t close = text.find(')', open);
+    if (close == std::string::npos) break;
+    std::string inside = text.substr(open + 2, close - open - 2);
+    if (inside.empty() || inside.rfind("genus ", 0) == 0 || inside.rfind("family ", 0) == 0) {
+      text.erase(open, close + 1 - open);
+      open = open == 0 ? 0 : open - 1;
+    }
+  }
+  return trimmed(text);
+}
+
+// The gloss without notes on other words for the thing ("(`biscuit' is the
+// British term)", "; `groundnut' is British"), which name other words for
+// the answer, and with WordNet's `quotes' as 'quotes'.
+std::string withoutUsageNotes(std::string text) {
+  for (std::size_t quote = text.find('`'); quote != std::string::npos; quote = text.find('`')) {
+    std::size_t open = text.rfind('(', quote);
+    std::size_t close = open == std::string::npos ? open : text.find(')', quote);
+    std::size_t semicolon = text.rfind(';', quote);
+    if (open != std::string::npos && close != std::string::npos &&
+        (semicolon == std::string::npos || semicolon < open)) {
+      text.erase(open, close + 1 - open);
+    } else if (semicolon != std::string::npos) {
+      text.resize(semicolon);
+    } else {
+      std::replace(text.begin(), text.end(), '`', '\'');
+    }
+  }
+  return trimmed(text);
+}
+
+// A gloss longer than a hint row cut before a clause that only adds detail
+// ("..., usually ...", "... having ...", "... and ..."), when enough of it is
+// left to define the word; empty when no such cut fits.
+std::string shortenedDefinition(const std::string& text) {
+  static constexpr std::string_view kBreaks[] = {
+      ", ",       " (",        " and ",        " having ",     " with ",       " that ",
+      " which ",  " usually ", " especially ", " often ",      " used ",       " found ",
+      " native ", " growing ", " bearing ",    " containing ", " consisting ", " typically "};
+  constexpr std::size_t kShortest = 24;
+  std::size_t best = 0;
+  for (std::string_view cut : kBreaks) {
+    for (std::size_t at = text.find(cut); at != std::string::npos; at = text.find(cut, at + 1)) {
+      if (at <= kMaxClueLength && at >= kShortest && at > best) best = at;
+    }
+  }
+  if (best == 0) return {};
+  std::string cut = text.substr(0, best);
+  // An unclosed parenthesis or a dangling joining word reads as broken.
+  if (std::count(cut.begin(), cut.end(), '(') != std::count(cut.begin(), cut.end(), ')')) return {};
+  while (!cut.empty() && (cut.back() == ',' || cut.back() == ' ' || cut.back() == ';'))
+    cut.pop_back();
+  static constexpr std::string_view kDangling[] = {" of", " or",  " a",  " an", " the", " to",
+                                                   " in", " for", " by", " as", " on"};
+  for (std::string_view tail : kDangling) {
+    if (endsWith(cut, tail)) return {};
+  }
+  return cut;
+}
+
 bool isUnfit(const ClueContext& context, std::string_view text) {
   return context.lexicon && context.lexicon->offensive().blocksText(text);
 }
@@ -221,6 +321,8 @@ std::vector<std::string> blankedExamples(const Synset& synset, std::string_view 
       hid = true;
     }
     blanked.append(example, copied);
+    // WordNet quotes inside examples as `this': shown as 'this'.
+    std::replace(blanked.begin(), blanked.end(), '`', '\'');
     if (hid && !otherForm && !givesAway(blanked, word) && !isUnfit(context, blanked) &&
         blanked.size() <= kMaxClueLength) {
       found.push_back("\"" + capitalised(blanked) + "\"");
@@ -315,6 +417,8 @@ bool givesAway(const std::vector<std::string>& words, std::string_view answer) {
     }
     if (std::string stem = stemOf(word); stem.size() >= 3 && !isFunctionWord(stem)) {
       if (answer.starts_with(stem)) return true;
+      // falling -> fall, at the end of SNOWFALL
+      if (stem.size() >= 4 && answer.ends_with(stem)) return true;
       // swimming -> swimm -> swim, inside SWIMSUIT
       if (stem.size() >= 4 && stem[stem.size() - 1] == stem[stem.size() - 2] &&
           answer.starts_with(stem.substr(0, stem.size() - 1))) {
@@ -365,13 +469,17 @@ std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
       return it->second.clues;
     }
   }
-  std::string definition = withoutLabels(synset.definition);
+  std::string definition = withoutUsageNotes(withoutTaxonomy(withoutLabels(synset.definition)));
   if (definition.size() > kMaxClueLength) {
     // A long gloss often lists alternatives after a semicolon; the first
     // clause alone is still a definition.
     if (auto semicolon = definition.find(';'); semicolon != std::string::npos) {
       definition.resize(semicolon);
     }
+  }
+  if (definition.size() > kMaxClueLength) {
+    if (std::string shorter = shortenedDefinition(definition); !shorter.empty())
+      definition = std::move(shorter);
   }
   if (definition.empty()) return reject(ClueRejection::NoDefinition);
   if (definition.size() > kMaxClueLength) return reject(ClueRejection::DefinitionTooLong);
@@ -396,20 +504,96 @@ std::optional<CluePair> makeClues(const WordNet& wordNet, const Synset& synset,
     seconds.push_back("Also called " + lemma);
     if (seconds.size() >= 2) break;
   }
-  const std::string themeTitle = lowerText(context.themeTitle);
-  for (std::uint32_t parent : synset.hypernyms) {
-    const Synset* category = wordNet.find(parent);
-    if (!category || category->lemmas.empty()) continue;
-    const std::string& name = category->lemmas.front();
-    // "A kind of fruit" on a fruit level, or "A kind of oscine", says nothing.
-    const std::string lowered = lowerText(name);
-    if (isProperName(name) || givesAway(name, word) || lowered == context.themeLemma ||
-        lowered == themeTitle || lowered + "s" == themeTitle || isUnfit(context, name) ||
-        !isFamiliarPhrase(context, name)) {
-      continue;
+  // Another sense people know, told as such: BAT "Also: a club used for
+  // hitting a ball". Only senses the word is as well known by, so that the
+  // clue leads to the word and not away from it.
+  if (seconds.size() < 2) {
+    if (const auto* senses = wordNet.senses(word)) {
+      for (std::uint32_t offset : *senses) {
+        const Synset* other = wordNet.find(offset);
+        if (!other || other == &synset || other->offset == synset.offset) continue;
+        if (!wordNet.isDominantSense(word, *other)) continue;
+        std::string gloss = withoutTaxonomy(withoutLabels(other->definition));
+        if (auto semicolon = gloss.find(';'); semicolon != std::string::npos)
+          gloss.resize(semicolon);
+        if (gloss.empty() || gloss.size() > kMaxOtherSenseLength ||
+            lowerText(gloss.substr(0, 4)) == "and " || givesAway(gloss, word) ||
+            isUnfit(context, gloss) || gloss == definition) {
+          continue;
+        }
+        seconds.push_back("Also: " + gloss);
+        break;
+      }
     }
-    seconds.push_back("A kind of " + name);
-    break;
+  }
+  // The familiar category: the parent, or its parent when the parent is
+  // jargon ("gallinaceous bird"). "A kind of fruit" on a
+  // fruit level, "A kind of bird" among Wild Birds, or "A kind of oscine"
+  // says nothing; nor do the top categories ("A kind of object").
+  const std::string themeTitle = lowerText(context.themeTitle);
+  const std::vector<std::string> titleWords = clueWords(themeTitle);
+  auto inTitle = [&](const std::string& lowered) {
+    for (const std::string& titleWord : titleWords) {
+      if (titleWord == lowered || titleWord == lowered + "s" || titleWord == lowered + "es")
+        return true;
+    }
+    return lowered == themeTitle;
+  };
+  static const std::unordered_set<std::string_view> kTooGeneral = {"entity",
+                                                                   "physical entity",
+                                                                   "abstraction",
+                                                                   "object",
+                                                                   "whole",
+                                                                   "artifact",
+                                                                   "thing",
+                                                                   "matter",
+                                                                   "organism",
+                                                                   "being",
+                                                                   "living thing",
+                                                                   "causal agent",
+                                                                   "instrumentality",
+                                                                   "group",
+                                                                   "act",
+                                                                   "event",
+                                                                   "attribute",
+                                                                   "state",
+                                                                   "relation",
+                                                                   "psychological feature",
+                                                                   "measure",
+                                                                   "communication",
+                                                                   "part",
+                                                                   "substance",
+                                                                   "unit",
+                                                                   "structure",
+                                                                   "device",
+                                                                   "content",
+                                                                   "activity",
+                                                                   "person"};
+  std::vector<std::uint32_t> level = synset.hypernyms;
+  bool blocked = false;
+  for (int up = 0; up < 2 && seconds.size() < 2 && !level.empty() && !blocked; ++up) {
+    std::vector<std::uint32_t> next;
+    bool found = false;
+    for (std::uint32_t parent : level) {
+      const Synset* category = wordNet.find(parent);
+      if (!category || category->lemmas.empty()) continue;
+      next.insert(next.end(), category->hypernyms.begin(), category->hypernyms.end());
+      const std::string& name = category->lemmas.front();
+      const std::string lowered = lowerText(name);
+      const bool jargon = !isFamiliarPhrase(context, name);
+      if (isProperName(name) || givesAway(name, word) || lowered == context.themeLemma ||
+          inTitle(lowered) || kTooGeneral.count(lowered) || isUnfit(context, name) || jargon) {
+        // Only past jargon is the grandparent still close: above the theme
+        // it misleads (NAIL "A kind of restraint" above fasteners).
+        if (up == 0 && !jargon) blocked = true;
+        continue;
+      }
+      seconds.push_back("A kind of " + name);
+      found = true;
+      break;
+    }
+    if (found) break;
+    level = std::move(next);
   }
   CluePair clues{capitalised(definition), seconds.empty() ? std::string() : seconds[0],
                  seconds.size() > 1 ? seconds[1] : std::string()};

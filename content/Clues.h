@@ -3,8 +3,9 @@
 // reviewed hand clue from content/data/clues.txt for the common words whose
 // definitions name themselves: ORANGE, TEA, CAT). The second is, in this
 // order of preference, an example sentence with the word blanked out, a
-// synonym, or the word's familiar category ("A kind of fruit"); it is empty
-// when none of them is fair.
+// synonym, another sense the word is as well known by ("Also: a club used
+// for hitting a ball"), or the word's familiar category ("A kind of fruit");
+// it is empty when none of them is fair.
 //
 // A fair clue never gives the answer away, in either direction: it names no
 // form of the answer, no word of it is part of the answer (EAGLET "A young
@@ -33,6 +34,8 @@ class Lexicon;
 
 // The longest first clue the hint row shows comfortably.
 inline constexpr std::size_t kMaxClueLength = 110;
+// The longest gloss of another sense shown as a second clue.
+inline constexpr std::size_t kMaxOtherSenseLength = 80;
 
 // Why a word got no clue pair.
 enum class ClueRejection { None, NoDefinition, DefinitionNamesWord, DefinitionTooLong, Unfit };

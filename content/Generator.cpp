@@ -9,6 +9,10 @@
 #include "core/records/GridFormat.h"
 
 #include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -76,8 +80,13 @@ bool makePuzzle(const std::vector<ThemePool>& pools, std::size_t preferred, int 
   // A failing pool costs every attempt of buildPuzzle: the preferred theme
   // and a few after it at the floor, then a little below it, then every pool
   // at no floor at all, which always fills a grid.
+  // The scheduled theme may go a little below the floor before another
+  // theme takes its turn (a small pool has few words at the highest floors).
+  if (attempt(pools[preferred % pools.size()], minZipf, use) ||
+      attempt(pools[preferred % pools.size()], minZipf - 0.3, use))
+    return true;
   for (double floor : {minZipf, minZipf - 0.4, minZipf - 0.8}) {
-    for (std::size_t k = 0; k < std::min<std::size_t>(pools.size(), 6); ++k) {
+    for (std::size_t k = 1; k < std::min<std::size_t>(pools.size(), 6); ++k) {
       if (attempt(pools[(preferred + k) % pools.size()], floor, use)) return true;
     }
   }
@@ -93,6 +102,31 @@ bool makePuzzle(const std::vector<ThemePool>& pools, std::size_t preferred, int 
 
 // The answers of a puzzle, sorted and joined: two puzzles with the same key
 // ask for the same words.
+// A reviewed list of lower-case words, one a line, '#' starting a comment;
+// empty with a reason when the file is missing or a line is no word.
+std::optional<std::set<std::string>> readReviewedWords(const std::string& path,
+                                                       std::string* error) {
+  std::ifstream file(path);
+  if (!file) {
+    if (error) *error = "cannot read reviewed list " + path;
+    return std::nullopt;
+  }
+  std::set<std::string> words;
+  std::string line;
+  for (int number = 1; std::getline(file, line); ++number) {
+    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream fields(line);
+    std::string word, rest;
+    if (!(fields >> word)) continue;
+    if (!isLowerAlpha(word) || fields >> rest) {
+      if (error) *error = path + ":" + std::to_string(number) + ": want one lower-case word";
+      return std::nullopt;
+    }
+    words.insert(word);
+  }
+  return words;
+}
+
 std::string answerKey(const std::vector<WordDetails>& words) {
   std::vector<std::string> answers;
   for (const WordDetails& word : words) answers.push_back(word.word);
@@ -179,10 +213,10 @@ std::pair<int, int> gridSizeForLevel(int number) {
 }
 
 double zipfFloorForLevel(int number) {
-  // 3.4 to level 100 (everyday words), then down by 0.0015 a level to 2.2
+  // 3.4 to level 100 (everyday words), then down by 0.00175 a level to 2.0
   // at level 900, where it stays; grids keep growing past that.
   if (number <= 100) return 3.4;
-  return std::max(2.2, 3.4 - 0.0015 * (number - 100));
+  return std::max(2.0, 3.4 - 0.00175 * (number - 100));
 }
 
 std::optional<Sources> loadSources(const GeneratorOptions& options, std::string* error) {
@@ -198,11 +232,14 @@ std::optional<Sources> loadSources(const GeneratorOptions& options, std::string*
   auto lexicon = Lexicon::load(paths, error);
   if (!lexicon) return std::nullopt;
   lexicon->blockAsTarget(wordNet->markedOffensive());
+  lexicon->blockAsTarget(adultOnlyWords(*wordNet));
   auto handClues = loadHandClues(orDefault(options.handClues, "clues.txt"), error);
   if (!handClues) return std::nullopt;
+  auto minorSenses = readReviewedWords(defaultDataPath("senses.txt"), error);
+  if (!minorSenses) return std::nullopt;
   Sources sources{std::move(*wordNet), std::move(*lexicon), std::move(*handClues), {}, {}};
-  sources.themes =
-      buildThemePools(sources.wordNet, sources.lexicon, sources.handClues, sources.themeStats);
+  sources.themes = buildThemePools(sources.wordNet, sources.lexicon, sources.handClues,
+                                   sources.themeStats, *minorSenses);
   if (sources.themes.empty()) {
     if (error) *error = "no theme has enough common words in " + options.wordnetDirectory;
     return std::nullopt;
@@ -219,8 +256,15 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
   ContentSet content;
   content.stats = sources.themeStats;
 
-  // The theme of normal level n is themeOrder[n mod count]: a seeded order, so
-  // neighbouring levels differ.
+  // Themes take turns by weight (smooth weighted round robin): a theme's
+  // weight is the number of its words familiar enough for the level, so a
+  // large pool comes back often and a small one still comes round, and every
+  // pool's words are used about evenly. A theme sits out while it lacks fresh
+  // words for the grid or was shown within the last few levels.
+  std::vector<long> themeCredit(pools.size(), 0);
+  std::vector<int> themeLastEntry(pools.size(), 0);
+  // A seeded tie-break order, so that equal credits do not favour the first
+  // themes of the list.
   std::vector<std::size_t> themeOrder(pools.size());
   for (std::size_t i = 0; i < themeOrder.size(); ++i) themeOrder[i] = i;
   Random orderRandom = root.fork(kThemeOrderStream);
@@ -247,30 +291,68 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
     return std::tuple{number, columns, rows};
   };
   std::unordered_set<std::string> usedUp;  // answers at kAnswerCap or of the last chunk
+  std::vector<std::size_t> themeOf(puzzles.size(), 0);
+  constexpr int kThemeDue = 250;
+  // Words of a pool that a grid of this shape may take at this floor.
+  auto fitting = [&](const ThemePool& pool, int columns, int rows, double floor,
+                     const std::unordered_set<std::string>* avoid) {
+    int count = 0;
+    for (const ThemeWord& word : pool.words) {
+      const int length = static_cast<int>(word.word.size());
+      count += word.zipf >= floor && length <= std::max(columns, rows) + 2 &&
+                       (columns * rows < 42 || length >= 4) && (!avoid || !avoid->count(word.word))
+                   ? 1
+                   : 0;
+    }
+    return count;
+  };
+  auto chooseTheme = [&](int entry, const std::unordered_set<std::string>& avoid) {
+    auto [number, columns, rows] = entryShape(entry);
+    const double floor = zipfFloorForLevel(number);
+    // A few more fresh words than a grid of this size takes (about one per
+    // six cells), so that the word choice has room.
+    const int needed = columns * rows / 6 + 3;
+    constexpr int kThemeGap = 4;
+    std::vector<long> weight(pools.size(), 0);
+    long total = 0;
+    for (std::size_t t = 0; t < pools.size(); ++t) {
+      if (entry - themeLastEntry[t] <= kThemeGap) continue;
+      if (fitting(pools[t], columns, rows, floor - 0.3, &avoid) < needed) continue;
+      weight[t] = fitting(pools[t], columns, rows, floor, nullptr);
+      total += weight[t];
+    }
+    // A theme not shown for a long stretch (a small pool whose turn keeps
+    // passing) takes this level when its words can fill the grid at all.
+    std::size_t due = pools.size();
+    for (std::size_t k = 0; k < themeOrder.size(); ++k) {
+      const std::size_t t = themeOrder[k];
+      if (entry - themeLastEntry[t] <= kThemeDue) continue;
+      if (due != pools.size() && themeLastEntry[t] >= themeLastEntry[due]) continue;
+      if (fitting(pools[t], columns, rows, floor - 0.3, &avoid) < columns * rows / 7 + 2) continue;
+      due = t;
+    }
+    if (due != pools.size()) {
+      themeLastEntry[due] = entry;
+      return due;
+    }
+    std::size_t best = themeOrder[static_cast<std::size_t>(entry) % themeOrder.size()];
+    if (total == 0) return best;
+    bool found = false;
+    for (std::size_t k = 0; k < themeOrder.size(); ++k) {
+      const std::size_t t = themeOrder[k];
+      if (weight[t] == 0) continue;
+      themeCredit[t] += weight[t];
+      if (!found || themeCredit[t] > themeCredit[best]) best = t;
+      found = true;
+    }
+    themeCredit[best] -= total;
+    themeLastEntry[best] = entry;
+    return best;
+  };
   auto makeEntry = [&](int entry, const std::unordered_set<std::string>& avoid,
                        std::uint64_t salt) {
     auto [number, columns, rows] = entryShape(entry);
-    // The theme in turn, or the next one in the order that still has fresh
-    // words enough for this grid (about three times the words it needs).
-    const double floor = zipfFloorForLevel(number);
-    const int needed = 3 * columns * rows / (columns * rows >= 42 ? 5 : 4);
-    std::size_t theme = themeOrder[static_cast<std::size_t>(number) % themeOrder.size()];
-    for (std::size_t k = 0; k < themeOrder.size(); ++k) {
-      std::size_t candidate =
-          themeOrder[(static_cast<std::size_t>(number) + k) % themeOrder.size()];
-      int fresh = 0;
-      for (const ThemeWord& word : pools[candidate].words) {
-        const int length = static_cast<int>(word.word.size());
-        fresh += word.zipf >= floor && length <= std::max(columns, rows) + 2 &&
-                         (columns * rows < 42 || length >= 4) && !avoid.count(word.word)
-                     ? 1
-                     : 0;
-      }
-      if (fresh >= needed) {
-        theme = candidate;
-        break;
-      }
-    }
+    const std::size_t theme = themeOf[static_cast<std::size_t>(entry)];
     Puzzle& puzzle = puzzles[static_cast<std::size_t>(entry)];
     made[static_cast<std::size_t>(entry)] =
         makePuzzle(pools, theme, columns, rows, zipfFloorForLevel(number), blocklist,
@@ -285,7 +367,16 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
       if (count >= kAnswerCap || lastUse[answer] >= begin - kChunk) usedUp.insert(answer);
       if (count >= kAnswerCap || lastUse[answer] > begin - kAnswerDistance) avoid.insert(answer);
     }
+    for (int entry = begin; entry < end; ++entry)
+      themeOf[static_cast<std::size_t>(entry)] = chooseTheme(entry, avoid);
     parallelFor(end - begin, options.threads, [&](int i) { makeEntry(begin + i, avoid, 0); });
+    // A theme whose turn another theme had to fill is due again soon.
+    for (int entry = begin; entry < end; ++entry) {
+      const std::size_t wanted = themeOf[static_cast<std::size_t>(entry)];
+      const Puzzle& puzzle = puzzles[static_cast<std::size_t>(entry)];
+      if (puzzle.pool != &pools[wanted] && themeLastEntry[wanted] == entry)
+        themeLastEntry[wanted] = entry - kThemeDue + kChunk;
+    }
     // Levels of one chunk were made side by side; a later one that repeats
     // an earlier one's answer is made again, knowing it.
     std::unordered_set<std::string> chunkAnswers;
@@ -309,6 +400,16 @@ std::optional<ContentSet> buildContent(const Sources& sources, const GeneratorOp
         if (repeatsSet()) {
           for (const WordDetails& word : puzzles[static_cast<std::size_t>(entry)].words)
             more.insert(word.word);
+          // A theme that gives a small grid the same words again has no
+          // others left for it: the next theme in the order takes the level.
+          if (retry > 1) {
+            std::size_t& theme = themeOf[static_cast<std::size_t>(entry)];
+            theme = themeOrder[(static_cast<std::size_t>(
+                                    std::find(themeOrder.begin(), themeOrder.end(), theme) -
+                                    themeOrder.begin()) +
+                                retry) %
+                               themeOrder.size()];
+          }
         }
         GateStats kept = puzzles[static_cast<std::size_t>(entry)].stats;
         puzzles[static_cast<std::size_t>(entry)] = Puzzle{};

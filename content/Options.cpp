@@ -25,14 +25,15 @@ std::string usageText() {
          "                       [--no-pictures] [--picture-scale X] [--threads N]\n"
          "                       [--wordnet DIR] [--scowl DIR] [--american FILE] [--blocklist "
          "FILE]\n"
-         "                       [--word-lists DIR] [--report]\n"
+         "                       [--word-lists DIR] [--report] [--theme-words]\n"
          "Writes the content directory (default out/content). --levels counts word-search\n"
          "levels (a bonus entry follows every ten); --crosswords must be at least 599 so that\n"
          "the bonus levels always find one (default 700). The same seed, date and lexicon\n"
          "give identical bytes. --word-lists names the node_modules folder of the npm\n"
          "word lists (default: .deps/npm/node_modules, as scripts/install-deps installs\n"
          "them); without them the reviewed lists and SCOWL tiers stand in. --report builds\n"
-         "the set in memory and prints its editorial figures instead of writing it.\n";
+         "the set in memory and prints its editorial figures instead of writing it;\n"
+         "--theme-words prints every theme's words with their familiarity and clues.\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& arguments, CivilDate today) {
@@ -53,14 +54,18 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, CivilDate 
       parsed.report = true;
       continue;
     }
+    if (flag == "--theme-words") {
+      parsed.themeWords = true;
+      continue;
+    }
     if (flag == "--no-pictures") {
       o.pictures = false;
       continue;
     }
     static const char* const kValued[] = {
-        "--out",        "--seed",     "--date",     "--levels",        "--crosswords",
-        "--challenges", "--events",   "--threads",  "--picture-scale", "--wordnet",
-        "--scowl",      "--american", "--blocklist"};
+        "--out",        "--seed",     "--date",      "--levels",        "--crosswords",
+        "--challenges", "--events",   "--threads",   "--picture-scale", "--wordnet",
+        "--scowl",      "--american", "--blocklist", "--word-lists"};
     if (std::find(std::begin(kValued), std::end(kValued), flag) == std::end(kValued)) {
       return fail("unknown option " + flag + " (see --help)");
     }

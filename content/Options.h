@@ -11,7 +11,8 @@ namespace verbora::content {
 struct ParsedOptions {
   GeneratorOptions options;
   bool showHelp = false;
-  bool report = false;  // print the editorial figures instead of writing
+  bool report = false;      // print the editorial figures instead of writing
+  bool themeWords = false;  // print every theme's words and clues, for review
 
   std::string error;  // one line; empty when the arguments are sound
 };

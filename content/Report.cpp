@@ -51,6 +51,11 @@ std::string editorialReport(const Sources& sources, const ContentSet& content) {
   out << "  themes with pools: " << sources.themes.size() << " (smallest " << smallest << " words, "
       << total << " theme words in all)\n";
   out << "  themes shown on levels: " << shown.size() << "\n";
+  out << "  themes never shown:";
+  for (const ThemePool& pool : sources.themes) {
+    if (!shown.count(pool.theme.title)) out << " " << pool.theme.id;
+  }
+  out << "\n";
   out << "  pool sizes:";
   for (const ThemePool& pool : sources.themes)
     out << " " << pool.theme.id << " " << pool.words.size();
@@ -152,7 +157,15 @@ std::string editorialReport(const Sources& sources, const ContentSet& content) {
   std::vector<std::pair<int, std::string>> ranked;
   for (const auto& [word, count] : uses) ranked.emplace_back(-count, word);
   std::sort(ranked.begin(), ranked.end());
-  out << "  distinct answers: " << uses.size() << " in " << levels.size() << " levels\n";
+  out << "  distinct answers: " << uses.size() << " in " << levels.size() << " levels";
+  {
+    std::set<std::string> first;
+    for (std::size_t i = 0; i < std::min<std::size_t>(1000, levels.size()); ++i) {
+      for (const WordDetails& word : levels[i].words) first.insert(word.word);
+    }
+    out << ", " << first.size() << " in the first " << std::min<std::size_t>(1000, levels.size());
+  }
+  out << "\n";
   out << "  most used:";
   for (std::size_t i = 0; i < std::min<std::size_t>(10, ranked.size()); ++i) {
     out << " " << ranked[i].second << " " << -ranked[i].first;
@@ -220,6 +233,19 @@ std::string editorialReport(const Sources& sources, const ContentSet& content) {
   }
   out << "  words: " << crosswordWords << ", inflected forms: " << inflected << " ("
       << percent(inflected, crosswordWords) << ")\n";
+  return out.str();
+}
+
+std::string themeWordListing(const Sources& sources) {
+  std::ostringstream out;
+  for (const ThemePool& pool : sources.themes) {
+    out << "# " << pool.theme.id << " \"" << pool.theme.title << "\" " << pool.words.size()
+        << " words\n";
+    for (const ThemeWord& word : pool.words) {
+      out << word.word << "\t" << fixed(word.zipf) << "\t" << word.firstClue << "\t"
+          << word.secondClue << "\t" << word.alternativeClue << "\n";
+    }
+  }
   return out.str();
 }
 

@@ -16,4 +16,8 @@ namespace verbora::content {
 // The report as plain text, one figure per line, grouped under headings.
 std::string editorialReport(const Sources& sources, const ContentSet& content);
 
+// Every theme's pool, one word a line with its Zipf value and both clues, so
+// that an editor can read whether a theme holds together.
+std::string themeWordListing(const Sources& sources);
+
 }  // namespace verbora::content

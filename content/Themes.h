@@ -16,7 +16,10 @@
 #include "content/WordNet.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace verbora::content {
@@ -77,9 +80,20 @@ const std::vector<Theme>& builtInThemes();
 inline constexpr int kMinWordLength = 3;
 inline constexpr int kMaxWordLength = 9;
 
+// The synsets a family game keeps out of its answers: drinks with alcohol,
+// tobacco and drugs taken for pleasure, each with everything below it.
+std::unordered_set<std::uint32_t> adultOnlySynsets(const WordNet& wordNet);
+
+// Lower-case single-word lemmas whose first noun sense is one of those
+// (BEER, GIN, CIGAR): never a target or a crossword word.
+std::vector<std::string> adultOnlyWords(const WordNet& wordNet);
+
 // Builds every theme's pool; themes whose synset is missing or that end up
 // with too few words are left out. Counts rejections into `stats`.
+// `minorSenses` are reviewed words whose theme sense few know (CLEMENCY as
+// mild weather; content/data/senses.txt), left out of every pool.
 std::vector<ThemePool> buildThemePools(const WordNet& wordNet, const Lexicon& lexicon,
-                                       const HandClues& handClues, GateStats& stats);
+                                       const HandClues& handClues, GateStats& stats,
+                                       const std::set<std::string>& minorSenses = {});
 
 }  // namespace verbora::content

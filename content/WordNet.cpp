@@ -1,6 +1,7 @@
 #include "content/WordNet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <set>
@@ -40,7 +41,16 @@ void splitGloss(std::string_view gloss, Synset& synset) {
   }
 }
 
-bool parseDataLine(const std::string& line, Synset& synset) {
+// The part of a sense key that names one noun sense: "bat%1:05:00" for
+// lemma "bat" in lexicographer file 5 with lexical id 0.
+std::string nounSenseKey(std::string lemma, int lexFile, int lexId) {
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "%%1:%02d:%02d", lexFile, lexId);
+  return lowerCase(std::move(lemma)) + tail;
+}
+
+bool parseDataLine(const std::string& line, Synset& synset,
+                   std::vector<std::string>* senseKeys = nullptr) {
   std::size_t bar = line.find(" | ");
   std::istringstream fields(line.substr(0, bar));
   std::string offset, lexFile, type, countHex;
@@ -51,6 +61,11 @@ bool parseDataLine(const std::string& line, Synset& synset) {
   for (int i = 0; i < wordCount; ++i) {
     std::string lemma, lexId;
     fields >> lemma >> lexId;
+    if (senseKeys) {
+      std::string raw = lemma;
+      if (auto paren = raw.find('('); paren != std::string::npos) raw.resize(paren);
+      senseKeys->push_back(nounSenseKey(raw, synset.lexFile, std::stoi(lexId, nullptr, 16)));
+    }
     synset.lemmas.push_back(lemmaText(lemma));
   }
   int pointerCount = 0;
@@ -84,6 +99,9 @@ std::optional<WordNet> WordNet::load(const std::string& directory, std::string* 
     return std::nullopt;
   }
   std::string line;
+  // Sense keys to synsets: the tag counts name senses by key, and their
+  // sense numbers need not follow index.noun's order.
+  std::unordered_map<std::string, std::uint32_t> senseKeys;
   while (std::getline(data, line)) {
     if (line.rfind("  ", 0) == 0) {
       // The licence header; its first line names the release.
@@ -97,11 +115,13 @@ std::optional<WordNet> WordNet::load(const std::string& directory, std::string* 
       continue;
     }
     Synset synset;
+    std::vector<std::string> keys;
     try {
-      if (!parseDataLine(line, synset)) continue;
+      if (!parseDataLine(line, synset, &keys)) continue;
     } catch (const std::exception&) {
       continue;  // a damaged line costs one synset, not the run
     }
+    for (std::string& key : keys) senseKeys.emplace(std::move(key), synset.offset);
     wordNet.m_byOffset.emplace(synset.offset, wordNet.m_synsets.size());
     wordNet.m_synsets.push_back(std::move(synset));
   }
@@ -142,10 +162,15 @@ std::optional<WordNet> WordNet::load(const std::string& directory, std::string* 
     if (percent == std::string::npos || percent + 1 >= key.size() || number < 1) continue;
     TagCounts& entry = wordNet.m_tagCounts[lowerCase(lemmaText(key.substr(0, percent)))];
     entry.highest = std::max(entry.highest, count);
-    if (key[percent + 1] == '1') {
-      if (entry.noun.size() < static_cast<std::size_t>(number))
-        entry.noun.resize(static_cast<std::size_t>(number));
-      entry.noun[static_cast<std::size_t>(number - 1)] = count;
+    const char pos = key[percent + 1];
+    if (pos == '2') entry.verb = std::max(entry.verb, count);
+    if (pos == '3' || pos == '5') entry.adjective = std::max(entry.adjective, count);
+    if (pos == '1') {
+      // "bat%1:05:00::" up to its head word names the synset.
+      std::size_t third = key.find(':', key.find(':', percent) + 1);
+      third = third == std::string::npos ? third : key.find(':', third + 1);
+      auto synset = senseKeys.find(lowerCase(key.substr(0, third)));
+      if (synset != senseKeys.end()) entry.noun[synset->second] += count;
     }
   }
   return wordNet;
@@ -176,7 +201,8 @@ bool WordNet::isDominantSense(std::string_view lemma, const Synset& synset) cons
   const std::size_t number = static_cast<std::size_t>(at - offsets->begin());
   auto tagged = m_tagCounts.find(lowerCase(lemmaText(std::string(lemma))));
   if (tagged != m_tagCounts.end() && tagged->second.highest > 0) {
-    int count = number < tagged->second.noun.size() ? tagged->second.noun[number] : 0;
+    auto counted = tagged->second.noun.find(synset.offset);
+    int count = counted == tagged->second.noun.end() ? 0 : counted->second;
     // At least two fifths of the commonest sense, smoothed by one so that
     // 0 against 1 is a tie while 1 against 30 is not. (Stricter ratios
     // cost a seventh of the theme words, most of them well known.)
@@ -198,6 +224,23 @@ bool WordNet::isDominantSense(std::string_view lemma, const Synset& synset) cons
     if (!earlier || !plantLike(earlier->lexFile)) return false;
   }
   return true;
+}
+
+bool WordNet::hasNounCounts(std::string_view lemma) const {
+  auto tagged = m_tagCounts.find(lowerCase(lemmaText(std::string(lemma))));
+  if (tagged == m_tagCounts.end()) return false;
+  return std::any_of(tagged->second.noun.begin(), tagged->second.noun.end(),
+                     [](const auto& counted) { return counted.second > 0; });
+}
+
+bool WordNet::metAsAdjective(std::string_view lemma) const {
+  auto tagged = m_tagCounts.find(lowerCase(lemmaText(std::string(lemma))));
+  return tagged != m_tagCounts.end() && tagged->second.adjective > 0;
+}
+
+bool WordNet::metAsVerb(std::string_view lemma) const {
+  auto tagged = m_tagCounts.find(lowerCase(lemmaText(std::string(lemma))));
+  return tagged != m_tagCounts.end() && tagged->second.verb > 0;
 }
 
 std::vector<const Synset*> WordNet::descendants(const Synset& root) const {

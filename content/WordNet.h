@@ -51,6 +51,16 @@ class WordNet {
   // and its wood), which WordNet lists in no useful order.
   bool isDominantSense(std::string_view lemma, const Synset& synset) const;
 
+  // True when the tagged corpus met `lemma` as a noun. Without noun counts
+  // WordNet lists the noun senses in no useful order (CLEMENCY's mild
+  // weather before mercy), so callers ask more of such a word.
+  bool hasNounCounts(std::string_view lemma) const;
+
+  // True when the tagged corpus met `lemma` as an adjective (MUM, GAUDY,
+  // SALLOW) or as a verb (PALL, MULL).
+  bool metAsAdjective(std::string_view lemma) const;
+  bool metAsVerb(std::string_view lemma) const;
+
   // Every synset below `root` through hyponym links, root excluded, in a
   // fixed order (breadth first, links in file order), each once.
   std::vector<const Synset*> descendants(const Synset& root) const;
@@ -69,8 +79,10 @@ class WordNet {
   std::unordered_map<std::uint32_t, std::size_t> m_byOffset;
   std::unordered_map<std::string, std::vector<std::uint32_t>> m_senses;
   struct TagCounts {
-    std::vector<int> noun;  // by noun sense number - 1
-    int highest = 0;        // over every sense of every part of speech
+    std::unordered_map<std::uint32_t, int> noun;  // by synset offset
+    int highest = 0;                              // over every sense of every part of speech
+    int verb = 0;                                 // over the verb senses
+    int adjective = 0;                            // over the adjective senses, satellites included
   };
   std::unordered_map<std::string, TagCounts> m_tagCounts;
   std::string m_version;

@@ -11,6 +11,9 @@ namespace verbora::content {
 namespace {
 
 constexpr int kRepairsPerTiling = 12;
+// Candidates of one length weighed against each other; the least used wins,
+// so that every word of a pool comes round before any comes back.
+constexpr int kFittingCandidates = 8;
 
 // Word lengths that suit a grid: short words on small grids, and at least
 // four letters on large ones so that a level does not become a heap of
@@ -49,7 +52,7 @@ std::optional<std::vector<const ThemeWord*>> chooseWords(
       const int count = static_cast<int>(candidates.size());
       const int start = random.below(count);
       int fitting = 0;
-      for (int k = 0; k < count && fitting < 3; ++k) {
+      for (int k = 0; k < count && fitting < kFittingCandidates; ++k) {
         const ThemeWord* candidate = candidates[static_cast<std::size_t>((start + k) % count)];
         if (std::find(chosen.begin(), chosen.end(), candidate) != chosen.end()) continue;
         if (use.avoid && use.avoid->count(candidate->word)) continue;
@@ -126,30 +129,40 @@ std::optional<std::vector<WordDetails>> buildPuzzle(const ThemePool& pool, Puzzl
     std::vector<const ThemeWord*> assigned = *chosen;
     std::vector<CellPath> paths = tiling.paths;
     for (int repair = 0; repair < kRepairsPerTiling; ++repair) {
-      std::vector<WordDetails> words;
-      for (std::size_t i = 0; i < assigned.size(); ++i) {
-        words.push_back({assigned[i]->word,
-                         formatGridPosition(paths[i]),
-                         {assigned[i]->firstClue, assigned[i]->secondClue}});
+      // The letters and places come straight from the paths; the words'
+      // texts and clues are made only once the grid passes every gate.
+      LetterGrid grid{shape.columns, shape.rows, std::string(static_cast<std::size_t>(cells), ' ')};
+      std::vector<int> places(static_cast<std::size_t>(cells), -1);
+      for (std::size_t k = 0; k < assigned.size(); ++k) {
+        for (std::size_t i = 0; i < paths[k].size() && i < assigned[k]->word.size(); ++i) {
+          const auto at = static_cast<std::size_t>(paths[k][i] - 1);
+          grid.letters[at] = assigned[k]->word[i];
+          places[at] = static_cast<int>(k) * kPlaceStride + static_cast<int>(i);
+        }
       }
-      LetterGrid grid = lettersOf(words, shape.columns, shape.rows);
       int failing = -1;
-      for (std::size_t i = 0; i < words.size() && failing < 0; ++i) {
-        if (countTraces(grid, words[i].word, 2) != 1) failing = static_cast<int>(i);
+      for (std::size_t i = 0; i < assigned.size() && failing < 0; ++i) {
+        if (countTraces(grid, assigned[i]->word, 2) != 1) failing = static_cast<int>(i);
       }
       if (failing >= 0) {
         ++stats.rejectedTraceElsewhere;
       } else {
-        const std::vector<int> places = placesOf(words, shape.columns, shape.rows);
         if (!blocklist.findIn(grid, &places).empty()) {
           ++stats.rejectedTraceBlocked;
         } else if (!pool.decoys.findIn(grid, &places).empty()) {
           ++stats.rejectedDecoy;
         } else {
           ++stats.puzzlesAccepted;
+          std::vector<WordDetails> words;
+          words.reserve(assigned.size());
+          for (std::size_t i = 0; i < assigned.size(); ++i) {
+            words.push_back({assigned[i]->word,
+                             formatGridPosition(paths[i]),
+                             {assigned[i]->firstClue, assigned[i]->secondClue}});
+          }
           return words;
         }
-        failing = random.below(static_cast<int>(words.size()));
+        failing = random.below(static_cast<int>(assigned.size()));
       }
       auto index = static_cast<std::size_t>(failing);
       if (random.below(2)) {

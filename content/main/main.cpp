@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
     std::cerr << "verbora-content: " << error << "\n";
     return 2;
   }
+  if (parsed.themeWords) {
+    std::cout << themeWordListing(*sources);
+    return 0;
+  }
   auto content = buildContent(*sources, parsed.options, &error);
   if (!content) {
     std::cerr << "verbora-content: " << error << "\n";

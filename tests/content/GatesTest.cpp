@@ -1,6 +1,7 @@
 #include "content/Clues.h"
 #include "content/Offensive.h"
 #include "content/TraceGate.h"
+#include "content/WordNet.h"
 #include "content/WordSearch.h"
 
 #include <gtest/gtest.h>
@@ -83,12 +84,63 @@ TEST(ClueGateTest, GiveawaysAreCaughtBothWays) {
            Case{"A vehicle designed to carry something", "carrier", true},
            Case{"A warmhearted feeling", "warmth", true},
            Case{"Garment worn for swimming", "swimsuit", true},
+           Case{"Precipitation falling from clouds as ice crystals", "snowfall", true},
+           Case{"Leaves falling in autumn", "maple", false},
            Case{"Edible seed of a pod", "pea", false},
            Case{"A hat worn in summer", "shatter", false},  // three letters inside
            Case{"The sweet flesh of a tropical fruit", "mango", false},
            Case{"A loyal pet that barks", "dog", false},
        }) {
     EXPECT_EQ(givesAway(c.clue, c.answer), c.givesAway) << c.answer << " / " << c.clue;
+  }
+}
+
+// Glosses are tidied before they are shown: Latin names go, and a gloss too
+// long for a hint row is cut before a clause that only adds detail.
+TEST(ClueGateTest, GlossesLoseTaxonomyAndLongTailsButStayWhole) {
+  WordNet wordNet;
+  struct Case {
+    const char* word;
+    const char* gloss;
+    const char* first;  // the expected first clue; empty: no clue pair
+  };
+  for (const Case& c : {
+           Case{"anemone",
+                "any woodland plant of the genus Anemone grown for its beautiful flowers",
+                "Any woodland plant grown for its beautiful flowers"},
+           Case{"orchid", "any of numerous plants of the orchid family usually having flowers",
+                "Any of numerous plants usually having flowers"},
+           Case{"bat",
+                "nocturnal mouselike mammal with forelimbs modified to form membranous wings and "
+                "anatomical adaptations for echolocation by which they navigate",
+                "Nocturnal mouselike mammal with forelimbs modified to form membranous wings"},
+           // The genus named the answer; without it the gloss is fair.
+           Case{"aster", "any of various herbs of the genus Aster with showy daisylike flowers",
+                "Any of various herbs with showy daisylike flowers"},
+           // Notes on other words for the thing name other answers.
+           Case{"cookie", "any of various small flat sweet cakes (`biscuit' is the British term)",
+                "Any of various small flat sweet cakes"},
+           Case{"goober", "pod of the peanut vine; `groundnut' and `monkey nut' are British terms",
+                "Pod of the peanut vine"},
+           // No clause break leaves a whole gloss short enough: no clue.
+           Case{"thing",
+                "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp "
+                "qqqq rrrr ssss tttt uuuu vvvv wwww xxxx yyyy zzzz",
+                ""},
+       }) {
+    Synset synset;
+    synset.lemmas = {c.word};
+    synset.definition = c.gloss;
+    ClueRejection why = ClueRejection::None;
+    auto clues = makeClues(wordNet, synset, c.word, &why);
+    if (std::string(c.first).empty()) {
+      EXPECT_FALSE(clues) << c.word;
+      EXPECT_EQ(why, ClueRejection::DefinitionTooLong) << c.word;
+      continue;
+    }
+    ASSERT_TRUE(clues) << c.word;
+    EXPECT_EQ(clues->first, c.first);
+    EXPECT_LE(clues->first.size(), kMaxClueLength);
   }
 }
 

@@ -125,6 +125,108 @@ TEST_F(GeneratorTest, AnswersDoNotRepeatCloselyOrTooOftenAndNoAnswerSetTwice) {
   }
 }
 
+// The whole default run of a thousand levels: every theme comes round, the
+// answers are many and none comes back too soon or too often, to the last
+// level of the set.
+TEST_F(GeneratorTest, AThousandLevelsShowEveryThemeAndSpreadTheirAnswers) {
+#if defined(__SANITIZE_ADDRESS__)
+  // A thousand levels take minutes under the sanitizers; the smaller sets
+  // above run the same code there, and the optimised build checks this one.
+  GTEST_SKIP() << "the thousand-level set is checked in the optimised build";
+#endif
+  std::string error;
+  GeneratorOptions options = smallOptions();
+  options.seed = 7;
+  options.levels = 1000;
+  options.crosswords = 4;
+  options.events = 1;
+  options.dailyChallenges = 1;
+  auto content = buildContent(sources(), options, &error);
+  ASSERT_TRUE(content) << error;
+  const auto& levels = content->document.levels_info;
+  ASSERT_GE(levels.size(), 1000u);
+  std::set<std::string> shown;
+  std::map<std::string, int> uses, last;
+  std::set<std::set<std::string>> answerSets;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    if (i < 1000) shown.insert(levels[i].theme);
+    std::set<std::string> answers;
+    for (const WordDetails& word : levels[i].words) answers.insert(word.word);
+    EXPECT_TRUE(answerSets.insert(answers).second) << "level " << levels[i].level << " repeats";
+    for (const WordDetails& word : levels[i].words) {
+      if (i < 1000) ++uses[word.word];
+      auto previous = last.find(word.word);
+      if (previous != last.end()) {
+        EXPECT_GE(levels[i].level - previous->second, kAnswerDistance)
+            << word.word << " again on level " << levels[i].level;
+      }
+      last[word.word] = levels[i].level;
+    }
+  }
+  for (const ThemePool& pool : sources().themes) {
+    EXPECT_TRUE(shown.count(pool.theme.title)) << pool.theme.id << " never shown";
+  }
+  EXPECT_GE(uses.size(), 3000u);
+  for (const auto& [word, count] : uses) EXPECT_LE(count, kAnswerCap) << word;
+}
+
+TEST_F(GeneratorTest, AFamilyGameHasNoDrinkWithAlcoholNorTobacco) {
+  const std::vector<std::string> adult = adultOnlyWords(sources().wordNet);
+  auto listed = [&](const char* word) {
+    return std::binary_search(adult.begin(), adult.end(), std::string(word));
+  };
+  for (const char* word : {"beer", "gin", "vodka", "whiskey", "brandy", "cigar", "cigarette"}) {
+    EXPECT_TRUE(listed(word)) << word;
+    EXPECT_FALSE(sources().lexicon.isTarget(word)) << word;
+  }
+  for (const char* word : {"milk", "tea", "coffee", "juice", "soda"}) {
+    EXPECT_FALSE(listed(word)) << word;
+  }
+  for (const ThemePool& pool : sources().themes) {
+    for (const ThemeWord& word : pool.words) {
+      EXPECT_FALSE(listed(lowerCase(word.word).c_str())) << word.word << " in " << pool.theme.id;
+      EXPECT_EQ(lowerCase(word.firstClue).find("alcohol"), std::string::npos)
+          << word.word << ": " << word.firstClue;
+    }
+  }
+}
+
+// Second clues say something the theme does not: never the theme's own
+// category ("A kind of bird" among Wild Birds) nor a top category, and
+// another sense only when the word is known by it too.
+TEST_F(GeneratorTest, SecondCluesAreNeitherTheThemeNorATopCategory) {
+  int withSecond = 0, words = 0;
+  for (const ThemePool& pool : sources().themes) {
+    std::set<std::string> titleWords;
+    for (const std::string& word : clueWords(pool.theme.title)) {
+      titleWords.insert(word);
+      if (word.size() > 1 && word.back() == 's') titleWords.insert(word.substr(0, word.size() - 1));
+    }
+    for (const ThemeWord& word : pool.words) {
+      ++words;
+      withSecond += word.secondClue.empty() ? 0 : 1;
+      for (const std::string& clue : {word.secondClue, word.alternativeClue}) {
+        if (clue.rfind("A kind of ", 0) != 0) continue;
+        const std::string category = clue.substr(10);
+        EXPECT_FALSE(titleWords.count(category)) << word.word << ": " << clue;
+        for (const char* general : {"object", "entity", "whole", "artifact", "thing"})
+          EXPECT_NE(category, general) << word.word;
+      }
+    }
+  }
+  // Most words have a fair second clue.
+  EXPECT_GE(withSecond * 100, words * 80) << withSecond << " of " << words;
+  // TURKEY the bird is also the country.
+  const ThemeWord* turkey = nullptr;
+  for (const ThemePool& pool : sources().themes) {
+    if (!turkey) turkey = pool.find("TURKEY");
+  }
+  ASSERT_NE(turkey, nullptr);
+  EXPECT_NE((turkey->secondClue + turkey->alternativeClue).find("Also: a Eurasian republic"),
+            std::string::npos)
+      << turkey->secondClue << " / " << turkey->alternativeClue;
+}
+
 TEST_F(GeneratorTest, EarlyLevelsUseOnlyFamiliarWords) {
   std::string error;
   auto content = buildContent(sources(), smallOptions(), &error);
@@ -267,6 +369,16 @@ TEST_F(GeneratorTest, ThemeWordsKeepTheirDominantSense) {
   }
   for (const char* word : {"HYMEN", "PHALLUS", "FORESKIN", "VULVA", "GENITALS", "MASOCHISM"}) {
     EXPECT_FALSE(pooled.count(word)) << word;
+  }
+  // Senses the tag counts cannot rank: met only as an adjective (MUM the
+  // flower, GAUDY a feast, SALLOW a willow), an unfamiliar verb (PALL), or
+  // reviewed (CLEMENCY as weather, WILT as a plant disease, COSMOS the
+  // flower). Familiar nouns of one sense stay (HEDGEHOG, GONDOLA).
+  for (const char* word : {"MUM", "GAUDY", "SALLOW", "PALL", "CLEMENCY", "WILT", "COSMOS"}) {
+    EXPECT_FALSE(pooled.count(word)) << word;
+  }
+  for (const char* word : {"HEDGEHOG", "GONDOLA", "APRICOT", "FROG"}) {
+    EXPECT_TRUE(pooled.count(word)) << word;
   }
 }
 
