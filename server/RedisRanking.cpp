@@ -447,7 +447,8 @@ bool RedisRanking::catchUp(std::int64_t revision) {
   } catch (const Quitting&) {
     return false;
   } catch (const std::exception& error) {
-    io::log(io::LogLevel::Warning, kLogComponent, "ranking_catch_up_failed", {{"error", error.what()}});
+    io::log(io::LogLevel::Warning, kLogComponent, "ranking_catch_up_failed",
+            {{"error", error.what()}});
     return false;
   }
   if (!failed && !batch.empty()) failed = !push(batch, true);
@@ -487,7 +488,8 @@ bool RedisRanking::rebuild() {
   } catch (const Quitting&) {
     failed = true;  // the lock expires on its own; the next node to look builds
   } catch (const std::exception& error) {
-    io::log(io::LogLevel::Warning, kLogComponent, "ranking_rebuild_failed", {{"error", error.what()}});
+    io::log(io::LogLevel::Warning, kLogComponent, "ranking_rebuild_failed",
+            {{"error", error.what()}});
     failed = true;
   }
   if (!failed && !batch.empty()) flush();
@@ -497,11 +499,11 @@ bool RedisRanking::rebuild() {
                         [](std::size_t, redisReply* reply) { return redis::isOk(reply); });
   }
   io::log(done ? io::LogLevel::Info : io::LogLevel::Warning, kLogComponent,
-           done ? "ranking_rebuilt" : "ranking_rebuild_failed",
-           {{"players", std::to_string(players)},
-            {"ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::steady_clock::now() - started)
-                                      .count())}});
+          done ? "ranking_rebuilt" : "ranking_rebuild_failed",
+          {{"players", std::to_string(players)},
+           {"ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - started)
+                                     .count())}});
   return done;
 }
 

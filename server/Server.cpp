@@ -110,13 +110,12 @@ int Server::run() {
   auto loadStarted = std::chrono::steady_clock::now();
   parts.highestRevision =
       parts.storage->forEachAccountSince(0, [&](const Account& a) { parts.ranking.load(a); });
-  io::log(
-      io::LogLevel::Info, kLogComponent, "storage_ready",
-      {{"kind", std::string(parts.storage->kind())},
-       {"players", std::to_string(parts.ranking.playerCount())},
-       {"ranking_load_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now() - loadStarted)
-                                              .count())}});
+  io::log(io::LogLevel::Info, kLogComponent, "storage_ready",
+          {{"kind", std::string(parts.storage->kind())},
+           {"players", std::to_string(parts.ranking.playerCount())},
+           {"ranking_load_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::steady_clock::now() - loadStarted)
+                                                  .count())}});
 
   if (!m_settings.redisUrl.empty()) {
     // Nodes that share rankings may share one SQLite file too (on one
@@ -125,7 +124,8 @@ int Server::run() {
       try {
         sqlite->shareFile();
       } catch (const std::exception& error) {
-        io::log(io::LogLevel::Error, kLogComponent, "storage_open_failed", {{"error", error.what()}});
+        io::log(io::LogLevel::Error, kLogComponent, "storage_open_failed",
+                {{"error", error.what()}});
         return 1;
       }
     }

@@ -237,10 +237,8 @@ bool Compositor::isVisible(const engine::Affine& world, const engine::Rect& rect
   if (m_clips.empty() || !m_clips.back()) return true;
   const SDL_Rect& clip = *m_clips.back();
   if (clip.w <= 0 || clip.h <= 0) return false;
-  const engine::Vec2 corners[4] = {rect.min(),
-                                   {rect.x + rect.width, rect.y},
-                                   rect.max(),
-                                   {rect.x, rect.y + rect.height}};
+  const engine::Vec2 corners[4] = {
+      rect.min(), {rect.x + rect.width, rect.y}, rect.max(), {rect.x, rect.y + rect.height}};
   double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
   for (engine::Vec2 corner : corners) {
     engine::Vec2 p = m_viewport.toPixel(world.apply(corner));

@@ -21,7 +21,9 @@ constexpr int kMaxPictureSide = 8192;
 // larger ones are decoded again whenever they are drawn.
 constexpr std::size_t kKeepDecodedBytes = 1u << 20;
 
-std::size_t pixelBytes(int width, int height) { return std::size_t(width) * std::size_t(height) * 4; }
+std::size_t pixelBytes(int width, int height) {
+  return std::size_t(width) * std::size_t(height) * 4;
+}
 
 // Any SDL surface to cairo's premultiplied ARGB32, converted straight into
 // the cairo surface's rows: a full-screen picture would otherwise exist in

@@ -186,8 +186,8 @@ bool SceneRenderer::coversWholePixels(const Affine& world, const Rect& rect, dou
 
 const CachedTexture* SceneRenderer::whiteTexel() {
   if (!m_white) {
-    m_white.reset(SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STATIC, 1, 1));
+    m_white.reset(
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1));
     if (!m_white) return nullptr;
     const std::uint32_t white = 0xFFFFFFFFu;
     SDL_UpdateTexture(m_white.get(), nullptr, &white, 4);
@@ -201,7 +201,8 @@ const CachedTexture* SceneRenderer::whiteTexel() {
 bool SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, double ppu) {
   const ui::ShapeStyle& shape = image.shape();
   Insets bleed;
-  if (shape.shadow) bleed = shadowBleed({fromUi(shape.shadowColor), shape.shadowBlur, shape.shadowOffset});
+  if (shape.shadow)
+    bleed = shadowBleed({fromUi(shape.shadowColor), shape.shadowBlur, shape.shadowOffset});
   if (!m_compositor.isVisible(*item.world, grown(item.rect, bleed))) return false;
   Color color = fromUi(image.color());
   Color opacity{1, 1, 1, float(item.alpha)};

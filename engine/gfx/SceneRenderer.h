@@ -105,8 +105,7 @@ class SceneRenderer {
   std::uint64_t hashFrame() const;
   // True when `rect` placed by `world` covers whole pixels exactly, at the
   // pixel scale a raster of it would be made at (`ppu`).
-  bool coversWholePixels(const engine::Affine& world, const engine::Rect& rect,
-                         double ppu) const;
+  bool coversWholePixels(const engine::Affine& world, const engine::Rect& rect, double ppu) const;
   // The shared 1 x 1 white texture for plain rectangles (null if refused).
   const CachedTexture* whiteTexel();
 

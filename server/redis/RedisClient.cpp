@@ -189,7 +189,8 @@ void Client::recordOutcome(bool failed) {
   if (wasClosed) {
     // Once per outage, not once per call.
     ++m_outages;
-    io::log(io::LogLevel::Warning, kRedisLog, "redis_down", {{"retry_ms", std::to_string(m_backoff.count())}});
+    io::log(io::LogLevel::Warning, kRedisLog, "redis_down",
+            {{"retry_ms", std::to_string(m_backoff.count())}});
   }
 }
 

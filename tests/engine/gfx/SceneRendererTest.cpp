@@ -184,9 +184,14 @@ TEST_F(SceneRendererTest, APlainRectangleOnWholePixelsNeedsNoRaster) {
     EXPECT_EQ(pixel(270, 480), 0x3366CCu) << c.what;
     if (c.rasterised == 0) {
       // The panel covers pixels 170..369 x 430..529, no more and no less.
-      for (auto [x, y, inside] : {std::tuple{170, 480, true}, {369, 480, true}, {169, 480, false},
-                                  {370, 480, false}, {270, 430, true}, {270, 529, true},
-                                  {270, 429, false}, {270, 530, false}}) {
+      for (auto [x, y, inside] : {std::tuple{170, 480, true},
+                                  {369, 480, true},
+                                  {169, 480, false},
+                                  {370, 480, false},
+                                  {270, 430, true},
+                                  {270, 529, true},
+                                  {270, 429, false},
+                                  {270, 530, false}}) {
         EXPECT_EQ(pixel(x, y), inside ? 0x3366CCu : 0x000000u) << c.what << " at " << x << "," << y;
       }
     }
