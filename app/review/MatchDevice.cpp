@@ -1,5 +1,6 @@
 #include "app/review/MatchDevice.h"
 
+#include "app/review/FingerTap.h"
 #include "app/review/ScriptedPlayer.h"
 #include "core/DataController.h"
 #include "core/Scenes.h"
@@ -43,17 +44,6 @@ void MatchDevice::fail(const std::string& why) {
   if (m_failure.empty()) m_failure = why;
 }
 
-bool MatchDevice::tapIfReachable(const char* name) {
-  engine::Node* node = m_engine.findNode(name);
-  if (!node || !node->activeInHierarchy()) return false;
-  auto* button = node->getComponent<ui::Button>();
-  if (!button || !button->interactable()) return false;
-  engine::Node* hit = m_engine.pointer().hitTest(node->worldCenter());
-  if (!hit || !hit->isChildOf(*node)) return false;
-  m_engine.pointer().clickAt(node->worldCenter());
-  return true;
-}
-
 bool MatchDevice::onBoard() const {
   GameManager* board = GameManager::Instance();
   return board && m_engine.scenes().activeSceneIndex() == Scenes::kGameIndex &&
@@ -92,7 +82,7 @@ void MatchDevice::tick() {
       if (!m_asked) {
         if (!name.empty()) realtime->nickname = name;
         // The tab first; its panel slides in, then its option is tapped.
-        if (tapIfReachable(m_code.empty() ? "CreateRoomBtn" : "JoinRoomBtn")) {
+        if (tapIfReachable(m_engine, m_code.empty() ? "CreateRoomBtn" : "JoinRoomBtn")) {
           m_asked = true;
         } else if (m_engine.clock().time() - m_lastTabTap > 1.0) {
           m_lastTabTap = m_engine.clock().time();
@@ -114,7 +104,7 @@ void MatchDevice::tick() {
           if (field.text() != m_code) field.setText(m_code);
           break;
         }
-        if (tapIfReachable("JoinWithCodeBtn")) enter(Stage::Waiting);
+        if (tapIfReachable(m_engine, "JoinWithCodeBtn")) enter(Stage::Waiting);
       }
       break;
     case Stage::Waiting: {
@@ -127,7 +117,7 @@ void MatchDevice::tick() {
       for (const auto& slot : realtime->players) announced += slot.playerID > 0;
       if (m_code.empty() && announced >= m_players &&
           realtime->getNumberOfPlayersCount() >= m_players && !m_asked) {
-        m_asked = tapIfReachable("PlayNowBtn");
+        m_asked = tapIfReachable(m_engine, "PlayNowBtn");
       }
       break;
     }

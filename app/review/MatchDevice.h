@@ -58,9 +58,6 @@ class MatchDevice {
   void enter(Stage stage);
   void fail(const std::string& why);
   bool onBoard() const;
-  // Taps the centre of the node named `name` if it is an interactable
-  // button a tap there reaches; true if it tapped.
-  bool tapIfReachable(const char* name);
 
   engine::Engine& m_engine;
   std::unique_ptr<ScriptedPlayer> m_home;

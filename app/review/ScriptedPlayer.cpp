@@ -1,5 +1,6 @@
 #include "app/review/ScriptedPlayer.h"
 
+#include "app/review/FingerTap.h"
 #include "core/BackendPort.h"
 #include "core/DataController.h"
 #include "core/Scenes.h"
@@ -37,17 +38,6 @@ constexpr double kCrosswordOpenSeconds = 5.0;
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
-
-bool ScriptedPlayer::tapIfReachable(const char* name) {
-  engine::Node* node = m_engine.findNode(name);
-  if (!node || !node->activeInHierarchy()) return false;
-  auto* button = node->getComponent<ui::Button>();
-  if (!button || !button->interactable()) return false;
-  engine::Node* hit = m_engine.pointer().hitTest(node->worldCenter());
-  if (!hit || !hit->isChildOf(*node)) return false;
-  m_engine.pointer().clickAt(node->worldCenter());
-  return true;
-}
 
 std::string ScriptedPlayer::pathAt(engine::Vec2 point) const {
   std::string path;
@@ -326,7 +316,7 @@ void ScriptedPlayer::tick() {
           !m_engine.scenes().pendingScene() &&
           (m_lastTap < 0 || m_engine.clock().time() - m_lastTap >= 1.0)) {
         for (const char* name : {"ClaimBtn", "NextButton"}) {
-          if (tapIfReachable(name)) {
+          if (tapIfReachable(m_engine, name)) {
             m_lastTap = m_engine.clock().time();
             break;
           }
@@ -360,7 +350,7 @@ void ScriptedPlayer::tick() {
       break;
     case Stage::StartingEvent:
       if (elapsed < kSettleSeconds) break;
-      if (tapIfReachable("StartBtn")) {
+      if (tapIfReachable(m_engine, "StartBtn")) {
         m_level = 0;
         enter(Stage::OpeningLevel);
       } else if (!tapEventPlay()) {

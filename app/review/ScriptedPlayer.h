@@ -128,9 +128,6 @@ class ScriptedPlayer {
   bool crosswordStep();
   void openLevel();
   void report(bool skipped);
-  // Taps the first node called `name` if it is an interactable button that
-  // a tap at its centre reaches; true if it tapped.
-  bool tapIfReachable(const char* name);
   // The node path a tap at `point` reaches, for failure texts.
   std::string pathAt(engine::Vec2 point) const;
 

@@ -1,6 +1,7 @@
 #include "tests/cluster/Balancer.h"
 
 #include "tests/cluster/Http.h"
+#include "tests/support/FreePort.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -25,21 +26,6 @@ void replaceAll(std::string& text, const std::string& name, const std::string& v
 
 }  // namespace
 
-int unusedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  ::close(fd);
-  return port;
-}
-
 std::string Balancer::program() {
   for (const char* path : {"/usr/sbin/haproxy", "/usr/bin/haproxy", "/usr/local/sbin/haproxy"})
     if (::access(path, X_OK) == 0) return path;
@@ -57,12 +43,14 @@ Balancer::Balancer(const std::filesystem::path& folder, const Nodes& nodes) {
   }
   // A node the test does not run stands at a port nothing listens on; its
   // checks fail and the balancer never sends it anything.
-  auto node = [](int port) { return "127.0.0.1:" + std::to_string(port ? port : unusedPort()); };
+  auto node = [](int port) {
+    return "127.0.0.1:" + std::to_string(port ? port : testsupport::freeLoopbackPort());
+  };
   // The ports are free when chosen; another program may take one before
   // HAProxy binds, so a start that failed is tried again on new ports.
   for (int attempt = 0; attempt < 3 && m_port == 0; ++attempt) {
-    const int port = unusedPort();
-    const int realtimePort = unusedPort();
+    const int port = testsupport::freeLoopbackPort();
+    const int realtimePort = testsupport::freeLoopbackPort();
     std::string filled = config;
     replaceAll(filled, "@HTTP_PORT@", std::to_string(port));
     replaceAll(filled, "@REALTIME_PORT@", std::to_string(realtimePort));

@@ -13,9 +13,6 @@
 
 namespace verbora::cluster::test {
 
-// A port nothing listens on right now (the system's choice for port 0).
-int unusedPort();
-
 class Balancer {
  public:
   // The HAProxy program, or empty when it is not installed.

@@ -1,6 +1,7 @@
 #include "tests/cluster/OwnRedis.h"
 
 #include "tests/cluster/Balancer.h"
+#include "tests/support/FreePort.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -32,7 +33,7 @@ OwnRedis::OwnRedis() {
   for (const char* path : {"/usr/bin/redis-server", "/usr/local/bin/redis-server"})
     if (::access(path, X_OK) == 0) binary = path;
   if (binary.empty()) return;
-  const int port = unusedPort();
+  const int port = testsupport::freeLoopbackPort();
   if (!m_child.start({binary, "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
                       "--appendonly", "no"},
                      testsupport::Redirect::discard(), testsupport::Redirect::discard()))

@@ -1,6 +1,7 @@
 #include "tests/server/RedisTestServer.h"
 
 #include "server/redis/RedisClient.h"
+#include "tests/support/FreePort.h"
 
 #include <hiredis/hiredis.h>
 
@@ -18,20 +19,6 @@
 namespace verbora::server::test {
 namespace {
 
-int unusedPort() {
-  int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  ::close(descriptor);
-  return port;
-}
-
 std::string findProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::string folders = path ? path : "/usr/bin:/usr/sbin";
@@ -47,7 +34,8 @@ std::string findProgram(const std::string& name) {
 
 }  // namespace
 
-RedisServer::RedisServer() : m_binary(findProgram("redis-server")), m_port(unusedPort()) {}
+RedisServer::RedisServer()
+    : m_binary(findProgram("redis-server")), m_port(testsupport::freeLoopbackPort()) {}
 
 bool RedisServer::start() {
   if (m_binary.empty()) return false;

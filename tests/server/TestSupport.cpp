@@ -1,5 +1,6 @@
 #include "tests/server/TestSupport.h"
 
+#include "tests/support/FreePort.h"
 #include "tests/support/ListeningPort.h"
 #include "tests/support/RunProgram.h"
 
@@ -202,26 +203,6 @@ PostgresDatabase::~PostgresDatabase() {
   }
 }
 
-namespace {
-
-// A loopback port nothing listens on at the moment of asking.
-int freePort() {
-  int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  ::close(descriptor);
-  return port;
-}
-
-}  // namespace
-
 std::vector<std::string> DurablePostgres::asOwner(std::vector<std::string> command) const {
   if (m_asPostgres) command.insert(command.begin(), {"/usr/sbin/runuser", "-u", "postgres", "--"});
   return command;
@@ -264,7 +245,7 @@ DurablePostgres::DurablePostgres() {
     m_error = "initdb failed; see " + m_folder + "/initdb.log";
     return;
   }
-  const int port = freePort();
+  const int port = testsupport::freeLoopbackPort();
   if (testsupport::runProgram(
           asOwner({m_bin + "/pg_ctl", "-D", data, "-l", m_folder + "/server.log", "-w", "-t", "30",
                    "-o",

@@ -1,0 +1,25 @@
+#include "tests/support/FreePort.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace verbora::testsupport {
+
+int freeLoopbackPort() {
+  int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (descriptor < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  ::close(descriptor);
+  return port;
+}
+
+}  // namespace verbora::testsupport
