@@ -83,9 +83,11 @@ class ClusterScriptUpTest : public ::testing::Test {
     ::setenv("VERBORA_CLUSTER_BIN", bin().c_str(), 1);
     ::setenv("VERBORA_CONTENT_DIR", (m_folder.path() + "/content").c_str(), 1);
     // Ports are searched upwards from here; a random start keeps two runs
-    // at once apart.
+    // at once apart. The range stays below the system's ephemeral ports
+    // (32768 up), which every other test's connections and port-0 servers
+    // take from: a port found free there can be gone before it is bound.
     std::random_device seed;
-    ::setenv("VERBORA_CLUSTER_PORT", std::to_string(20000 + seed() % 20000).c_str(), 1);
+    ::setenv("VERBORA_CLUSTER_PORT", std::to_string(20000 + seed() % 12000).c_str(), 1);
   }
   void TearDown() override {
     if (!IsSkipped()) cluster("down");
