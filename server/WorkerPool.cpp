@@ -36,7 +36,7 @@ bool WorkerPool::enqueue(std::unique_ptr<Job> job) {
   }
   // Signalled outside the lock so the woken worker does not at once block
   // on the mutex the poster still holds.
-  if (wake) m_wake.notify_one();
+  if (wake) m_wake.release();
   return true;
 }
 
@@ -55,7 +55,7 @@ void WorkerPool::work() {
       }
       const bool room = m_roomWaiters > 0;
       lock.unlock();
-      for (std::size_t i = 0; i < wakes; ++i) m_wake.notify_one();
+      if (wakes > 0) m_wake.release(static_cast<std::ptrdiff_t>(wakes));
       if (room) m_room.notify_one();
       try {
         job->run();
@@ -70,9 +70,11 @@ void WorkerPool::work() {
     }
     if (m_stopping) break;
     ++m_sleeping;
-    m_wake.wait(lock, [this] { return m_wakesPending > 0 || m_stopping; });
+    lock.unlock();
+    m_wake.acquire();
+    lock.lock();
     --m_sleeping;
-    if (m_wakesPending > 0) --m_wakesPending;
+    --m_wakesPending;  // every permit was counted here when it was released
   }
   --m_live;
   // A poster waiting for room must learn that no worker is left to make it.
@@ -81,11 +83,16 @@ void WorkerPool::work() {
 
 void WorkerPool::join() {
   std::call_once(m_joined, [this] {
+    std::size_t sleepers = 0;
     {
       std::lock_guard lock(m_mutex);
       m_stopping = true;
+      // Every sleeper without a permit gets one; once stopping, no worker
+      // goes to sleep again.
+      sleepers = m_sleeping - m_wakesPending;
+      m_wakesPending += sleepers;
     }
-    m_wake.notify_all();
+    if (sleepers > 0) m_wake.release(static_cast<std::ptrdiff_t>(sleepers));
     for (std::thread& thread : m_threads) thread.join();
   });
 }

@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -65,11 +66,15 @@ class WorkerPool {
 
   const std::size_t m_capacity;
   std::mutex m_mutex;
-  std::condition_variable m_wake;   // sleeping workers wait here for a wake-up
+  // Sleeping workers wait here; one permit per wake-up. A semaphore rather
+  // than a condition variable: glibc's condition variable makes concurrent
+  // signallers wait on its internal lock, which is the contention this
+  // pool exists to avoid.
+  std::counting_semaphore<> m_wake{0};
   std::condition_variable m_room;   // posters wait here while the queue is full
   std::deque<std::unique_ptr<Job>> m_queue;
-  std::size_t m_sleeping = 0;       // workers inside m_wake.wait
-  std::size_t m_wakesPending = 0;   // wake-ups issued and not yet taken by a sleeper
+  std::size_t m_sleeping = 0;       // workers asleep or about to be
+  std::size_t m_wakesPending = 0;   // permits released and not yet taken
   std::size_t m_roomWaiters = 0;
   std::size_t m_live = 0;           // workers that have not ended
   bool m_stopping = false;
