@@ -16,14 +16,16 @@
 #                           one PG_URL names)
 #   leaderboard reads       for random devices over 10k, 100k and 1M players
 #                           (how the cost grows; there is no peer)
-# Server and nginx get the same worker count; wrk gets the other cores, and
-# each line says how many cores wrk itself used, so a saturated load
-# generator shows. Everything on 127.0.0.1; each run is DURATION seconds.
+# Server and nginx get the same worker count and the same cores; the
+# script's PostgreSQL and wrk get cores of their own (taskset), and each line
+# says how many cores wrk itself used, so a saturated load generator shows.
+# Everything on 127.0.0.1; each run is DURATION seconds.
 #
 #   bench/server/load.sh [BUILD_DIR]                (default: build)
 #   DURATION=5 THREADS=7 WRK_THREADS=8 PLAYERS=1000000 bench/server/load.sh build
 #   LEVELS="1000" PLAYER_STEPS="1000000" bench/server/load.sh    (fewer sizes)
 #   PARTS="coins pgcoins leaderboard" bench/server/load.sh        (some parts only)
+#   PIN=0 PG_CORES=2 bench/server/load.sh     (no pinning; PostgreSQL's core count)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-build}"
