@@ -10,7 +10,6 @@
 #include "server/Storage.h"
 #include "server/Validation.h"
 
-
 #include <fstream>
 #include <sstream>
 
