@@ -14,9 +14,9 @@
 #include "server/Router.h"
 #include "server/Settings.h"
 #include "server/SqliteStorage.h"
+#include "server/WorkerPool.h"
 
 #include <boost/asio/buffer.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/http.hpp>
 
 #include <unistd.h>
@@ -70,7 +70,7 @@ struct World {
   Metrics metrics;
   RateLimiter registrations{30 / 60.0, 60};
   RateLimiter writes{100, 2000};
-  boost::asio::thread_pool workers{1};
+  WorkerPool workers{1};
   std::unique_ptr<SqliteStorage> storage;
   std::unique_ptr<AccountApi> api;
   std::unique_ptr<ContentStore> content;

@@ -10,8 +10,6 @@
 #include "server/Storage.h"
 #include "server/Validation.h"
 
-#include <boost/asio/post.hpp>
-
 #include <fstream>
 #include <sstream>
 
@@ -86,7 +84,7 @@ Target parseTarget(std::string_view target) {
 
 Router::Router(const Settings& settings, const std::string& publicUrl, AccountApi& api,
                const ContentStore& content, const HouseAds& houseAds, Metrics& metrics,
-               Storage& storage, boost::asio::thread_pool& workers, RateLimiter& writes)
+               Storage& storage, WorkerPool& workers, RateLimiter& writes)
     : m_settings(settings),
       m_basePath(pathOf(publicUrl)),
       m_api(api),
@@ -122,7 +120,11 @@ Router::Router(const Settings& settings, const std::string& publicUrl, AccountAp
 }
 
 void Router::runOnWorker(Route route, std::function<Reply()> work, Done done) {
-  boost::asio::post(m_workers, [route, work = std::move(work), done = std::move(done)]() mutable {
+  // The shared done is answered here if the pool refuses the task (it has
+  // ended: the server is past shutting down).
+  auto answer = std::make_shared<Done>(std::move(done));
+  const bool queued = m_workers.post([route, work = std::move(work), answer]() mutable {
+    Done done = std::move(*answer);
     Reply reply;
     try {
       reply = work();
@@ -134,6 +136,7 @@ void Router::runOnWorker(Route route, std::function<Reply()> work, Done done) {
     reply.route = route;
     done(std::move(reply));
   });
+  if (!queued) (*answer)(errorReply(route, 503, "server is stopping, try again"));
 }
 
 std::string Router::clientAddress(const HttpRequest& request, std::string_view peerAddress) const {

@@ -9,9 +9,9 @@
 // references live until the server has stopped.
 
 #include "server/Reply.h"
+#include "server/WorkerPool.h"
 #include "server/dictionary/DictionaryService.h"
 
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/http.hpp>
 
 #include <functional>
@@ -48,7 +48,7 @@ class Router {
   // `writes` limits the write routes per client address.
   Router(const Settings& settings, const std::string& publicUrl, AccountApi& api,
          const ContentStore& content, const HouseAds& houseAds, Metrics& metrics, Storage& storage,
-         boost::asio::thread_pool& workers, RateLimiter& writes);
+         WorkerPool& workers, RateLimiter& writes);
 
   // Answers `request`, which came from `peerAddress`, through `done`,
   // exactly once.
@@ -79,7 +79,7 @@ class Router {
   const HouseAds& m_houseAds;
   Metrics& m_metrics;
   Storage& m_storage;
-  boost::asio::thread_pool& m_workers;
+  WorkerPool& m_workers;
   RateLimiter& m_writes;
   std::vector<std::string> m_trustedProxies;
   ContentHeads m_identityHeads, m_gzipHeads;

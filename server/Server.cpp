@@ -13,6 +13,7 @@
 #include "server/SessionRegistry.h"
 #include "server/SqliteStorage.h"
 #include "server/Storage.h"
+#include "server/WorkerPool.h"
 #include "server/redis/RedisClient.h"
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -20,7 +21,6 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -53,7 +53,7 @@ struct Server::Parts {
   // One per I/O thread; each connection lives on one of them.
   std::vector<std::unique_ptr<net::io_context>> connectionContexts;
   std::vector<net::executor_work_guard<net::io_context::executor_type>> idleGuards;
-  std::unique_ptr<net::thread_pool> workers;
+  std::unique_ptr<WorkerPool> workers;
   std::unique_ptr<Storage> storage;
   Ranking ranking;
   // With --redis: the shared rankings (declared after the storage and the
@@ -143,7 +143,8 @@ int Server::run() {
     parts.sharedRanking->start();
   }
 
-  parts.workers = std::make_unique<net::thread_pool>(m_settings.databasePoolSize);
+  parts.workers =
+      std::make_unique<WorkerPool>(static_cast<std::size_t>(m_settings.databasePoolSize));
   parts.api = std::make_unique<AccountApi>(*parts.storage, parts.ranking,
                                            std::int64_t{m_settings.idempotencyHours} * 3600,
                                            &parts.registrations, &parts.metrics);
@@ -248,7 +249,7 @@ int Server::run() {
 
 void Server::schedulePurge() {
   Parts& parts = *m_parts;
-  net::post(*parts.workers, [&parts, hours = m_settings.idempotencyHours] {
+  parts.workers->post([&parts, hours = m_settings.idempotencyHours] {
     try {
       auto removed = parts.storage->purgeIdempotencyKeys(
           static_cast<std::int64_t>(std::time(nullptr)) - std::int64_t{hours} * 3600);
@@ -282,7 +283,7 @@ void Server::scheduleRefresh() {
   parts.refreshTimer.async_wait([this, &parts](boost::system::error_code error) {
     if (error) return;
     auto guard = net::make_work_guard(parts.context);
-    net::post(*parts.workers, [this, &parts, guard = std::move(guard)] {
+    parts.workers->post([this, &parts, guard = std::move(guard)] {
       try {
         std::int64_t since =
             std::max<std::int64_t>(0, parts.highestRevision.load() - kRevisionOverlap);

@@ -16,14 +16,16 @@
 #                           one PG_URL names)
 #   leaderboard reads       for random devices over 10k, 100k and 1M players
 #                           (how the cost grows; there is no peer)
-# Server and nginx get the same worker count; wrk gets the other cores, and
-# each line says how many cores wrk itself used, so a saturated load
-# generator shows. Everything on 127.0.0.1; each run is DURATION seconds.
+# Server and nginx get the same worker count and the same cores; the
+# script's PostgreSQL and wrk get cores of their own (taskset), and each line
+# says how many cores wrk itself used, so a saturated load generator shows.
+# Everything on 127.0.0.1; each run is DURATION seconds.
 #
 #   bench/server/load.sh [BUILD_DIR]                (default: build)
 #   DURATION=5 THREADS=7 WRK_THREADS=8 PLAYERS=1000000 bench/server/load.sh build
 #   LEVELS="1000" PLAYER_STEPS="1000000" bench/server/load.sh    (fewer sizes)
 #   PARTS="coins pgcoins leaderboard" bench/server/load.sh        (some parts only)
+#   PIN=0 PG_CORES=2 bench/server/load.sh     (no pinning; PostgreSQL's core count)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-build}"
@@ -31,7 +33,30 @@ bin="$root/$build/bin"
 duration="${DURATION:-5}"
 cores="$(nproc)"
 threads="${THREADS:-$(( cores / 2 > 0 ? cores / 2 : 1 ))}"
-wrk_threads="${WRK_THREADS:-$(( cores - threads > 2 ? cores - threads : 2 ))}"
+# Each side is held to cores of its own (PIN=0 turns this off) so that a
+# run's figures are not one side stealing the other's cores: the server (or
+# the bare loop, its peer) and nginx on the first THREADS cores, a
+# PostgreSQL the script starts on the next PG_CORES, wrk on the rest.
+pg_cores="${PG_CORES:-$(( cores >= 12 ? 4 : 0 ))}"
+pin="${PIN:-1}"
+command -v taskset >/dev/null 2>&1 || pin=0
+[ $(( threads + pg_cores + 2 )) -le "$cores" ] || pin=0
+if [ "$pin" = 1 ]; then
+  server_cpus="0-$(( threads - 1 ))"
+  pg_cpus=""
+  [ "$pg_cores" -gt 0 ] && pg_cpus="$threads-$(( threads + pg_cores - 1 ))"
+  wrk_cpus="$(( threads + pg_cores ))-$(( cores - 1 ))"
+  wrk_threads="${WRK_THREADS:-$(( cores - threads - pg_cores ))}"
+  on_server=(taskset -c "$server_cpus")
+  on_wrk=(taskset -c "$wrk_cpus")
+  on_pg=()
+  [ -n "$pg_cpus" ] && on_pg=(taskset -c "$pg_cpus")
+else
+  wrk_threads="${WRK_THREADS:-$(( cores - threads > 2 ? cores - threads : 2 ))}"
+  on_server=()
+  on_wrk=()
+  on_pg=()
+fi
 connections="${CONNECTIONS:-64}"
 level_steps="${LEVELS:-100 1000 10000}"
 parts=" ${PARTS:-read content coins pgcoins leaderboard} "
@@ -97,7 +122,7 @@ http {
   }
 }
 CONF
-"$nginx_bin" -c "$work/nginx.conf" -g 'daemon off;' &
+"${on_server[@]}" "$nginx_bin" -c "$work/nginx.conf" -g 'daemon off;' &
 nginx_pid=$!
 nginx="http://127.0.0.1:$nginx_port"
 
@@ -106,7 +131,7 @@ start_server() {  # start_server CONTENT_DIR [server args...]
   shift
   # wrk is one address sending far more than any player; the per-address
   # limits are lifted so the benchmark measures the server, not the limiter.
-  "$bin/verbora-server" --port 0 --host 127.0.0.1 --threads "$threads" --access-log 0 --content "$content" \
+  "${on_server[@]}" "$bin/verbora-server" --port 0 --host 127.0.0.1 --threads "$threads" --access-log 0 --content "$content" \
     --registrations-per-minute 0 --writes-per-second 0 "$@" \
     > "$work/server.out" 2> "$work/server.err" &
   server_pid=$!
@@ -149,7 +174,7 @@ measure() {
   local pids before after out wrk_cpu
   pids="$(pids_of "$side")"
   before="$(ticks_of $pids)"
-  out="$( { TIMEFORMAT='%U %S'; time wrk -t"$wrk_threads" -c"$connections" -d"${duration}s" --latency "$url" "$@"; } 2>&1 )"
+  out="$( { TIMEFORMAT='%U %S'; time "${on_wrk[@]}" wrk -t"$wrk_threads" -c"$connections" -d"${duration}s" --latency "$url" "$@"; } 2>&1 )"
   after="$(ticks_of $pids)"
   wrk_cpu="$(echo "$out" | tail -1 | awk '{ print $1 + $2 }')"
   local requests reqs lat99
@@ -180,6 +205,7 @@ row() {
                "$peer_rate" "$peer_cpu" "$ratio")")
 }
 
+[ "$pin" = 1 ] && echo "cores: server, bare loop and nginx $server_cpus; PostgreSQL ${pg_cpus:-unpinned}; wrk $wrk_cpus"
 echo "cores=$cores server_threads=$threads nginx_workers=$threads wrk_threads=$wrk_threads" \
      "connections=$connections duration=${duration}s load_average=$(cut -d' ' -f1-3 /proc/loadavg)"
 
@@ -231,7 +257,7 @@ check_totals() {  # check_totals KEY: every answered add applied once
 bare_run() {  # bare_run KEY ARGS...: the bare loop's line into the table
   local key="$1" out
   shift
-  out="$("$bin/bare_coin_loop" "$@" --connections "$connections" --seconds "$duration")"
+  out="$("${on_server[@]}" "$bin/bare_coin_loop" "$@" --connections "$connections" --seconds "$duration")"
   echo "    $out"
   rate[$key]="$(echo "$out" | sed -n 's/.*adds_per_s=\([0-9]*\).*/\1/p')"
   cpu_per[$key]="$(echo "$out" | sed -n 's/.*cpu_us_per_add=\([0-9.]*\).*/\1/p')"
@@ -268,7 +294,7 @@ start_durable_pg() {
   "${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg" -U "$user" -A trust --no-sync >/dev/null || return 1
   local pg_port
   pg_port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
-  "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/pg" -l "$work/pg/log" -w -o \
+  "${on_pg[@]}" "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/pg" -l "$work/pg/log" -w -o \
     "-p $pg_port -k $work/pg -c listen_addresses=127.0.0.1 -c fsync=on -c synchronous_commit=on -c max_connections=$(( connections * 2 + 20 ))" \
     start >/dev/null || { echo "    (PostgreSQL did not start)"; return 1; }
   pg_started=1
