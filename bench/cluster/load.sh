@@ -7,10 +7,13 @@
 #                  through HAProxy to two nodes, against bare_coin_loop (per add
 #                  one transaction of INSERT INTO idempotency_keys and UPDATE
 #                  accounts) with the same total of database connections
-# Both nodes and the bare loop use the PostgreSQL that scripts/start-services
-# runs (a database of their own each), and Redis when the server takes
-# --redis. After the keyed run the stored totals are checked against wrk's
-# count. Short fixed durations; loopback only.
+# Both nodes and the bare loop use one durable PostgreSQL (fsync=on,
+# synchronous_commit=on) that the script starts on cores of its own, or the
+# one PG_URL names (a database of their own each), and Redis when the server
+# takes --redis. The bare loop runs on the two nodes' cores, so both sides
+# have the same cores and the same database connections. After the keyed run
+# the stored totals are checked against wrk's count. Short fixed durations;
+# loopback only.
 #
 #   source scripts/start-services
 #   bench/cluster/load.sh [BUILD_DIR]        (default build; ./verbora bench load cluster)
@@ -24,7 +27,11 @@ node_threads="${NODE_THREADS:-2}"
 connections="${CONNECTIONS:-64}"
 wrk_threads="${WRK_THREADS:-4}"
 balancer_threads="${BALANCER_THREADS:-4}"
-devices=64
+# Coin adds go to a random one of DEVICES players on both sides: 64 makes
+# most adds meet another write to the same row (across the two nodes, too);
+# DEVICES_APART players (6,400) are the same run with the players apart.
+devices="${DEVICES:-64}"
+devices_apart="${DEVICES_APART:-6400}"
 wrk_dir="$root/bench/server/wrk"
 
 for tool in verbora-server bare_coin_loop; do
@@ -33,29 +40,37 @@ done
 command -v wrk >/dev/null || { echo "wrk is needed (scripts/install-deps)" >&2; exit 1; }
 haproxy_bin="$(command -v haproxy || echo /usr/sbin/haproxy)"
 [ -x "$haproxy_bin" ] || { echo "haproxy is needed (scripts/install-deps)" >&2; exit 1; }
-[ -n "${VERBORA_TEST_PG_URL:-}" ] || { echo "source scripts/start-services first (PostgreSQL)" >&2; exit 1; }
 
 needed=$(( 2 * node_threads + balancer_threads + wrk_threads ))
 [ "$needed" -le "$(nproc)" ] || { echo "needs $needed cores (NODE_THREADS, BALANCER_THREADS, WRK_THREADS)" >&2; exit 1; }
 
 work="$(mktemp -d)"
 pids=()
+source "$root/bench/server/durable_pg.sh"
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   for side in cluster bare; do
-    psql -q "$VERBORA_TEST_PG_URL" -c "DROP DATABASE IF EXISTS verbora_bench_${side}_$$ WITH (FORCE)" \
+    [ -n "${PG_URL:-}" ] && psql -q "$PG_URL" -c "DROP DATABASE IF EXISTS verbora_bench_${side}_$$ WITH (FORCE)" \
       >/dev/null 2>&1 || true
   done
+  stop_durable_pg
   rm -rf "$work"
 }
 trap cleanup EXIT
 
+# The database gets the cores left after the nodes, the balancer and wrk.
+on_pg=()
+[ "$needed" -lt "$(nproc)" ] && on_pg=(taskset -c "$needed-$(( $(nproc) - 1 ))")
+if [ -z "${PG_URL:-}" ]; then
+  start_durable_pg "$connections" || exit 1
+fi
+
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
-pg_base="${VERBORA_TEST_PG_URL%/*}"
+pg_base="${PG_URL%/*}"
 for side in cluster bare; do
-  psql -q "$VERBORA_TEST_PG_URL" -c "CREATE DATABASE verbora_bench_${side}_$$" >/dev/null
+  psql -q "$PG_URL" -c "CREATE DATABASE verbora_bench_${side}_$$" >/dev/null
 done
 db="$pg_base/verbora_bench_cluster_$$"
 redis_flags=()
@@ -148,13 +163,14 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 
 echo "cores=$(nproc) node_threads=$node_threads balancer_threads=$balancer_threads connections=$connections wrk_threads=$wrk_threads" \
   "duration=${duration}s load=$(cut -d' ' -f1 /proc/loadavg)" \
-  "fsync=$(psql -tA "$VERBORA_TEST_PG_URL" -c 'SHOW fsync') redis=${redis_flags[1]:-none}"
+  "fsync=$(psql -tA "$PG_URL" -c 'SHOW fsync') synchronous_commit=$(psql -tA "$PG_URL" -c 'SHOW synchronous_commit')" \
+  "redis=${redis_flags[1]:-none}"
 start_node 1
 start_node 2
-for i in $(seq 0 $((devices - 1))); do
-  curl -s -X POST "http://127.0.0.1:${node_port[1]}/updatecoins.php" \
-    -d "{\"device_id\":\"bench-$i\",\"total_stars\":\"1000\"}" >/dev/null
-done
+# The players, registered through node 1 (16 at a time).
+most=$(( devices > devices_apart ? devices : devices_apart ))
+seq 0 $((most - 1)) | xargs -P 16 -I{} curl -s -o /dev/null -X POST \
+  "http://127.0.0.1:${node_port[1]}/updatecoins.php" -d '{"device_id":"bench-{}","total_stars":"1000"}'
 read_path="/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=bench-7"
 
 measure "account read, one node, direct" "http://127.0.0.1:${node_port[1]}$read_path"
@@ -163,21 +179,41 @@ measure "account read, one node" "$entry$read_path"
 balancer 2
 measure "account read, two nodes" "$entry$read_path"
 
-measure "keyed coin add, two nodes" "$entry" -s "$wrk_dir/coins_keyed.lua" -- "$devices"
-answered="$last_count"
-applied="$(psql -tA "$db" -c "SELECT SUM(total_stars - 1000) FROM accounts WHERE device_id LIKE 'bench-%'")"
-echo "    applied=$applied answered=$answered difference=$((applied - answered)) (0..$connections expected)"
+# keyed_run KEY DEVICES: keyed coin adds through the balancer, then the
+# stored totals against wrk's count (the adds in flight when wrk stopped may
+# or may not have landed).
+stored() { psql -tA "$db" -c "SELECT COALESCE(SUM(total_stars - 1000), 0) FROM accounts WHERE device_id LIKE 'bench-%'"; }
+keyed_run() {
+  local before applied
+  before="$(stored)"
+  measure "$1" "$entry" -s "$wrk_dir/coins_keyed.lua" -- "$2"
+  applied=$(( $(stored) - before ))
+  echo "    applied=$applied answered=$last_count difference=$((applied - last_count)) (0..$connections expected)"
+}
+keyed_run "keyed coin add, two nodes" "$devices"
+keyed_run "keyed coin add, two nodes, apart" "$devices_apart"
 
 # The nodes' pools go first: the bare loop needs as many connections again.
 for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
 wait 2>/dev/null || true
 pids=()
-bare="$("$bin/bare_coin_loop" --pg "$pg_base/verbora_bench_bare_$$" --connections "$connections" --seconds "$duration")"
-echo "    $bare"
-rate[bare]="$(echo "$bare" | sed -n 's/.*adds_per_s=\([0-9]*\).*/\1/p')"
+# bare_run KEY DEVICES: the bare loop on the two nodes' cores, a fresh
+# database each time.
+bare_run() {
+  local out
+  psql -q "$PG_URL" -c "DROP DATABASE IF EXISTS verbora_bench_bare_$$ WITH (FORCE)" >/dev/null
+  psql -q "$PG_URL" -c "CREATE DATABASE verbora_bench_bare_$$" >/dev/null
+  out="$(taskset -c "0-$(( 2 * node_threads - 1 ))" "$bin/bare_coin_loop" --pg "$pg_base/verbora_bench_bare_$$" \
+    --connections "$connections" --devices "$2" --seconds "$duration")"
+  echo "    $out"
+  rate[$1]="$(echo "$out" | sed -n 's/.*adds_per_s=\([0-9]*\).*/\1/p')"
+}
+bare_run bare "$devices"
+bare_run "bare, apart" "$devices_apart"
 
 echo
 echo "| figure | cluster | peer | ratio |"
 echo "|---|---|---|---|"
 echo "| account read through HAProxy, two nodes vs one | ${rate[account read, two nodes]} req/s, p99 ${p99[account read, two nodes]} | one node ${rate[account read, one node]} req/s, p99 ${p99[account read, one node]} | $(ratio "${rate[account read, two nodes]}" "${rate[account read, one node]}") |"
-echo "| keyed coin add through HAProxy, two nodes vs bare loop ($connections connections) | ${rate[keyed coin add, two nodes]} req/s, p99 ${p99[keyed coin add, two nodes]} | bare loop ${rate[bare]} adds/s | $(ratio "${rate[keyed coin add, two nodes]}" "${rate[bare]}") |"
+echo "| keyed coin add through HAProxy, two nodes vs bare loop ($connections connections, $devices players) | ${rate[keyed coin add, two nodes]} req/s, p99 ${p99[keyed coin add, two nodes]} | bare loop ${rate[bare]} adds/s | $(ratio "${rate[keyed coin add, two nodes]}" "${rate[bare]}") |"
+echo "| the same, $devices_apart players | ${rate[keyed coin add, two nodes, apart]} req/s, p99 ${p99[keyed coin add, two nodes, apart]} | bare loop ${rate[bare, apart]} adds/s | $(ratio "${rate[keyed coin add, two nodes, apart]}" "${rate[bare, apart]}") |"

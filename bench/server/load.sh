@@ -78,11 +78,11 @@ done
 work="$(mktemp -d)"
 server_pid=""
 nginx_pid=""
-pg_started=""
+source "$root/bench/server/durable_pg.sh"
 cleanup() {
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true
-  [ -n "$pg_started" ] && "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/pg" -m immediate -w stop >/dev/null 2>&1 || true
+  stop_durable_pg
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -276,32 +276,7 @@ row "keyed coin add, SQLite synchronous=full" "keyed coin add, SQLite (verbora)"
 
 fi
 
-# A PostgreSQL of the script's own, durable as production runs it (the test
-# server of scripts/start-services has fsync=off, which measures no disk):
-# fsync=on, synchronous_commit=on, in the work folder, on a free port.
-start_durable_pg() {
-  pg_bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
-  [ -n "$pg_bin" ] && [ -x "$pg_bin/initdb" ] || { echo "    (no PostgreSQL installed)"; return 1; }
-  local user
-  user="$(id -un)"
-  as_pg=()
-  mkdir -p "$work/pg"
-  if [ "$(id -u)" -eq 0 ]; then
-    user=postgres
-    as_pg=(runuser -u postgres --)
-    chown postgres "$work" "$work/pg"
-  fi
-  "${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg" -U "$user" -A trust --no-sync >/dev/null || return 1
-  local pg_port
-  pg_port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
-  "${on_pg[@]}" "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/pg" -l "$work/pg/log" -w -o \
-    "-p $pg_port -k $work/pg -c listen_addresses=127.0.0.1 -c fsync=on -c synchronous_commit=on -c max_connections=$(( connections * 2 + 20 ))" \
-    start >/dev/null || { echo "    (PostgreSQL did not start)"; return 1; }
-  pg_started=1
-  PG_URL="postgresql://$user@127.0.0.1:$pg_port/postgres"
-}
-
-if part pgcoins && { [ -n "${PG_URL:-}" ] || start_durable_pg; }; then
+if part pgcoins && { [ -n "${PG_URL:-}" ] || start_durable_pg "$connections"; }; then
   for side in server bare storage; do
     db="verbora_bench_${side}_$$"
     psql -q "$PG_URL" -c "CREATE DATABASE $db" >/dev/null

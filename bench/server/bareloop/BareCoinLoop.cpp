@@ -1,8 +1,9 @@
 // The peer of the server's keyed coin add: a bare insert+update loop on the
 // server's own schema, with the same durability, over the same number of
 // connections. Each connection is a thread; per add, in one transaction, it
-// keeps a fresh key row and adds one coin to a random one of as many devices
-// as there are connections, as the load script's wrk requests do (on SQLite
+// keeps a fresh key row and adds one coin to a random one of --devices
+// devices (default: as many as there are connections), as the load scripts'
+// wrk requests do (on SQLite
 // the threads share the one writer connection, see sqliteLoop):
 //
 //   BEGIN [IMMEDIATE]
@@ -16,7 +17,7 @@
 // runs as the server named by the URL is configured (its fsync is printed).
 //
 //   bare_coin_loop --sqlite FILE --connections 64 --seconds 5
-//   bare_coin_loop --pg URL      --connections 64 --seconds 5
+//   bare_coin_loop --pg URL      --connections 64 --seconds 5 [--devices 6400]
 //
 // With --storage 1 the same threads add through the server's own storage
 // (Storage::write with a fresh key per add, the connections as its pool)
@@ -216,7 +217,9 @@ long long totalAdded(bool sqlite, const std::string& where, int connections) {
 
 int usage() {
   std::fprintf(
-      stderr, "usage: bare_coin_loop (--sqlite FILE | --pg URL) [--connections N] [--seconds S]\n");
+      stderr,
+      "usage: bare_coin_loop (--sqlite FILE | --pg URL) [--connections N] [--seconds S] "
+      "[--devices N]\n");
   return 2;
 }
 
@@ -225,6 +228,7 @@ int usage() {
 int main(int argc, char** argv) {
   std::string sqlitePath, pgUrl;
   int connections = 64;
+  int devices = 0;  // 0: one per connection
   double seconds = 5;
   bool throughStorage = false;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -235,6 +239,8 @@ int main(int argc, char** argv) {
       pgUrl = argv[i + 1];
     else if (arg == "--connections")
       connections = std::atoi(argv[i + 1]);
+    else if (arg == "--devices")
+      devices = std::atoi(argv[i + 1]);
     else if (arg == "--seconds")
       seconds = std::atof(argv[i + 1]);
     else if (arg == "--storage")
@@ -243,14 +249,15 @@ int main(int argc, char** argv) {
       return usage();
   }
   bool sqlite = !sqlitePath.empty();
-  if (sqlite == !pgUrl.empty() || connections < 1 || connections > 1024 ||
-      !(seconds > 0 && seconds <= 600)) {
+  if (devices == 0) devices = connections;
+  if (sqlite == !pgUrl.empty() || connections < 1 || connections > 1024 || devices < 1 ||
+      devices > 1000000 || !(seconds > 0 && seconds <= 600)) {
     return usage();
   }
   const std::string& where = sqlite ? sqlitePath : pgUrl;
   std::string fsync = "n/a";
   try {
-    // The server's own schema, then one account per connection.
+    // The server's own schema, then one account per device.
     if (sqlite) {
       verbora::server::SqliteStorage schema(sqlitePath, "full", 1);
     } else {
@@ -260,7 +267,7 @@ int main(int argc, char** argv) {
       sqlite3* db = nullptr;
       sqlite3_open(sqlitePath.c_str(), &db);
       sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-      for (int c = 0; c < connections; ++c) {
+      for (int c = 0; c < devices; ++c) {
         std::string row = std::string(kAccountInsert);
         sqlite3_stmt* insert = nullptr;
         // SQLite takes $N parameters too.
@@ -276,7 +283,7 @@ int main(int argc, char** argv) {
     } else {
       pqxx::connection db(pgUrl);
       pqxx::work setup(db);
-      for (int c = 0; c < connections; ++c) {
+      for (int c = 0; c < devices; ++c) {
         setup.exec_params(kAccountInsert, 1000000 + c, device(c), "pb" + std::to_string(c));
       }
       fsync = setup.exec("SHOW fsync")[0][0].as<std::string>();
@@ -311,9 +318,9 @@ int main(int argc, char** argv) {
     for (int c = 0; c < connections; ++c) {
       threads.emplace_back([&, c] {
         bool ok = true;
-        adds[std::size_t(c)] = storage  ? storageLoop(*storage, c, connections, until, ok)
-                               : sqlite ? sqliteLoop(writer, c, connections, until, ok)
-                                        : postgresLoop(where, c, connections, until, ok);
+        adds[std::size_t(c)] = storage  ? storageLoop(*storage, c, devices, until, ok)
+                               : sqlite ? sqliteLoop(writer, c, devices, until, ok)
+                                        : postgresLoop(where, c, devices, until, ok);
         fine[std::size_t(c)] = ok;
       });
     }
@@ -328,10 +335,10 @@ int main(int argc, char** argv) {
   }
   long long applied = totalAdded(sqlite, where, connections);
   std::printf(
-      "%s %s connections=%d fsync=%s adds=%lld adds_per_s=%.0f cpu_us_per_add=%.1f "
+      "%s %s connections=%d devices=%d fsync=%s adds=%lld adds_per_s=%.0f cpu_us_per_add=%.1f "
       "totals=%s\n",
       storage ? "storage path" : "bare loop", sqlite ? "sqlite" : "postgres", connections,
-      fsync.c_str(), counted, counted / wall, counted ? cpu * 1e6 / double(counted) : 0.0,
+      devices, fsync.c_str(), counted, counted / wall, counted ? cpu * 1e6 / double(counted) : 0.0,
       ok && applied == counted ? "match" : "MISMATCH");
   return ok && applied == counted ? 0 : 1;
 }
