@@ -216,10 +216,9 @@ long long totalAdded(bool sqlite, const std::string& where, int connections) {
 }
 
 int usage() {
-  std::fprintf(
-      stderr,
-      "usage: bare_coin_loop (--sqlite FILE | --pg URL) [--connections N] [--seconds S] "
-      "[--devices N]\n");
+  std::fprintf(stderr,
+               "usage: bare_coin_loop (--sqlite FILE | --pg URL) [--connections N] [--seconds S] "
+               "[--devices N]\n");
   return 2;
 }
 
@@ -337,8 +336,8 @@ int main(int argc, char** argv) {
   std::printf(
       "%s %s connections=%d devices=%d fsync=%s adds=%lld adds_per_s=%.0f cpu_us_per_add=%.1f "
       "totals=%s\n",
-      storage ? "storage path" : "bare loop", sqlite ? "sqlite" : "postgres", connections,
-      devices, fsync.c_str(), counted, counted / wall, counted ? cpu * 1e6 / double(counted) : 0.0,
+      storage ? "storage path" : "bare loop", sqlite ? "sqlite" : "postgres", connections, devices,
+      fsync.c_str(), counted, counted / wall, counted ? cpu * 1e6 / double(counted) : 0.0,
       ok && applied == counted ? "match" : "MISMATCH");
   return ok && applied == counted ? 0 : 1;
 }
