@@ -17,7 +17,7 @@
 #
 #   source scripts/start-services
 #   bench/cluster/load.sh [BUILD_DIR]        (default build; ./verbora bench load cluster)
-#   DURATION=5 NODE_THREADS=2 BALANCER_THREADS=4 CONNECTIONS=64 bench/cluster/load.sh
+#   DURATION=5 NODE_THREADS=2 BALANCER_THREADS=3 CONNECTIONS=64 bench/cluster/load.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-build}"
@@ -26,7 +26,7 @@ duration="${DURATION:-5}"
 node_threads="${NODE_THREADS:-2}"
 connections="${CONNECTIONS:-64}"
 wrk_threads="${WRK_THREADS:-4}"
-balancer_threads="${BALANCER_THREADS:-4}"
+balancer_threads="${BALANCER_THREADS:-3}"
 # Coin adds go to a random one of DEVICES players on both sides: 64 makes
 # most adds meet another write to the same row (across the two nodes, too);
 # DEVICES_APART players (6,400) are the same run with the players apart.
