@@ -95,11 +95,11 @@ void Listener::onAcceptFailed(const boost::system::error_code& error) {
   ++m_unloggedFailures;
   auto now = std::chrono::steady_clock::now();
   if (now - m_lastFailureLog >= kLogInterval) {
-    io::log(io::LogLevel::Warning, kLogComponent, "accept_failed",
-            {{"error", error.message()},
-             {"failures", std::to_string(m_unloggedFailures)},
-             {"open_connections", std::to_string(m_registry.liveCount())},
-             {"pause_ms", std::to_string(kAcceptPause.count())}});
+    io::logWarning(kLogComponent, "accept_failed",
+                   {{"error", error.message()},
+                    {"failures", std::to_string(m_unloggedFailures)},
+                    {"open_connections", std::to_string(m_registry.liveCount())},
+                    {"pause_ms", std::to_string(kAcceptPause.count())}});
     m_unloggedFailures = 0;
     m_lastFailureLog = now;
   }
@@ -121,8 +121,8 @@ void Listener::accept() {
       if (m_registry.shedIdle(std::max<std::size_t>({needed, m_maxConnections / 64, 4})) == 0) {
         auto now = std::chrono::steady_clock::now();
         if (now - m_lastCapLog >= kLogInterval) {
-          io::log(io::LogLevel::Warning, kLogComponent, "connection_cap_reached",
-                  {{"max_connections", std::to_string(m_maxConnections)}});
+          io::logWarning(kLogComponent, "connection_cap_reached",
+                         {{"max_connections", std::to_string(m_maxConnections)}});
           m_lastCapLog = now;
         }
         pause(kCapPause);

@@ -447,8 +447,7 @@ bool RedisRanking::catchUp(std::int64_t revision) {
   } catch (const Quitting&) {
     return false;
   } catch (const std::exception& error) {
-    io::log(io::LogLevel::Warning, kLogComponent, "ranking_catch_up_failed",
-            {{"error", error.what()}});
+    io::logWarning(kLogComponent, "ranking_catch_up_failed", {{"error", error.what()}});
     return false;
   }
   if (!failed && !batch.empty()) failed = !push(batch, true);
@@ -464,7 +463,7 @@ bool RedisRanking::rebuild() {
                  return redis::isOk(reply);
                });
   if (!locked) return false;  // another node builds; its generation ends the wait
-  io::log(io::LogLevel::Info, kLogComponent, "ranking_rebuild_started");
+  io::logInfo(kLogComponent, "ranking_rebuild_started");
   auto started = std::chrono::steady_clock::now();
   std::vector<Account> batch;
   bool failed = false;
@@ -488,8 +487,7 @@ bool RedisRanking::rebuild() {
   } catch (const Quitting&) {
     failed = true;  // the lock expires on its own; the next node to look builds
   } catch (const std::exception& error) {
-    io::log(io::LogLevel::Warning, kLogComponent, "ranking_rebuild_failed",
-            {{"error", error.what()}});
+    io::logWarning(kLogComponent, "ranking_rebuild_failed", {{"error", error.what()}});
     failed = true;
   }
   if (!failed && !batch.empty()) flush();

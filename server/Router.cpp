@@ -129,8 +129,8 @@ void Router::runOnWorker(Route route, std::function<Reply()> work, Done done) {
     try {
       reply = work();
     } catch (const std::exception& error) {
-      io::log(io::LogLevel::Error, kLogComponent, "storage_failed",
-              {{"route", std::string(routeName(route))}, {"error", error.what()}});
+      io::logError(kLogComponent, "storage_failed",
+                   {{"route", std::string(routeName(route))}, {"error", error.what()}});
       reply = errorReply(route, 503, "storage unavailable, try again");
     }
     reply.route = route;
@@ -241,8 +241,8 @@ void Router::route(const HttpRequest& request, std::string_view peerAddress, Don
       try {
         done(work());
       } catch (const std::exception& error) {
-        io::log(io::LogLevel::Error, kLogComponent, "storage_failed",
-                {{"route", std::string(routeName(route))}, {"error", error.what()}});
+        io::logError(kLogComponent, "storage_failed",
+                     {{"route", std::string(routeName(route))}, {"error", error.what()}});
         done(errorReply(route, 503, "storage unavailable, try again"));
       }
       return;

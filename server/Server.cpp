@@ -87,7 +87,7 @@ void Server::stop() {
   Parts& parts = *m_parts;
   net::post(parts.context, [&parts] {
     if (parts.stopping.exchange(true)) return;
-    io::log(io::LogLevel::Info, kLogComponent, "shutdown_started");
+    io::logInfo(kLogComponent, "shutdown_started");
     if (parts.listener) parts.listener->close();
     parts.signals.cancel();
     parts.purgeTimer.cancel();
@@ -104,18 +104,19 @@ int Server::run() {
   try {
     parts.storage = openStorage(m_settings);
   } catch (const std::exception& error) {
-    io::log(io::LogLevel::Error, kLogComponent, "storage_open_failed", {{"error", error.what()}});
+    io::logError(kLogComponent, "storage_open_failed", {{"error", error.what()}});
     return 1;
   }
   auto loadStarted = std::chrono::steady_clock::now();
   parts.highestRevision =
       parts.storage->forEachAccountSince(0, [&](const Account& a) { parts.ranking.load(a); });
-  io::log(io::LogLevel::Info, kLogComponent, "storage_ready",
-          {{"kind", std::string(parts.storage->kind())},
-           {"players", std::to_string(parts.ranking.playerCount())},
-           {"ranking_load_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                  std::chrono::steady_clock::now() - loadStarted)
-                                                  .count())}});
+  io::logInfo(
+      kLogComponent, "storage_ready",
+      {{"kind", std::string(parts.storage->kind())},
+       {"players", std::to_string(parts.ranking.playerCount())},
+       {"ranking_load_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - loadStarted)
+                                              .count())}});
 
   if (!m_settings.redisUrl.empty()) {
     // Nodes that share rankings may share one SQLite file too (on one
@@ -124,8 +125,7 @@ int Server::run() {
       try {
         sqlite->shareFile();
       } catch (const std::exception& error) {
-        io::log(io::LogLevel::Error, kLogComponent, "storage_open_failed",
-                {{"error", error.what()}});
+        io::logError(kLogComponent, "storage_open_failed", {{"error", error.what()}});
         return 1;
       }
     }
@@ -136,7 +136,7 @@ int Server::run() {
         redis::ClientSettings{m_settings.redisTimeoutMilliseconds, m_settings.databasePoolSize});
     std::string error;
     if (!parts.redis->check(&error))
-      io::log(io::LogLevel::Warning, kLogComponent, "redis_unavailable", {{"error", error}});
+      io::logWarning(kLogComponent, "redis_unavailable", {{"error", error}});
     parts.sharedRanking = std::make_unique<RedisRanking>(
         *parts.redis, *parts.storage, static_cast<std::size_t>(m_settings.leaderboardLimit));
     parts.ranking.setShared(parts.sharedRanking.get());
@@ -155,10 +155,10 @@ int Server::run() {
                                     static_cast<unsigned short>(m_settings.port)};
     acceptor.emplace(Listener::openAcceptor(parts.context, endpoint));
   } catch (const std::exception& error) {
-    io::log(io::LogLevel::Error, kLogComponent, "listen_failed",
-            {{"host", m_settings.host},
-             {"port", std::to_string(m_settings.port)},
-             {"error", error.what()}});
+    io::logError(kLogComponent, "listen_failed",
+                 {{"host", m_settings.host},
+                  {"port", std::to_string(m_settings.port)},
+                  {"error", error.what()}});
     return 1;
   }
   const int port = acceptor->local_endpoint().port();
@@ -169,18 +169,17 @@ int Server::run() {
     // Without content every client would be told 503 for as long as the
     // server runs; refuse unless an operator asked for exactly that.
     if (!m_settings.allowEmptyContent) {
-      io::log(io::LogLevel::Error, kLogComponent, "content_missing",
-              {{"error", parts.content->loadError()},
-               {"hint", "make it with verbora-content, or pass --allow-empty-content"}});
+      io::logError(kLogComponent, "content_missing",
+                   {{"error", parts.content->loadError()},
+                    {"hint", "make it with verbora-content, or pass --allow-empty-content"}});
       return 2;
     }
-    io::log(io::LogLevel::Warning, kLogComponent, "content_missing",
-            {{"error", parts.content->loadError()}});
+    io::logWarning(kLogComponent, "content_missing", {{"error", parts.content->loadError()}});
   }
   try {
     parts.houseAds = std::make_unique<HouseAds>(m_settings, publicUrl);
   } catch (const std::exception& error) {
-    io::log(io::LogLevel::Error, kLogComponent, "house_ads_failed", {{"error", error.what()}});
+    io::logError(kLogComponent, "house_ads_failed", {{"error", error.what()}});
     return 1;
   }
   parts.router =
@@ -202,10 +201,10 @@ int Server::run() {
   if (m_settings.maxConnections > 0) {
     maxConnections = static_cast<std::size_t>(m_settings.maxConnections);
     if (maxConnections > safeConnections) {
-      io::log(io::LogLevel::Warning, kLogComponent, "max_connections_above_descriptors",
-              {{"max_connections", std::to_string(maxConnections)},
-               {"descriptor_limit", std::to_string(limit)},
-               {"safe", std::to_string(safeConnections)}});
+      io::logWarning(kLogComponent, "max_connections_above_descriptors",
+                     {{"max_connections", std::to_string(maxConnections)},
+                      {"descriptor_limit", std::to_string(limit)},
+                      {"safe", std::to_string(safeConnections)}});
     }
   }
   parts.listener = std::make_shared<Listener>(std::move(connectionContexts), std::move(*acceptor),
@@ -214,18 +213,18 @@ int Server::run() {
   parts.listener->start();
   parts.signals.async_wait([this](boost::system::error_code error, int signal) {
     if (error) return;
-    io::log(io::LogLevel::Info, kLogComponent, "signal", {{"signal", std::to_string(signal)}});
+    io::logInfo(kLogComponent, "signal", {{"signal", std::to_string(signal)}});
     stop();
   });
   schedulePurge();
   scheduleRefresh();
 
-  io::log(io::LogLevel::Info, kLogComponent, "listening",
-          {{"port", std::to_string(port)},
-           {"public_url", publicUrl},
-           {"threads", std::to_string(threadCount)},
-           {"max_connections", std::to_string(maxConnections)},
-           {"workers", std::to_string(m_settings.databasePoolSize)}});
+  io::logInfo(kLogComponent, "listening",
+              {{"port", std::to_string(port)},
+               {"public_url", publicUrl},
+               {"threads", std::to_string(threadCount)},
+               {"max_connections", std::to_string(maxConnections)},
+               {"workers", std::to_string(m_settings.databasePoolSize)}});
   std::printf("listening port=%d\n", port);
   std::fflush(stdout);
 
@@ -243,7 +242,7 @@ int Server::run() {
   parts.sharedRanking.reset();
   parts.redis.reset();
   parts.storage.reset();
-  io::log(io::LogLevel::Info, kLogComponent, "stopped");
+  io::logInfo(kLogComponent, "stopped");
   return 0;
 }
 
@@ -254,11 +253,9 @@ void Server::schedulePurge() {
       auto removed = parts.storage->purgeIdempotencyKeys(
           static_cast<std::int64_t>(std::time(nullptr)) - std::int64_t{hours} * 3600);
       if (removed > 0)
-        io::log(io::LogLevel::Info, kLogComponent, "idempotency_keys_purged",
-                {{"count", std::to_string(removed)}});
+        io::logInfo(kLogComponent, "idempotency_keys_purged", {{"count", std::to_string(removed)}});
     } catch (const std::exception& error) {
-      io::log(io::LogLevel::Warning, kLogComponent, "idempotency_purge_failed",
-              {{"error", error.what()}});
+      io::logWarning(kLogComponent, "idempotency_purge_failed", {{"error", error.what()}});
     }
   });
   parts.purgeTimer.expires_after(kPurgeInterval);
@@ -291,8 +288,7 @@ void Server::scheduleRefresh() {
             since, [&](const Account& a) { parts.ranking.load(a); });
         if (highest > parts.highestRevision.load()) parts.highestRevision = highest;
       } catch (const std::exception& error) {
-        io::log(io::LogLevel::Warning, kLogComponent, "ranking_refresh_failed",
-                {{"error", error.what()}});
+        io::logWarning(kLogComponent, "ranking_refresh_failed", {{"error", error.what()}});
       }
       net::post(parts.context, [this, &parts] {
         if (!parts.stopping) scheduleRefresh();

@@ -60,11 +60,9 @@ void WorkerPool::work() {
       try {
         job->run();
       } catch (const std::exception& error) {
-        io::log(io::LogLevel::Error, kLogComponent, "worker_task_failed",
-                {{"error", error.what()}});
+        io::logError(kLogComponent, "worker_task_failed", {{"error", error.what()}});
       } catch (...) {
-        io::log(io::LogLevel::Error, kLogComponent, "worker_task_failed",
-                {{"error", "unknown exception"}});
+        io::logError(kLogComponent, "worker_task_failed", {{"error", "unknown exception"}});
       }
       job.reset();  // the task's captures go on the worker, outside the lock
       lock.lock();

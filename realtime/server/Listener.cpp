@@ -89,8 +89,8 @@ void Listener::admit(tcp::socket socket) {
   } else {
     // The refused session closes its socket when it goes out of scope here.
     if (long count = m_refusals.note()) {
-      io::log(io::LogLevel::Warning, kLogComponent, "connection_refused",
-              {{"why", "connection limit"}, {"count", std::to_string(count)}});
+      io::logWarning(kLogComponent, "connection_refused",
+                     {{"why", "connection limit"}, {"count", std::to_string(count)}});
     }
   }
 }
@@ -98,8 +98,8 @@ void Listener::admit(tcp::socket socket) {
 void Listener::pauseAfter(const boost::system::error_code& error) {
   if (!isExhaustion(error)) {
     if (long count = m_acceptFailures.note()) {
-      io::log(io::LogLevel::Warning, kLogComponent, "accept_failed",
-              {{"error", error.message()}, {"count", std::to_string(count)}});
+      io::logWarning(kLogComponent, "accept_failed",
+                     {{"error", error.message()}, {"count", std::to_string(count)}});
     }
     return acceptNext();
   }
@@ -114,10 +114,10 @@ void Listener::pauseAfter(const boost::system::error_code& error) {
     m_pause = m_pause < kFirstPause ? kFirstPause : std::min(m_pause * 2, kLongestPause);
   }
   if (long count = m_acceptFailures.note()) {
-    io::log(io::LogLevel::Warning, kLogComponent, "accept_paused",
-            {{"error", error.message()},
-             {"pause_ms", std::to_string(m_pause.count())},
-             {"count", std::to_string(count)}});
+    io::logWarning(kLogComponent, "accept_paused",
+                   {{"error", error.message()},
+                    {"pause_ms", std::to_string(m_pause.count())},
+                    {"count", std::to_string(count)}});
   }
   m_pauseTimer.expires_after(m_pause);
   m_pauseTimer.async_wait([self = shared_from_this()](boost::system::error_code waited) {

@@ -194,8 +194,7 @@ void RedisDirectory::release(RoomCode code) {
     Reply reply = command(context, {"EVAL", kReleaseScript, "2", keyOf(code),
                                     "verbora:realtime:node:" + m_ownUrl, m_ownUrl, code.text()});
     if (isError(reply)) {
-      io::log(io::LogLevel::Warning, kLogComponent, "redis_release_failed",
-              {{"room", code.text()}});
+      io::logWarning(kLogComponent, "redis_release_failed", {{"room", code.text()}});
       addPendingRelease(code);
     }
   });
@@ -242,8 +241,8 @@ void RedisDirectory::renew(std::vector<RoomCode> codes) {
       }
       Reply reply = command(context, arguments);
       if (!isError(reply) && reply->type == REDIS_REPLY_INTEGER && reply->integer > 0) {
-        io::log(io::LogLevel::Warning, kLogComponent, "room_claims_lost",
-                {{"count", std::to_string(reply->integer)}});
+        io::logWarning(kLogComponent, "room_claims_lost",
+                       {{"count", std::to_string(reply->integer)}});
       }
     }
   });
@@ -294,7 +293,7 @@ redisContext* RedisDirectory::connection() {
 
 void RedisDirectory::recordOutcome(bool failed) {
   if (!failed) {
-    if (m_backoff.count() != 0) io::log(io::LogLevel::Warning, kLogComponent, "redis_back");
+    if (m_backoff.count() != 0) io::logWarning(kLogComponent, "redis_back");
     m_backoff = std::chrono::milliseconds(0);
     m_openUntil = 0;
     m_warnedDown = false;
@@ -311,8 +310,7 @@ void RedisDirectory::recordOutcome(bool failed) {
   m_openUntil = (Clock::now() + m_backoff).time_since_epoch().count();
   if (!m_warnedDown) {
     // Once per outage, not once per call.
-    io::log(io::LogLevel::Warning, kLogComponent, "redis_down",
-            {{"retry_ms", std::to_string(m_backoff.count())}});
+    io::logWarning(kLogComponent, "redis_down", {{"retry_ms", std::to_string(m_backoff.count())}});
     m_warnedDown = true;
   }
 }

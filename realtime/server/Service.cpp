@@ -40,8 +40,8 @@ int connectionCap(int asked) {
   long fits = std::max(1L, descriptors - reserve);
   if (asked <= 0) return static_cast<int>(std::min(fits, 10000000L));
   if (asked > fits) {
-    io::log(
-        io::LogLevel::Warning, kLogComponent, "connection_cap_above_descriptors",
+    io::logWarning(
+        kLogComponent, "connection_cap_above_descriptors",
         {{"max_connections", std::to_string(asked)}, {"descriptors", std::to_string(descriptors)}});
   }
   return asked;
@@ -76,7 +76,7 @@ int Service::run() {
   boost::system::error_code error;
   auto address = net::ip::make_address(m_settings.host, error);
   if (error) {
-    io::log(io::LogLevel::Error, kLogComponent, "bad_host", {{"host", m_settings.host}});
+    io::logError(kLogComponent, "bad_host", {{"host", m_settings.host}});
     return 2;
   }
   // The directory needs this node's address, which needs the bound port,
@@ -86,7 +86,7 @@ int Service::run() {
   try {
     listener = std::make_shared<Listener>(raw, net::ip::tcp::endpoint(address, m_settings.port));
   } catch (const boost::system::system_error& failure) {
-    io::log(io::LogLevel::Error, kLogComponent, "listen_failed", {{"error", failure.what()}});
+    io::logError(kLogComponent, "listen_failed", {{"error", failure.what()}});
     return 2;
   }
   std::string ownUrl = m_settings.publicUrl.empty() ? "ws://" + m_settings.host + ":" +
@@ -101,15 +101,14 @@ int Service::run() {
     auto redis = std::make_unique<RedisDirectory>(m_settings.redisUrl, ownUrl, redisSettings);
     std::string reason;
     if (!redis->check(&reason)) {
-      io::log(io::LogLevel::Error, kLogComponent, "redis_failed", {{"error", reason}});
+      io::logError(kLogComponent, "redis_failed", {{"error", reason}});
       return 2;
     }
     // A node that comes back after a crash under the same address would
     // otherwise keep answering "exists" for rooms that died with it.
     int dropped = redis->dropStaleClaims();
     if (dropped > 0)
-      io::log(io::LogLevel::Warning, kLogComponent, "stale_claims_dropped",
-              {{"count", std::to_string(dropped)}});
+      io::logWarning(kLogComponent, "stale_claims_dropped", {{"count", std::to_string(dropped)}});
     renewEvery = redis->renewInterval();
     m_directory = std::move(redis);
   }
@@ -122,10 +121,10 @@ int Service::run() {
   net::signal_set signals(control, SIGTERM, SIGINT);
   std::printf("listening port=%d\n", listener->port());
   std::fflush(stdout);
-  io::log(io::LogLevel::Info, kLogComponent, "started",
-          {{"port", std::to_string(listener->port())},
-           {"threads", std::to_string(threads)},
-           {"rooms", m_settings.redisUrl.empty() ? "memory" : "redis"}});
+  io::logInfo(kLogComponent, "started",
+              {{"port", std::to_string(listener->port())},
+               {"threads", std::to_string(threads)},
+               {"rooms", m_settings.redisUrl.empty() ? "memory" : "redis"}});
 
   std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
   for (auto* each : raw) guards.push_back(net::make_work_guard(*each));
@@ -155,8 +154,8 @@ int Service::run() {
     drain.async_wait([&](boost::system::error_code) { waitForSessions(); });
   };
   signals.async_wait([&](boost::system::error_code, int signal) {
-    io::log(
-        io::LogLevel::Info, kLogComponent, "stopping",
+    io::logInfo(
+        kLogComponent, "stopping",
         {{"signal", std::to_string(signal)}, {"connections", std::to_string(m_sessions.count())}});
     listener->stop();
     renewal.cancel();
@@ -174,7 +173,7 @@ int Service::run() {
   // Whatever did not close in time is dropped now; its rooms go with it.
   m_contexts.clear();
   for (RoomCode code : m_lobby.codes()) m_directory->release(code);
-  io::log(io::LogLevel::Info, kLogComponent, "stopped");
+  io::logInfo(kLogComponent, "stopped");
   return 0;
 }
 

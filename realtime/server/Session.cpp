@@ -144,8 +144,7 @@ void Session::onRead(beast::error_code error, std::size_t) {
   if (error) {
     // Beast has already sent close code 1009 for an oversized frame.
     if (error == websocket::error::message_too_big) {
-      io::log(io::LogLevel::Warning, kLogComponent, "frame_too_big",
-              {{"actor", std::to_string(m_actor)}});
+      io::logWarning(kLogComponent, "frame_too_big", {{"actor", std::to_string(m_actor)}});
     }
     return drop(error == websocket::error::closed ? "closed by peer" : "read failed");
   }
@@ -279,8 +278,7 @@ void Session::takeInbox() {
 void Session::shed() {
   net::post(m_socket.get_executor(), [self = shared_from_this()] {
     if (self->m_greeted)
-      io::log(io::LogLevel::Info, kLogComponent, "shed_idle",
-              {{"actor", std::to_string(self->m_actor)}});
+      io::logInfo(kLogComponent, "shed_idle", {{"actor", std::to_string(self->m_actor)}});
     self->drop("shed idle");
   });
 }
@@ -315,10 +313,10 @@ void Session::enqueue(Outgoing item) {
     // memory a peer can hold.
     bool farOver = m_outboundBytes + item.frame->size() > 4 * settings.maxQueuedBytes;
     if (farOver || (over && isPeerBehind())) {
-      io::log(io::LogLevel::Warning, kLogComponent, "slow_peer_dropped",
-              {{"actor", std::to_string(m_actor)},
-               {"queued", std::to_string(m_outboundFrames)},
-               {"unsent", std::to_string(unsentBytes())}});
+      io::logWarning(kLogComponent, "slow_peer_dropped",
+                     {{"actor", std::to_string(m_actor)},
+                      {"queued", std::to_string(m_outboundFrames)},
+                      {"unsent", std::to_string(unsentBytes())}});
       return drop("slow peer");
     }
     ++m_outboundFrames;
@@ -499,8 +497,7 @@ void Session::drop(const char* why) {
   beast::get_lowest_layer(m_socket).socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
   beast::get_lowest_layer(m_socket).close();
   if (m_greeted)
-    io::log(io::LogLevel::Info, kLogComponent, "disconnected",
-            {{"actor", std::to_string(m_actor)}, {"why", why}});
+    io::logInfo(kLogComponent, "disconnected", {{"actor", std::to_string(m_actor)}, {"why", why}});
 }
 
 // Answers go through the inbox too, so that they keep their place among the
@@ -607,8 +604,8 @@ void Session::onCreateRoom(const Frame& frame) {
           self->m_room = room;
           self->m_inRoom = true;
           self->m_actor = actor;
-          io::log(io::LogLevel::Info, kLogComponent, "room_created",
-                  {{"room", code.text()}, {"actor", std::to_string(actor)}});
+          io::logInfo(kLogComponent, "room_created",
+                      {{"room", code.text()}, {"actor", std::to_string(actor)}});
           return;
         case Lobby::CreateStatus::exists:
           // Our own room under this code: its directory entry stays.
@@ -636,8 +633,8 @@ void Session::onJoinRoom(const Frame& frame) {
         m_room = room;
         m_inRoom = true;
         m_actor = actor;
-        io::log(io::LogLevel::Info, kLogComponent, "joined",
-                {{"room", code->text()}, {"actor", std::to_string(actor)}});
+        io::logInfo(kLogComponent, "joined",
+                    {{"room", code->text()}, {"actor", std::to_string(actor)}});
         return;
       case Room::JoinStatus::full:
         return reply(JoinFailed{"full", "Room is full", {}});
@@ -718,12 +715,12 @@ void Session::departRoom() {
   m_room = nullptr;
   m_inRoom = false;
   bool empty = room->leave(m_actor);
-  io::log(io::LogLevel::Info, kLogComponent, "left",
-          {{"room", room->code().text()}, {"actor", std::to_string(m_actor)}});
+  io::logInfo(kLogComponent, "left",
+              {{"room", room->code().text()}, {"actor", std::to_string(m_actor)}});
   m_actor = 0;
   if (empty && m_context.lobby.removeIfEmpty(room)) {
     m_context.directory.release(room->code());
-    io::log(io::LogLevel::Info, kLogComponent, "room_closed", {{"room", room->code().text()}});
+    io::logInfo(kLogComponent, "room_closed", {{"room", room->code().text()}});
   }
 }
 

@@ -105,8 +105,8 @@ DictionaryService::DictionaryService(DictionaryOptions options)
     m_wordnet = std::make_unique<WordNet>(m_options.wordnetFolder);
   } catch (const std::exception& error) {
     m_unavailable = error.what();
-    io::log(io::LogLevel::Warning, kDictionaryLog, "dictionary_missing",
-            {{"folder", m_options.wordnetFolder}, {"error", m_unavailable}});
+    io::logWarning(kDictionaryLog, "dictionary_missing",
+                   {{"folder", m_options.wordnetFolder}, {"error", m_unavailable}});
   }
   std::error_code error;
   std::filesystem::create_directories(m_options.audioFolder, error);
@@ -210,7 +210,7 @@ AudioAnswer DictionaryService::audio(std::string_view fileName) {
   if (!sound) {
     sound = m_speech.wav(*word);
     if (!sound) {
-      io::log(io::LogLevel::Warning, kDictionaryLog, "speech_failed", {{"word", *word}});
+      io::logWarning(kDictionaryLog, "speech_failed", {{"word", *word}});
       return audioFailure(503, "the pronunciation could not be made, try again");
     }
     keep(wavPath, *sound);

@@ -16,8 +16,7 @@ int main(int argc, char** argv) {
       std::fputs(settingsHelp().c_str(), stdout);
       return 0;
     case SettingsOutcome::Action::fail:
-      verbora::io::log(verbora::io::LogLevel::Error, kLogComponent, "bad_settings",
-                       {{"error", outcome.message}});
+      verbora::io::logError(kLogComponent, "bad_settings", {{"error", outcome.message}});
       return 2;
     case SettingsOutcome::Action::run:
       break;

@@ -177,7 +177,7 @@ bool Client::run(const std::vector<Command>& commands,
 void Client::recordOutcome(bool failed) {
   std::lock_guard lock(m_breakerMutex);
   if (!failed) {
-    if (m_backoff.count() != 0) io::log(io::LogLevel::Warning, kRedisLog, "redis_back");
+    if (m_backoff.count() != 0) io::logWarning(kRedisLog, "redis_back");
     m_backoff = std::chrono::milliseconds(0);
     m_openUntil = 0;
     return;
@@ -189,8 +189,7 @@ void Client::recordOutcome(bool failed) {
   if (wasClosed) {
     // Once per outage, not once per call.
     ++m_outages;
-    io::log(io::LogLevel::Warning, kRedisLog, "redis_down",
-            {{"retry_ms", std::to_string(m_backoff.count())}});
+    io::logWarning(kRedisLog, "redis_down", {{"retry_ms", std::to_string(m_backoff.count())}});
   }
 }
 
