@@ -25,6 +25,7 @@
 #include "home/RewardPanel.h"
 #include "rewards/DailyRewardsBonusCalendar.h"
 #include "rewards/DailyRewardsBonusManager.h"
+#include "tests/support/RunFrames.h"
 #include "tests/support/ServerFolder.h"
 #include "tests/support/ServerProcess.h"
 
@@ -38,22 +39,12 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-bool runUntil(engine::Engine& engine, const std::function<bool()>& done, double seconds = 60) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    io::WebClient::instance().pollFor(std::chrono::milliseconds(1));
-    engine.frame(kFrame);
-  }
-  return true;
-}
-
 // The account as the server has it now.
 User_detail serverAccount(engine::Engine& engine, const APIManager& api) {
   auto call =
       sendGet(WebTransport::instance(),
               api.baseURL + formatPath(APISEndPoint::GetUserData, {StaticData::Game_ID, api.uuid}));
-  EXPECT_TRUE(runUntil(
+  EXPECT_TRUE(testsupport::runFramesUntil(
       engine, [&] { return call->isDone(); }, 20));
   User_data record;
   EXPECT_TRUE(io::fromJson(call->text, record)) << call->text;
@@ -82,7 +73,7 @@ TEST(HomeRewardsEndToEnd, EachRewardChangesTheServersAccountByItsAmount) {
   engine::Engine engine;
   scenes::registerGameScenes(engine, services);
   ASSERT_TRUE(engine.scenes().loadScene(Scenes::kStartupIndex));
-  ASSERT_TRUE(runUntil(engine, [&] {
+  ASSERT_TRUE(testsupport::runFramesUntil(engine, [&] {
     return engine.scenes().activeSceneIndex() == Scenes::kHomeIndex && HomePanel::Instance() &&
            DailyRewardsBonusManager::Instance() && RewardPanel::Instance();
   }));
@@ -90,7 +81,7 @@ TEST(HomeRewardsEndToEnd, EachRewardChangesTheServersAccountByItsAmount) {
   DataController& data = *DataController::Instance();
   APIManager& api = *APIManager::Instance();
   auto drained = [&] { return api.outbox().empty(); };
-  ASSERT_TRUE(runUntil(engine, drained));
+  ASSERT_TRUE(testsupport::runFramesUntil(engine, drained));
   const User_detail start = serverAccount(engine, api);
   const long coins = io::parseDecimal(start.total_stars);
   EXPECT_EQ(coins, data.totalCoin);
@@ -100,7 +91,7 @@ TEST(HomeRewardsEndToEnd, EachRewardChangesTheServersAccountByItsAmount) {
   ASSERT_TRUE(bonus.isBonusReady());
   bonus.onBonusClaim();
   bonus.onBonusClaim();
-  ASSERT_TRUE(runUntil(engine, drained));
+  ASSERT_TRUE(testsupport::runFramesUntil(engine, drained));
   EXPECT_EQ(io::parseDecimal(serverAccount(engine, api).total_stars), coins + 100);
 
   // League 1's prize, claimed once it is finished.
@@ -120,7 +111,7 @@ TEST(HomeRewardsEndToEnd, EachRewardChangesTheServersAccountByItsAmount) {
   const long lensBefore = io::parseDecimal(serverAccount(engine, api).bombs);
   card->onClaimBtn();
   card->onClaimBtn();
-  ASSERT_TRUE(runUntil(engine, drained));
+  ASSERT_TRUE(testsupport::runFramesUntil(engine, drained));
   const User_detail afterPrize = serverAccount(engine, api);
   EXPECT_EQ(io::parseDecimal(afterPrize.total_stars), coins + 100 + prize.coins);
   EXPECT_EQ(io::parseDecimal(afterPrize.bombs), lensBefore + prize.bombs);
@@ -131,7 +122,7 @@ TEST(HomeRewardsEndToEnd, EachRewardChangesTheServersAccountByItsAmount) {
   profile.userName->setText("Ana Lu");
   profile.onProfileNameEditDone();
   profile.onBackBtn();
-  ASSERT_TRUE(runUntil(engine, drained));
+  ASSERT_TRUE(testsupport::runFramesUntil(engine, drained));
   const User_detail afterProfile = serverAccount(engine, api);
   EXPECT_EQ(afterProfile.avatar_name, "Ana Lu");
   EXPECT_EQ(afterProfile.current_avatar,

@@ -19,6 +19,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/io/WebClient.h"
 #include "home/HomePanel.h"
+#include "tests/support/RunFrames.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/ServerFolder.h"
 #include "tests/support/ServerProcess.h"
@@ -38,17 +39,6 @@ namespace {
 using testsupport::runProgram;
 
 constexpr double kFrame = 1.0 / 60.0;
-
-// Runs frames until `done`; false after `seconds` of real time (the watchdog).
-bool runUntil(engine::Engine& engine, const std::function<bool()>& done, double seconds = 60) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    io::WebClient::instance().pollFor(std::chrono::milliseconds(1));
-    engine.frame(kFrame);
-  }
-  return true;
-}
 
 TEST(StartupChain, ReachesHomeAgainstTheRealServerWithTheServicesKept) {
   testsupport::ServerFolder root(VERBORA_BIN_DIR, "verbora-app-test", 12);
@@ -73,11 +63,12 @@ TEST(StartupChain, ReachesHomeAgainstTheRealServerWithTheServicesKept) {
   ASSERT_NE(data, nullptr);
   ASSERT_NE(engine.findNode("Splash"), nullptr);
 
-  ASSERT_TRUE(runUntil(engine,
-                       [&] {
-                         return engine.scenes().activeSceneIndex() == Scenes::kHomeIndex &&
-                                HomePanel::Instance() != nullptr;
-                       }))
+  ASSERT_TRUE(testsupport::runFramesUntil(engine,
+                                          [&] {
+                                            return engine.scenes().activeSceneIndex() ==
+                                                       Scenes::kHomeIndex &&
+                                                   HomePanel::Instance() != nullptr;
+                                          }))
       << "the start-up chain did not reach Home; scene " << engine.scenes().activeSceneIndex();
   EXPECT_EQ(engine.scenes().activeSceneName(), "Home");
   EXPECT_EQ(engine.findNode("Splash"), nullptr) << "the splash belongs to scene 0 only";
@@ -102,7 +93,7 @@ TEST(Sound, EveryNamedEffectAndBoardClipIsAClipOfTheSoundKit) {
   review::TargetWorld world(base);
   engine::Engine engine;
   ASSERT_TRUE(review::buildTarget("game", engine, world));
-  ASSERT_TRUE(runUntil(
+  ASSERT_TRUE(testsupport::runFramesUntil(
       engine, [&] { return review::isTargetReady(engine, nullptr); }, 120));
 
   AudioManager* audio = AudioManager::Instance();

@@ -23,6 +23,7 @@
 #include "leagues/LeaderboardManager.h"
 #include "leagues/RankEffect.h"
 #include "tests/e2e/ServerRun.h"
+#include "tests/support/RunFrames.h"
 #include "wordsearch/Autoplayer.h"
 #include "wordsearch/GameActivityManager.h"
 #include "wordsearch/GameManager.h"
@@ -86,13 +87,7 @@ class LevelLoopTest : public ::testing::Test {
   // Runs frames (polling the network) until `done` holds; false after
   // `seconds` of real time: the watchdog of every wait below.
   bool runUntil(const std::function<bool()>& done, double seconds = 60) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      io::WebClient::instance().pollFor(std::chrono::milliseconds(1));
-      engine->frame(kFrame);
-    }
-    return true;
+    return testsupport::runFramesUntil(*engine, done, seconds);
   }
   void runFor(double seconds) {
     for (double t = 0; t < seconds; t += kFrame) {
