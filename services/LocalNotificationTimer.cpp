@@ -3,58 +3,22 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/DateFormat.h"
 #include "engine/io/Log.h"
+#include "engine/io/RunCapturing.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
-
-extern char** environ;
 
 namespace verbora::notifications {
 namespace {
 
 constexpr auto kSystemctlLimit = std::chrono::seconds(10);
 
-// Runs `arguments` with stdin, stdout and stderr on /dev/null; true when it
-// exited 0 within `limit` (it is killed after that).
+// Runs `arguments`; true when it exited 0 within `limit` (it is killed after
+// that). Its output is read and dropped.
 bool runQuietly(const std::vector<std::string>& arguments, std::chrono::milliseconds limit) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  for (auto pause = std::chrono::milliseconds(1);;
-       pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
-    pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (done < 0 && errno != EINTR) return false;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(pid, SIGKILL);
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      return false;
-    }
-    std::this_thread::sleep_for(pause);
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  constexpr std::size_t kMaxOutputBytes = 1024 * 1024;
+  return io::runCapturing(arguments, limit, kMaxOutputBytes).has_value();
 }
 
 bool writeFile(const std::filesystem::path& folder, const std::string& name,

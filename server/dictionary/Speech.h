@@ -17,12 +17,6 @@
 
 namespace verbora::server::dictionary {
 
-// Runs `arguments` (arguments[0] looked up in PATH) and returns its stdout,
-// or nothing when it could not start, exited non-zero, wrote more than
-// `maxBytes` or ran past `limit` (it is then killed).
-std::optional<std::string> runCapturing(const std::vector<std::string>& arguments,
-                                        std::chrono::milliseconds limit, std::size_t maxBytes);
-
 class Speech {
  public:
   // `program`: the espeak-ng executable, a name looked up in PATH or a path.
