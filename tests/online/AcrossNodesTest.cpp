@@ -25,6 +25,21 @@ class AcrossNodesTest : public RealtimeManagerTest {
     nodeB = std::make_unique<RealtimeServer>(0, onRedis());
     manager->serviceUrl = nodeB->url();
   }
+  // Ann connects to `url` and makes a room there under a code unlikely to be
+  // left in Redis by an earlier run (the salts keep the tests apart); the
+  // code, or empty when no room could be made.
+  std::string annMakesARoomOn(const std::string& url, int salt) {
+    players.push_back(std::make_unique<BarePlayer>(url, "Ann"));
+    BarePlayer& ann = *players.back();
+    bare.push_back(&ann);
+    if (!pump([&] { return ann.client.isConnected(); }, "Ann connected")) return {};
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      std::string code = std::to_string(100000 + (::getpid() * salt + attempt * 104729) % 899999);
+      ann.client.createRoom(code, {4, false, true});
+      if (pump([&] { return ann.actor != 0; }, "Ann's room")) return code;
+    }
+    return {};
+  }
   std::unique_ptr<RealtimeServer> nodeA, nodeB;
 };
 
@@ -36,18 +51,10 @@ TEST_F(AcrossNodesTest, AGameSentToTheRoomsNodeJoinsRacesAndReconnectsToItsOwnNo
     level.words.push_back({"WORD", "1,2,3,4", {"a hint"}});
     backend.content.levels_info.push_back(level);
   }
-  // Ann makes a room on node A, under a code unlikely to be left in Redis.
-  players.push_back(std::make_unique<BarePlayer>(nodeA->url(), "Ann"));
+  // Ann makes a room on node A.
+  const std::string code = annMakesARoomOn(nodeA->url(), 7919);
+  ASSERT_FALSE(code.empty()) << "Ann's room";
   BarePlayer& ann = *players.back();
-  bare.push_back(&ann);
-  ASSERT_TRUE(pump([&] { return ann.client.isConnected(); }, "Ann connected"));
-  std::string code;
-  for (int attempt = 0; attempt < 5 && ann.actor == 0; ++attempt) {
-    code = std::to_string(100000 + (::getpid() * 7919 + attempt * 104729) % 899999);
-    ann.client.createRoom(code, {4, false, true});
-    pump([&] { return ann.actor != 0; }, "Ann's room");
-  }
-  ASSERT_NE(ann.actor, 0);
   ann.client.instantiate(RealtimeManager::kPlayerPrefab);
   ASSERT_TRUE(pump([&] { return ann.view != 0; }, "Ann's object"));
   ann.announce(RemotePlayersInfo{ann.view, true, true, false, "Ann", 2, 0, 90});
@@ -88,7 +95,9 @@ TEST_F(AcrossNodesTest, AGameSentToTheRoomsNodeJoinsRacesAndReconnectsToItsOwnNo
            "the finish on both sides"));
   EXPECT_TRUE(has("finish " + std::to_string(manager->myRealtimeViewId)));
   for (const auto& call : ann.calls) {
-    if (call.method == "remoteGameComplete") EXPECT_EQ(call.view_id, manager->myRealtimeViewId);
+    if (call.method == "remoteGameComplete") {
+      EXPECT_EQ(call.view_id, manager->myRealtimeViewId);
+    }
   }
 
   // Node A dies with the room. The game gives the room up and connects
@@ -108,17 +117,8 @@ TEST_F(AcrossNodesTest, ARedirectToAnAddressTheGameCannotUseIsARefusedJoinOnALiv
   std::vector<std::string> arguments = onRedis();
   arguments.insert(arguments.end(), {"--public-url", "wss://rooms.invalid/"});
   RealtimeServer hidden(0, arguments);
-  players.push_back(std::make_unique<BarePlayer>(hidden.url(), "Ann"));
-  BarePlayer& ann = *players.back();
-  bare.push_back(&ann);
-  ASSERT_TRUE(pump([&] { return ann.client.isConnected(); }, "Ann connected"));
-  std::string code;
-  for (int attempt = 0; attempt < 5 && ann.actor == 0; ++attempt) {
-    code = std::to_string(100000 + (::getpid() * 6007 + attempt * 7727) % 899999);
-    ann.client.createRoom(code, {4, false, true});
-    pump([&] { return ann.actor != 0; }, "Ann's room");
-  }
-  ASSERT_NE(ann.actor, 0);
+  const std::string code = annMakesARoomOn(hidden.url(), 6007);
+  ASSERT_FALSE(code.empty()) << "Ann's room";
 
   manager->connect_realtime();
   ASSERT_TRUE(pump([&] { return manager->isJoinLobby; }, "the lobby on node B"));
@@ -134,17 +134,8 @@ TEST_F(AcrossNodesTest, ARedirectToAnAddressTheGameCannotUseIsARefusedJoinOnALiv
 
 TEST_F(AcrossNodesTest, AJoinSentToADeadNodeIsGivenUpOnceAndTheGameIsBackOnItsOwnNode) {
   if (!nodeA) GTEST_SKIP() << "VERBORA_TEST_REDIS_URL is not set";
-  players.push_back(std::make_unique<BarePlayer>(nodeA->url(), "Ann"));
-  BarePlayer& ann = *players.back();
-  bare.push_back(&ann);
-  ASSERT_TRUE(pump([&] { return ann.client.isConnected(); }, "Ann connected"));
-  std::string code;
-  for (int attempt = 0; attempt < 5 && ann.actor == 0; ++attempt) {
-    code = std::to_string(100000 + (::getpid() * 4099 + attempt * 6113) % 899999);
-    ann.client.createRoom(code, {4, false, true});
-    pump([&] { return ann.actor != 0; }, "Ann's room");
-  }
-  ASSERT_NE(ann.actor, 0);
+  const std::string code = annMakesARoomOn(nodeA->url(), 4099);
+  ASSERT_FALSE(code.empty()) << "Ann's room";
   // Node A dies without a word: its claim on the code stays in Redis.
   nodeA->kill();
   manager->connect_realtime();
