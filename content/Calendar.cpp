@@ -5,25 +5,6 @@
 #include <cstdio>
 
 namespace verbora::content {
-namespace {
-
-// DDMMYYYY text back to a date; the earliest date when it does not parse,
-// as the game reads it.
-CivilDate readEventDate(const std::string& text) {
-  if (text.size() != 8) return {1, 1, 1};
-  for (char c : text) {
-    if (c < '0' || c > '9') return {1, 1, 1};
-  }
-  return {std::stoi(text.substr(4, 4)), std::stoi(text.substr(2, 2)), std::stoi(text.substr(0, 2))};
-}
-
-std::pair<int, int> readEventTime(const std::string& text) {
-  if (text.size() != 4) return {0, 0};
-  return {std::stoi(text.substr(0, 2)), std::stoi(text.substr(2, 2))};
-}
-
-}  // namespace
-
 // Calendar arithmetic is the engine's: one implementation of the Gregorian
 // rules for the game and its content.
 namespace {

@@ -89,8 +89,8 @@ TEST_F(ChallengeRotationTest, TodaysIndexFollowsTheStoredStart) {
     prefs.deleteAll();
     if (c.stored) prefs.setString(events::kDailyChallengeStartedAt, c.stored);
     EXPECT_EQ(events::todaysChallengeIndex(prefs, today, c.count), c.index);
-    if (c.restarted) EXPECT_EQ(storedStart(), "06/10/2026 00:00:00");
-    if (!c.restarted) EXPECT_EQ(storedStart(), c.stored);
+    const std::string expected = c.restarted ? "06/10/2026 00:00:00" : (c.stored ? c.stored : "");
+    EXPECT_EQ(storedStart(), expected);
   }
 }
 

@@ -188,7 +188,9 @@ TEST_F(RedisRankingTest, AnEmptiedRedisIsNotReadUntilRebuiltAndADownOneIsNotWait
   // Until a node has built it again, the empty Redis must not answer.
   // (The sync threads may already have done so; then the read is whole.)
   std::optional<Leaderboards> early = node(1).read(nullptr, 1);
-  if (early) EXPECT_EQ(idsOf(early->overall), (std::vector<std::int64_t>{2, 1}));
+  if (early) {
+    EXPECT_EQ(idsOf(early->overall), (std::vector<std::int64_t>{2, 1}));
+  }
 
   m_redis.stop();
   EXPECT_FALSE(node(0).update(player(1, 3, 30)));

@@ -92,7 +92,9 @@ TEST(BoardLook, PowerUpsShowTheirPictureInsteadOfTheirTitleWhenTheLookHasOne) {
     EXPECT_EQ(lens.findDirectChild("Title") != nullptr, c.title) << c.picture;
     Node* icon = lens.findDirectChild("Icon");
     EXPECT_EQ(icon != nullptr, !c.title) << c.picture;
-    if (icon) EXPECT_EQ(icon->getComponent<ui::Image>()->picture(), c.picture);
+    if (icon) {
+      EXPECT_EQ(icon->getComponent<ui::Image>()->picture(), c.picture);
+    }
     // The badge sits under the count it backs.
     Node* badge = lens.findDirectChild("CountBadge");
     ASSERT_NE(badge, nullptr);
