@@ -237,7 +237,9 @@ void buildLeagueFinish(Node& screen, GameActivityManager& activity, LeagueFinish
   auto& avatar =
       ui::place(card, "Profile", {0.5, 1}, {-200, -560}, {160, 160}).addComponent<ui::Image>();
   finish.profileIcon = avatar.handleAs<ui::Image>();
-  finish.rank = textAt(card, "Rank", {0.5, 1}, {150, -560}, {300, 100}, 60, text);
+  // The rank number alone beside the flag reads as nothing: it gets a caption.
+  textAt(card, "RankCaption", {0.5, 1}, {150, -510}, {300, 44}, 32, text, "Rank");
+  finish.rank = textAt(card, "Rank", {0.5, 1}, {150, -585}, {300, 100}, 60, text);
   textAt(card, "PrizeCaption", {0.5, 1}, {0, -690}, {600, 60}, 36, text, "League prize");
   finish.coin = textAt(card, "Coins", {0.5, 1}, {0, -770}, {600, 90}, 60, text);
   auto finishHandle = finish.handleAs<LeagueFinish>();
