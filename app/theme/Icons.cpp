@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -39,6 +40,20 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
   cairo_close_path(cr);
 }
 
+// A closed path through the points, as one sub-path of the current path.
+void polygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points) {
+  bool first = true;
+  for (auto [x, y] : points) {
+    if (first) {
+      cairo_move_to(cr, x, y);
+    } else {
+      cairo_line_to(cr, x, y);
+    }
+    first = false;
+  }
+  cairo_close_path(cr);
+}
+
 void circle(cairo_t* cr, double cx, double cy, double r) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
@@ -67,12 +82,7 @@ void drawCoin(cairo_t* cr) {
 }
 
 void drawDiamond(cairo_t* cr) {
-  cairo_move_to(cr, 28, 18);
-  cairo_line_to(cr, 72, 18);
-  cairo_line_to(cr, 92, 40);
-  cairo_line_to(cr, 50, 90);
-  cairo_line_to(cr, 8, 40);
-  cairo_close_path(cr);
+  polygon(cr, {{28, 18}, {72, 18}, {92, 40}, {50, 90}, {8, 40}});
   fillStroke(cr, 0x4FC3F7, 0x0288D1, 4);
   cairo_move_to(cr, 8, 40);
   cairo_line_to(cr, 92, 40);
@@ -87,10 +97,7 @@ void drawDiamond(cairo_t* cr) {
   rgb(cr, 0x0288D1);
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
-  cairo_move_to(cr, 30, 24);
-  cairo_line_to(cr, 40, 24);
-  cairo_line_to(cr, 34, 36);
-  cairo_close_path(cr);
+  polygon(cr, {{30, 24}, {40, 24}, {34, 36}});
   rgb(cr, 0xFFFFFF, 0.8);
   cairo_fill(cr);
 }
@@ -123,11 +130,7 @@ void drawBullseye(cairo_t* cr) {
   rgb(cr, 0x5D4037);
   cairo_set_line_width(cr, 6);
   cairo_stroke(cr);
-  cairo_move_to(cr, 86, 16);
-  cairo_line_to(cr, 94, 8);
-  cairo_line_to(cr, 94, 22);
-  cairo_line_to(cr, 80, 22);
-  cairo_close_path(cr);
+  polygon(cr, {{86, 16}, {94, 8}, {94, 22}, {80, 22}});
   rgb(cr, 0x26A69A);
   cairo_fill(cr);
 }
@@ -135,16 +138,10 @@ void drawBullseye(cairo_t* cr) {
 void drawCompass(cairo_t* cr) {
   circle(cr, 50, 50, 42);
   fillStroke(cr, 0xFFF8E1, 0x8D6E63, 7);
-  cairo_move_to(cr, 50, 16);
-  cairo_line_to(cr, 60, 50);
-  cairo_line_to(cr, 40, 50);
-  cairo_close_path(cr);
+  polygon(cr, {{50, 16}, {60, 50}, {40, 50}});
   rgb(cr, 0xE53935);
   cairo_fill(cr);
-  cairo_move_to(cr, 50, 84);
-  cairo_line_to(cr, 60, 50);
-  cairo_line_to(cr, 40, 50);
-  cairo_close_path(cr);
+  polygon(cr, {{50, 84}, {60, 50}, {40, 50}});
   rgb(cr, 0x546E7A);
   cairo_fill(cr);
   circle(cr, 50, 50, 5);
@@ -154,10 +151,7 @@ void drawCompass(cairo_t* cr) {
 
 void drawSkip(cairo_t* cr) {
   for (double x : {14.0, 44.0}) {
-    cairo_move_to(cr, x, 20);
-    cairo_line_to(cr, x + 34, 50);
-    cairo_line_to(cr, x, 80);
-    cairo_close_path(cr);
+    polygon(cr, {{x, 20}, {x + 34, 50}, {x, 80}});
   }
   rgb(cr, 0x43A047);
   cairo_fill(cr);
@@ -189,18 +183,10 @@ void drawLock(cairo_t* cr) {
 }
 
 void drawMedal(cairo_t* cr, unsigned face, unsigned rim) {
-  cairo_move_to(cr, 26, 6);
-  cairo_line_to(cr, 44, 6);
-  cairo_line_to(cr, 58, 44);
-  cairo_line_to(cr, 42, 46);
-  cairo_close_path(cr);
+  polygon(cr, {{26, 6}, {44, 6}, {58, 44}, {42, 46}});
   rgb(cr, 0x1E88E5);
   cairo_fill(cr);
-  cairo_move_to(cr, 74, 6);
-  cairo_line_to(cr, 56, 6);
-  cairo_line_to(cr, 42, 44);
-  cairo_line_to(cr, 58, 46);
-  cairo_close_path(cr);
+  polygon(cr, {{74, 6}, {56, 6}, {42, 44}, {58, 46}});
   rgb(cr, 0xE53935);
   cairo_fill(cr);
   circle(cr, 50, 64, 30);
@@ -215,10 +201,7 @@ void drawMedalGold(cairo_t* cr) { drawMedal(cr, 0xFFD54F, 0xE0A000); }
 void drawMedalDiamond(cairo_t* cr) { drawMedal(cr, 0xB3E5FC, 0x0288D1); }
 
 void drawPlay(cairo_t* cr) {
-  cairo_move_to(cr, 30, 16);
-  cairo_line_to(cr, 84, 50);
-  cairo_line_to(cr, 30, 84);
-  cairo_close_path(cr);
+  polygon(cr, {{30, 16}, {84, 50}, {30, 84}});
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   rgb(cr, 0xFFFFFF);
   cairo_fill_preserve(cr);
@@ -238,13 +221,7 @@ void drawBack(cairo_t* cr) {
 }
 
 void speaker(cairo_t* cr) {
-  cairo_move_to(cr, 10, 38);
-  cairo_line_to(cr, 28, 38);
-  cairo_line_to(cr, 50, 18);
-  cairo_line_to(cr, 50, 82);
-  cairo_line_to(cr, 28, 62);
-  cairo_line_to(cr, 10, 62);
-  cairo_close_path(cr);
+  polygon(cr, {{10, 38}, {28, 38}, {50, 18}, {50, 82}, {28, 62}, {10, 62}});
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   rgb(cr, 0xFFFFFF);
   cairo_fill(cr);
@@ -309,10 +286,7 @@ void drawWheel(cairo_t* cr) {
   cairo_stroke(cr);
   circle(cr, 50, 54, 8);
   fillStroke(cr, 0xFFFFFF, 0xFFB300, 3);
-  cairo_move_to(cr, 42, 4);
-  cairo_line_to(cr, 58, 4);
-  cairo_line_to(cr, 50, 20);
-  cairo_close_path(cr);
+  polygon(cr, {{42, 4}, {58, 4}, {50, 20}});
   rgb(cr, 0x37474F);
   cairo_fill(cr);
 }
@@ -328,10 +302,7 @@ void drawPiggy(cairo_t* cr) {
   rounded(cr, 58, 78, 12, 14, 4);
   rgb(cr, 0xE07A9F);
   cairo_fill(cr);
-  cairo_move_to(cr, 28, 30);
-  cairo_line_to(cr, 34, 12);
-  cairo_line_to(cr, 46, 26);
-  cairo_close_path(cr);
+  polygon(cr, {{28, 30}, {34, 12}, {46, 26}});
   cairo_fill(cr);
   rounded(cr, 80, 46, 16, 20, 7);
   fillStroke(cr, 0xF8A5C2, 0xE07A9F, 3);
