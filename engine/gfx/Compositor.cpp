@@ -25,12 +25,19 @@ void Compositor::begin(const Viewport& viewport) {
   m_batches.clear();
   m_clips.clear();
   m_current = {};
+  m_splitPending = false;
+}
+
+std::size_t Compositor::splitBatches() {
+  m_splitPending = true;
+  return m_batches.size();
 }
 
 Compositor::Batch& Compositor::batchFor(const CachedTexture& texture) {
   std::optional<SDL_Rect> clip = m_clips.empty() ? std::nullopt : m_clips.back();
-  if (m_batches.empty() || m_batches.back().texture != texture.texture ||
+  if (m_splitPending || m_batches.empty() || m_batches.back().texture != texture.texture ||
       !sameClip(m_batches.back().clip, clip)) {
+    m_splitPending = false;
     Batch batch;
     batch.texture = texture.texture;
     batch.textureWidth = texture.width;
@@ -182,7 +189,7 @@ void Compositor::addQuad(const CachedTexture& texture, const engine::Affine& wor
   }
 }
 
-std::uint64_t Compositor::contentHash() const {
+std::uint64_t Compositor::contentHash(std::size_t first, std::size_t end) const {
   std::uint64_t h = 1469598103934665603ull;
   auto mix = [&h](const void* data, std::size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -191,9 +198,12 @@ std::uint64_t Compositor::contentHash() const {
       h *= 1099511628211ull;
     }
   };
-  mix(m_indices.data(), m_indices.size() * sizeof(int));
-  for (std::size_t b = 0; b < m_batches.size(); ++b) {
+  end = std::min(end, m_batches.size());
+  for (std::size_t b = first; b < end; ++b) {
     const Batch& batch = m_batches[b];
+    // Indices count from the batch's first vertex, so a range hashes the
+    // same wherever it starts in the frame.
+    mix(m_indices.data() + batch.firstIndex, batch.indexCount * sizeof(int));
     std::size_t vertexEnd =
         b + 1 < m_batches.size() ? m_batches[b + 1].firstVertex : m_vertices.size();
     for (std::size_t i = batch.firstVertex; i < vertexEnd; ++i) {
@@ -256,9 +266,11 @@ bool Compositor::isClippedAway() const {
   return !m_clips.empty() && m_clips.back() && (m_clips.back()->w <= 0 || m_clips.back()->h <= 0);
 }
 
-void Compositor::flush() {
+int Compositor::flush(std::size_t first, std::size_t end) {
   bool clipped = false;
-  for (std::size_t b = 0; b < m_batches.size(); ++b) {
+  int calls = 0;
+  end = std::min(end, m_batches.size());
+  for (std::size_t b = first; b < end; ++b) {
     const Batch& batch = m_batches[b];
     if (batch.indexCount == 0) continue;
     if (batch.clip) {
@@ -274,10 +286,11 @@ void Compositor::flush() {
     SDL_RenderGeometry(m_renderer, batch.texture, m_vertices.data() + batch.firstVertex,
                        int(vertexEnd - batch.firstVertex), m_indices.data() + batch.firstIndex,
                        int(batch.indexCount));
-    ++m_current.batches;
+    ++calls;
   }
   if (clipped) SDL_RenderSetClipRect(m_renderer, nullptr);
-  m_last = m_current;
+  m_current.batches += calls;
+  return calls;
 }
 
 }  // namespace verbora::gfx

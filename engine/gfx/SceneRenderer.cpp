@@ -100,7 +100,11 @@ bool splitsShadow(const ui::ShapeStyle& shape) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, PictureLibrary& pictures)
-    : m_renderer(renderer), m_rasterizer(pictures), m_cache(renderer), m_compositor(renderer) {}
+    : m_renderer(renderer),
+      m_rasterizer(pictures),
+      m_cache(renderer),
+      m_compositor(renderer),
+      m_layer(renderer) {}
 
 void SceneRenderer::setFontFamily(std::string key, std::string family) {
   m_fonts[std::move(key)] = std::move(family);
@@ -236,6 +240,7 @@ bool SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, doub
     if (body) {
       m_compositor.addQuad(*body, *item.world, item.rect, (body->tinted ? color : kWhite) * opacity,
                            fill, image.textureOffset());
+      markScrolling(image);
     }
     return true;
   }
@@ -244,8 +249,16 @@ bool SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, doub
   if (texture) {
     m_compositor.addQuad(*texture, *item.world, item.rect,
                          (texture->tinted ? color : kWhite) * opacity, fill, image.textureOffset());
+    markScrolling(image);
   }
   return true;
+}
+
+void SceneRenderer::markScrolling(const ui::Image& image) {
+  // A picture shifted inside its rect is taken to be scrolling: what is
+  // drawn after it may be kept as a layer while it moves.
+  if (image.textureOffset().x != 0 || image.textureOffset().y != 0)
+    m_layerStart = m_compositor.splitBatches();
 }
 
 bool SceneRenderer::drawLabel(const ui::Label& label, const DrawItem& item, double ppu) {
@@ -308,6 +321,8 @@ bool SceneRenderer::drawParticles(const ui::ParticleEmitter& emitter, const Draw
 
 void SceneRenderer::sceneReplaced() {
   m_cache.clear();
+  m_layer.release();
+  m_previousLayerHash = 0;
   m_skipFrame = true;
 }
 
@@ -318,6 +333,9 @@ bool SceneRenderer::prepare(const engine::Engine& engine, int pixelWidth, int pi
     return false;
   }
   m_viewport = Viewport::fit(engine.canvasSize(), pixelWidth, pixelHeight);
+  m_pixelWidth = pixelWidth;
+  m_pixelHeight = pixelHeight;
+  m_layerStart = 0;
   m_compositor.begin(m_viewport);
   // Nothing draws into the letter-box bars.
   m_compositor.pushClip({0, 0, engine.canvasSize().x, engine.canvasSize().y});
@@ -365,8 +383,16 @@ bool SceneRenderer::prepare(const engine::Engine& engine, int pixelWidth, int pi
   });
   m_cache.endFrame();
   m_stats.cache = m_cache.stats();
-  m_preparedHash = hashFrame() ^ (m_stats.cache.rasterised * 0x9E3779B97F4A7C15ull);
+  // A texture re-made this frame may have the address of one it replaced:
+  // the count of rasters keeps such a frame from hashing as the last one.
+  const std::uint64_t rasters = m_stats.cache.rasterised * 0x9E3779B97F4A7C15ull;
+  m_preparedHash = hashFrame() ^ rasters;
   if (m_preparedHash == 0) m_preparedHash = 1;
+  const std::size_t batches = m_compositor.batchCount();
+  m_layerHash = 0;
+  if (m_layerStart > 0 && m_layerStart < batches) {
+    m_layerHash = (m_compositor.contentHash(m_layerStart, batches) ^ rasters) | 1;
+  }
   return m_preparedHash != m_lastDrawnHash;
 }
 
@@ -383,21 +409,52 @@ std::uint64_t SceneRenderer::hashFrame() const {
   return h;
 }
 
-void SceneRenderer::draw() {
+SDL_Rect SceneRenderer::canvasPixels() const {
+  Rect area = m_viewport.pixelRect();
+  return {int(std::lround(area.x)), int(std::lround(area.y)), int(std::lround(area.width)),
+          int(std::lround(area.height))};
+}
+
+void SceneRenderer::drawBackdrop() {
   auto byte = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
   SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(m_renderer, byte(m_letterbox.r), byte(m_letterbox.g), byte(m_letterbox.b),
                          255);
   SDL_RenderClear(m_renderer);
-  Rect area = m_viewport.pixelRect();
-  SDL_Rect canvas{int(std::lround(area.x)), int(std::lround(area.y)), int(std::lround(area.width)),
-                  int(std::lround(area.height))};
+  SDL_Rect canvas = canvasPixels();
   SDL_SetRenderDrawColor(m_renderer, byte(m_clear.r), byte(m_clear.g), byte(m_clear.b), 255);
   SDL_RenderFillRect(m_renderer, &canvas);
-  m_compositor.flush();
-  CompositorStats c = m_compositor.stats();
-  m_stats.quads = c.quads;
-  m_stats.batches = c.batches;
+}
+
+void SceneRenderer::draw() {
+  const std::size_t batches = m_compositor.batchCount();
+  // Only a layer that was the same in the frame drawn before is worth
+  // keeping: one that changes every frame would be drawn twice per frame.
+  bool layered = false;
+  if (m_layerHash == 0) {
+    m_layer.release();
+  } else if (m_layer.holds(m_layerHash, m_pixelWidth, m_pixelHeight)) {
+    layered = true;
+  } else if (m_layerHash == m_previousLayerHash &&
+             m_layer.beginBuild(m_pixelWidth, m_pixelHeight)) {
+    m_compositor.flush(m_layerStart, batches);
+    m_layer.endBuild(m_layerHash);
+    layered = true;
+  }
+  m_previousLayerHash = m_layerHash;
+  drawBackdrop();
+  int calls = 0;
+  if (layered) {
+    calls = m_compositor.flush(0, m_layerStart);
+    m_layer.composite(canvasPixels());
+    ++calls;
+  } else {
+    calls = m_compositor.flush(0, batches);
+  }
+  m_stats.quads = m_compositor.stats().quads;
+  m_stats.batches = calls;
+  m_stats.layerCached = layered;
+  m_stats.layerBuilds = m_layer.builds();
   m_lastDrawnHash = m_preparedHash;
 }
 
