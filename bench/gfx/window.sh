@@ -12,7 +12,9 @@
 # the screen has settled, the main thread's and the process's CPU times are
 # read from /proc for MEASURE seconds, then VmHWM. SHOT=FILE.png keeps a
 # picture of the screen measured; STRACE=1 counts the system calls instead
-# of sleeping (strace slows the process: take the CPU figures without it).
+# of sleeping (strace slows the process: take the CPU figures without it);
+# THREADS=1 also prints the CPU of the process's threads by name (Mesa's
+# llvmpipe rasteriser threads, SDL's audio thread).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-build}"
@@ -98,6 +100,14 @@ game_pid_all="$game_pid"
 game_pid="${game_pid%% *}"
 ticks="$(getconf CLK_TCK)"
 cpu_of() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$1"; }
+# Ticks of each thread, summed by thread name: "name ticks" lines.
+threads_of() {
+  for stat in /proc/"$1"/task/*/stat; do
+    awk '{ name = $0; sub(/^[^(]*\(/, "", name); sub(/\) .*$/, "", name); sub(/[-0-9:]+$/, "", name)
+           rest = $0; sub(/^.*\) /, "", rest); split(rest, f, " "); print name, f[12] + f[13] }' "$stat" 2>/dev/null
+  done | awk '{ t[$1] += $2 } END { for (n in t) print n, t[n] }'
+}
+[ -n "${THREADS:-}" ] && threads_of "$game_pid" >"$work/threads_before.txt"
 main_before="$(cpu_of "/proc/$game_pid/task/$game_pid/stat")"
 all_before="$(cpu_of "/proc/$game_pid/stat")"
 start="$(date +%s.%N)"
@@ -108,6 +118,7 @@ else
 fi
 end="$(date +%s.%N)"
 main_after="$(cpu_of "/proc/$game_pid/task/$game_pid/stat")"
+[ -n "${THREADS:-}" ] && threads_of "$game_pid" >"$work/threads_after.txt"
 all_after="$(cpu_of "/proc/$game_pid/stat")"
 [ -n "${SMAPS:-}" ] && cp "/proc/$game_pid/smaps" "$SMAPS"
 hwm="$(awk '/VmHWM/ { print $2 }' "/proc/$game_pid/status")"
@@ -118,5 +129,10 @@ awk -v s="$screen" -v m0="$main_before" -v m1="$main_after" -v a0="$all_before" 
   printf "screen=%s wall_s=%.1f main_thread_cpu=%.1f%% process_cpu=%.1f%% peak_rss_mib=%.1f rss_mib=%.1f\n",
          s, wall, 100 * (m1 - m0) / hz / wall, 100 * (a1 - a0) / hz / wall, hwm / 1024, rss / 1024 }'
 [ -n "${STRACE:-}" ] && head -12 "$work/strace.txt"
+if [ -n "${THREADS:-}" ]; then
+  awk -v hz="$ticks" -v t0="$start" -v t1="$end" 'NR == FNR { before[$1] = $2; next }
+    { used = $2 - before[$1]; if (used > 0) printf "  thread %s cpu=%.1f%%\n", $1, 100 * used / hz / (t1 - t0) }' \
+    "$work/threads_before.txt" "$work/threads_after.txt" | sort -t= -k2 -rn
+fi
 game_pid="$game_pid_all"
 exit 0
