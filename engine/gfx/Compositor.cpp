@@ -55,12 +55,16 @@ void Compositor::addTriangleFan(const CachedTexture& texture, const std::vector<
   Batch& batch = batchFor(texture);
   int base = static_cast<int>(m_vertices.size() - batch.firstVertex);
   m_vertices.insert(m_vertices.end(), fan.begin(), fan.end());
+  double area = 0;
   for (std::size_t i = 1; i + 1 < fan.size(); ++i) {
     m_indices.push_back(base);
     m_indices.push_back(base + int(i));
     m_indices.push_back(base + int(i) + 1);
     batch.indexCount += 3;
+    const SDL_FPoint a = fan[0].position, b = fan[i].position, c = fan[i + 1].position;
+    area += std::abs(double(b.x - a.x) * (c.y - a.y) - double(c.x - a.x) * (b.y - a.y)) / 2;
   }
+  batch.pixels += area;
   ++m_current.quads;
 }
 
@@ -222,6 +226,12 @@ std::uint64_t Compositor::contentHash(std::size_t first, std::size_t end) const 
     mix(&batch.indexCount, sizeof batch.indexCount);
   }
   return h | 1;  // never 0, which means "nothing drawn yet"
+}
+
+double Compositor::pixelArea(std::size_t first, std::size_t end) const {
+  double area = 0;
+  for (std::size_t b = first; b < std::min(end, m_batches.size()); ++b) area += m_batches[b].pixels;
+  return area;
 }
 
 void Compositor::pushClip(const engine::Rect& canvasRect) {

@@ -83,6 +83,9 @@ class Compositor {
   std::uint64_t contentHash() const { return contentHash(0, m_batches.size()); }
   // The same for batches [first, end) alone.
   std::uint64_t contentHash(std::size_t first, std::size_t end) const;
+  // The on-screen area of batches [first, end), in pixels (overlaps counted
+  // each time): about what a software driver shades to draw them.
+  double pixelArea(std::size_t first, std::size_t end) const;
   // Quads collected since begin(), and the draw calls of the flushes since.
   CompositorStats stats() const { return m_current; }
 
@@ -95,6 +98,7 @@ class Compositor {
     std::size_t firstVertex = 0;
     std::size_t firstIndex = 0;
     std::size_t indexCount = 0;
+    double pixels = 0;  // on-screen area of its triangles
   };
   Batch& batchFor(const CachedTexture& texture);
   void addTriangleFan(const CachedTexture& texture, const std::vector<SDL_Vertex>& fan);

@@ -322,7 +322,8 @@ bool SceneRenderer::drawParticles(const ui::ParticleEmitter& emitter, const Draw
 void SceneRenderer::sceneReplaced() {
   m_cache.clear();
   m_layer.release();
-  m_previousLayerHash = 0;
+  m_keptBatches = 0;
+  m_previousHashes.clear();
   m_skipFrame = true;
 }
 
@@ -386,18 +387,29 @@ bool SceneRenderer::prepare(const engine::Engine& engine, int pixelWidth, int pi
   // A texture re-made this frame may have the address of one it replaced:
   // the count of rasters keeps such a frame from hashing as the last one.
   const std::uint64_t rasters = m_stats.cache.rasterised * 0x9E3779B97F4A7C15ull;
+  const std::size_t batches = m_compositor.batchCount();
+  m_layerHashes.clear();
+  if (m_layerStart > 0 && m_layerStart < batches) {
+    for (std::size_t b = m_layerStart; b < batches; ++b)
+      m_layerHashes.push_back((m_compositor.contentHash(b, b + 1) ^ rasters) | 1);
+  }
   m_preparedHash = hashFrame() ^ rasters;
   if (m_preparedHash == 0) m_preparedHash = 1;
-  const std::size_t batches = m_compositor.batchCount();
-  m_layerHash = 0;
-  if (m_layerStart > 0 && m_layerStart < batches) {
-    m_layerHash = (m_compositor.contentHash(m_layerStart, batches) ^ rasters) | 1;
-  }
   return m_preparedHash != m_lastDrawnHash;
 }
 
+std::uint64_t SceneRenderer::layerHash(std::size_t count) const {
+  std::uint64_t h = 1469598103934665603ull ^ count;
+  for (std::size_t i = 0; i < count && i < m_layerHashes.size(); ++i)
+    h = (h ^ m_layerHashes[i]) * 1099511628211ull;
+  return h | 1;
+}
+
 std::uint64_t SceneRenderer::hashFrame() const {
-  std::uint64_t h = m_compositor.contentHash();
+  // Above a scrolling picture the batches are hashed one by one already.
+  std::uint64_t h = m_layerHashes.empty() ? m_compositor.contentHash()
+                                          : m_compositor.contentHash(0, m_layerStart);
+  for (std::uint64_t batch : m_layerHashes) h = (h ^ batch) * 1099511628211ull;
   auto mixValue = [&h](double v) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
@@ -428,32 +440,60 @@ void SceneRenderer::drawBackdrop() {
 
 void SceneRenderer::draw() {
   const std::size_t batches = m_compositor.batchCount();
-  // Only a layer that was the same in the frame drawn before is worth
-  // keeping: one that changes every frame would be drawn twice per frame.
-  bool layered = false;
-  if (m_layerHash == 0) {
-    m_layer.release();
-  } else if (m_layer.holds(m_layerHash, m_pixelWidth, m_pixelHeight)) {
-    layered = true;
-  } else if (m_layerHash == m_previousLayerHash &&
-             m_layer.beginBuild(m_pixelWidth, m_pixelHeight)) {
-    m_compositor.flush(m_layerStart, batches);
-    m_layer.endBuild(m_layerHash);
-    layered = true;
+  const std::size_t above = m_layerHashes.size();
+  // How many of the batches above the scrolling picture, counted from it,
+  // are as they were in the frame drawn before.
+  std::size_t still = 0;
+  while (still < above && still < m_previousHashes.size() &&
+         m_layerHashes[still] == m_previousHashes[still]) {
+    ++still;
   }
-  m_previousLayerHash = m_layerHash;
+  std::size_t kept = 0;
+  if (m_keptBatches > 0 && m_keptBatches <= above &&
+      m_layer.holds(layerHash(m_keptBatches), m_pixelWidth, m_pixelHeight)) {
+    kept = m_keptBatches;
+  }
+  // A part that was the same in the frame drawn before is worth keeping;
+  // one that changes every frame would be drawn twice per frame. The whole
+  // layer is kept as soon as it stands still. Under something that moves
+  // on (a tutorial hand, a drag), the still part below it is kept once it
+  // has stood still for two frames and draws at least a canvas of pixels,
+  // the cost of drawing the kept texture back.
+  bool build = false;
+  if (still > kept) {
+    if (still == above) {
+      build = true;
+    } else {
+      const SDL_Rect canvas = canvasPixels();
+      build = still == m_previousStill &&
+              m_compositor.pixelArea(m_layerStart, m_layerStart + still) >=
+                  double(canvas.w) * canvas.h;
+    }
+  }
+  if (build && m_layer.beginBuild(m_pixelWidth, m_pixelHeight)) {
+    m_compositor.flush(m_layerStart, m_layerStart + still);
+    m_layer.endBuild(layerHash(still));
+    kept = m_keptBatches = still;
+  }
+  if (above == 0) {
+    m_layer.release();
+    m_keptBatches = 0;
+  }
+  m_previousHashes = m_layerHashes;
+  m_previousStill = still;
   drawBackdrop();
   int calls = 0;
-  if (layered) {
+  if (kept > 0) {
     calls = m_compositor.flush(0, m_layerStart);
     m_layer.composite(canvasPixels());
-    ++calls;
+    calls += 1 + m_compositor.flush(m_layerStart + kept, batches);
   } else {
     calls = m_compositor.flush(0, batches);
   }
   m_stats.quads = m_compositor.stats().quads;
   m_stats.batches = calls;
-  m_stats.layerCached = layered;
+  m_stats.layerCached = kept > 0;
+  m_stats.layerBatches = int(kept);
   m_stats.layerBuilds = m_layer.builds();
   m_lastDrawnHash = m_preparedHash;
 }

@@ -26,10 +26,13 @@
 // the frame drawn before it (only what lies under it moved), the layer is
 // drawn once into a texture of its own (CachedLayer.h), and each later
 // frame with that same layer draws the background and then that one
-// texture. A layer that changes from one drawn frame to the next (a drag,
-// a tween, a new panel) is drawn directly, as without a cache, so an
-// animating screen pays nothing extra. Renderers without render targets or
-// custom blend modes (the software one of snapshots) always draw directly.
+// texture. When only something high in the layer moves on (a tutorial
+// hand over the board), the still part under it is kept the same way once
+// it has stood still for two drawn frames and covers at least a canvas of
+// pixels, and what lies above it is drawn directly on top. A layer that
+// changes low down from one drawn frame to the next is drawn directly, as
+// without a cache. Renderers without render targets or custom blend modes
+// (the software one of snapshots) always draw directly.
 //
 // Owned by the window or the snapshot target, after the SDL_Renderer it
 // draws with and before the PictureLibrary it reads. Main thread only.
@@ -48,6 +51,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace verbora::ui {
 class Image;
@@ -65,6 +69,7 @@ struct RenderStats {
   int quads = 0;
   int batches = 0;                // draw calls onto the target in the last draw()
   bool layerCached = false;       // the last draw() took the layer from its cached texture
+  int layerBatches = 0;           // batches that texture stood in for
   std::uint64_t layerBuilds = 0;  // layers drawn into the cached texture so far
   TextureCacheStats cache;
 };
@@ -124,6 +129,8 @@ class SceneRenderer {
   bool drawParticles(const ui::ParticleEmitter& emitter, const engine::DrawItem& item, double ppu);
   // Marks the end of the base when `image` scrolls its picture.
   void markScrolling(const ui::Image& image);
+  // A hash of the first `count` batches above the scrolling picture.
+  std::uint64_t layerHash(std::size_t count) const;
   std::uint64_t hashFrame() const;
   // Draws the letter-box bars and the canvas colour.
   void drawBackdrop();
@@ -151,11 +158,14 @@ class SceneRenderer {
   int m_pixelWidth = 0;
   int m_pixelHeight = 0;
   // The prepared frame's first batch above the last scrolling picture (0:
-  // none), the hash of the batches from there on (0: no layer), and that
-  // hash in the frame drawn before.
+  // none) and the hash of each batch from there on; the same hashes in the
+  // frame drawn before, and how many of them were still then; how many
+  // batches from the first the cached layer holds.
   std::size_t m_layerStart = 0;
-  std::uint64_t m_layerHash = 0;
-  std::uint64_t m_previousLayerHash = 0;
+  std::vector<std::uint64_t> m_layerHashes;
+  std::vector<std::uint64_t> m_previousHashes;
+  std::size_t m_previousStill = 0;
+  std::size_t m_keptBatches = 0;
   CachedLayer m_layer;
   struct TextureDeleter {
     void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }

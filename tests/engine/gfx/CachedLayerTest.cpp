@@ -28,8 +28,9 @@ namespace {
 using engine::Node;
 
 // A scene like the game screen's: a picture that scrolls sideways under a
-// translucent rounded panel with a shadow, a label, an opaque bar and a
-// clipped row (a hint carousel).
+// translucent rounded panel with a shadow, a label, an opaque bar, a
+// clipped row (a hint carousel), a faint veil over the whole canvas and, on
+// top, a small rounded "hand" that tutorials move about.
 struct LayeredScene {
   explicit LayeredScene(PictureLibrary& pictures) {
     // Colour changes all along x, so a scroll changes every pixel.
@@ -66,6 +67,12 @@ struct LayeredScene {
       image.setShape(rounded);
       image.setColor({1, 0.5f, 0.1f, 0.8f});
     }
+    placed({540, 960}, {1080, 1920}).addComponent<ui::Image>().setColor({1, 1, 1, 0.15f});
+    hand = &placed({300, 700}, {150, 150}).addComponent<ui::Image>();
+    ui::ShapeStyle round;
+    round.cornerRadius = 75;
+    hand->setShape(round);
+    hand->setColor(ui::Color::fromHex(0xFFD080));
   }
   Node& placed(engine::Vec2 center, engine::Vec2 size) {
     Node& node = engine.canvas().createChild("n");
@@ -84,6 +91,7 @@ struct LayeredScene {
   ui::Image* background = nullptr;
   ui::Image* panel = nullptr;
   ui::Label* label = nullptr;
+  ui::Image* hand = nullptr;
   double offset = 0;
 };
 
@@ -186,6 +194,57 @@ TEST_F(CachedLayerTest, TheLayerIsKeptWhileOnlyTheBackgroundMovesAndRedrawnWhenI
   // A still scene is not drawn at all, cached or not.
   scene->scroll(0.2);
   EXPECT_TRUE(frame().empty()) << "a fifth of a pixel shows nothing new";
+}
+
+TEST_F(CachedLayerTest, UnderANodeThatMovesOnTheStillPartIsKept) {
+  frame();
+  scene->scroll(1);
+  frame();
+  scene->scroll(2);
+  ASSERT_FALSE(frame().empty());
+  ASSERT_TRUE(renderer().stats().layerCached);
+  const int whole = renderer().stats().layerBatches;
+  ASSERT_GT(whole, 4);
+  double x = 300;
+  auto moveHand = [&](LayeredScene& s) {
+    x += 4;
+    s.hand->node().setAnchoredPosition({x, 700});
+  };
+  struct Step {
+    const char* what;
+    std::function<void(LayeredScene&)> change;
+    int keptBatches;  // 0: drawn directly
+    int builds;
+  } steps[] = {
+      {"the hand moves: the kept layer is stale, drawn directly", moveHand, 0, 1},
+      {"it moves again: what lies under it stood still for two frames", moveHand, whole - 1, 2},
+      {"and again, with a scroll: that part is reused",
+       [&](LayeredScene& s) {
+         moveHand(s);
+         s.scroll(2);
+       },
+       whole - 1, 2},
+      {"the hand stops, the background scrolls: the whole layer is kept",
+       [](LayeredScene& s) { s.scroll(2); }, whole, 3},
+  };
+  for (const Step& step : steps) {
+    step.change(*scene);
+    ASSERT_FALSE(frame().empty()) << step.what;
+    EXPECT_EQ(renderer().stats().layerBatches, step.keptBatches) << step.what;
+    EXPECT_EQ(renderer().stats().layerBuilds, std::uint64_t(step.builds)) << step.what;
+  }
+
+  // The part kept under the hand, the hand drawn over it: the same picture.
+  moveHand(*scene);
+  frame();
+  moveHand(*scene);
+  std::vector<std::uint32_t> composed = frame();
+  ASSERT_EQ(renderer().stats().layerBatches, whole - 1);
+  renderer().setLayerCache(false);
+  renderer().invalidate();
+  std::vector<std::uint32_t> direct = frame();
+  ASSERT_EQ(direct.size(), composed.size());
+  EXPECT_LE(largestDifference(composed, direct), 2);
 }
 
 TEST_F(CachedLayerTest, TheComposedFrameIsTheFrameDrawnDirectly) {
