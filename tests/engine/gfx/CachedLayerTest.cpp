@@ -133,6 +133,12 @@ class CachedLayerTest : public ::testing::Test {
   std::unique_ptr<LayeredScene> scene;
 };
 
+// Source-alpha blending rounds to 8 bits at every layer, the kept layer's
+// premultiplied pixels once more: a few steps per channel where several
+// translucent layers overlap (two with Mesa 22), never a visible difference.
+// Drawing the kept layer with the wrong blend differs by tens.
+constexpr int kRounding = 3;
+
 // The largest difference of one colour channel between two pictures.
 int largestDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
   int largest = 0;
@@ -244,7 +250,7 @@ TEST_F(CachedLayerTest, UnderANodeThatMovesOnTheStillPartIsKept) {
   renderer().invalidate();
   std::vector<std::uint32_t> direct = frame();
   ASSERT_EQ(direct.size(), composed.size());
-  EXPECT_LE(largestDifference(composed, direct), 2);
+  EXPECT_LE(largestDifference(composed, direct), kRounding);
 }
 
 TEST_F(CachedLayerTest, TheComposedFrameIsTheFrameDrawnDirectly) {
@@ -262,9 +268,7 @@ TEST_F(CachedLayerTest, TheComposedFrameIsTheFrameDrawnDirectly) {
   ASSERT_EQ(direct.size(), composed.size());
   EXPECT_FALSE(renderer().stats().layerCached);
   EXPECT_GT(renderer().stats().batches, 3) << "every visual drawn on its own";
-  // Source-alpha blending rounds at every step, the premultiplied layer
-  // once more: a step or two per channel, never a visible difference.
-  EXPECT_LE(largestDifference(composed, direct), 2);
+  EXPECT_LE(largestDifference(composed, direct), kRounding);
 
   // The comparison sees the layer: a frame without the panel differs.
   scene->panel->node().setActive(false);
