@@ -35,8 +35,8 @@ SDL_Texture* makeTarget(SDL_Renderer* renderer, int width, int height) {
 bool CachedLayer::isSupported() {
   if (!m_allowed) return false;
   if (m_support == Support::Unknown) {
-    SDL_Texture* probe = SDL_RenderTargetSupported(m_renderer) ? makeTarget(m_renderer, 1, 1)
-                                                               : nullptr;
+    SDL_Texture* probe =
+        SDL_RenderTargetSupported(m_renderer) ? makeTarget(m_renderer, 1, 1) : nullptr;
     m_support = probe ? Support::Yes : Support::No;
     if (probe) SDL_DestroyTexture(probe);
   }

@@ -465,9 +465,9 @@ void SceneRenderer::draw() {
       build = true;
     } else {
       const SDL_Rect canvas = canvasPixels();
-      build = still == m_previousStill &&
-              m_compositor.pixelArea(m_layerStart, m_layerStart + still) >=
-                  double(canvas.w) * canvas.h;
+      build =
+          still == m_previousStill &&
+          m_compositor.pixelArea(m_layerStart, m_layerStart + still) >= double(canvas.w) * canvas.h;
     }
   }
   if (build && m_layer.beginBuild(m_pixelWidth, m_pixelHeight)) {

@@ -52,8 +52,9 @@ struct LayeredScene {
     label = &placed({540, 1100}, {700, 200}).addComponent<ui::Label>("Layered");
     label->setFontSize(90);
     label->setColor(ui::Color::fromHex(0x202040));
-    placed({540, 1800}, {1080, 160}).addComponent<ui::Image>().setColor(
-        ui::Color::fromHex(0x3366FF));
+    placed({540, 1800}, {1080, 160})
+        .addComponent<ui::Image>()
+        .setColor(ui::Color::fromHex(0x3366FF));
     Node& row = placed({540, 400}, {600, 200});
     row.setClipsChildren(true);
     ui::ShapeStyle rounded;
@@ -158,11 +159,14 @@ TEST_F(CachedLayerTest, TheLayerIsKeptWhileOnlyTheBackgroundMovesAndRedrawnWhenI
     bool cached;  // the frame took the layer from its texture
     int builds;   // layers drawn into the texture so far
   } steps[] = {
-      {"a scroll under the layer drawn before keeps it", [](LayeredScene& s) { s.scroll(2); },
-       true, 1},
+      {"a scroll under the layer drawn before keeps it", [](LayeredScene& s) { s.scroll(2); }, true,
+       1},
       {"another scroll reuses it", [](LayeredScene& s) { s.scroll(3); }, true, 1},
       {"a panel above changes colour: drawn directly",
-       [](LayeredScene& s) { s.panel->setColor({1, 0.9f, 0.8f, 0.6f}); }, false, 1},
+       [](LayeredScene& s) {
+         s.panel->setColor({1, 0.9f, 0.8f, 0.6f});
+       },
+       false, 1},
       {"it changes again in the next frame, with a scroll: still direct",
        [](LayeredScene& s) {
          s.panel->setColor({0.8f, 0.9f, 1, 0.6f});
@@ -172,7 +176,10 @@ TEST_F(CachedLayerTest, TheLayerIsKeptWhileOnlyTheBackgroundMovesAndRedrawnWhenI
       {"a scroll under the now still layer keeps it anew", [](LayeredScene& s) { s.scroll(2); },
        true, 2},
       {"the label moves two pixels: direct",
-       [](LayeredScene& s) { s.label->node().setAnchoredPosition({544, 1100}); }, false, 2},
+       [](LayeredScene& s) {
+         s.label->node().setAnchoredPosition({544, 1100});
+       },
+       false, 2},
       {"a scroll keeps the moved layer", [](LayeredScene& s) { s.scroll(2); }, true, 3},
       {"a scroll reuses it", [](LayeredScene& s) { s.scroll(2); }, true, 3},
   };
