@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game in a real window at rest: CPU of the main thread and of the whole
-# process, and peak resident memory, on Home or with level 1 open.
+# process, and peak resident memory, on Home or with a level open.
 #
 #   bench/gfx/window.sh [BUILD_DIR] [SCREEN]     SCREEN: level (default) or home
 #   CONTENT=DIR MEASURE=10 bench/gfx/window.sh build level
@@ -8,7 +8,9 @@
 # Like scripts/play: the content set (made with `verbora-content --seed 7`
 # when CONTENT is not given), verbora-server on a free loopback port, the
 # game pointed at it with a fresh data folder. The window runs on its own
-# Xvfb display; level 1 is opened by a tap on its map node (xdotool). After
+# Xvfb display. The scripted player first wins levels 1 and 2 (PLAYED, 2 by
+# default), then level 3 is opened by a tap on its map node (xdotool);
+# PLAYED=0 opens level 1, whose tutorial hand never rests. After
 # the screen has settled, the main thread's and the process's CPU times are
 # read from /proc for MEASURE seconds, then VmHWM. SHOT=FILE.png keeps a
 # picture of the screen measured; STRACE=1 counts the system calls instead
