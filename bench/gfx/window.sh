@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game in a real window at rest: CPU of the main thread and of the whole
-# process, and peak resident memory, on Home or with level 1 open.
+# process, and peak resident memory, on Home or with a level open.
 #
 #   bench/gfx/window.sh [BUILD_DIR] [SCREEN]     SCREEN: level (default) or home
 #   CONTENT=DIR MEASURE=10 bench/gfx/window.sh build level
@@ -8,11 +8,15 @@
 # Like scripts/play: the content set (made with `verbora-content --seed 7`
 # when CONTENT is not given), verbora-server on a free loopback port, the
 # game pointed at it with a fresh data folder. The window runs on its own
-# Xvfb display; level 1 is opened by a tap on its map node (xdotool). After
+# Xvfb display. The scripted player first wins levels 1 and 2 (PLAYED, 2 by
+# default), then level 3 is opened by a tap on its map node (xdotool);
+# PLAYED=0 opens level 1, whose tutorial hand never rests. After
 # the screen has settled, the main thread's and the process's CPU times are
 # read from /proc for MEASURE seconds, then VmHWM. SHOT=FILE.png keeps a
 # picture of the screen measured; STRACE=1 counts the system calls instead
-# of sleeping (strace slows the process: take the CPU figures without it).
+# of sleeping (strace slows the process: take the CPU figures without it);
+# THREADS=1 also prints the CPU of the process's threads by name (Mesa's
+# llvmpipe rasteriser threads, SDL's audio thread).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-build}"
@@ -98,6 +102,14 @@ game_pid_all="$game_pid"
 game_pid="${game_pid%% *}"
 ticks="$(getconf CLK_TCK)"
 cpu_of() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$1"; }
+# Ticks of each thread, summed by thread name: "name ticks" lines.
+threads_of() {
+  for stat in /proc/"$1"/task/*/stat; do
+    awk '{ name = $0; sub(/^[^(]*\(/, "", name); sub(/\) .*$/, "", name); sub(/[-0-9:]+$/, "", name)
+           rest = $0; sub(/^.*\) /, "", rest); split(rest, f, " "); print name, f[12] + f[13] }' "$stat" 2>/dev/null
+  done | awk '{ t[$1] += $2 } END { for (n in t) print n, t[n] }'
+}
+[ -n "${THREADS:-}" ] && threads_of "$game_pid" >"$work/threads_before.txt"
 main_before="$(cpu_of "/proc/$game_pid/task/$game_pid/stat")"
 all_before="$(cpu_of "/proc/$game_pid/stat")"
 start="$(date +%s.%N)"
@@ -108,6 +120,7 @@ else
 fi
 end="$(date +%s.%N)"
 main_after="$(cpu_of "/proc/$game_pid/task/$game_pid/stat")"
+[ -n "${THREADS:-}" ] && threads_of "$game_pid" >"$work/threads_after.txt"
 all_after="$(cpu_of "/proc/$game_pid/stat")"
 [ -n "${SMAPS:-}" ] && cp "/proc/$game_pid/smaps" "$SMAPS"
 hwm="$(awk '/VmHWM/ { print $2 }' "/proc/$game_pid/status")"
@@ -118,5 +131,10 @@ awk -v s="$screen" -v m0="$main_before" -v m1="$main_after" -v a0="$all_before" 
   printf "screen=%s wall_s=%.1f main_thread_cpu=%.1f%% process_cpu=%.1f%% peak_rss_mib=%.1f rss_mib=%.1f\n",
          s, wall, 100 * (m1 - m0) / hz / wall, 100 * (a1 - a0) / hz / wall, hwm / 1024, rss / 1024 }'
 [ -n "${STRACE:-}" ] && head -12 "$work/strace.txt"
+if [ -n "${THREADS:-}" ]; then
+  awk -v hz="$ticks" -v t0="$start" -v t1="$end" 'NR == FNR { before[$1] = $2; next }
+    { used = $2 - before[$1]; if (used > 0) printf "  thread %s cpu=%.1f%%\n", $1, 100 * used / hz / (t1 - t0) }' \
+    "$work/threads_before.txt" "$work/threads_after.txt" | sort -t= -k2 -rn
+fi
 game_pid="$game_pid_all"
 exit 0

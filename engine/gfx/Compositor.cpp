@@ -25,12 +25,19 @@ void Compositor::begin(const Viewport& viewport) {
   m_batches.clear();
   m_clips.clear();
   m_current = {};
+  m_splitPending = false;
+}
+
+std::size_t Compositor::splitBatches() {
+  m_splitPending = true;
+  return m_batches.size();
 }
 
 Compositor::Batch& Compositor::batchFor(const CachedTexture& texture) {
   std::optional<SDL_Rect> clip = m_clips.empty() ? std::nullopt : m_clips.back();
-  if (m_batches.empty() || m_batches.back().texture != texture.texture ||
+  if (m_splitPending || m_batches.empty() || m_batches.back().texture != texture.texture ||
       !sameClip(m_batches.back().clip, clip)) {
+    m_splitPending = false;
     Batch batch;
     batch.texture = texture.texture;
     batch.textureWidth = texture.width;
@@ -48,12 +55,16 @@ void Compositor::addTriangleFan(const CachedTexture& texture, const std::vector<
   Batch& batch = batchFor(texture);
   int base = static_cast<int>(m_vertices.size() - batch.firstVertex);
   m_vertices.insert(m_vertices.end(), fan.begin(), fan.end());
+  double area = 0;
   for (std::size_t i = 1; i + 1 < fan.size(); ++i) {
     m_indices.push_back(base);
     m_indices.push_back(base + int(i));
     m_indices.push_back(base + int(i) + 1);
     batch.indexCount += 3;
+    const SDL_FPoint a = fan[0].position, b = fan[i].position, c = fan[i + 1].position;
+    area += std::abs(double(b.x - a.x) * (c.y - a.y) - double(c.x - a.x) * (b.y - a.y)) / 2;
   }
+  batch.pixels += area;
   ++m_current.quads;
 }
 
@@ -182,7 +193,7 @@ void Compositor::addQuad(const CachedTexture& texture, const engine::Affine& wor
   }
 }
 
-std::uint64_t Compositor::contentHash() const {
+std::uint64_t Compositor::contentHash(std::size_t first, std::size_t end) const {
   std::uint64_t h = 1469598103934665603ull;
   auto mix = [&h](const void* data, std::size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -191,9 +202,12 @@ std::uint64_t Compositor::contentHash() const {
       h *= 1099511628211ull;
     }
   };
-  mix(m_indices.data(), m_indices.size() * sizeof(int));
-  for (std::size_t b = 0; b < m_batches.size(); ++b) {
+  end = std::min(end, m_batches.size());
+  for (std::size_t b = first; b < end; ++b) {
     const Batch& batch = m_batches[b];
+    // Indices count from the batch's first vertex, so a range hashes the
+    // same wherever it starts in the frame.
+    mix(m_indices.data() + batch.firstIndex, batch.indexCount * sizeof(int));
     std::size_t vertexEnd =
         b + 1 < m_batches.size() ? m_batches[b + 1].firstVertex : m_vertices.size();
     for (std::size_t i = batch.firstVertex; i < vertexEnd; ++i) {
@@ -212,6 +226,12 @@ std::uint64_t Compositor::contentHash() const {
     mix(&batch.indexCount, sizeof batch.indexCount);
   }
   return h | 1;  // never 0, which means "nothing drawn yet"
+}
+
+double Compositor::pixelArea(std::size_t first, std::size_t end) const {
+  double area = 0;
+  for (std::size_t b = first; b < std::min(end, m_batches.size()); ++b) area += m_batches[b].pixels;
+  return area;
 }
 
 void Compositor::pushClip(const engine::Rect& canvasRect) {
@@ -256,9 +276,11 @@ bool Compositor::isClippedAway() const {
   return !m_clips.empty() && m_clips.back() && (m_clips.back()->w <= 0 || m_clips.back()->h <= 0);
 }
 
-void Compositor::flush() {
+int Compositor::flush(std::size_t first, std::size_t end) {
   bool clipped = false;
-  for (std::size_t b = 0; b < m_batches.size(); ++b) {
+  int calls = 0;
+  end = std::min(end, m_batches.size());
+  for (std::size_t b = first; b < end; ++b) {
     const Batch& batch = m_batches[b];
     if (batch.indexCount == 0) continue;
     if (batch.clip) {
@@ -274,10 +296,11 @@ void Compositor::flush() {
     SDL_RenderGeometry(m_renderer, batch.texture, m_vertices.data() + batch.firstVertex,
                        int(vertexEnd - batch.firstVertex), m_indices.data() + batch.firstIndex,
                        int(batch.indexCount));
-    ++m_current.batches;
+    ++calls;
   }
   if (clipped) SDL_RenderSetClipRect(m_renderer, nullptr);
-  m_last = m_current;
+  m_current.batches += calls;
+  return calls;
 }
 
 }  // namespace verbora::gfx

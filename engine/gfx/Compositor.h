@@ -6,6 +6,10 @@
 // Partial fills (horizontal, vertical, radial) are cut from the geometry, so
 // a filling bar never re-rasterises.
 //
+// A frame can be cut into two ranges of batches (splitBatches()): the
+// renderer keeps what lies above a scrolling background in a texture of its
+// own, and hashes and flushes each range apart.
+//
 // One per renderer; main thread only. A frame is begin() ... add...() ...
 // flush(); nothing reaches the renderer before flush().
 
@@ -62,15 +66,28 @@ class Compositor {
   bool isVisible(const engine::Affine& world, const engine::Rect& rect) const;
   // True when the current clip is empty: nothing added now can show.
   bool isClippedAway() const;
+  // Closes the current batch, so that what is added next starts a batch of
+  // its own; returns the number of batches before that point.
+  std::size_t splitBatches();
+  // Batches collected since begin().
+  std::size_t batchCount() const { return m_batches.size(); }
   // Sends everything to the renderer.
-  void flush();
+  void flush() { flush(0, m_batches.size()); }
+  // Sends batches [first, end) to the renderer, into its current target;
+  // returns the number of draw calls made.
+  int flush(std::size_t first, std::size_t end);
   // A hash of everything collected since begin(), with positions and
   // texture coordinates taken to whole pixels: equal hashes draw the same
   // picture to within a pixel, so a slow movement (a drift, a scroll, a
   // gentle pulse) asks for a redraw only when it has moved a whole pixel.
-  std::uint64_t contentHash() const;
-  // Counters of the last flushed frame.
-  CompositorStats stats() const { return m_last; }
+  std::uint64_t contentHash() const { return contentHash(0, m_batches.size()); }
+  // The same for batches [first, end) alone.
+  std::uint64_t contentHash(std::size_t first, std::size_t end) const;
+  // The on-screen area of batches [first, end), in pixels (overlaps counted
+  // each time): about what a software driver shades to draw them.
+  double pixelArea(std::size_t first, std::size_t end) const;
+  // Quads collected since begin(), and the draw calls of the flushes since.
+  CompositorStats stats() const { return m_current; }
 
  private:
   struct Batch {
@@ -81,6 +98,7 @@ class Compositor {
     std::size_t firstVertex = 0;
     std::size_t firstIndex = 0;
     std::size_t indexCount = 0;
+    double pixels = 0;  // on-screen area of its triangles
   };
   Batch& batchFor(const CachedTexture& texture);
   void addTriangleFan(const CachedTexture& texture, const std::vector<SDL_Vertex>& fan);
@@ -92,7 +110,7 @@ class Compositor {
   std::vector<Batch> m_batches;
   std::vector<std::optional<SDL_Rect>> m_clips;
   CompositorStats m_current;
-  CompositorStats m_last;
+  bool m_splitPending = false;
 };
 
 }  // namespace verbora::gfx

@@ -100,7 +100,11 @@ bool splitsShadow(const ui::ShapeStyle& shape) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, PictureLibrary& pictures)
-    : m_renderer(renderer), m_rasterizer(pictures), m_cache(renderer), m_compositor(renderer) {}
+    : m_renderer(renderer),
+      m_rasterizer(pictures),
+      m_cache(renderer),
+      m_compositor(renderer),
+      m_layer(renderer) {}
 
 void SceneRenderer::setFontFamily(std::string key, std::string family) {
   m_fonts[std::move(key)] = std::move(family);
@@ -236,6 +240,7 @@ bool SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, doub
     if (body) {
       m_compositor.addQuad(*body, *item.world, item.rect, (body->tinted ? color : kWhite) * opacity,
                            fill, image.textureOffset());
+      markScrolling(image);
     }
     return true;
   }
@@ -244,8 +249,16 @@ bool SceneRenderer::drawImage(const ui::Image& image, const DrawItem& item, doub
   if (texture) {
     m_compositor.addQuad(*texture, *item.world, item.rect,
                          (texture->tinted ? color : kWhite) * opacity, fill, image.textureOffset());
+    markScrolling(image);
   }
   return true;
+}
+
+void SceneRenderer::markScrolling(const ui::Image& image) {
+  // A picture shifted inside its rect is taken to be scrolling: what is
+  // drawn after it may be kept as a layer while it moves.
+  if (image.textureOffset().x != 0 || image.textureOffset().y != 0)
+    m_layerStart = m_compositor.splitBatches();
 }
 
 bool SceneRenderer::drawLabel(const ui::Label& label, const DrawItem& item, double ppu) {
@@ -308,6 +321,9 @@ bool SceneRenderer::drawParticles(const ui::ParticleEmitter& emitter, const Draw
 
 void SceneRenderer::sceneReplaced() {
   m_cache.clear();
+  m_layer.release();
+  m_keptBatches = 0;
+  m_previousHashes.clear();
   m_skipFrame = true;
 }
 
@@ -318,6 +334,9 @@ bool SceneRenderer::prepare(const engine::Engine& engine, int pixelWidth, int pi
     return false;
   }
   m_viewport = Viewport::fit(engine.canvasSize(), pixelWidth, pixelHeight);
+  m_pixelWidth = pixelWidth;
+  m_pixelHeight = pixelHeight;
+  m_layerStart = 0;
   m_compositor.begin(m_viewport);
   // Nothing draws into the letter-box bars.
   m_compositor.pushClip({0, 0, engine.canvasSize().x, engine.canvasSize().y});
@@ -365,13 +384,32 @@ bool SceneRenderer::prepare(const engine::Engine& engine, int pixelWidth, int pi
   });
   m_cache.endFrame();
   m_stats.cache = m_cache.stats();
-  m_preparedHash = hashFrame() ^ (m_stats.cache.rasterised * 0x9E3779B97F4A7C15ull);
+  // A texture re-made this frame may have the address of one it replaced:
+  // the count of rasters keeps such a frame from hashing as the last one.
+  const std::uint64_t rasters = m_stats.cache.rasterised * 0x9E3779B97F4A7C15ull;
+  const std::size_t batches = m_compositor.batchCount();
+  m_layerHashes.clear();
+  if (m_layerStart > 0 && m_layerStart < batches) {
+    for (std::size_t b = m_layerStart; b < batches; ++b)
+      m_layerHashes.push_back((m_compositor.contentHash(b, b + 1) ^ rasters) | 1);
+  }
+  m_preparedHash = hashFrame() ^ rasters;
   if (m_preparedHash == 0) m_preparedHash = 1;
   return m_preparedHash != m_lastDrawnHash;
 }
 
+std::uint64_t SceneRenderer::layerHash(std::size_t count) const {
+  std::uint64_t h = 1469598103934665603ull ^ count;
+  for (std::size_t i = 0; i < count && i < m_layerHashes.size(); ++i)
+    h = (h ^ m_layerHashes[i]) * 1099511628211ull;
+  return h | 1;
+}
+
 std::uint64_t SceneRenderer::hashFrame() const {
-  std::uint64_t h = m_compositor.contentHash();
+  // Above a scrolling picture the batches are hashed one by one already.
+  std::uint64_t h = m_layerHashes.empty() ? m_compositor.contentHash()
+                                          : m_compositor.contentHash(0, m_layerStart);
+  for (std::uint64_t batch : m_layerHashes) h = (h ^ batch) * 1099511628211ull;
   auto mixValue = [&h](double v) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
@@ -383,21 +421,80 @@ std::uint64_t SceneRenderer::hashFrame() const {
   return h;
 }
 
-void SceneRenderer::draw() {
+SDL_Rect SceneRenderer::canvasPixels() const {
+  Rect area = m_viewport.pixelRect();
+  return {int(std::lround(area.x)), int(std::lround(area.y)), int(std::lround(area.width)),
+          int(std::lround(area.height))};
+}
+
+void SceneRenderer::drawBackdrop() {
   auto byte = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
   SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(m_renderer, byte(m_letterbox.r), byte(m_letterbox.g), byte(m_letterbox.b),
                          255);
   SDL_RenderClear(m_renderer);
-  Rect area = m_viewport.pixelRect();
-  SDL_Rect canvas{int(std::lround(area.x)), int(std::lround(area.y)), int(std::lround(area.width)),
-                  int(std::lround(area.height))};
+  SDL_Rect canvas = canvasPixels();
   SDL_SetRenderDrawColor(m_renderer, byte(m_clear.r), byte(m_clear.g), byte(m_clear.b), 255);
   SDL_RenderFillRect(m_renderer, &canvas);
-  m_compositor.flush();
-  CompositorStats c = m_compositor.stats();
-  m_stats.quads = c.quads;
-  m_stats.batches = c.batches;
+}
+
+void SceneRenderer::draw() {
+  const std::size_t batches = m_compositor.batchCount();
+  const std::size_t above = m_layerHashes.size();
+  // How many of the batches above the scrolling picture, counted from it,
+  // are as they were in the frame drawn before.
+  std::size_t still = 0;
+  while (still < above && still < m_previousHashes.size() &&
+         m_layerHashes[still] == m_previousHashes[still]) {
+    ++still;
+  }
+  std::size_t kept = 0;
+  if (m_keptBatches > 0 && m_keptBatches <= above &&
+      m_layer.holds(layerHash(m_keptBatches), m_pixelWidth, m_pixelHeight)) {
+    kept = m_keptBatches;
+  }
+  // A part that was the same in the frame drawn before is worth keeping;
+  // one that changes every frame would be drawn twice per frame. The whole
+  // layer is kept as soon as it stands still. Under something that moves
+  // on (a tutorial hand, a drag), the still part below it is kept once it
+  // has stood still for two frames and draws at least a canvas of pixels,
+  // the cost of drawing the kept texture back.
+  bool build = false;
+  if (still > kept) {
+    if (still == above) {
+      build = true;
+    } else {
+      const SDL_Rect canvas = canvasPixels();
+      build =
+          still == m_previousStill &&
+          m_compositor.pixelArea(m_layerStart, m_layerStart + still) >= double(canvas.w) * canvas.h;
+    }
+  }
+  if (build && m_layer.beginBuild(m_pixelWidth, m_pixelHeight)) {
+    m_compositor.flush(m_layerStart, m_layerStart + still);
+    m_layer.endBuild(layerHash(still));
+    kept = m_keptBatches = still;
+  }
+  if (above == 0) {
+    m_layer.release();
+    m_keptBatches = 0;
+  }
+  m_previousHashes = m_layerHashes;
+  m_previousStill = still;
+  drawBackdrop();
+  int calls = 0;
+  if (kept > 0) {
+    calls = m_compositor.flush(0, m_layerStart);
+    m_layer.composite(canvasPixels());
+    calls += 1 + m_compositor.flush(m_layerStart + kept, batches);
+  } else {
+    calls = m_compositor.flush(0, batches);
+  }
+  m_stats.quads = m_compositor.stats().quads;
+  m_stats.batches = calls;
+  m_stats.layerCached = kept > 0;
+  m_stats.layerBatches = int(kept);
+  m_stats.layerBuilds = m_layer.builds();
   m_lastDrawnHash = m_preparedHash;
 }
 

@@ -72,7 +72,10 @@ void Window::handleEvent(const SDL_Event& event, engine::Engine& engine) {
     m_quit = true;
     return;
   }
-  if (event.type == SDL_WINDOWEVENT) m_scene->invalidate();
+  if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+      event.type == SDL_RENDER_DEVICE_RESET) {
+    m_scene->invalidate();
+  }
   input.handle(event);
 }
 
@@ -101,6 +104,9 @@ LoopStats Window::run(engine::Engine& engine, const LoopOptions& options) {
         m_scene->invalidate();
         updateGeometry(engine, input);
         input.handle(event);  // pause, resume and focus
+      } else if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+        // Render targets lost their pixels: the cached layer is drawn again.
+        m_scene->invalidate();
       } else {
         input.handle(event);
       }
