@@ -87,26 +87,28 @@ std::string updateAccountSql(Dialect dialect) {
   return dialectSql(dialect, std::string(sql::kUpdateAccount) + " RETURNING revision");
 }
 
-std::string updateAccountKeepingKeySql() {
-  // $24 device id, $25 key, $26 fingerprint, $27 status, $28 body, $29 now,
-  // $30 the oldest creation time of a live key.
-  return dialectSql(
-      Dialect::postgresql,
-      "WITH live AS (SELECT 1 FROM idempotency_keys WHERE device_id = $24 AND idempotency_key = "
-      "$25 "
-      "AND created_at >= $30), "
-      "updated AS (" +
-          std::string(sql::kUpdateAccount) +
-          " AND NOT EXISTS (SELECT 1 FROM live) RETURNING revision), "
-          "kept AS (INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, "
-          "body, created_at) "
-          "SELECT $24::text, $25::text, $26::text, $27::integer, $28::text, $29::bigint FROM "
-          "updated "
-          "ON CONFLICT (device_id, idempotency_key) DO UPDATE SET fingerprint = "
-          "excluded.fingerprint, "
-          "status = excluded.status, body = excluded.body, created_at = excluded.created_at "
-          "WHERE idempotency_keys.created_at < $30 RETURNING 1) "
-          "SELECT revision FROM updated, (SELECT count(*) FROM kept) AS kept_count");
+std::string selectLiveKeysSql() {
+  return "SELECT idempotency_key, fingerprint, status, body FROM idempotency_keys WHERE device_id "
+         "= $1 AND idempotency_key = ANY($2::text[]) AND created_at >= $3";
+}
+
+std::string insertAccountKeepingKeysSql() {
+  std::string insert = dialectSql(Dialect::postgresql, sql::kInsertAccount);
+  const std::string returning = " RETURNING id, revision";
+  insert.replace(insert.rfind(returning), returning.size(),
+                 " ON CONFLICT DO NOTHING RETURNING id, revision");
+  return "WITH inserted AS (" + insert +
+         "), "
+         "kept AS (INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, "
+         "body, created_at) "
+         "SELECT $1::text, k.key, k.fingerprint, k.status, k.body, $29::bigint FROM inserted, "
+         "unnest($25::text[], $26::text[], $27::integer[], $28::text[]) AS k(key, fingerprint, "
+         "status, body) "
+         "ON CONFLICT (device_id, idempotency_key) DO UPDATE SET fingerprint = "
+         "excluded.fingerprint, "
+         "status = excluded.status, body = excluded.body, created_at = excluded.created_at "
+         "WHERE idempotency_keys.created_at < $30 RETURNING 1) "
+         "SELECT id, revision FROM inserted, (SELECT count(*) FROM kept) AS kept_count";
 }
 
 std::string updateAccountKeepingKeysSql() {

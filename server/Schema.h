@@ -87,15 +87,6 @@ inline constexpr std::string_view kPurgeKeys = "DELETE FROM idempotency_keys WHE
 
 // kUpdateAccount ending in RETURNING revision.
 std::string updateAccountSql(Dialect dialect);
-// A coin add as one statement (PostgreSQL only), atomic without a
-// transaction around it: kUpdateAccount's parameters, then the key's
-// (device id, key, fingerprint, status, body, now, oldest live creation
-// time) from $24 on. The account changes, and its answer is kept under the
-// key, only when the key is not live and the row still has the revision
-// the change was decided on; the new revision is returned only then. A row
-// lock taken by a concurrent write makes this wait and then re-check the
-// revision, so two copies of one request never both apply.
-std::string updateAccountKeepingKeySql();
 // Several writes to one account as one statement (PostgreSQL only): the
 // account's final state in kUpdateAccount's parameters, then the device id
 // ($24), the writes' keys, fingerprints, statuses and bodies as four arrays
@@ -103,6 +94,15 @@ std::string updateAccountKeepingKeySql();
 // and the oldest live creation time ($30). Applies only when none of the
 // keys is live and the revision is unchanged; returns the new revision then.
 std::string updateAccountKeepingKeysSql();
+// A registration with its writes' keys as one statement (PostgreSQL only):
+// kInsertAccount's parameters ($1 to $24), then the four arrays of keys,
+// fingerprints, statuses and bodies ($25 to $28), now ($29) and the oldest
+// live creation time ($30). Inserts nothing when the device (or its public
+// id) is already registered, and then returns no row; else id and revision.
+std::string insertAccountKeepingKeysSql();
+// The answers kept under the live keys among $2 (a text array) of device $1,
+// created at or after $3: key, fingerprint, status, body (PostgreSQL only).
+std::string selectLiveKeysSql();
 
 // SELECT <columns> FROM accounts WHERE device_id = $1 (locking the row where
 // the dialect can).
