@@ -21,6 +21,8 @@ constexpr std::size_t kGroupLimit = 128;
 // Times a write goes back to the queue (its row changed under it, another
 // write of its group failed) before it fails.
 constexpr int kWriteAttempts = 8;
+// The array parameters of update_accounts_keep_keys before its last two.
+constexpr std::size_t kUpdateArrays = 28;
 // Any fixed number shared by every server of this schema.
 constexpr long long kMigrationLockId = 0x7665726271;
 constexpr const char* kKeyReusedBody =
@@ -103,7 +105,7 @@ struct PostgresStorage::PendingWrite {
   std::optional<WriteResult> result;
   std::exception_ptr error;
   bool retry = false;  // back to the queue for the next group
-  bool alone = false;  // in a group without other writes of its player
+  bool alone = false;  // in a group of its own (it may be the one that fails)
   int attempts = 0;
 };
 
@@ -114,8 +116,8 @@ struct PostgresStorage::Player {
   // The kept answers under the writes' keys: key -> (fingerprint, answer).
   std::map<std::string, std::pair<std::string, StoredAnswer>> kept;
   std::vector<PendingWrite*> applied;  // the writes the statement stores
-  int statement = -1;                  // its index in the second pipeline
-  bool registers = false;              // the statement inserts the row
+  int statement = -1;                  // a registration's statement in the second pipeline
+  bool registers = false;              // the row is new: inserted by a statement of its own
 };
 
 // Returns the borrowed connection to the pool, or drops it when it broke so
@@ -148,11 +150,11 @@ PostgresStorage::~PostgresStorage() = default;
 std::unique_ptr<PostgresConnection> PostgresStorage::connect() {
   auto connection = std::make_unique<PostgresConnection>(m_url);
   connection->prepare("select_account", selectAccountSql(kDialect, false));
-  connection->prepare("select_account_locked", selectAccountSql(kDialect, true));
   connection->prepare("select_since", selectAccountsSinceSql(kDialect));
+  connection->prepare("select_accounts_locked", selectAccountsLockedSql());
   connection->prepare("live_keys", selectLiveKeysSql());
   connection->prepare("insert_account_keep_keys", insertAccountKeepingKeysSql());
-  connection->prepare("update_account_keep_keys", updateAccountKeepingKeysSql());
+  connection->prepare("update_accounts_keep_keys", updateAccountsKeepingKeysSql());
   connection->prepare("purge_keys", dialectSql(kDialect, sql::kPurgeKeys));
   return connection;
 }
@@ -284,7 +286,8 @@ std::vector<PostgresStorage::PendingWrite*> PostgresStorage::takeGroup() {
     // The same key twice in one group would be applied twice; the copy
     // waits and is answered from the key in the next group.
     if (take && !key.empty() && keys.count({device, key})) take = false;
-    if (take && write->alone && taken.count(device)) take = false;
+    // A write under suspicion of failing its group goes in one of its own.
+    if (take && !group.empty() && (write->alone || group.front()->alone)) take = false;
     if (!take) {
       held.insert(device);
       *kept++ = write;
@@ -294,7 +297,6 @@ std::vector<PostgresStorage::PendingWrite*> PostgresStorage::takeGroup() {
     write->queued = false;
     taken.insert(device);
     if (!key.empty()) keys.insert({device, key});
-    if (write->alone) held.insert(device);
   }
   m_queue.erase(kept, m_queue.end());
   for (const std::string& device : taken) m_busy.insert(device);
@@ -339,8 +341,6 @@ void PostgresStorage::kick() {
 
 void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
                                   PostgresConnection& connection) {
-  // Players in device-id order: every group, on every server, locks rows in
-  // the same order, so two groups wait for each other but never deadlock.
   std::map<std::string, Player> players;
   for (PendingWrite* write : group) players[write->request->deviceId].writes.push_back(write);
   auto failAll = [&](std::exception_ptr error) {
@@ -364,48 +364,57 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
       // The connection broke; it is replaced when it goes back to the pool.
     }
   };
+  // One oldest live creation time for the whole group, so the look-up and
+  // the keeping of keys agree on which keys are live.
+  std::int64_t oldest = group.front()->request->now - group.front()->request->keyLifetime;
+  for (const PendingWrite* write : group)
+    oldest = std::min(oldest, write->request->now - write->request->keyLifetime);
 
   try {
-    // First round trip: lock and read every row, and the answers kept under
-    // the writes' keys (read under the row lock, so no other server can be
-    // keeping one of them for this player meanwhile).
-    std::vector<PostgresStatement> reads;
-    reads.push_back({"BEGIN", {}, false});
-    for (auto& [device, player] : players) {
-      reads.push_back({"select_account_locked", {device}});
-      std::vector<std::string> keys;
+    // First round trip: lock and read the rows (in device-id order, so that
+    // groups on several servers wait for each other but never deadlock), and
+    // the answers kept under the writes' keys, read under the row locks: no
+    // other server can be keeping one of them for these players meanwhile.
+    std::vector<std::string> devices, keyDevices, keys;
+    for (const auto& [device, player] : players) {
+      devices.push_back(device);
       for (const PendingWrite* write : player.writes) {
-        if (!write->request->idempotencyKey.empty()) keys.push_back(write->request->idempotencyKey);
+        if (write->request->idempotencyKey.empty()) continue;
+        keyDevices.push_back(device);
+        keys.push_back(write->request->idempotencyKey);
       }
-      const WriteRequest& head = *player.writes.front()->request;
-      reads.push_back({"live_keys",
-                       {device, arrayLiteral(keys), std::to_string(head.now - head.keyLifetime)}});
     }
-    std::vector<PostgresResult> read = connection.pipeline(reads);
+    std::vector<PostgresResult> read = connection.pipeline(
+        {{"BEGIN", {}, false},
+         {"select_accounts_locked", {arrayLiteral(devices)}},
+         {"live_keys", {arrayLiteral(keyDevices), arrayLiteral(keys), std::to_string(oldest)}}});
     if (auto failed = std::find_if(read.begin(), read.end(), [](const auto& r) { return !r.ok(); });
         failed != read.end()) {
       rollBack();
       if (isTransient(failed->errorCode())) return retryAll();
-      return failAll(std::make_exception_ptr(
-          StorageError("PostgreSQL: " + failed->errorMessage())));
+      return failAll(
+          std::make_exception_ptr(StorageError("PostgreSQL: " + failed->errorMessage())));
+    }
+    for (int row = 0; row < read[1].rows(); ++row) {
+      Account account = readAccount(read[1], row);
+      players[account.deviceId].account = std::move(account);
+    }
+    for (int row = 0; row < read[2].rows(); ++row) {
+      players[read[2].text(row, 0)].kept[read[2].text(row, 1)] = {
+          read[2].text(row, 2),
+          StoredAnswer{static_cast<int>(read[2].integer(row, 3)), read[2].text(row, 4)}};
     }
 
     // Decide: each rule on its player's row as the writes before it left it,
-    // as if they had been applied one after another.
+    // as if they had been applied one after another. Registrations get a
+    // statement each; every other stored row goes into one statement.
     std::vector<PostgresStatement> writes;
-    std::size_t at = 1;
+    std::vector<std::vector<std::string>> updates(kUpdateArrays);
+    std::size_t keysKept = 0;
+    std::vector<Player*> updated;
     for (auto& [device, player] : players) {
-      const PostgresResult& row = read[at++];
-      const PostgresResult& keys = read[at++];
-      if (row.rows() > 0) player.account = readAccount(row, 0);
-      for (int k = 0; k < keys.rows(); ++k) {
-        player.kept[keys.text(k, 0)] = {keys.text(k, 1),
-                                        StoredAnswer{static_cast<int>(keys.integer(k, 2)),
-                                                     keys.text(k, 3)}};
-      }
-      const std::int64_t decidedOn = player.account ? player.account->revision : 0;
       std::optional<Account> account = player.account;
-      std::vector<std::string> keyNames, fingerprints, statuses, bodies;
+      std::vector<std::string> keyNames, fingerprints, statuses, bodies, created;
       for (PendingWrite* write : player.writes) {
         const WriteRequest& request = *write->request;
         WriteResult result;
@@ -436,6 +445,7 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
             fingerprints.push_back(request.fingerprint);
             statuses.push_back(std::to_string(result.answer.status));
             bodies.push_back(result.answer.body);
+            created.push_back(std::to_string(request.now));
           }
         }
         // A refusal is decided on the row as locked: it stands.
@@ -443,33 +453,47 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
       }
       if (player.applied.empty()) continue;
       const Account& a = *account;
-      const WriteRequest& head = *player.applied.front()->request;
-      std::vector<std::string> parameters;
       player.registers = a.id == 0;
       if (player.registers) {
-        parameters = {a.deviceId, a.publicId};
+        std::vector<std::string> parameters = {a.deviceId, a.publicId};
         appendChangingFields(parameters, a);
         parameters.push_back(std::to_string(a.createdAt));
         parameters.push_back(std::to_string(a.updatedAt));
+        for (const auto* list : {&keyNames, &fingerprints, &statuses, &bodies})
+          parameters.push_back(arrayLiteral(*list));
+        parameters.push_back(std::to_string(player.applied.front()->request->now));
+        parameters.push_back(std::to_string(oldest));
+        player.statement = static_cast<int>(writes.size());
+        writes.push_back({"insert_account_keep_keys", std::move(parameters)});
       } else {
-        parameters = {std::to_string(a.id)};
-        appendChangingFields(parameters, a);
-        parameters.push_back(std::to_string(a.updatedAt));
-        parameters.push_back(std::to_string(decidedOn));
-        parameters.push_back(device);
+        std::vector<std::string> fields = {std::to_string(a.id)};
+        appendChangingFields(fields, a);
+        fields.push_back(std::to_string(a.updatedAt));
+        for (std::size_t f = 0; f < fields.size(); ++f) updates[f].push_back(std::move(fields[f]));
+        for (std::size_t k = 0; k < keyNames.size(); ++k) {
+          updates[22].push_back(device);
+          updates[23].push_back(keyNames[k]);
+          updates[24].push_back(fingerprints[k]);
+          updates[25].push_back(statuses[k]);
+          updates[26].push_back(bodies[k]);
+          updates[27].push_back(created[k]);
+          ++keysKept;
+        }
+        updated.push_back(&player);
       }
-      for (const auto* list : {&keyNames, &fingerprints, &statuses, &bodies})
-        parameters.push_back(arrayLiteral(*list));
-      parameters.push_back(std::to_string(head.now));
-      parameters.push_back(std::to_string(head.now - head.keyLifetime));
-      player.statement = static_cast<int>(writes.size());
       player.account = std::move(account);
-      writes.push_back(
-          {player.registers ? "insert_account_keep_keys" : "update_account_keep_keys",
-           std::move(parameters)});
     }
-    // Second round trip: the players' statements and the commit, which is
-    // the group's one disk flush.
+    int updateStatement = -1;
+    if (!updated.empty()) {
+      std::vector<std::string> parameters;
+      for (const auto& list : updates) parameters.push_back(arrayLiteral(list));
+      parameters.push_back(std::to_string(oldest));
+      parameters.push_back(std::to_string(keysKept));
+      updateStatement = static_cast<int>(writes.size());
+      writes.push_back({"update_accounts_keep_keys", std::move(parameters)});
+    }
+    // Second round trip: the statements and the commit, the group's one
+    // disk flush.
     const bool refuseCommit = m_failCommit && m_failCommit();
     writes.push_back({refuseCommit ? "ROLLBACK" : "COMMIT", {}, false});
     std::vector<PostgresResult> written = connection.pipeline(writes);
@@ -477,29 +501,32 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
     for (std::size_t i = 0; i + 1 < written.size(); ++i) {
       const PostgresResult& result = written[i];
       if (result.ok()) continue;
-      // The transaction is aborted and nothing of it stays. A statement at
-      // fault fails its write when it held one, else its player's writes go
-      // round one at a time to find the faulty one; the others go round.
+      // The transaction is aborted and nothing of it stays.
       rollBack();
-      Player* culprit = nullptr;
-      for (auto& [device, player] : players) {
-        if (player.statement == static_cast<int>(i)) culprit = &player;
-      }
-      if (!isStatementFault(result.errorCode()) && !isTransient(result.errorCode())) {
-        return failAll(std::make_exception_ptr(
-            StorageError("PostgreSQL: " + result.errorMessage())));
+      const std::string code = result.errorCode();
+      if (!isStatementFault(code) && !isTransient(code)) {
+        return failAll(
+            std::make_exception_ptr(StorageError("PostgreSQL: " + result.errorMessage())));
       }
       retryAll();
-      if (culprit && isStatementFault(result.errorCode())) {
-        if (culprit->applied.size() == 1) {
-          PendingWrite* faulty = culprit->applied.front();
-          faulty->retry = false;
-          faulty->error =
-              std::make_exception_ptr(StorageError("PostgreSQL: " + result.errorMessage()));
-        } else {
-          for (PendingWrite* write : culprit->writes) write->alone = true;
-        }
+      if (!isStatementFault(code)) return;
+      // A statement at fault: a write alone in its group fails; else the
+      // writes of the statement go round in groups of their own, so the
+      // faulty one fails alone and the others apply.
+      std::vector<PendingWrite*> suspects;
+      for (auto& [device, player] : players) {
+        const bool inIt = player.registers ? player.statement == static_cast<int>(i)
+                                           : static_cast<int>(i) == updateStatement;
+        if (inIt && !player.applied.empty())
+          suspects.insert(suspects.end(), player.applied.begin(), player.applied.end());
       }
+      if (suspects.size() == 1 && group.size() == 1) {
+        suspects.front()->retry = false;
+        suspects.front()->error =
+            std::make_exception_ptr(StorageError("PostgreSQL: " + result.errorMessage()));
+        return;
+      }
+      for (PendingWrite* write : suspects) write->alone = true;
       return;
     }
     if (!written.back().ok() || written.back().commandTag() != "COMMIT") {
@@ -508,26 +535,31 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
     }
     m_commits.fetch_add(1, std::memory_order_relaxed);
 
+    std::map<std::int64_t, std::int64_t> revisions;  // id -> revision
+    if (updateStatement >= 0) {
+      const PostgresResult& result = written[static_cast<std::size_t>(updateStatement)];
+      for (int row = 0; row < result.rows(); ++row)
+        revisions[result.integer(row, 0)] = result.integer(row, 1);
+    }
     for (auto& [device, player] : players) {
-      if (player.statement < 0) continue;
-      const PostgresResult& stored = written[static_cast<std::size_t>(player.statement)];
-      if (stored.rows() == 0) {
-        // Registered by another server meanwhile (or a key kept there since
-        // the read): nothing of this player was stored; its writes decide
-        // again on the row as it is now.
-        for (PendingWrite* write : player.writes) {
-          if (write->error || (write->result && write->result->replayed)) continue;
-          write->result.reset();
-          write->error = nullptr;
-          write->retry = true;
-        }
-        continue;
-      }
+      if (player.applied.empty()) continue;
       if (player.registers) {
+        const PostgresResult& stored = written[static_cast<std::size_t>(player.statement)];
+        if (stored.rows() == 0) {
+          // Registered by another server meanwhile: nothing of this player
+          // was stored; its writes decide again on the row as it is now.
+          for (PendingWrite* write : player.writes) {
+            if (write->error || (write->result && write->result->replayed)) continue;
+            write->result.reset();
+            write->retry = true;
+          }
+          continue;
+        }
         player.account->id = stored.integer(0, 0);
         player.account->revision = stored.integer(0, 1);
       } else {
-        player.account->revision = stored.integer(0, 0);
+        // The row was locked, so the statement changed it.
+        player.account->revision = revisions.at(player.account->id);
       }
       for (PendingWrite* write : player.applied) write->result->written = player.account;
     }

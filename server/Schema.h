@@ -87,22 +87,27 @@ inline constexpr std::string_view kPurgeKeys = "DELETE FROM idempotency_keys WHE
 
 // kUpdateAccount ending in RETURNING revision.
 std::string updateAccountSql(Dialect dialect);
-// Several writes to one account as one statement (PostgreSQL only): the
-// account's final state in kUpdateAccount's parameters, then the device id
-// ($24), the writes' keys, fingerprints, statuses and bodies as four arrays
-// of equal length ($25 to $28; empty when none carried a key), now ($29)
-// and the oldest live creation time ($30). Applies only when none of the
-// keys is live and the revision is unchanged; returns the new revision then.
-std::string updateAccountKeepingKeysSql();
 // A registration with its writes' keys as one statement (PostgreSQL only):
 // kInsertAccount's parameters ($1 to $24), then the four arrays of keys,
 // fingerprints, statuses and bodies ($25 to $28), now ($29) and the oldest
 // live creation time ($30). Inserts nothing when the device (or its public
 // id) is already registered, and then returns no row; else id and revision.
 std::string insertAccountKeepingKeysSql();
-// The answers kept under the live keys among $2 (a text array) of device $1,
-// created at or after $3: key, fingerprint, status, body (PostgreSQL only).
+// The answers kept under live keys (PostgreSQL only): the (device id, key)
+// pairs of the text arrays $1 and $2 created at or after $3, as device id,
+// key, fingerprint, status, body.
 std::string selectLiveKeysSql();
+// The accounts of the devices in the text array $1, locked FOR UPDATE in
+// device-id order (PostgreSQL only).
+std::string selectAccountsLockedSql();
+// Several locked accounts and their writes' keys as one statement
+// (PostgreSQL only): $1 to $22 are arrays, one element per account, of id
+// and of the fields kUpdateAccount changes (game_id .. updated_at); $23 to
+// $28 arrays of the keys to keep (device id, key, fingerprint, status,
+// body, created_at), $29 the oldest live creation time, $30 how many keys.
+// Returns each account's id and new revision; fails when not every key
+// could be kept (one was live).
+std::string updateAccountsKeepingKeysSql();
 
 // SELECT <columns> FROM accounts WHERE device_id = $1 (locking the row where
 // the dialect can).
