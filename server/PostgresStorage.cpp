@@ -21,8 +21,14 @@ constexpr std::size_t kGroupLimit = 128;
 // Times a write goes back to the queue (its row changed under it, another
 // write of its group failed) before it fails.
 constexpr int kWriteAttempts = 8;
-// The array parameters of update_accounts_keep_keys before its last two.
-constexpr std::size_t kUpdateArrays = 28;
+// The array parameters of update_accounts_keep_keys (all but its last).
+constexpr std::size_t kUpdateArrays = 29;
+// Rows remembered as this server last stored or read them: at most this
+// many (a few tens of MB); when full, an arbitrary one makes room.
+constexpr std::size_t kRememberedRows = 65536;
+// Groups that read a player's row under its lock after another server was
+// found to have changed it: optimism would likely lose again meanwhile.
+constexpr int kContendedGroups = 16;
 // Any fixed number shared by every server of this schema.
 constexpr long long kMigrationLockId = 0x7665726271;
 constexpr const char* kKeyReusedBody =
@@ -106,13 +112,14 @@ struct PostgresStorage::PendingWrite {
   std::exception_ptr error;
   bool retry = false;  // back to the queue for the next group
   bool alone = false;  // in a group of its own (it may be the one that fails)
+  bool fresh = false;  // decide on the row read under its lock, not a remembered one
   int attempts = 0;
 };
 
 // One player's writes within a group, in arrival order.
 struct PostgresStorage::Player {
   std::vector<PendingWrite*> writes;
-  std::optional<Account> account;  // as locked and read
+  std::optional<Account> account;  // as locked and read, or remembered
   // The kept answers under the writes' keys: key -> (fingerprint, answer).
   std::map<std::string, std::pair<std::string, StoredAnswer>> kept;
   std::vector<PendingWrite*> applied;  // the writes the statement stores
@@ -149,6 +156,10 @@ PostgresStorage::~PostgresStorage() = default;
 
 std::unique_ptr<PostgresConnection> PostgresStorage::connect() {
   auto connection = std::make_unique<PostgresConnection>(m_url);
+  // Every statement looks rows up by key, so one plan fits every call; left
+  // to itself PostgreSQL plans the array statements afresh on each call,
+  // which cost more than running them (0.3 ms against 0.15 ms).
+  connection->execute("SET plan_cache_mode = force_generic_plan");
   connection->prepare("select_account", selectAccountSql(kDialect, false));
   connection->prepare("select_since", selectAccountsSinceSql(kDialect));
   connection->prepare("select_accounts_locked", selectAccountsLockedSql());
@@ -341,6 +352,7 @@ void PostgresStorage::kick() {
 
 void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
                                   PostgresConnection& connection) {
+  // Players in device-id order (byte by byte, as the locking read sorts).
   std::map<std::string, Player> players;
   for (PendingWrite* write : group) players[write->request->deviceId].writes.push_back(write);
   auto failAll = [&](std::exception_ptr error) {
@@ -350,12 +362,13 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
       write->error = error;
     }
   };
+  auto retry = [](PendingWrite* write) {
+    write->result.reset();
+    write->error = nullptr;
+    write->retry = true;
+  };
   auto retryAll = [&] {
-    for (PendingWrite* write : group) {
-      write->result.reset();
-      write->error = nullptr;
-      write->retry = true;
-    }
+    for (PendingWrite* write : group) retry(write);
   };
   auto rollBack = [&] {
     try {
@@ -364,57 +377,90 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
       // The connection broke; it is replaced when it goes back to the pool.
     }
   };
+  // Rows this server may no longer know as stored: read them next time.
+  auto forgetAll = [&] {
+    std::lock_guard lock(m_mutex);
+    for (const auto& [device, player] : players) m_rows.erase(device);
+  };
   // One oldest live creation time for the whole group, so the look-up and
   // the keeping of keys agree on which keys are live.
   std::int64_t oldest = group.front()->request->now - group.front()->request->keyLifetime;
   for (const PendingWrite* write : group)
     oldest = std::min(oldest, write->request->now - write->request->keyLifetime);
 
-  try {
-    // First round trip: lock and read the rows (in device-id order, so that
-    // groups on several servers wait for each other but never deadlock), and
-    // the answers kept under the writes' keys, read under the row locks: no
-    // other server can be keeping one of them for these players meanwhile.
-    std::vector<std::string> devices, keyDevices, keys;
-    for (const auto& [device, player] : players) {
-      devices.push_back(device);
-      for (const PendingWrite* write : player.writes) {
-        if (write->request->idempotencyKey.empty()) continue;
-        keyDevices.push_back(device);
-        keys.push_back(write->request->idempotencyKey);
+  // One round trip when every row is remembered as this server last stored
+  // it, no write asks for a fresh read, and no player was lately changed by
+  // another server under this one's feet: the rules decide on the
+  // remembered rows and one statement applies them, each only if its row
+  // still has the revision decided on.
+  bool remembered = true;
+  {
+    std::lock_guard lock(m_mutex);
+    for (auto& [device, player] : players) {
+      for (const PendingWrite* write : player.writes) remembered = remembered && !write->fresh;
+      if (auto contended = m_contended.find(device); contended != m_contended.end()) {
+        remembered = false;
+        if (--contended->second <= 0) m_contended.erase(contended);
+      }
+      auto row = m_rows.find(device);
+      if (row == m_rows.end()) {
+        remembered = false;
+      } else {
+        player.account = row->second;
       }
     }
-    std::vector<PostgresResult> read = connection.pipeline(
-        {{"BEGIN", {}, false},
-         {"select_accounts_locked", {arrayLiteral(devices)}},
-         {"live_keys", {arrayLiteral(keyDevices), arrayLiteral(keys), std::to_string(oldest)}}});
-    if (auto failed = std::find_if(read.begin(), read.end(), [](const auto& r) { return !r.ok(); });
-        failed != read.end()) {
-      rollBack();
-      if (isTransient(failed->errorCode())) return retryAll();
-      return failAll(
-          std::make_exception_ptr(StorageError("PostgreSQL: " + failed->errorMessage())));
-    }
-    for (int row = 0; row < read[1].rows(); ++row) {
-      Account account = readAccount(read[1], row);
-      players[account.deviceId].account = std::move(account);
-    }
-    for (int row = 0; row < read[2].rows(); ++row) {
-      players[read[2].text(row, 0)].kept[read[2].text(row, 1)] = {
-          read[2].text(row, 2),
-          StoredAnswer{static_cast<int>(read[2].integer(row, 3)), read[2].text(row, 4)}};
+  }
+
+  try {
+    if (!remembered) {
+      // First round trip: lock and read the rows (in device-id order, so
+      // groups on several servers wait for each other but never deadlock),
+      // and the answers kept under the writes' keys, read under the row
+      // locks: no other server can be keeping one for these players meanwhile.
+      std::vector<std::string> devices, keyDevices, keys;
+      for (auto& [device, player] : players) {
+        player.account.reset();
+        devices.push_back(device);
+        for (const PendingWrite* write : player.writes) {
+          if (write->request->idempotencyKey.empty()) continue;
+          keyDevices.push_back(device);
+          keys.push_back(write->request->idempotencyKey);
+        }
+      }
+      std::vector<PostgresResult> read = connection.pipeline(
+          {{"BEGIN", {}, false},
+           {"select_accounts_locked", {arrayLiteral(devices)}},
+           {"live_keys", {arrayLiteral(keyDevices), arrayLiteral(keys), std::to_string(oldest)}}});
+      if (auto failed =
+              std::find_if(read.begin(), read.end(), [](const auto& r) { return !r.ok(); });
+          failed != read.end()) {
+        rollBack();
+        if (isTransient(failed->errorCode())) return retryAll();
+        return failAll(
+            std::make_exception_ptr(StorageError("PostgreSQL: " + failed->errorMessage())));
+      }
+      for (int row = 0; row < read[1].rows(); ++row) {
+        Account account = readAccount(read[1], row);
+        players[account.deviceId].account = std::move(account);
+      }
+      for (int row = 0; row < read[2].rows(); ++row) {
+        players[read[2].text(row, 0)].kept[read[2].text(row, 1)] = {
+            read[2].text(row, 2),
+            StoredAnswer{static_cast<int>(read[2].integer(row, 3)), read[2].text(row, 4)}};
+      }
     }
 
     // Decide: each rule on its player's row as the writes before it left it,
     // as if they had been applied one after another. Registrations get a
     // statement each; every other stored row goes into one statement.
     std::vector<PostgresStatement> writes;
+    if (remembered) writes.push_back({"BEGIN", {}, false});
     std::vector<std::vector<std::string>> updates(kUpdateArrays);
-    std::size_t keysKept = 0;
-    std::vector<Player*> updated;
     for (auto& [device, player] : players) {
       std::optional<Account> account = player.account;
+      const std::int64_t decidedOn = account ? account->revision : 0;
       std::vector<std::string> keyNames, fingerprints, statuses, bodies, created;
+      bool refused = false;
       for (PendingWrite* write : player.writes) {
         const WriteRequest& request = *write->request;
         WriteResult result;
@@ -447,10 +493,24 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
             bodies.push_back(result.answer.body);
             created.push_back(std::to_string(request.now));
           }
+        } else {
+          refused = true;
         }
-        // A refusal is decided on the row as locked: it stands.
         write->result = std::move(result);
       }
+      if (refused && remembered) {
+        // A refusal is only given on a row just read under its lock (the
+        // remembered one may lack coins another server added since): this
+        // player's writes go round again, on a fresh read.
+        for (PendingWrite* write : player.writes) {
+          if (write->error) continue;
+          retry(write);
+          write->fresh = true;
+        }
+        player.applied.clear();
+        continue;
+      }
+      // A refusal decided on the locked row stands.
       if (player.applied.empty()) continue;
       const Account& a = *account;
       player.registers = a.id == 0;
@@ -469,31 +529,33 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
         std::vector<std::string> fields = {std::to_string(a.id)};
         appendChangingFields(fields, a);
         fields.push_back(std::to_string(a.updatedAt));
+        fields.push_back(std::to_string(decidedOn));
         for (std::size_t f = 0; f < fields.size(); ++f) updates[f].push_back(std::move(fields[f]));
         for (std::size_t k = 0; k < keyNames.size(); ++k) {
-          updates[22].push_back(device);
-          updates[23].push_back(keyNames[k]);
-          updates[24].push_back(fingerprints[k]);
-          updates[25].push_back(statuses[k]);
-          updates[26].push_back(bodies[k]);
-          updates[27].push_back(created[k]);
-          ++keysKept;
+          updates[23].push_back(device);
+          updates[24].push_back(keyNames[k]);
+          updates[25].push_back(fingerprints[k]);
+          updates[26].push_back(statuses[k]);
+          updates[27].push_back(bodies[k]);
+          updates[28].push_back(created[k]);
         }
-        updated.push_back(&player);
       }
       player.account = std::move(account);
     }
     int updateStatement = -1;
-    if (!updated.empty()) {
+    if (!updates[0].empty()) {
       std::vector<std::string> parameters;
       for (const auto& list : updates) parameters.push_back(arrayLiteral(list));
       parameters.push_back(std::to_string(oldest));
-      parameters.push_back(std::to_string(keysKept));
       updateStatement = static_cast<int>(writes.size());
       writes.push_back({"update_accounts_keep_keys", std::move(parameters)});
     }
-    // Second round trip: the statements and the commit, the group's one
-    // disk flush.
+    if (writes.empty() || (remembered && writes.size() == 1)) {
+      // Nothing to store: refusals and resends only.
+      if (!remembered) rollBack();
+      return;
+    }
+    // The statements and the commit, the group's one disk flush.
     const bool refuseCommit = m_failCommit && m_failCommit();
     writes.push_back({refuseCommit ? "ROLLBACK" : "COMMIT", {}, false});
     std::vector<PostgresResult> written = connection.pipeline(writes);
@@ -503,6 +565,7 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
       if (result.ok()) continue;
       // The transaction is aborted and nothing of it stays.
       rollBack();
+      forgetAll();
       const std::string code = result.errorCode();
       if (!isStatementFault(code) && !isTransient(code)) {
         return failAll(
@@ -517,8 +580,7 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
       for (auto& [device, player] : players) {
         const bool inIt = player.registers ? player.statement == static_cast<int>(i)
                                            : static_cast<int>(i) == updateStatement;
-        if (inIt && !player.applied.empty())
-          suspects.insert(suspects.end(), player.applied.begin(), player.applied.end());
+        if (inIt) suspects.insert(suspects.end(), player.applied.begin(), player.applied.end());
       }
       if (suspects.size() == 1 && group.size() == 1) {
         suspects.front()->retry = false;
@@ -530,6 +592,7 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
       return;
     }
     if (!written.back().ok() || written.back().commandTag() != "COMMIT") {
+      forgetAll();
       return failAll(std::make_exception_ptr(StorageError(
           "PostgreSQL: the group's commit failed: " + written.back().errorMessage())));
     }
@@ -541,34 +604,54 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
       for (int row = 0; row < result.rows(); ++row)
         revisions[result.integer(row, 0)] = result.integer(row, 1);
     }
+    std::lock_guard lock(m_mutex);
     for (auto& [device, player] : players) {
-      if (player.applied.empty()) continue;
-      if (player.registers) {
-        const PostgresResult& stored = written[static_cast<std::size_t>(player.statement)];
-        if (stored.rows() == 0) {
-          // Registered by another server meanwhile: nothing of this player
-          // was stored; its writes decide again on the row as it is now.
-          for (PendingWrite* write : player.writes) {
-            if (write->error || (write->result && write->result->replayed)) continue;
-            write->result.reset();
-            write->retry = true;
-          }
-          continue;
-        }
-        player.account->id = stored.integer(0, 0);
-        player.account->revision = stored.integer(0, 1);
-      } else {
-        // The row was locked, so the statement changed it.
-        player.account->revision = revisions.at(player.account->id);
+      if (player.applied.empty()) {
+        if (!remembered && player.account) remember(*player.account);
+        continue;
       }
+      bool stored = false;
+      if (player.registers) {
+        const PostgresResult& result = written[static_cast<std::size_t>(player.statement)];
+        if (result.rows() > 0) {
+          player.account->id = result.integer(0, 0);
+          player.account->revision = result.integer(0, 1);
+          stored = true;
+        }
+      } else if (auto found = revisions.find(player.account->id); found != revisions.end()) {
+        player.account->revision = found->second;
+        stored = true;
+      }
+      if (!stored) {
+        // Registered, or changed, by another server meanwhile (or a key of
+        // these writes kept there): nothing of this player was stored; its
+        // writes decide again on the row as it is now, read under its lock
+        // for the next few groups.
+        m_rows.erase(device);
+        m_contended[device] = kContendedGroups;
+        for (PendingWrite* write : player.writes) {
+          if (write->error || (write->result && write->result->replayed)) continue;
+          retry(write);
+          write->fresh = true;
+        }
+        continue;
+      }
+      remember(*player.account);
       for (PendingWrite* write : player.applied) write->result->written = player.account;
     }
   } catch (...) {
     // The connection failed: the commit may or may not have happened, so no
     // write of the group is reported done (a resend with its key is safe).
     rollBack();
+    forgetAll();
     failAll(std::current_exception());
   }
+}
+
+void PostgresStorage::remember(const Account& account) {
+  if (m_rows.size() >= kRememberedRows && !m_rows.count(account.deviceId))
+    m_rows.erase(m_rows.begin());
+  m_rows[account.deviceId] = account;
 }
 
 std::int64_t PostgresStorage::forEachAccountSince(

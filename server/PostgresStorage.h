@@ -39,6 +39,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -91,6 +92,8 @@ class PostgresStorage final : public Storage {
   void finishGroup(std::vector<PendingWrite*>& group);
   // Wakes one queued write to lead a group when one may start; `m_mutex` held.
   void kick();
+  // Keeps `account` as this server last stored or read it; `m_mutex` held.
+  void remember(const Account& account);
 
   std::string m_url;
   int m_groupLimit;
@@ -99,6 +102,8 @@ class PostgresStorage final : public Storage {
   std::vector<std::unique_ptr<PostgresConnection>> m_idle;
   std::deque<PendingWrite*> m_queue;            // in arrival order
   std::unordered_set<std::string> m_busy;       // players in a group in flight
+  std::unordered_map<std::string, Account> m_rows;    // remembered rows, by device id
+  std::unordered_map<std::string, int> m_contended;   // players to read locked, groups left
   int m_groups = 0;                             // group commits in flight
   std::atomic<std::uint64_t> m_commits{0};
   std::function<bool()> m_failCommit;

@@ -98,15 +98,18 @@ std::string insertAccountKeepingKeysSql();
 // key, fingerprint, status, body.
 std::string selectLiveKeysSql();
 // The accounts of the devices in the text array $1, locked FOR UPDATE in
-// device-id order (PostgreSQL only).
+// device-id order, compared byte by byte (PostgreSQL only).
 std::string selectAccountsLockedSql();
-// Several locked accounts and their writes' keys as one statement
-// (PostgreSQL only): $1 to $22 are arrays, one element per account, of id
-// and of the fields kUpdateAccount changes (game_id .. updated_at); $23 to
-// $28 arrays of the keys to keep (device id, key, fingerprint, status,
-// body, created_at), $29 the oldest live creation time, $30 how many keys.
-// Returns each account's id and new revision; fails when not every key
-// could be kept (one was live).
+// Several accounts and their writes' keys as one statement (PostgreSQL
+// only): $1 to $23 are arrays, one element per account, of id, of the
+// fields kUpdateAccount changes (game_id .. updated_at) and of the revision
+// the change was decided on; $24 to $29 arrays of the keys to keep (device
+// id, key, fingerprint, status, body, created_at), $30 the oldest live
+// creation time. An account is changed, and its keys kept, only when its
+// revision is still the one decided on and none of its keys is live (a
+// row lock taken meanwhile makes it wait and check again); returns id and
+// new revision of each account changed. Fails when a key of a changed
+// account could not be kept.
 std::string updateAccountsKeepingKeysSql();
 
 // SELECT <columns> FROM accounts WHERE device_id = $1 (locking the row where
