@@ -109,6 +109,20 @@ PostgresResult PostgresConnection::run(const std::string& name,
                  name);
 }
 
+PostgresResult PostgresConnection::send(const PostgresStatement& statement) {
+  std::vector<const char*> texts = values(statement.parameters);
+  PGresult* raw = statement.prepared
+                      ? PQexecPrepared(m_connection, statement.name.c_str(),
+                                       static_cast<int>(texts.size()), texts.data(), nullptr,
+                                       nullptr, 0)
+                      : PQexec(m_connection, statement.name.c_str());
+  if (!raw || PQstatus(m_connection) != CONNECTION_OK) {
+    PQclear(raw);
+    fail(statement.name);
+  }
+  return PostgresResult(raw);
+}
+
 std::vector<PostgresResult> PostgresConnection::pipeline(
     const std::vector<PostgresStatement>& statements) {
   if (PQenterPipelineMode(m_connection) != 1) fail("pipeline");

@@ -78,6 +78,11 @@ class PostgresConnection {
   // Runs a prepared statement. Throws StorageError when it fails.
   PostgresResult run(const std::string& name, const std::vector<std::string>& parameters);
 
+  // Runs one statement (a transaction of its own outside BEGIN) and
+  // returns its answer, failed or not. Throws StorageError when the
+  // connection fails.
+  PostgresResult send(const PostgresStatement& statement);
+
   // Sends every statement, then waits for all their answers, in order (one
   // round trip). A failed statement does not throw: it and every later one
   // of the list report it (the later ones as skipped), and a transaction

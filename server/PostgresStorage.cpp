@@ -106,6 +106,7 @@ struct PostgresStorage::PendingWrite {
   std::condition_variable wake;  // with m_mutex: done, or asked to lead
   bool done = false;             // guarded by m_mutex
   bool nudged = false;           // guarded by m_mutex: asked to lead a group
+  bool waiting = false;          // guarded by m_mutex: its thread sleeps on `wake`
   bool queued = true;            // guarded by m_mutex: in m_queue
   // Set by the group's leader.
   std::optional<WriteResult> result;
@@ -123,7 +124,7 @@ struct PostgresStorage::Player {
   // The kept answers under the writes' keys: key -> (fingerprint, answer).
   std::map<std::string, std::pair<std::string, StoredAnswer>> kept;
   std::vector<PendingWrite*> applied;  // the writes the statement stores
-  int statement = -1;                  // a registration's statement in the second pipeline
+  int statement = -1;                  // its own statement (a registration, a lone player)
   bool registers = false;              // the row is new: inserted by a statement of its own
 };
 
@@ -144,7 +145,7 @@ class PostgresStorage::Lease {
 static void migrate(PostgresConnection& connection);
 
 PostgresStorage::PostgresStorage(const std::string& url, int connections, int groupsAtOnce)
-    : m_url(url), m_groupLimit(groupsAtOnce > 0 ? groupsAtOnce : std::max(1, connections / 4)) {
+    : m_url(url), m_groupLimit(groupsAtOnce > 0 ? groupsAtOnce : std::max(1, connections)) {
   {
     PostgresConnection first(m_url);
     migrate(first);
@@ -166,6 +167,7 @@ std::unique_ptr<PostgresConnection> PostgresStorage::connect() {
   connection->prepare("live_keys", selectLiveKeysSql());
   connection->prepare("insert_account_keep_keys", insertAccountKeepingKeysSql());
   connection->prepare("update_accounts_keep_keys", updateAccountsKeepingKeysSql());
+  connection->prepare("update_account_keep_keys", updateAccountKeepingKeysSql());
   connection->prepare("purge_keys", dialectSql(kDialect, sql::kPurgeKeys));
   return connection;
 }
@@ -255,7 +257,9 @@ WriteResult PostgresStorage::write(const WriteRequest& request, const WriteRule&
     std::vector<PendingWrite*> group;
     if (m_groups < m_groupLimit && !m_idle.empty()) group = takeGroup();
     if (group.empty()) {
+      mine.waiting = true;
       mine.wake.wait(lock, [&] { return mine.done || mine.nudged; });
+      mine.waiting = false;
       continue;
     }
     ++m_groups;
@@ -340,12 +344,14 @@ void PostgresStorage::finishGroup(std::vector<PendingWrite*>& group) {
 
 void PostgresStorage::kick() {
   if (m_groups >= m_groupLimit || m_idle.empty()) return;
+  // A queued write whose thread sleeps (a thread may be leading a group of
+  // others' writes while its own waits in the queue); one is enough, as it
+  // takes every write it may.
   for (PendingWrite* write : m_queue) {
-    if (m_busy.count(write->request->deviceId)) continue;
-    if (!write->nudged) {
-      write->nudged = true;
-      write->wake.notify_one();
-    }
+    if (write->nudged) return;  // one is on its way
+    if (!write->waiting || m_busy.count(write->request->deviceId)) continue;
+    write->nudged = true;
+    write->wake.notify_one();
     return;
   }
 }
@@ -454,7 +460,6 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
     // as if they had been applied one after another. Registrations get a
     // statement each; every other stored row goes into one statement.
     std::vector<PostgresStatement> writes;
-    if (remembered) writes.push_back({"BEGIN", {}, false});
     std::vector<std::vector<std::string>> updates(kUpdateArrays);
     for (auto& [device, player] : players) {
       std::optional<Account> account = player.account;
@@ -525,6 +530,19 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
         parameters.push_back(std::to_string(oldest));
         player.statement = static_cast<int>(writes.size());
         writes.push_back({"insert_account_keep_keys", std::move(parameters)});
+      } else if (players.size() == 1) {
+        // One player: its own statement, with the key lists as its only arrays.
+        std::vector<std::string> parameters = {std::to_string(a.id)};
+        appendChangingFields(parameters, a);
+        parameters.push_back(std::to_string(a.updatedAt));
+        parameters.push_back(std::to_string(decidedOn));
+        parameters.push_back(device);
+        for (const auto* list : {&keyNames, &fingerprints, &statuses, &bodies})
+          parameters.push_back(arrayLiteral(*list));
+        parameters.push_back(std::to_string(player.applied.front()->request->now));
+        parameters.push_back(std::to_string(oldest));
+        player.statement = static_cast<int>(writes.size());
+        writes.push_back({"update_account_keep_keys", std::move(parameters)});
       } else {
         std::vector<std::string> fields = {std::to_string(a.id)};
         appendChangingFields(fields, a);
@@ -550,21 +568,35 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
       updateStatement = static_cast<int>(writes.size());
       writes.push_back({"update_accounts_keep_keys", std::move(parameters)});
     }
-    if (writes.empty() || (remembered && writes.size() == 1)) {
+    if (writes.empty()) {
       // Nothing to store: refusals and resends only.
       if (!remembered) rollBack();
       return;
     }
-    // The statements and the commit, the group's one disk flush.
+    // The statements and the commit, the group's one disk flush. Without a
+    // BEGIN (the remembered rows) the statement is a transaction of its own,
+    // committed before its answer is sent.
     const bool refuseCommit = m_failCommit && m_failCommit();
-    writes.push_back({refuseCommit ? "ROLLBACK" : "COMMIT", {}, false});
-    std::vector<PostgresResult> written = connection.pipeline(writes);
+    const bool explicitTransaction = !remembered || refuseCommit;
+    if (remembered && refuseCommit) {
+      writes.insert(writes.begin(), {"BEGIN", {}, false});
+      if (updateStatement >= 0) ++updateStatement;
+      for (auto& [device, player] : players) {
+        if (player.statement >= 0) ++player.statement;
+      }
+    }
+    if (explicitTransaction) writes.push_back({refuseCommit ? "ROLLBACK" : "COMMIT", {}, false});
+    // One statement needs no pipeline (which costs a little more).
+    std::vector<PostgresResult> written = writes.size() == 1
+                                              ? std::vector<PostgresResult>{connection.send(writes[0])}
+                                              : connection.pipeline(writes);
 
-    for (std::size_t i = 0; i + 1 < written.size(); ++i) {
+    const std::size_t statements = written.size() - (explicitTransaction ? 1 : 0);
+    for (std::size_t i = 0; i < statements; ++i) {
       const PostgresResult& result = written[i];
       if (result.ok()) continue;
       // The transaction is aborted and nothing of it stays.
-      rollBack();
+      if (explicitTransaction) rollBack();
       forgetAll();
       const std::string code = result.errorCode();
       if (!isStatementFault(code) && !isTransient(code)) {
@@ -578,8 +610,8 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
       // faulty one fails alone and the others apply.
       std::vector<PendingWrite*> suspects;
       for (auto& [device, player] : players) {
-        const bool inIt = player.registers ? player.statement == static_cast<int>(i)
-                                           : static_cast<int>(i) == updateStatement;
+        const bool inIt = player.statement >= 0 ? player.statement == static_cast<int>(i)
+                                                : static_cast<int>(i) == updateStatement;
         if (inIt) suspects.insert(suspects.end(), player.applied.begin(), player.applied.end());
       }
       if (suspects.size() == 1 && group.size() == 1) {
@@ -591,7 +623,8 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
       for (PendingWrite* write : suspects) write->alone = true;
       return;
     }
-    if (!written.back().ok() || written.back().commandTag() != "COMMIT") {
+    if (explicitTransaction &&
+        (!written.back().ok() || written.back().commandTag() != "COMMIT")) {
       forgetAll();
       return failAll(std::make_exception_ptr(StorageError(
           "PostgreSQL: the group's commit failed: " + written.back().errorMessage())));
@@ -616,6 +649,12 @@ void PostgresStorage::commitGroup(std::vector<PendingWrite*>& group,
         if (result.rows() > 0) {
           player.account->id = result.integer(0, 0);
           player.account->revision = result.integer(0, 1);
+          stored = true;
+        }
+      } else if (player.statement >= 0) {
+        const PostgresResult& result = written[static_cast<std::size_t>(player.statement)];
+        if (result.rows() > 0) {
+          player.account->revision = result.integer(0, 0);
           stored = true;
         }
       } else if (auto found = revisions.find(player.account->id); found != revisions.end()) {

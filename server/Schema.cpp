@@ -102,6 +102,26 @@ std::string selectAccountsLockedSql() {
          "UPDATE";
 }
 
+std::string updateAccountKeepingKeysSql() {
+  return dialectSql(
+      Dialect::postgresql,
+      "WITH live AS (SELECT 1 FROM idempotency_keys WHERE device_id = $24 AND idempotency_key = "
+      "ANY($25::text[]) AND created_at >= $30), "
+      "updated AS (" +
+          std::string(sql::kUpdateAccount) +
+          " AND NOT EXISTS (SELECT 1 FROM live) RETURNING revision), "
+          "kept AS (INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, "
+          "body, created_at) "
+          "SELECT $24::text, k.key, k.fingerprint, k.status, k.body, $29::bigint FROM updated, "
+          "unnest($25::text[], $26::text[], $27::integer[], $28::text[]) AS k(key, fingerprint, "
+          "status, body) "
+          "ON CONFLICT (device_id, idempotency_key) DO UPDATE SET fingerprint = "
+          "excluded.fingerprint, "
+          "status = excluded.status, body = excluded.body, created_at = excluded.created_at "
+          "WHERE idempotency_keys.created_at < $30 RETURNING 1) "
+          "SELECT revision FROM updated, (SELECT count(*) FROM kept) AS kept_count");
+}
+
 std::string updateAccountsKeepingKeysSql() {
   return "WITH v AS (SELECT * FROM unnest($1::bigint[], $2::text[], $3::text[], $4::text[], "
          "$5::bigint[], $6::bigint[], $7::bigint[], $8::bigint[], $9::bigint[], $10::bigint[], "

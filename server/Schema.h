@@ -100,6 +100,15 @@ std::string selectLiveKeysSql();
 // The accounts of the devices in the text array $1, locked FOR UPDATE in
 // device-id order, compared byte by byte (PostgreSQL only).
 std::string selectAccountsLockedSql();
+// Several writes to one account as one statement (PostgreSQL only): the
+// account's final state in kUpdateAccount's parameters, then the device id
+// ($24), the writes' keys, fingerprints, statuses and bodies as four arrays
+// of equal length ($25 to $28; empty when none carried a key), now ($29)
+// and the oldest live creation time ($30). Applies only when none of the
+// keys is live and the revision is unchanged; returns the new revision then.
+// Cheaper than the statement below for one account: PostgreSQL reads each
+// array parameter slowly, and this one has four small ones instead of 29.
+std::string updateAccountKeepingKeysSql();
 // Several accounts and their writes' keys as one statement (PostgreSQL
 // only): $1 to $23 are arrays, one element per account, of id, of the
 // fields kUpdateAccount changes (game_id .. updated_at) and of the revision
