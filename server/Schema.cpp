@@ -87,19 +87,26 @@ std::string updateAccountSql(Dialect dialect) {
   return dialectSql(dialect, std::string(sql::kUpdateAccount) + " RETURNING revision");
 }
 
-std::string selectLiveKeysSql() {
-  return "SELECT k.device_id, k.idempotency_key, k.fingerprint, k.status, k.body FROM "
-         "idempotency_keys AS k JOIN unnest($1::text[], $2::text[]) AS w(device_id, "
-         "idempotency_key) ON k.device_id = w.device_id AND k.idempotency_key = "
-         "w.idempotency_key WHERE k.created_at >= $3";
-}
-
-std::string selectAccountsLockedSql() {
-  // ORDER BY below FOR UPDATE: the rows are locked in the order they are
-  // returned, device id by device id, byte by byte (as the caller sorts them).
-  return "SELECT " + std::string(kAccountColumns) +
-         " FROM accounts WHERE device_id = ANY($1::text[]) ORDER BY device_id COLLATE \"C\" FOR "
-         "UPDATE";
+std::string updateAccountKeepingKeySql() {
+  // $24 device id, $25 key, $26 fingerprint, $27 status, $28 body, $29 now,
+  // $30 the oldest creation time of a live key.
+  return dialectSql(
+      Dialect::postgresql,
+      "WITH live AS (SELECT 1 FROM idempotency_keys WHERE device_id = $24 AND idempotency_key = "
+      "$25 "
+      "AND created_at >= $30), "
+      "updated AS (" +
+          std::string(sql::kUpdateAccount) +
+          " AND NOT EXISTS (SELECT 1 FROM live) RETURNING revision), "
+          "kept AS (INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, "
+          "body, created_at) "
+          "SELECT $24::text, $25::text, $26::text, $27::integer, $28::text, $29::bigint FROM "
+          "updated "
+          "ON CONFLICT (device_id, idempotency_key) DO UPDATE SET fingerprint = "
+          "excluded.fingerprint, "
+          "status = excluded.status, body = excluded.body, created_at = excluded.created_at "
+          "WHERE idempotency_keys.created_at < $30 RETURNING 1) "
+          "SELECT revision FROM updated, (SELECT count(*) FROM kept) AS kept_count");
 }
 
 std::string updateAccountKeepingKeysSql() {
@@ -120,60 +127,6 @@ std::string updateAccountKeepingKeysSql() {
           "status = excluded.status, body = excluded.body, created_at = excluded.created_at "
           "WHERE idempotency_keys.created_at < $30 RETURNING 1) "
           "SELECT revision FROM updated, (SELECT count(*) FROM kept) AS kept_count");
-}
-
-std::string updateAccountsKeepingKeysSql() {
-  return "WITH v AS (SELECT * FROM unnest($1::bigint[], $2::text[], $3::text[], $4::text[], "
-         "$5::bigint[], $6::bigint[], $7::bigint[], $8::bigint[], $9::bigint[], $10::bigint[], "
-         "$11::bigint[], $12::text[], $13::text[], $14::text[], $15::text[], $16::bigint[], "
-         "$17::bigint[], $18::bigint[], $19::bigint[], $20::bigint[], $21::bigint[], "
-         "$22::bigint[], $23::bigint[]) AS v(id, game_id, cust_id, game_title, current_league, "
-         "league_1, league_2, league_3, league_4, total_stars, league_level, sticker_ids, "
-         "avatar_name, current_avatar, avatar_ids, bombs, rockets, hints, diamonds, wins, losses, "
-         "updated_at, decided_on)), "
-         "w AS (SELECT * FROM unnest($24::text[], $25::text[], $26::text[], $27::integer[], "
-         "$28::text[], $29::bigint[]) AS w(device_id, idempotency_key, fingerprint, status, body, "
-         "created_at)), "
-         "updated AS (UPDATE accounts AS a SET revision = nextval('account_revision'), game_id = "
-         "v.game_id, cust_id = v.cust_id, game_title = v.game_title, current_league = "
-         "v.current_league, league_1 = v.league_1, league_2 = v.league_2, league_3 = v.league_3, "
-         "league_4 = v.league_4, total_stars = v.total_stars, league_level = v.league_level, "
-         "sticker_ids = v.sticker_ids, avatar_name = v.avatar_name, current_avatar = "
-         "v.current_avatar, avatar_ids = v.avatar_ids, bombs = v.bombs, rockets = v.rockets, "
-         "hints = v.hints, diamonds = v.diamonds, wins = v.wins, losses = v.losses, updated_at = "
-         "v.updated_at FROM v WHERE a.id = v.id AND a.revision = v.decided_on AND NOT EXISTS "
-         "(SELECT 1 FROM w JOIN idempotency_keys AS k ON k.device_id = w.device_id AND "
-         "k.idempotency_key = w.idempotency_key WHERE w.device_id = a.device_id AND k.created_at "
-         ">= $30) RETURNING a.id, a.revision, a.device_id), "
-         "kept AS (INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, "
-         "body, created_at) SELECT w.* FROM w JOIN updated AS u ON u.device_id = w.device_id "
-         "ON CONFLICT (device_id, idempotency_key) DO UPDATE SET fingerprint = "
-         "excluded.fingerprint, status = excluded.status, body = excluded.body, created_at = "
-         "excluded.created_at WHERE idempotency_keys.created_at < $30 RETURNING 1) "
-         // A key not kept would let its write apply twice: that fails the
-         // statement (division by zero), and so the transaction.
-         "SELECT u.id, u.revision FROM updated AS u, (SELECT 1 / (CASE WHEN count(*) = (SELECT "
-         "count(*) FROM w JOIN updated USING (device_id)) THEN 1 ELSE 0 END) FROM kept) AS "
-         "all_kept";
-}
-
-std::string insertAccountKeepingKeysSql() {
-  std::string insert = dialectSql(Dialect::postgresql, sql::kInsertAccount);
-  const std::string returning = " RETURNING id, revision";
-  insert.replace(insert.rfind(returning), returning.size(),
-                 " ON CONFLICT DO NOTHING RETURNING id, revision");
-  return "WITH inserted AS (" + insert +
-         "), "
-         "kept AS (INSERT INTO idempotency_keys (device_id, idempotency_key, fingerprint, status, "
-         "body, created_at) "
-         "SELECT $1::text, k.key, k.fingerprint, k.status, k.body, $29::bigint FROM inserted, "
-         "unnest($25::text[], $26::text[], $27::integer[], $28::text[]) AS k(key, fingerprint, "
-         "status, body) "
-         "ON CONFLICT (device_id, idempotency_key) DO UPDATE SET fingerprint = "
-         "excluded.fingerprint, "
-         "status = excluded.status, body = excluded.body, created_at = excluded.created_at "
-         "WHERE idempotency_keys.created_at < $30 RETURNING 1) "
-         "SELECT id, revision FROM inserted, (SELECT count(*) FROM kept) AS kept_count";
 }
 
 std::string selectAccountSql(Dialect dialect, bool forUpdate) {

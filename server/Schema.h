@@ -87,39 +87,22 @@ inline constexpr std::string_view kPurgeKeys = "DELETE FROM idempotency_keys WHE
 
 // kUpdateAccount ending in RETURNING revision.
 std::string updateAccountSql(Dialect dialect);
-// A registration with its writes' keys as one statement (PostgreSQL only):
-// kInsertAccount's parameters ($1 to $24), then the four arrays of keys,
-// fingerprints, statuses and bodies ($25 to $28), now ($29) and the oldest
-// live creation time ($30). Inserts nothing when the device (or its public
-// id) is already registered, and then returns no row; else id and revision.
-std::string insertAccountKeepingKeysSql();
-// The answers kept under live keys (PostgreSQL only): the (device id, key)
-// pairs of the text arrays $1 and $2 created at or after $3, as device id,
-// key, fingerprint, status, body.
-std::string selectLiveKeysSql();
-// The accounts of the devices in the text array $1, locked FOR UPDATE in
-// device-id order, compared byte by byte (PostgreSQL only).
-std::string selectAccountsLockedSql();
+// A coin add as one statement (PostgreSQL only), atomic without a
+// transaction around it: kUpdateAccount's parameters, then the key's
+// (device id, key, fingerprint, status, body, now, oldest live creation
+// time) from $24 on. The account changes, and its answer is kept under the
+// key, only when the key is not live and the row still has the revision
+// the change was decided on; the new revision is returned only then. A row
+// lock taken by a concurrent write makes this wait and then re-check the
+// revision, so two copies of one request never both apply.
+std::string updateAccountKeepingKeySql();
 // Several writes to one account as one statement (PostgreSQL only): the
 // account's final state in kUpdateAccount's parameters, then the device id
 // ($24), the writes' keys, fingerprints, statuses and bodies as four arrays
 // of equal length ($25 to $28; empty when none carried a key), now ($29)
 // and the oldest live creation time ($30). Applies only when none of the
 // keys is live and the revision is unchanged; returns the new revision then.
-// Cheaper than the statement below for one account: PostgreSQL reads each
-// array parameter slowly, and this one has four small ones instead of 29.
 std::string updateAccountKeepingKeysSql();
-// Several accounts and their writes' keys as one statement (PostgreSQL
-// only): $1 to $23 are arrays, one element per account, of id, of the
-// fields kUpdateAccount changes (game_id .. updated_at) and of the revision
-// the change was decided on; $24 to $29 arrays of the keys to keep (device
-// id, key, fingerprint, status, body, created_at), $30 the oldest live
-// creation time. An account is changed, and its keys kept, only when its
-// revision is still the one decided on and none of its keys is live (a
-// row lock taken meanwhile makes it wait and check again); returns id and
-// new revision of each account changed. Fails when a key of a changed
-// account could not be kept.
-std::string updateAccountsKeepingKeysSql();
 
 // SELECT <columns> FROM accounts WHERE device_id = $1 (locking the row where
 // the dialect can).

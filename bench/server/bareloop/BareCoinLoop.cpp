@@ -218,7 +218,7 @@ long long totalAdded(bool sqlite, const std::string& where, int connections) {
 int usage() {
   std::fprintf(stderr,
                "usage: bare_coin_loop (--sqlite FILE | --pg URL) [--connections N] [--seconds S] "
-               "[--devices N] [--storage 1 [--groups N]]\n");
+               "[--devices N]\n");
   return 2;
 }
 
@@ -228,7 +228,6 @@ int main(int argc, char** argv) {
   std::string sqlitePath, pgUrl;
   int connections = 64;
   int devices = 0;  // 0: one per connection
-  int groups = 0;   // group commits at once through the storage (0: its default)
   double seconds = 5;
   bool throughStorage = false;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -243,8 +242,6 @@ int main(int argc, char** argv) {
       devices = std::atoi(argv[i + 1]);
     else if (arg == "--seconds")
       seconds = std::atof(argv[i + 1]);
-    else if (arg == "--groups")
-      groups = std::atoi(argv[i + 1]);
     else if (arg == "--storage")
       throughStorage = std::string_view(argv[i + 1]) == "1";
     else
@@ -306,7 +303,7 @@ int main(int argc, char** argv) {
     if (sqlite) {
       storage = std::make_unique<verbora::server::SqliteStorage>(sqlitePath, "full", connections);
     } else {
-      storage = std::make_unique<verbora::server::PostgresStorage>(pgUrl, connections, groups);
+      storage = std::make_unique<verbora::server::PostgresStorage>(pgUrl, connections);
     }
   }
   std::vector<long long> adds(std::size_t(connections), 0);
