@@ -294,7 +294,7 @@ void PostgresStorage::writeBatch(std::vector<PendingWrite*>& batch, DeviceTurn& 
   // The rest one by one, in order: a single write, a registration, a refusal
   // (decided on a fresh read), or a batch that met a live key.
   for (std::size_t i = 0; i < batch.size(); ++i) {
-    if (batch[i]->result) continue;
+    if (batch[i]->result || batch[i]->error) continue;
     try {
       batch[i]->result = writeOne(*batch[i]->request, *batch[i]->rule, turn);
     } catch (...) {
@@ -348,7 +348,21 @@ void PostgresStorage::writeTogether(std::vector<PendingWrite*>& batch, DeviceTur
     std::size_t taken = 0;
     for (std::size_t i = 0; i < batch.size(); ++i) {
       std::optional<Account> next = account;
-      WriteDecision decision = (*batch[i]->rule)(next);
+      WriteDecision decision;
+      try {
+        decision = (*batch[i]->rule)(next);
+      } catch (...) {
+        // This write fails alone; the others decide as if it never came.
+        batch[i]->error = std::current_exception();
+        continue;
+      }
+      if (decision.store && next && next->totalStars < 0) {
+        // Only the final row reaches the database, whose check would pass
+        // over a negative balance in between: the check, per write, here.
+        batch[i]->error = std::make_exception_ptr(
+            StorageError("PostgreSQL: the write would leave a negative balance"));
+        continue;
+      }
       if (!decision.store || !next) continue;
       ++taken;
       account = std::move(next);
@@ -363,13 +377,24 @@ void PostgresStorage::writeTogether(std::vector<PendingWrite*>& batch, DeviceTur
     }
     if (taken == 0) return;
     const Account& a = *account;
-    pqxx::result updated = work.exec_prepared(
+    pqxx::result updated;
+    try {
+      updated = work.exec_prepared(
         "update_account_keep_keys", a.id, a.gameId, a.custId, a.gameTitle, a.currentLeague,
         a.leaguePoints[0], a.leaguePoints[1], a.leaguePoints[2], a.leaguePoints[3], a.totalStars,
         a.leagueLevel, a.stickerIds, a.avatarName, a.currentAvatar, a.avatarIds, a.counters[0],
         a.counters[1], a.counters[2], a.counters[3], a.counters[4], a.counters[5], a.updatedAt,
         decidedOn, head.deviceId, arrayLiteral(keys), arrayLiteral(fingerprints),
         arrayLiteral(statuses), arrayLiteral(bodies), head.now, head.now - head.keyLifetime);
+    } catch (const pqxx::sql_error& error) {
+      // Data exceptions (22) and integrity violations (23) come from one
+      // write's row, and the statement stored nothing: the writes go one by
+      // one, so that only the faulty write fails.
+      const std::string state = error.sqlstate();
+      if (state.rfind("22", 0) != 0 && state.rfind("23", 0) != 0) throw;
+      turn.forget(head.deviceId);
+      return;
+    }
     if (updated.empty()) {
       turn.forget(head.deviceId);
       // A live key among them: one by one, each answering from its key or

@@ -233,6 +233,92 @@ TEST_P(StorageTest, WritesQueuedBehindOneApplyAsIfOneAfterAnother) {
   }
 }
 
+// Keyed adds over several players that queue behind a held write per
+// player, each sent twice at once, with one add whose rule fails and one the
+// database refuses (a negative balance breaks the schema's check): every
+// other add applies exactly once, its copy answers from the key, and only
+// the two faulty adds fail, leaving their keys free.
+TEST_P(StorageTest, QueuedKeyedAddsApplyOnceAndAFaultyOneFailsAlone) {
+  constexpr int kPlayers = 4, kAdds = 24;
+  constexpr int kRuleFails = 9, kDatabaseRefuses = 14;
+  auto player = [](int i) { return "group-" + std::to_string(i % kPlayers); };
+  for (int p = 0; p < kPlayers; ++p) add(player(p), 0);
+
+  std::atomic<bool> release{false};
+  std::atomic<int> held{0};
+  std::vector<std::thread> holders;
+  for (int p = 0; p < kPlayers; ++p) {
+    holders.emplace_back([&, p] {
+      WriteRequest request{player(p), "hold", "hold", 1000};
+      m_storage->write(request, [&](std::optional<Account>& account) -> WriteDecision {
+        if (held.fetch_add(1) < kPlayers) {
+          while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        account->totalStars += 1;
+        return {{200, "{}"}, true};
+      });
+    });
+  }
+  while (held < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  struct Outcome {
+    bool failed = false;
+    WriteResult result;
+  };
+  std::vector<Outcome> outcomes(2 * kAdds);
+  std::vector<std::thread> threads;
+  for (int copy = 0; copy < 2; ++copy) {
+    for (int i = 0; i < kAdds; ++i) {
+      threads.emplace_back([&, copy, i] {
+        WriteRequest request{player(i), "key-" + std::to_string(i), "add", 1000};
+        try {
+          outcomes[copy * kAdds + i].result =
+              m_storage->write(request, [i](std::optional<Account>& account) -> WriteDecision {
+                if (i == kRuleFails) throw StorageError("this add fails");
+                if (i == kDatabaseRefuses) account->totalStars = -1;
+                else account->totalStars += 1;
+                return {{200, "{\"added\":" + std::to_string(i) + "}"}, true};
+              });
+        } catch (const StorageError&) {
+          outcomes[copy * kAdds + i].failed = true;
+        }
+      });
+    }
+  }
+  // Give the adds time to queue; the outcome must not depend on it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  release = true;
+  for (auto& thread : holders) thread.join();
+  for (auto& thread : threads) thread.join();
+
+  std::map<std::string, int> applied;
+  for (int i = 0; i < kAdds; ++i) {
+    SCOPED_TRACE("add " + std::to_string(i));
+    const Outcome& first = outcomes[i];
+    const Outcome& second = outcomes[kAdds + i];
+    if (i == kRuleFails || i == kDatabaseRefuses) {
+      EXPECT_TRUE(first.failed && second.failed) << "a faulty add is answered as failed";
+      continue;
+    }
+    ASSERT_FALSE(first.failed || second.failed) << "a sound add failed with a faulty one";
+    EXPECT_EQ(first.result.replayed + second.result.replayed, 1) << "applied exactly once";
+    for (const Outcome* copy : {&first, &second}) {
+      EXPECT_EQ(copy->result.answer.status, 200);
+      EXPECT_EQ(copy->result.answer.body, "{\"added\":" + std::to_string(i) + "}");
+    }
+    ++applied[player(i)];
+  }
+  for (int p = 0; p < kPlayers; ++p) {
+    EXPECT_EQ(m_storage->findAccount(player(p))->totalStars, 1000 + 1 + applied[player(p)])
+        << player(p);
+  }
+  // The faulty adds kept nothing under their keys: sent again, they apply.
+  for (int i : {kRuleFails, kDatabaseRefuses}) {
+    WriteResult again = add(player(i), 1, "key-" + std::to_string(i));
+    EXPECT_FALSE(again.replayed) << i;
+  }
+}
+
 TEST_P(StorageTest, KeysExpireAndArePurged) {
   add("old", 0);
   add("old", 1, "k", 1000);
