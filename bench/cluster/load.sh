@@ -6,7 +6,8 @@
 #   coin add       a fresh Idempotency-Key per request (as the game sends it)
 #                  through HAProxy to two nodes, against bare_coin_loop (per add
 #                  one transaction of INSERT INTO idempotency_keys and UPDATE
-#                  accounts) with the same total of database connections
+#                  accounts) with the same total of database connections;
+#                  and the same adds straight to the two nodes (no balancer)
 # Both nodes and the bare loop use one durable PostgreSQL (fsync=on,
 # synchronous_commit=on) that the script starts on cores of its own, or the
 # one PG_URL names (a database of their own each), and Redis when the server
@@ -17,7 +18,7 @@
 #
 #   source scripts/start-services
 #   bench/cluster/load.sh [BUILD_DIR]        (default build; ./verbora bench load cluster)
-#   DURATION=5 NODE_THREADS=2 BALANCER_THREADS=3 CONNECTIONS=64 bench/cluster/load.sh
+#   DURATION=5 NODE_THREADS=2 BALANCER_THREADS=3 CONNECTIONS=64 CLIENTS=64 bench/cluster/load.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-build}"
@@ -26,6 +27,9 @@ duration="${DURATION:-5}"
 node_threads="${NODE_THREADS:-2}"
 connections="${CONNECTIONS:-64}"
 wrk_threads="${WRK_THREADS:-4}"
+# Clients sending coin adds (wrk connections); CLIENTS above CONNECTIONS
+# keeps requests waiting at the nodes, as players outnumbering a pool do.
+clients="${CLIENTS:-$connections}"
 balancer_threads="${BALANCER_THREADS:-3}"
 # Coin adds go to a random one of DEVICES players on both sides: 64 makes
 # most adds meet another write to the same row (across the two nodes, too);
@@ -148,7 +152,7 @@ measure() {
   local key="$1" out n1 n2 hb
   shift
   n1="$(ticks_of "${node_pid[1]}")"; n2="$(ticks_of "${node_pid[2]}")"; hb="$(ticks_of "$haproxy_pid")"
-  out="$(taskset -c "$(cores_of 4)" wrk -t"$wrk_threads" -c"$connections" -d"${duration}s" --latency "$@")"
+  out="$(taskset -c "$(cores_of 4)" wrk -t"$wrk_threads" -c"${wrk_connections:-$connections}" -d"${duration}s" --latency "$@")"
   cores="node1 $(awk -v a="$n1" -v b="$(ticks_of "${node_pid[1]}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }')"
   cores+=" node2 $(awk -v a="$n2" -v b="$(ticks_of "${node_pid[2]}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }')"
   cores+=" balancer $(awk -v a="$hb" -v b="$(ticks_of "${haproxy_pid:-0}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }')"
@@ -161,7 +165,7 @@ measure() {
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
-echo "cores=$(nproc) node_threads=$node_threads balancer_threads=$balancer_threads connections=$connections wrk_threads=$wrk_threads" \
+echo "cores=$(nproc) node_threads=$node_threads balancer_threads=$balancer_threads connections=$connections clients=$clients wrk_threads=$wrk_threads" \
   "duration=${duration}s load=$(cut -d' ' -f1 /proc/loadavg)" \
   "fsync=$(psql -tA "$PG_URL" -c 'SHOW fsync') synchronous_commit=$(psql -tA "$PG_URL" -c 'SHOW synchronous_commit')" \
   "redis=${redis_flags[1]:-none}"
@@ -186,12 +190,34 @@ stored() { psql -tA "$db" -c "SELECT COALESCE(SUM(total_stars - 1000), 0) FROM a
 keyed_run() {
   local before applied
   before="$(stored)"
-  measure "$1" "$entry" -s "$wrk_dir/coins_keyed.lua" -- "$2"
+  wrk_connections="$clients" measure "$1" "$entry" -s "$wrk_dir/coins_keyed.lua" -- "$2"
   applied=$(( $(stored) - before ))
-  echo "    applied=$applied answered=$last_count difference=$((applied - last_count)) (0..$connections expected)"
+  echo "    applied=$applied answered=$last_count difference=$((applied - last_count)) (0..$clients expected)"
 }
 keyed_run "keyed coin add, two nodes" "$devices"
 keyed_run "keyed coin add, two nodes, apart" "$devices_apart"
+
+# The same adds (players apart) sent straight to the two nodes, half the
+# clients each, without the balancer: what the nodes and the database reach
+# on their own, which says how much of the gap to the bare loop is the
+# balancer's path.
+straight_run() {
+  local half out total=0
+  for half in 1 2; do
+    taskset -c "$(cores_of 4)" wrk -t$(( (wrk_threads + 1) / 2 )) -c$(( clients / 2 )) -d"${duration}s" \
+      -s "$wrk_dir/coins_keyed.lua" "http://127.0.0.1:${node_port[$half]}" -- "$devices_apart" \
+      >"$work/straight$half.txt" &
+    straight_pids+=($!)
+  done
+  wait "${straight_pids[@]}"
+  for half in 1 2; do
+    total=$(( total + $(awk '/Requests\/sec/ {printf "%d", $2}' "$work/straight$half.txt") ))
+  done
+  rate[straight]="$total"
+  printf '%-40s %9s req/s\n' "keyed coin add, two nodes, straight" "$total"
+}
+straight_pids=()
+straight_run
 
 # The nodes' pools go first: the bare loop needs as many connections again.
 for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -217,3 +243,4 @@ echo "|---|---|---|---|"
 echo "| account read through HAProxy, two nodes vs one | ${rate[account read, two nodes]} req/s, p99 ${p99[account read, two nodes]} | one node ${rate[account read, one node]} req/s, p99 ${p99[account read, one node]} | $(ratio "${rate[account read, two nodes]}" "${rate[account read, one node]}") |"
 echo "| keyed coin add through HAProxy, two nodes vs bare loop ($connections connections, $devices players) | ${rate[keyed coin add, two nodes]} req/s, p99 ${p99[keyed coin add, two nodes]} | bare loop ${rate[bare]} adds/s | $(ratio "${rate[keyed coin add, two nodes]}" "${rate[bare]}") |"
 echo "| the same, $devices_apart players | ${rate[keyed coin add, two nodes, apart]} req/s, p99 ${p99[keyed coin add, two nodes, apart]} | bare loop ${rate[bare, apart]} adds/s | $(ratio "${rate[keyed coin add, two nodes, apart]}" "${rate[bare, apart]}") |"
+echo "| the same, straight to the two nodes (no balancer) | ${rate[straight]} req/s | bare loop ${rate[bare, apart]} adds/s | $(ratio "${rate[straight]}" "${rate[bare, apart]}") |"
