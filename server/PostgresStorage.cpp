@@ -380,12 +380,12 @@ void PostgresStorage::writeTogether(std::vector<PendingWrite*>& batch, DeviceTur
     pqxx::result updated;
     try {
       updated = work.exec_prepared(
-        "update_account_keep_keys", a.id, a.gameId, a.custId, a.gameTitle, a.currentLeague,
-        a.leaguePoints[0], a.leaguePoints[1], a.leaguePoints[2], a.leaguePoints[3], a.totalStars,
-        a.leagueLevel, a.stickerIds, a.avatarName, a.currentAvatar, a.avatarIds, a.counters[0],
-        a.counters[1], a.counters[2], a.counters[3], a.counters[4], a.counters[5], a.updatedAt,
-        decidedOn, head.deviceId, arrayLiteral(keys), arrayLiteral(fingerprints),
-        arrayLiteral(statuses), arrayLiteral(bodies), head.now, head.now - head.keyLifetime);
+          "update_account_keep_keys", a.id, a.gameId, a.custId, a.gameTitle, a.currentLeague,
+          a.leaguePoints[0], a.leaguePoints[1], a.leaguePoints[2], a.leaguePoints[3], a.totalStars,
+          a.leagueLevel, a.stickerIds, a.avatarName, a.currentAvatar, a.avatarIds, a.counters[0],
+          a.counters[1], a.counters[2], a.counters[3], a.counters[4], a.counters[5], a.updatedAt,
+          decidedOn, head.deviceId, arrayLiteral(keys), arrayLiteral(fingerprints),
+          arrayLiteral(statuses), arrayLiteral(bodies), head.now, head.now - head.keyLifetime);
     } catch (const pqxx::sql_error& error) {
       // Data exceptions (22) and integrity violations (23) come from one
       // write's row, and the statement stored nothing: the writes go one by

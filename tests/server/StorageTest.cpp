@@ -275,8 +275,10 @@ TEST_P(StorageTest, QueuedKeyedAddsApplyOnceAndAFaultyOneFailsAlone) {
           outcomes[copy * kAdds + i].result =
               m_storage->write(request, [i](std::optional<Account>& account) -> WriteDecision {
                 if (i == kRuleFails) throw StorageError("this add fails");
-                if (i == kDatabaseRefuses) account->totalStars = -1;
-                else account->totalStars += 1;
+                if (i == kDatabaseRefuses)
+                  account->totalStars = -1;
+                else
+                  account->totalStars += 1;
                 return {{200, "{\"added\":" + std::to_string(i) + "}"}, true};
               });
         } catch (const StorageError&) {
