@@ -21,6 +21,7 @@
 #   DURATION=5 NODE_THREADS=2 BALANCER_THREADS=3 CONNECTIONS=64 CLIENTS=64 bench/cluster/load.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$root/bench/common.sh"
 build="${1:-build}"
 bin="$root/$build/bin"
 duration="${DURATION:-5}"
@@ -69,8 +70,6 @@ on_pg=()
 if [ -z "${PG_URL:-}" ]; then
   start_durable_pg "$connections" || exit 1
 fi
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
 pg_base="${PG_URL%/*}"
 for side in cluster bare; do
@@ -141,9 +140,6 @@ balancer() {
   done
   echo "HAProxy did not answer:"; cat "$work/haproxy.log"; exit 1
 }
-
-# CPU ticks (1/100 s) a process has used, all its threads.
-ticks_of() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
 
 declare -A rate p99
 # measure KEY URL [wrk args...]: one wrk run; also prints the cores each

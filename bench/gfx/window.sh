@@ -19,6 +19,7 @@
 # llvmpipe rasteriser threads, SDL's audio thread).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$root/bench/common.sh"
 build="${1:-build}"
 screen="${2:-level}"
 bin="$root/$build/bin"
@@ -47,7 +48,6 @@ if [ -z "$content" ]; then
   "$bin/verbora-content" --out "$content" --seed 7 >/dev/null
 fi
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 port="$(free_port)"
 "$bin/verbora-server" --port "$port" --data "$work/server" --content "$content" >"$work/server.log" 2>&1 &
 server_pid=$!

@@ -28,6 +28,7 @@
 #   PIN=0 PG_CORES=2 bench/server/load.sh     (no pinning; PostgreSQL's core count)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$root/bench/common.sh"
 build="${1:-build}"
 bin="$root/$build/bin"
 duration="${DURATION:-5}"
@@ -151,15 +152,7 @@ stop_server() {
   server_pid=""
 }
 
-# CPU ticks of a process and its threads (nginx: the master and its workers).
-ticks_of() {
-  local total=0 pid
-  for pid in "$@"; do
-    [ -r "/proc/$pid/stat" ] || continue
-    total=$(( total + $(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$pid/stat") ))
-  done
-  echo "$total"
-}
+# The processes of one side (nginx: the master and its workers), for ticks_of.
 pids_of() {  # pids_of verbora|nginx
   if [ "$1" = nginx ]; then echo "$nginx_pid $(pgrep -P "$nginx_pid" | tr '\n' ' ')"; else echo "$server_pid"; fi
 }

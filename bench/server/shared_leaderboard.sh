@@ -20,6 +20,7 @@
 # database connections as wrk has connections at most.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$root/bench/common.sh"
 build="${1:-build}"
 bin="$root/$build/bin"
 here="$root/bench/server"
@@ -54,8 +55,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-
 redis_port="$(free_port)"
 redis-server --port "$redis_port" --bind 127.0.0.1 --save '' --appendonly no > "$work/redis.log" 2>&1 &
 redis_pid=$!
@@ -86,14 +85,6 @@ stop_server() {
   server_pid=""
 }
 
-ticks_of() {
-  local total=0 pid
-  for pid in "$@"; do
-    [ -r "/proc/$pid/stat" ] || continue
-    total=$(( total + $(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$pid/stat") ))
-  done
-  echo "$total"
-}
 declare -A rate p99 cpu_per
 measure() {  # measure KEY CONNECTIONS PIDS...
   local key="$1" connections="$2"
