@@ -102,8 +102,10 @@ class PostgresStorage::Lease {
   std::unique_ptr<Connection> m_connection;
 };
 
-PostgresStorage::PostgresStorage(const std::string& url, int connections)
-    : m_url(url), m_deviceTurns(new DeviceTurn[kDeviceTurns]) {
+PostgresStorage::PostgresStorage(const std::string& url, int connections, int statementTimeoutMs)
+    : m_url(url),
+      m_statementTimeoutMs(statementTimeoutMs),
+      m_deviceTurns(new DeviceTurn[kDeviceTurns]) {
   try {
     {
       pqxx::connection first(m_url);
@@ -120,6 +122,12 @@ PostgresStorage::~PostgresStorage() = default;
 std::unique_ptr<PostgresStorage::Connection> PostgresStorage::connect() {
   auto holder = std::make_unique<Connection>(m_url);
   pqxx::connection* connection = &holder->database;
+  if (m_statementTimeoutMs > 0) {
+    // For the session: every statement on this connection, the waits for
+    // row locks included.
+    pqxx::nontransaction session(*connection);
+    session.exec("SET statement_timeout = " + std::to_string(m_statementTimeoutMs));
+  }
   connection->prepare("select_account", selectAccountSql(kDialect, false));
   connection->prepare("select_account_locked", selectAccountSql(kDialect, true));
   connection->prepare("select_since", selectAccountsSinceSql(kDialect));
@@ -624,6 +632,9 @@ std::int64_t PostgresStorage::purgeIdempotencyKeys(std::int64_t createdBefore) {
   try {
     Lease lease(*this);
     pqxx::work transaction(*lease);
+    // Background work that holds no player's row: an hour of keys may take
+    // longer than a request's statement is allowed.
+    transaction.exec("SET LOCAL statement_timeout = 0");
     pqxx::result result = transaction.exec_prepared("purge_keys", createdBefore);
     transaction.commit();
     return result.affected_rows();

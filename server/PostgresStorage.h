@@ -44,8 +44,11 @@ namespace verbora::server {
 class PostgresStorage final : public Storage {
  public:
   // Connects `connections` times to `url` and applies pending migrations.
+  // A statement that runs longer than `statementTimeoutMs` (0: no limit) is
+  // cancelled and its call throws StorageError, so a row held by a stuck
+  // session fails the writes behind it instead of tying up the workers.
   // Throws StorageError when the database cannot be reached.
-  PostgresStorage(const std::string& url, int connections);
+  PostgresStorage(const std::string& url, int connections, int statementTimeoutMs = 10000);
   ~PostgresStorage() override;
 
   std::string_view kind() const override { return "postgresql"; }
@@ -82,6 +85,7 @@ class PostgresStorage final : public Storage {
   DeviceTurn& deviceTurn(const std::string& deviceId);
 
   std::string m_url;
+  int m_statementTimeoutMs;
   std::unique_ptr<DeviceTurn[]> m_deviceTurns;
   std::mutex m_mutex;
   std::condition_variable m_released;

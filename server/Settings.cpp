@@ -29,6 +29,10 @@ const std::vector<flags::Option<Settings>>& options() {
       flags::number<Settings, int>("--db-pool", "VERBORA_DB_POOL",
                                    "database connections (PostgreSQL) and workers",
                                    &Settings::databasePoolSize, 1, 256),
+      flags::number<Settings, int>("--db-statement-timeout-ms", "VERBORA_DB_STATEMENT_TIMEOUT_MS",
+                                   "PostgreSQL: milliseconds a statement (or its wait for a locked "
+                                   "row) may take; 0 = no limit",
+                                   &Settings::databaseStatementTimeoutMs, 0, 3600000),
       flags::text<Settings>("--sqlite-sync", "VERBORA_SQLITE_SYNC",
                             "SQLite synchronous mode: full or normal",
                             &Settings::sqliteSynchronous),

@@ -25,6 +25,9 @@ struct Settings {
   std::string publicUrl;    // empty: http://host:port/
   int leaderboardLimit = 100;
   int databasePoolSize = 8;
+  // PostgreSQL: a statement (a wait for a row lock included) cancelled after
+  // this long, 0 for no limit.
+  int databaseStatementTimeoutMs = 10000;
   std::string sqliteSynchronous = "full";
   int sqliteMemoryStatistics = 0;  // 1 only to measure what SQLite's statistics lock costs
   int rankingRefreshSeconds = 0;   // 0: only this server's own writes update the ranking

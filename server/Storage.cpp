@@ -14,7 +14,8 @@ namespace verbora::server {
 std::unique_ptr<Storage> openStorage(const Settings& settings) {
   const std::string& url = settings.databaseUrl;
   if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {
-    return std::make_unique<PostgresStorage>(url, settings.databasePoolSize);
+    return std::make_unique<PostgresStorage>(url, settings.databasePoolSize,
+                                             settings.databaseStatementTimeoutMs);
   }
   if (!url.empty()) throw StorageError("--db takes a postgresql:// URL; leave it empty for SQLite");
   std::error_code error;

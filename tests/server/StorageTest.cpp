@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <pqxx/pqxx>
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -488,6 +490,30 @@ TEST(SqliteStorageTest, MemoryStatisticsAreOff) {
   ASSERT_EQ(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highest, 0), SQLITE_OK);
   EXPECT_EQ(current, 0)
       << "SQLite counts its memory, so it takes its statistics lock on every allocation";
+}
+
+TEST_P(StorageTest, AWriteStuckBehindAnotherSessionsLockFailsInsteadOfHanging) {
+  if (GetParam() != "postgresql") GTEST_SKIP() << "SQLite waits on its own busy time-out";
+  // A statement time-out short enough for a test; the server's is a setting.
+  m_storage = std::make_unique<PostgresStorage>(m_database->url(), 2, 300);
+  add("stuck", 1);
+  // Another session (an operator's forgotten transaction) holds the row.
+  pqxx::connection other(m_database->url());
+  pqxx::work holding(other);
+  holding.exec("SELECT 1 FROM accounts WHERE device_id = 'stuck' FOR UPDATE");
+
+  auto blocked = std::async(std::launch::async, [&] { return add("stuck", 1); });
+  // Generous: the guard only tells a hang from an answer.
+  const bool answered = blocked.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  if (!answered) holding.abort();  // lets the stuck write end before the test does
+  ASSERT_TRUE(answered) << "the write still waits on the lock";
+  EXPECT_THROW(blocked.get(), StorageError);
+
+  // The lock gone, the same player writes again, and the failed add left
+  // nothing behind.
+  holding.abort();
+  add("stuck", 1);
+  EXPECT_EQ(m_storage->findAccount("stuck")->totalStars, 1000 + 1 + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, ::testing::Values("sqlite", "postgresql"),
