@@ -219,8 +219,14 @@ TEST_F(RoomTest, BadFramesGetErrorsAndDoNotHurtTheServer) {
             "create_failed malformed max_players must be an integer");
 
   // An oversized frame is refused with close code 1009 (message too big).
-  probe->client.sendRaw(R"({"type":"ping","seq":1,"pad":")" + std::string(70 * 1024, 'x') + "\"}");
-  std::string cause = probe->waitFor("disconnected");
+  // On a node with a small limit, so that the client writes the frame in one
+  // go: a frame the client is still writing when the node tears the
+  // connection down is reset under it, and the client then reports its own
+  // failed write instead of the close code.
+  RealtimeProcess small({"--max-frame-bytes", "1024"});
+  auto sender = std::make_unique<Player>(small.url(), "Cy");
+  sender->client.sendRaw(R"({"type":"ping","seq":1,"pad":")" + std::string(3000, 'x') + "\"}");
+  std::string cause = sender->waitFor("disconnected");
   EXPECT_NE(cause.find("code 1009"), std::string::npos) << cause;
 
   auto after = player("Bob");
