@@ -28,6 +28,13 @@ TEST(RoomCacheTest, ALateJoinerEntersAfterManyRoundsOfPlayAgain) {
   int hostView = makeObject(host);
   host.client.rpc(hostView, "sendData", R"({"playerID":1001})", kKeep);
   joinRoom(guest, "135790");
+  // The host's announcement leaves only while the host is polled: the guest
+  // hears it (replayed or live) before sending its own, so the room keeps
+  // them in this order.
+  const std::string hostAnnouncement = "rpc " + std::to_string(hostView) + " sendData";
+  ASSERT_TRUE(waitAll(
+      {&host, &guest}, [&] { return !guest.eventsFrom(0, hostAnnouncement).empty(); },
+      "the host's announcement at the guest"));
   int guestView = makeObject(guest);
   guest.client.rpc(guestView, "sendData", R"({"playerID":2001})", kKeep);
 
