@@ -77,6 +77,17 @@ TEST(PictureLibrary, PaintersAndProvidersAnswerTheirNames) {
   EXPECT_TRUE(bitmap.tinted) << "a bare picture is tinted when composited";
 }
 
+// The surface as the bytes of a BMP file; frees the surface.
+std::vector<unsigned char> bmpFileOf(SDL_Surface* surface) {
+  std::vector<unsigned char> bytes(std::size_t(surface->w) * surface->h * 4 + 1024);
+  SDL_RWops* out = SDL_RWFromMem(bytes.data(), int(bytes.size()));
+  SDL_SaveBMP_RW(surface, out, 0);
+  bytes.resize(std::size_t(SDL_RWtell(out)));
+  SDL_RWclose(out);
+  SDL_FreeSurface(surface);
+  return bytes;
+}
+
 // A BMP file of the given size: left half opaque red, right half opaque blue.
 std::vector<unsigned char> halvesPicture(int width, int height) {
   SDL_Surface* surface =
@@ -84,13 +95,7 @@ std::vector<unsigned char> halvesPicture(int width, int height) {
   SDL_Rect left{0, 0, width / 2, height}, right{width / 2, 0, width - width / 2, height};
   SDL_FillRect(surface, &left, 0xFFFF0000u);
   SDL_FillRect(surface, &right, 0xFF0000FFu);
-  std::vector<unsigned char> bytes(std::size_t(width) * height * 4 + 1024);
-  SDL_RWops* out = SDL_RWFromMem(bytes.data(), int(bytes.size()));
-  SDL_SaveBMP_RW(surface, out, 0);
-  bytes.resize(std::size_t(SDL_RWtell(out)));
-  SDL_RWclose(out);
-  SDL_FreeSurface(surface);
-  return bytes;
+  return bmpFileOf(surface);
 }
 
 // Small pictures stay decoded; a large one is decoded again for every draw.
@@ -136,13 +141,7 @@ std::vector<unsigned char> plainPicture(int width, int height, std::uint32_t arg
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_FillRect(surface, nullptr, argb);
-  std::vector<unsigned char> bytes(std::size_t(width) * height * 4 + 1024);
-  SDL_RWops* out = SDL_RWFromMem(bytes.data(), int(bytes.size()));
-  SDL_SaveBMP_RW(surface, out, 0);
-  bytes.resize(std::size_t(SDL_RWtell(out)));
-  SDL_RWclose(out);
-  SDL_FreeSurface(surface);
-  return bytes;
+  return bmpFileOf(surface);
 }
 
 // A gallery of pictures, most of them never or long ago drawn: what stays
