@@ -13,3 +13,15 @@ ticks_of() {
   done
   echo "$total"
 }
+
+# listening_port FILE [TENTHS]: waits (up to TENTHS tenths of a second,
+# default 1200) for a server's "listening port=N" line in FILE; prints N, or
+# nothing when the line did not come.
+listening_port() {
+  local _
+  for _ in $(seq 1 "${2:-1200}"); do
+    grep -q 'listening port=' "$1" 2>/dev/null && break
+    sleep 0.1
+  done
+  sed -n 's/^listening port=//p' "$1"
+}

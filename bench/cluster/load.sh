@@ -107,11 +107,7 @@ start_node() {
     --registrations-per-minute 0 --writes-per-second 0 >"$out" 2>"$work/node$1.err" &
   pids+=($!)
   node_pid[$1]=$!
-  for _ in $(seq 1 300); do
-    grep -q 'listening port=' "$out" 2>/dev/null && break
-    sleep 0.1
-  done
-  node_port[$1]="$(sed -n 's/^listening port=//p' "$out")"
+  node_port[$1]="$(listening_port "$out" 300)"
   [ -n "${node_port[$1]}" ] || { echo "node $1 did not start:"; tail -5 "$work/node$1.err"; exit 1; }
 }
 

@@ -10,6 +10,7 @@
 #   DURATION=10 CONNECTIONS=8 THREADS=8 bench/server/coin_add.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$root/bench/common.sh"
 build="${1:-build}"
 server_bin="$root/$build/bin/verbora-server"
 bench_bin="$root/$build/bin/bench_server"
@@ -38,11 +39,7 @@ for mode in keys plain; do
     --data "$work/data" --content "$work/none" --allow-empty-content --sqlite-sync full \
     --registrations-per-minute 0 --writes-per-second 0 > "$work/server.out" 2> "$work/server.err" &
   server_pid=$!
-  for _ in $(seq 1 300); do
-    grep -q 'listening port=' "$work/server.out" 2>/dev/null && break
-    sleep 0.1
-  done
-  base="http://127.0.0.1:$(sed -n 's/^listening port=//p' "$work/server.out")"
+  base="http://127.0.0.1:$(listening_port "$work/server.out" 300)"
   for i in $(seq 0 $((devices - 1))); do
     curl -s -X POST "$base/updatecoins.php" -d "{\"device_id\":\"bench-$i\",\"total_stars\":\"1000\"}" >/dev/null
   done

@@ -136,11 +136,7 @@ start_server() {  # start_server CONTENT_DIR [server args...]
     --registrations-per-minute 0 --writes-per-second 0 "$@" \
     > "$work/server.out" 2> "$work/server.err" &
   server_pid=$!
-  for _ in $(seq 1 600); do
-    grep -q 'listening port=' "$work/server.out" 2>/dev/null && break
-    sleep 0.1
-  done
-  port="$(sed -n 's/^listening port=//p' "$work/server.out")"
+  port="$(listening_port "$work/server.out" 600)"
   base="http://127.0.0.1:$port"
 }
 stop_server() {

@@ -72,11 +72,7 @@ start_server() {  # start_server [server args...]
     --registrations-per-minute 0 --writes-per-second 0 "$@" \
     > "$work/server.out" 2> "$work/server.err" &
   server_pid=$!
-  for _ in $(seq 1 1200); do
-    grep -q 'listening port=' "$work/server.out" 2>/dev/null && break
-    sleep 0.1
-  done
-  port="$(sed -n 's/^listening port=//p' "$work/server.out")"
+  port="$(listening_port "$work/server.out")"
   base="http://127.0.0.1:$port"
 }
 stop_server() {

@@ -8,6 +8,7 @@
 #   PLAYERS=1000000 DURATION=10 THREADS=8 WRK_THREADS=6 bench/server/sqlite_statistics.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$root/bench/common.sh"
 build="${1:-build}"
 server_bin="$root/$build/bin/verbora-server"
 duration="${DURATION:-10}"
@@ -32,11 +33,7 @@ start_server() {
     --content "$work/none" --allow-empty-content --registrations-per-minute 0 --writes-per-second 0 "$@" \
     > "$work/server.out" 2> "$work/server.err" &
   server_pid=$!
-  for _ in $(seq 1 1200); do
-    grep -q 'listening port=' "$work/server.out" 2>/dev/null && break
-    sleep 0.1
-  done
-  port="$(sed -n 's/^listening port=//p' "$work/server.out")"
+  port="$(listening_port "$work/server.out")"
 }
 stop_server() {
   kill -TERM "$server_pid"
