@@ -194,21 +194,20 @@ keyed_run "keyed coin add, two nodes, apart" "$devices_apart"
 # on their own, which says how much of the gap to the bare loop is the
 # balancer's path.
 straight_run() {
-  local half out total=0
+  local half total=0 waiting=()
   for half in 1 2; do
     taskset -c "$(cores_of 4)" wrk -t$(( (wrk_threads + 1) / 2 )) -c$(( clients / 2 )) -d"${duration}s" \
       -s "$wrk_dir/coins_keyed.lua" "http://127.0.0.1:${node_port[$half]}" -- "$devices_apart" \
       >"$work/straight$half.txt" &
-    straight_pids+=($!)
+    waiting+=($!)
   done
-  wait "${straight_pids[@]}"
+  wait "${waiting[@]}"
   for half in 1 2; do
     total=$(( total + $(awk '/Requests\/sec/ {printf "%d", $2}' "$work/straight$half.txt") ))
   done
   rate[straight]="$total"
   printf '%-40s %9s req/s\n' "keyed coin add, two nodes, straight" "$total"
 }
-straight_pids=()
 straight_run
 
 # The nodes' pools go first: the bare loop needs as many connections again.

@@ -19,9 +19,10 @@ trap 'rm -rf "$work"' EXIT
 
 echo "| screen at rest | process CPU | main thread | peak MiB | targets |"
 echo "|---|---|---|---|---|"
+# value KEY: KEY's figure in window.sh's line.
+value() { echo "$line" | sed -n "s/.* $1=\([0-9.]*\).*/\1/p"; }
 for screen in level home; do
   line="$(CONTENT="$work/content" MEASURE="${MEASURE:-10}" "$root/bench/gfx/window.sh" "$build" "$screen" |
     grep '^screen=')"
-  value() { echo "$line" | sed -n "s/.* $1=\([0-9.]*\).*/\1/p"; }
   echo "| $screen | $(value process_cpu)% | $(value main_thread_cpu)% | $(value peak_rss_mib) | < 10%, < 150 MiB |"
 done
