@@ -86,7 +86,25 @@ void appendList(std::string& out, const LeaderboardList& list, std::int64_t ownI
   out += ']';
 }
 
+// Wraps a write rule so that `moved` says whether the write, as last
+// decided, changed the player's Standing (a registration always does): most
+// writes (coins, power-ups) leave the leaderboards alone, and then skip
+// their push to the shared ranking.
+WriteRule notingStanding(bool& moved, WriteRule rule) {
+  return [&moved, rule = std::move(rule)](std::optional<Account>& account) {
+    std::optional<Standing> before;
+    if (account) before = Standing::of(*account);
+    WriteDecision decision = rule(account);
+    moved = !before || !account || Standing::of(*account) != *before;
+    return decision;
+  };
+}
+
 }  // namespace
+
+void AccountApi::rank(const WriteResult& result, bool moved) {
+  if (result.written && moved) m_ranking.update(*result.written);
+}
 
 std::string errorBody(std::string_view message) {
   io::Json json = io::Json::object();
@@ -169,8 +187,9 @@ ApiReply AccountApi::updateCoins(std::string_view body, std::string_view idempot
   // only looks, and a registration is charged once it has committed.
   bool registering = false;
   int registrationWait = 0;
-  WriteResult result =
-      m_storage.write(request, [&](std::optional<Account>& account) -> WriteDecision {
+  bool moved = true;
+  WriteResult result = m_storage.write(
+      request, notingStanding(moved, [&](std::optional<Account>& account) -> WriteDecision {
         registering = !account;
         registrationWait = 0;
         if (!account) {
@@ -185,8 +204,8 @@ ApiReply AccountApi::updateCoins(std::string_view body, std::string_view idempot
           return {{refusal->status, errorBody(refusal->message)}, false};
         }
         return {{200, successBody("player updated")}, true};
-      });
-  if (result.written) m_ranking.update(*result.written);
+      }));
+  rank(result, moved);
   if (registering && result.written && !result.replayed && m_registrations)
     m_registrations->charge(clientAddress);
   if (registrationWait > 0 && result.answer.status == 429) {
@@ -206,15 +225,16 @@ ApiReply AccountApi::buyStickers(std::string_view body, std::string_view idempot
 
   WriteRequest request{spend.deviceId, std::string(idempotencyKey),
                        fingerprint("buystickers", body), nowSeconds(), m_keyLifetime};
-  WriteResult result =
-      m_storage.write(request, [&](std::optional<Account>& account) -> WriteDecision {
+  bool moved = true;
+  WriteResult result = m_storage.write(
+      request, notingStanding(moved, [&](std::optional<Account>& account) -> WriteDecision {
         if (!account) return {{404, errorBody("no player with this device_id")}, false};
         if (auto refusal = applyCoinSpend(*account, spend, request.now)) {
           return {{refusal->status, errorBody(refusal->message)}, false};
         }
         return {{200, successBody("coins spent")}, true};
-      });
-  if (result.written) m_ranking.update(*result.written);
+      }));
+  rank(result, moved);
   return {result.answer.status, result.answer.body};
 }
 
@@ -245,13 +265,14 @@ ApiReply AccountApi::postPowers(std::string_view body, std::string_view idempote
 
   WriteRequest request{update.deviceId, std::string(idempotencyKey),
                        fingerprint("postpowers", body), nowSeconds(), m_keyLifetime};
-  WriteResult result =
-      m_storage.write(request, [&](std::optional<Account>& account) -> WriteDecision {
+  bool moved = true;
+  WriteResult result = m_storage.write(
+      request, notingStanding(moved, [&](std::optional<Account>& account) -> WriteDecision {
         if (!account) return {{404, errorBody("no player with this device_id")}, false};
         applyCounterUpdate(*account, update, request.now);
         return {{200, successBody("power-ups updated")}, true};
-      });
-  if (result.written) m_ranking.update(*result.written);
+      }));
+  rank(result, moved);
   return {result.answer.status, result.answer.body};
 }
 

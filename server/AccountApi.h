@@ -17,6 +17,7 @@ class Metrics;
 class Ranking;
 class RateLimiter;
 class Storage;
+struct WriteResult;
 
 using QueryParameters = std::map<std::string, std::string, std::less<>>;
 
@@ -53,6 +54,9 @@ class AccountApi {
   ApiReply postPowers(std::string_view body, std::string_view idempotencyKey);
 
  private:
+  // Brings the rankings up to a committed write that `moved` the player.
+  void rank(const WriteResult& result, bool moved);
+
   Storage& m_storage;
   Ranking& m_ranking;
   std::int64_t m_keyLifetime;

@@ -17,12 +17,8 @@ using Key = std::pair<std::int64_t, std::int64_t>;  // (-points, id)
 using Tree = __gnu_pbds::tree<Key, __gnu_pbds::null_type, std::less<Key>, __gnu_pbds::rb_tree_tag,
                               __gnu_pbds::tree_order_statistics_node_update>;
 
-struct Player {
+struct Player : Standing {
   std::int64_t revision = 0;
-  std::int64_t league = 0;
-  std::int64_t overallPoints = 0;
-  std::int64_t leaguePoints = 0;
-  std::string publicId, avatarName, currentAvatar, gameId;
 };
 
 // One ranking and its cached top block. The block is dropped only under the
@@ -134,16 +130,20 @@ Leaderboards Ranking::leaderboards(const Account* own, std::int64_t league) {
   return {overallList(ownId), leagueList(league, ownId)};
 }
 
+Standing Standing::of(const Account& account) {
+  return {account.currentLeague,
+          account.totalLeaguePoints(),
+          account.pointsInLeague(account.currentLeague),
+          account.publicId,
+          account.avatarName,
+          account.currentAvatar,
+          account.gameId};
+}
+
 void Ranking::load(const Account& account) {
   Player next;
+  static_cast<Standing&>(next) = Standing::of(account);
   next.revision = account.revision;
-  next.league = account.currentLeague;
-  next.overallPoints = account.totalLeaguePoints();
-  next.leaguePoints = account.pointsInLeague(account.currentLeague);
-  next.publicId = account.publicId;
-  next.avatarName = account.avatarName;
-  next.currentAvatar = account.currentAvatar;
-  next.gameId = account.gameId;
 
   {
     // Most calls repeat a row already held; settle those without blocking readers.
@@ -157,6 +157,11 @@ void Ranking::load(const Account& account) {
   Player& player = it->second;
   if (!inserted) {
     if (player.revision >= next.revision) return;
+    if (static_cast<const Standing&>(player) == next) {
+      // Standing unchanged: the trees and the top blocks stay as they are.
+      player.revision = next.revision;
+      return;
+    }
     Key overallKey{-player.overallPoints, account.id};
     if (isInTop(state.overall, overallKey, m_topSize)) state.overall.block.reset();
     state.overall.tree.erase(overallKey);

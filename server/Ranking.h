@@ -76,6 +76,17 @@ struct RankingView {
   std::optional<RankedRow> own;  // the account's row, whether or not it is in `top`
 };
 
+// What the leaderboards rank and show of one account. A write that leaves
+// it as it was (coins, power-ups, stickers) changes no ranking: the row held
+// there differs from the new one only in its revision.
+struct Standing {
+  std::int64_t league = 0, overallPoints = 0, leaguePoints = 0;
+  std::string publicId, avatarName, currentAvatar, gameId;
+
+  static Standing of(const Account& account);
+  bool operator==(const Standing&) const = default;
+};
+
 class RedisRanking;
 
 class Ranking {
@@ -88,6 +99,8 @@ class Ranking {
 
   // Adds or replaces the account's row of a committed write unless a newer
   // revision is held; also pushes it to the shared ranking when there is one.
+  // A caller whose write left the Standing of the row it was decided on as
+  // it was may skip this: every ranking already holds that standing.
   void update(const Account& account);
   // Adds or replaces a row read from the database in bulk (at start, on a
   // refresh); in memory only: the shared ranking catches up on its own.

@@ -18,7 +18,7 @@
 #
 #   source scripts/start-services
 #   bench/cluster/load.sh [BUILD_DIR]        (default build; ./verbora bench load cluster)
-#   DURATION=5 NODE_THREADS=2 BALANCER_THREADS=3 CONNECTIONS=64 CLIENTS=64 bench/cluster/load.sh
+#   DURATION=5 ROUNDS=3 NODE_THREADS=2 BALANCER_THREADS=3 CONNECTIONS=64 CLIENTS=64 bench/cluster/load.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/bench/common.sh"
@@ -186,18 +186,17 @@ keyed_run() {
   applied=$(( $(stored) - before ))
   echo "    applied=$applied answered=$last_count difference=$((applied - last_count)) (0..$clients expected)"
 }
-keyed_run "keyed coin add, two nodes" "$devices"
-keyed_run "keyed coin add, two nodes, apart" "$devices_apart"
 
 # The same adds (players apart) sent straight to the two nodes, half the
-# clients each, without the balancer: what the nodes and the database reach
-# on their own, which says how much of the gap to the bare loop is the
-# balancer's path.
+# clients and half the players each (each player on one node, as the
+# balancer keeps them), without the balancer: what the nodes and the
+# database reach on their own, which says how much of the gap to the bare
+# loop is the balancer's path.
 straight_run() {
-  local half total=0 waiting=()
+  local half total=0 waiting=() share=$(( devices_apart / 2 ))
   for half in 1 2; do
     taskset -c "$(cores_of 4)" wrk -t$(( (wrk_threads + 1) / 2 )) -c$(( clients / 2 )) -d"${duration}s" \
-      -s "$wrk_dir/coins_keyed.lua" "http://127.0.0.1:${node_port[$half]}" -- "$devices_apart" \
+      -s "$wrk_dir/coins_keyed.lua" "http://127.0.0.1:${node_port[$half]}" -- "$share" $(( (half - 1) * share )) \
       >"$work/straight$half.txt" &
     waiting+=($!)
   done
@@ -205,33 +204,63 @@ straight_run() {
   for half in 1 2; do
     total=$(( total + $(awk '/Requests\/sec/ {printf "%d", $2}' "$work/straight$half.txt") ))
   done
-  rate[straight]="$total"
-  printf '%-40s %9s req/s\n' "keyed coin add, two nodes, straight" "$total"
+  rate[$1]="$total"
+  printf '%-40s %9s req/s\n' "$1" "$total"
 }
-straight_run
 
-# The nodes' pools go first: the bare loop needs as many connections again.
-for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-wait 2>/dev/null || true
-pids=()
-# bare_run KEY DEVICES: the bare loop on the two nodes' cores, a fresh
-# database each time.
+# bare_run KEY DEVICES: the bare loop on the two nodes' cores (idle
+# meanwhile: their pools stay open and unused, and the database takes both
+# sets of connections), on a fresh database each time.
 bare_run() {
   local out
   psql -q "$PG_URL" -c "DROP DATABASE IF EXISTS verbora_bench_bare_$$ WITH (FORCE)" >/dev/null
   psql -q "$PG_URL" -c "CREATE DATABASE verbora_bench_bare_$$" >/dev/null
   out="$(taskset -c "0-$(( 2 * node_threads - 1 ))" "$bin/bare_coin_loop" --pg "$pg_base/verbora_bench_bare_$$" \
     --connections "$connections" --devices "$2" --seconds "$duration")"
-  echo "    $out"
+  printf '%-40s %9s adds/s  (%s)\n' "$1" "$(echo "$out" | sed -n 's/.*adds_per_s=\([0-9]*\).*/\1/p')" \
+    "$(echo "$out" | grep -o 'cpu_us_per_add=.*')"
   rate[$1]="$(echo "$out" | sed -n 's/.*adds_per_s=\([0-9]*\).*/\1/p')"
 }
-bare_run bare "$devices"
-bare_run "bare, apart" "$devices_apart"
+
+# The shared disk's flush times move the database's ceiling by up to 2x
+# within minutes, so one run of each side, a minute apart, compares two
+# different disks. Instead each round measures the bare loop and the
+# cluster back to back, the order swapped every round (so a drift favours
+# neither side), and the table gives each ratio's median over the rounds
+# with its range.
+rounds="${ROUNDS:-3}"
+# Per comparison, the cluster's and the peer's rate of each round.
+declare -A cluster_rates peer_rates
+keep() { cluster_rates[$1]+="${rate[$2]} "; peer_rates[$1]+="${rate[$3]} "; }
+for round in $(seq 1 "$rounds"); do
+  echo "-- round $round of $rounds"
+  for devices_now in "$devices" "$devices_apart"; do
+    suffix=""
+    [ "$devices_now" = "$devices_apart" ] && suffix=", apart"
+    if (( round % 2 )); then bare_run "bare$suffix" "$devices_now"; fi
+    keyed_run "keyed coin add, two nodes$suffix" "$devices_now"
+    if [ -n "$suffix" ]; then straight_run "keyed coin add, two nodes, straight"; fi
+    if ! (( round % 2 )); then bare_run "bare$suffix" "$devices_now"; fi
+  done
+  keep near "keyed coin add, two nodes" bare
+  keep apart "keyed coin add, two nodes, apart" "bare, apart"
+  keep straight "keyed coin add, two nodes, straight" "bare, apart"
+done
+
+# summary KEY: the median of the rounds' ratios and their range, then the
+# rates of the round with the median ratio, as one table row's last cells.
+summary() {
+  paste <(tr ' ' '\n' <<<"${cluster_rates[$1]}") <(tr ' ' '\n' <<<"${peer_rates[$1]}") |
+    awk 'NF == 2 && $2 > 0 { print $1 / $2, $1, $2 }' | sort -g |
+    awk '{ r[NR] = $1; c[NR] = $2; p[NR] = $3 }
+         END { m = int((NR + 1) / 2)
+               printf "%d req/s | %d adds/s | **%.2f** (%.2f-%.2f over %d rounds) |", c[m], p[m], r[m], r[1], r[NR], NR }'
+}
 
 echo
 echo "| figure | cluster | peer | ratio |"
 echo "|---|---|---|---|"
 echo "| account read through HAProxy, two nodes vs one | ${rate[account read, two nodes]} req/s, p99 ${p99[account read, two nodes]} | one node ${rate[account read, one node]} req/s, p99 ${p99[account read, one node]} | $(ratio "${rate[account read, two nodes]}" "${rate[account read, one node]}") |"
-echo "| keyed coin add through HAProxy, two nodes vs bare loop ($connections connections, $devices players) | ${rate[keyed coin add, two nodes]} req/s, p99 ${p99[keyed coin add, two nodes]} | bare loop ${rate[bare]} adds/s | $(ratio "${rate[keyed coin add, two nodes]}" "${rate[bare]}") |"
-echo "| the same, $devices_apart players | ${rate[keyed coin add, two nodes, apart]} req/s, p99 ${p99[keyed coin add, two nodes, apart]} | bare loop ${rate[bare, apart]} adds/s | $(ratio "${rate[keyed coin add, two nodes, apart]}" "${rate[bare, apart]}") |"
-echo "| the same, straight to the two nodes (no balancer) | ${rate[straight]} req/s | bare loop ${rate[bare, apart]} adds/s | $(ratio "${rate[straight]}" "${rate[bare, apart]}") |"
+echo "| keyed coin add through HAProxy, two nodes vs bare loop ($connections connections, $devices players) | $(summary near)"
+echo "| the same, $devices_apart players | $(summary apart)"
+echo "| the same, straight to the two nodes (no balancer) | $(summary straight)"

@@ -1,6 +1,6 @@
 // Two verbora-server nodes on one PostgreSQL behind HAProxy, set up as
-// `./verbora cluster up` sets them up: writes spread over both nodes, the
-// balancer tells players apart for the per-address limits, both nodes answer
+// `./verbora cluster up` sets them up: the balancer keeps a player on one
+// node and its writes count on whichever node they land, it tells players apart for the per-address limits, both nodes answer
 // one leaderboard (with Redis), and a node killed with SIGKILL under write
 // load costs no acknowledged write while the balancer moves its traffic to
 // the other node.
@@ -115,19 +115,42 @@ class ClusterTest : public ::testing::Test {
   std::unique_ptr<Balancer> m_balancer;
 };
 
-TEST_F(ClusterTest, OnePlayersWritesSpreadOverBothNodesAndAllCount) {
+TEST_F(ClusterTest, APlayerKeepsToOneNodeAndItsWritesCountOnWhicheverTheyLand) {
   startCluster({"--writes-per-second", "0"});
   Http player(m_balancer->url(), "127.0.0.2");
   ASSERT_EQ(player.post(kCoins, record("spread", R"("total_stars":"1000")")).status, 200);
-  constexpr int kAdds = 20;
-  for (int i = 0; i < kAdds; ++i)
-    ASSERT_EQ(player.post(kCoins, record("spread", R"("total_stars":"3")")).status, 200) << i;
-  const long first = requests(m_nodes[0]->port(), "updatecoins", 200);
-  const long second = requests(m_nodes[1]->port(), "updatecoins", 200);
-  EXPECT_GT(first, 0) << "node 1 served none of the writes";
-  EXPECT_GT(second, 0) << "node 2 served none of the writes";
-  EXPECT_EQ(first + second, kAdds + 1);
-  EXPECT_EQ(storedBalance("spread"), 1000 + 3 * kAdds);
+  constexpr int kAdds = 10;
+  int sent = 0;
+  auto add = [&] {
+    for (int i = 0; i < kAdds; ++i, ++sent)
+      ASSERT_EQ(player.post(kCoins, record("spread", R"("total_stars":"3")")).status, 200) << i;
+  };
+  auto served = [&](int node) { return requests(m_nodes[node]->port(), "updatecoins", 200); };
+  add();
+  // Both nodes up: the balancer keeps the player on one of them.
+  const int home = served(0) > 0 ? 0 : 1;
+  EXPECT_EQ(served(home), kAdds + 1);
+  EXPECT_EQ(served(1 - home), 0) << "one player's writes went to both nodes";
+  // Its node drained, the player's writes land on the other node, which
+  // decides on the row the first one left; back in, they return.
+  const std::string name = "http_nodes/server" + std::to_string(home + 1);
+  m_balancer->command("set server " + name + " state drain");
+  add();
+  m_balancer->command("set server " + name + " state ready");
+  EXPECT_GT(served(1 - home), 0) << "the other node took none of the writes";
+  const long before = served(home);
+  add();
+  EXPECT_GT(served(home), before) << "the player did not return to its node";
+  EXPECT_EQ(served(0) + served(1), sent + 1);
+  EXPECT_EQ(storedBalance("spread"), 1000 + 3 * sent);
+  for (int node = 0; node < 2; ++node) {
+    Http direct("http://127.0.0.1:" + std::to_string(m_nodes[node]->port()));
+    const Answer account = direct.get("/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=spread");
+    ASSERT_EQ(account.status, 200);
+    EXPECT_EQ(json::parse(account.body)["data"]["total_stars"].get<std::string>(),
+              std::to_string(1000 + 3 * sent))
+        << "node " << node + 1;
+  }
 }
 
 TEST_F(ClusterTest, TheBalancerTellsPlayersApartAndNoClientPosesAsAnother) {
