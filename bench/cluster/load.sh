@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The cluster beside its peers, in one run, through the balancer that
 # `./verbora cluster up` ships (scripts/cluster-haproxy.cfg):
-#   account read   two verbora-server nodes behind HAProxy against one node
-#                  behind the same HAProxy (what adding a node buys)
+#   account read   a random player's record through HAProxy to two
+#                  verbora-server nodes, against one node behind the same
+#                  HAProxy (what adding a node buys)
 #   coin add       a fresh Idempotency-Key per request (as the game sends it)
 #                  through HAProxy to two nodes, against bare_coin_loop (per add
 #                  one transaction of INSERT INTO idempotency_keys and UPDATE
@@ -27,7 +28,7 @@ bin="$root/$build/bin"
 duration="${DURATION:-5}"
 node_threads="${NODE_THREADS:-2}"
 connections="${CONNECTIONS:-64}"
-wrk_threads="${WRK_THREADS:-4}"
+wrk_threads="${WRK_THREADS:-3}"
 # Clients sending coin adds (wrk connections); CLIENTS above CONNECTIONS
 # keeps requests waiting at the nodes, as players outnumbering a pool do.
 clients="${CLIENTS:-$connections}"
@@ -143,11 +144,20 @@ declare -A rate p99
 measure() {
   local key="$1" out n1 n2 hb
   shift
+  local database=() db0
+  # The database's processes (its backends are the nodes' pooled
+  # connections, open for the whole run), when it is the script's own.
+  if [ -n "$pg_started" ]; then
+    database=("$(head -1 "$work/pg/postmaster.pid")")
+    mapfile -t -O 1 database < <(pgrep -P "${database[0]}")
+  fi
   n1="$(ticks_of "${node_pid[1]}")"; n2="$(ticks_of "${node_pid[2]}")"; hb="$(ticks_of "$haproxy_pid")"
+  db0="$(ticks_of "${database[@]}")"
   out="$(taskset -c "$(cores_of 4)" wrk -t"$wrk_threads" -c"${wrk_connections:-$connections}" -d"${duration}s" --latency "$@")"
   cores="node1 $(awk -v a="$n1" -v b="$(ticks_of "${node_pid[1]}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }')"
   cores+=" node2 $(awk -v a="$n2" -v b="$(ticks_of "${node_pid[2]}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }')"
   cores+=" balancer $(awk -v a="$hb" -v b="$(ticks_of "${haproxy_pid:-0}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }')"
+  [ -n "$pg_started" ] && cores+=" database $(awk -v a="$db0" -v b="$(ticks_of "${database[@]}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }')"
   rate[$key]="$(echo "$out" | awk '/Requests\/sec/ {printf "%d", $2}')"
   p99[$key]="$(echo "$out" | awk '$1 == "99%" {print $2}')"
   local errors
@@ -167,13 +177,15 @@ start_node 2
 most=$(( devices > devices_apart ? devices : devices_apart ))
 seq 0 $((most - 1)) | xargs -P 16 -I{} curl -s -o /dev/null -X POST \
   "http://127.0.0.1:${node_port[1]}/updatecoins.php" -d '{"device_id":"bench-{}","total_stars":"1000"}'
-read_path="/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=bench-7"
+# Account reads of a random one of the players (one player's reads all go
+# to the node the balancer keeps it on).
+reads=(-s "$wrk_dir/account.lua" -- "$most")
 
-measure "account read, one node, direct" "http://127.0.0.1:${node_port[1]}$read_path"
+measure "account read, one node, direct" "http://127.0.0.1:${node_port[1]}" "${reads[@]}"
 balancer 1
-measure "account read, one node" "$entry$read_path"
+measure "account read, one node" "$entry" "${reads[@]}"
 balancer 2
-measure "account read, two nodes" "$entry$read_path"
+measure "account read, two nodes" "$entry" "${reads[@]}"
 
 # keyed_run KEY DEVICES: keyed coin adds through the balancer, then the
 # stored totals against wrk's count (the adds in flight when wrk stopped may

@@ -1,9 +1,8 @@
 // Two verbora-server nodes on one PostgreSQL behind HAProxy, set up as
 // `./verbora cluster up` sets them up: the balancer keeps a player on one
-// node and its writes count on whichever node they land, it tells players apart for the per-address limits, both nodes answer
-// one leaderboard (with Redis), and a node killed with SIGKILL under write
-// load costs no acknowledged write while the balancer moves its traffic to
-// the other node.
+// node and its writes count on whichever node they land, it tells players apart for the per-address
+// limits, both nodes answer one leaderboard (with Redis), and a node killed with SIGKILL under
+// write load costs no acknowledged write while the balancer moves its traffic to the other node.
 
 #include "tests/cluster/Balancer.h"
 #include "tests/cluster/Http.h"
@@ -145,7 +144,8 @@ TEST_F(ClusterTest, APlayerKeepsToOneNodeAndItsWritesCountOnWhicheverTheyLand) {
   EXPECT_EQ(storedBalance("spread"), 1000 + 3 * sent);
   for (int node = 0; node < 2; ++node) {
     Http direct("http://127.0.0.1:" + std::to_string(m_nodes[node]->port()));
-    const Answer account = direct.get("/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=spread");
+    const Answer account =
+        direct.get("/getmultiplayerrecord.php?game_id=ntoft_vb_1&device_id=spread");
     ASSERT_EQ(account.status, 200);
     EXPECT_EQ(json::parse(account.body)["data"]["total_stars"].get<std::string>(),
               std::to_string(1000 + 3 * sent))

@@ -259,6 +259,43 @@ TEST_F(SharedRankingTest, BothNodesAndTheInMemoryRankingAnswerOneLeaderboardWith
   }
 }
 
+// Coins alone change nothing a leaderboard shows, so such a write skips
+// Redis; a standing changed on another node meanwhile must still reach
+// every leaderboard, whichever node writes next.
+TEST_F(SharedRankingTest, WritesThatLeaveTheStandingAloneSkipRedisAndBoardsStayRight) {
+  Node a = startNode("a"), b = startNode("b");
+  ASSERT_TRUE(a.http && b.http);
+  registerOn(a, "st0", "Stander");
+  registerOn(b, "st1");
+  ASSERT_EQ(addPoints(a, "st0", 10), 200);
+  // st0's row in Redis (its payload starts with the revision it was read at).
+  auto sharedRow = [&] {
+    return m_redis.command({"EVAL",
+                            "for _, v in ipairs(redis.call('HVALS', KEYS[1])) do "
+                            "if string.find(v, ARGV[1], 1, true) then return v end end return ''",
+                            "1", "verbora:rank:rows", "Stander"});
+  };
+  const std::string afterPoints = sharedRow();
+  ASSERT_FALSE(afterPoints.empty());
+  ASSERT_EQ(addPoints(a, "st0", 0, 25), 200);
+  EXPECT_EQ(sharedRow(), afterPoints) << "a coin-only write was pushed to Redis";
+  EXPECT_EQ(account(b, "st0")["total_stars"], "1025");
+
+  ASSERT_EQ(addPoints(b, "st0", 5), 200);
+  EXPECT_NE(sharedRow(), afterPoints) << "a points change was not pushed";
+  // Node a last saw st0 at 10 points; its coin add decides on the row b left.
+  ASSERT_EQ(addPoints(a, "st0", 0, 1), 200);
+  EXPECT_EQ(account(b, "st0")["total_stars"], "1026");
+  for (Node* node : {&a, &b}) {
+    std::string shown;
+    const json board = leaderboard(*node, "st1");
+    for (const json& row : board["all_league_data"])
+      if (row["device_id"] != "st1") shown = row["total_league_points"];
+    EXPECT_EQ(shown, "15") << "st0 as another player sees it: " << board.dump();
+  }
+  EXPECT_EQ(leaderboardText(a, "st1"), leaderboardText(b, "st1"));
+}
+
 TEST_F(SharedRankingTest, FlushedRedisIsRebuiltFromTheDatabaseWithWritesMadeMeanwhile) {
   Node a = startNode("a"), b = startNode("b");
   ASSERT_TRUE(a.http && b.http);
