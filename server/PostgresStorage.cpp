@@ -190,8 +190,10 @@ static void migrate(pqxx::connection& connection) {
 std::optional<Account> PostgresStorage::findAccount(const std::string& deviceId) {
   try {
     Lease lease(*this);
-    pqxx::read_transaction transaction(*lease);
-    pqxx::result rows = transaction.exec_prepared("select_account", deviceId);
+    // One statement reads one consistent snapshot on its own: no BEGIN and
+    // COMMIT round trips around it.
+    pqxx::nontransaction work(*lease);
+    pqxx::result rows = work.exec_prepared("select_account", deviceId);
     if (rows.empty()) return std::nullopt;
     return readAccount(rows[0]);
   } catch (const pqxx::failure& error) {

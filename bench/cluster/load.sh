@@ -182,10 +182,18 @@ seq 0 $((most - 1)) | xargs -P 16 -I{} curl -s -o /dev/null -X POST \
 reads=(-s "$wrk_dir/account.lua" -- "$most")
 
 measure "account read, one node, direct" "http://127.0.0.1:${node_port[1]}" "${reads[@]}"
-balancer 1
-measure "account read, one node" "$entry" "${reads[@]}"
-balancer 2
-measure "account read, two nodes" "$entry" "${reads[@]}"
+# read_pair ROUND: one node and two behind the balancer, back to back, the
+# order swapped every round; leaves the balancer in front of both nodes.
+read_pair() {
+  if (( $1 % 2 )); then
+    balancer 1; measure "account read, one node" "$entry" "${reads[@]}"
+    balancer 2; measure "account read, two nodes" "$entry" "${reads[@]}"
+  else
+    balancer 2; measure "account read, two nodes" "$entry" "${reads[@]}"
+    balancer 1; measure "account read, one node" "$entry" "${reads[@]}"
+    balancer 2
+  fi
+}
 
 # keyed_run KEY DEVICES: keyed coin adds through the balancer, then the
 # stored totals against wrk's count (the adds in flight when wrk stopped may
@@ -235,17 +243,18 @@ bare_run() {
 }
 
 # The shared disk's flush times move the database's ceiling by up to 2x
-# within minutes, so one run of each side, a minute apart, compares two
-# different disks. Instead each round measures the bare loop and the
-# cluster back to back, the order swapped every round (so a drift favours
-# neither side), and the table gives each ratio's median over the rounds
-# with its range.
+# within minutes (and the shared machine's load moves the reads), so one run
+# of each side, a minute apart, compares two different machines. Instead
+# each round measures each figure and its peer back to back, the order
+# swapped every round (so a drift favours neither side), and the table gives
+# each ratio's median over the rounds with its range.
 rounds="${ROUNDS:-3}"
 # Per comparison, the cluster's and the peer's rate of each round.
 declare -A cluster_rates peer_rates
 keep() { cluster_rates[$1]+="${rate[$2]} "; peer_rates[$1]+="${rate[$3]} "; }
 for round in $(seq 1 "$rounds"); do
   echo "-- round $round of $rounds"
+  read_pair "$round"
   for devices_now in "$devices" "$devices_apart"; do
     suffix=""
     [ "$devices_now" = "$devices_apart" ] && suffix=", apart"
@@ -254,6 +263,7 @@ for round in $(seq 1 "$rounds"); do
     if [ -n "$suffix" ]; then straight_run "keyed coin add, two nodes, straight"; fi
     if ! (( round % 2 )); then bare_run "bare$suffix" "$devices_now"; fi
   done
+  keep reads "account read, two nodes" "account read, one node"
   keep near "keyed coin add, two nodes" bare
   keep apart "keyed coin add, two nodes, apart" "bare, apart"
   keep straight "keyed coin add, two nodes, straight" "bare, apart"
@@ -266,13 +276,13 @@ summary() {
     awk 'NF == 2 && $2 > 0 { print $1 / $2, $1, $2 }' | sort -g |
     awk '{ r[NR] = $1; c[NR] = $2; p[NR] = $3 }
          END { m = int((NR + 1) / 2)
-               printf "%d req/s | %d adds/s | **%.2f** (%.2f-%.2f over %d rounds) |", c[m], p[m], r[m], r[1], r[NR], NR }'
+               printf "%d/s | %d/s | **%.2f** (%.2f-%.2f over %d rounds) |", c[m], p[m], r[m], r[1], r[NR], NR }'
 }
 
 echo
 echo "| figure | cluster | peer | ratio |"
 echo "|---|---|---|---|"
-echo "| account read through HAProxy, two nodes vs one | ${rate[account read, two nodes]} req/s, p99 ${p99[account read, two nodes]} | one node ${rate[account read, one node]} req/s, p99 ${p99[account read, one node]} | $(ratio "${rate[account read, two nodes]}" "${rate[account read, one node]}") |"
+echo "| account read through HAProxy, two nodes vs one node | $(summary reads)"
 echo "| keyed coin add through HAProxy, two nodes vs bare loop ($connections connections, $devices players) | $(summary near)"
 echo "| the same, $devices_apart players | $(summary apart)"
 echo "| the same, straight to the two nodes (no balancer) | $(summary straight)"
