@@ -377,6 +377,9 @@ TEST_P(ClusterKillTest, ANodeKilledUnderWriteLoadLosesNoAcknowledgedWrite) {
     return answered >= count;
   };
   const bool loaded = waitFor(kAcksBeforeKill);
+  // The balancer keeps each writer on one node: some must be on the one
+  // killed, or nothing would have to move.
+  const long servedByKilled = requests(m_nodes[0]->port(), "updatecoins", 200);
   m_nodes[0]->kill();
   const long atKill = answered;
   const long servedBySurvivor = requests(m_nodes[1]->port(), "updatecoins", 200);
@@ -385,6 +388,7 @@ TEST_P(ClusterKillTest, ANodeKilledUnderWriteLoadLosesNoAcknowledgedWrite) {
   for (std::thread& thread : threads) thread.join();
   ASSERT_TRUE(loaded) << "the cluster never got under load";
   ASSERT_TRUE(moved) << "writes stopped being answered after the kill";
+  EXPECT_GT(servedByKilled, kWriters) << "no writer was on the killed node";
   EXPECT_GE(requests(m_nodes[1]->port(), "updatecoins", 200) - servedBySurvivor,
             kAcksAfterKill - kWriters)
       << "the surviving node did not take the traffic";
