@@ -86,24 +86,22 @@ void appendList(std::string& out, const LeaderboardList& list, std::int64_t ownI
   out += ']';
 }
 
-// Wraps a write rule so that `moved` says whether the write, as last
-// decided, changed the player's Standing (a registration always does): most
-// writes (coins, power-ups) leave the leaderboards alone, and then skip
-// their push to the shared ranking.
-WriteRule notingStanding(bool& moved, WriteRule rule) {
-  return [&moved, rule = std::move(rule)](std::optional<Account>& account) {
+}  // namespace
+
+WriteResult AccountApi::writeRanked(const WriteRequest& request, const WriteRule& rule) {
+  // Whether the write, as last decided, changed the player's Standing (a
+  // registration always does): most writes (coins, power-ups) leave the
+  // leaderboards alone, and then skip the push to the shared ranking.
+  bool moved = true;
+  WriteResult result = m_storage.write(request, [&](std::optional<Account>& account) {
     std::optional<Standing> before;
     if (account) before = Standing::of(*account);
     WriteDecision decision = rule(account);
     moved = !before || !account || Standing::of(*account) != *before;
     return decision;
-  };
-}
-
-}  // namespace
-
-void AccountApi::rank(const WriteResult& result, bool moved) {
+  });
   if (result.written && moved) m_ranking.update(*result.written);
+  return result;
 }
 
 std::string errorBody(std::string_view message) {
@@ -187,25 +185,21 @@ ApiReply AccountApi::updateCoins(std::string_view body, std::string_view idempot
   // only looks, and a registration is charged once it has committed.
   bool registering = false;
   int registrationWait = 0;
-  bool moved = true;
-  WriteResult result = m_storage.write(
-      request, notingStanding(moved, [&](std::optional<Account>& account) -> WriteDecision {
-        registering = !account;
-        registrationWait = 0;
-        if (!account) {
-          if (m_registrations &&
-              (registrationWait = m_registrations->waitSeconds(clientAddress)) > 0) {
-            return {{429, errorBody("too many new players from this address; retry later")}, false};
-          }
-          account = registerAccount(update, request.now);
-          return {{200, successBody("player registered")}, true};
-        }
-        if (auto refusal = applyAccountUpdate(*account, update, request.now)) {
-          return {{refusal->status, errorBody(refusal->message)}, false};
-        }
-        return {{200, successBody("player updated")}, true};
-      }));
-  rank(result, moved);
+  WriteResult result = writeRanked(request, [&](std::optional<Account>& account) -> WriteDecision {
+    registering = !account;
+    registrationWait = 0;
+    if (!account) {
+      if (m_registrations && (registrationWait = m_registrations->waitSeconds(clientAddress)) > 0) {
+        return {{429, errorBody("too many new players from this address; retry later")}, false};
+      }
+      account = registerAccount(update, request.now);
+      return {{200, successBody("player registered")}, true};
+    }
+    if (auto refusal = applyAccountUpdate(*account, update, request.now)) {
+      return {{refusal->status, errorBody(refusal->message)}, false};
+    }
+    return {{200, successBody("player updated")}, true};
+  });
   if (registering && result.written && !result.replayed && m_registrations)
     m_registrations->charge(clientAddress);
   if (registrationWait > 0 && result.answer.status == 429) {
@@ -225,16 +219,13 @@ ApiReply AccountApi::buyStickers(std::string_view body, std::string_view idempot
 
   WriteRequest request{spend.deviceId, std::string(idempotencyKey),
                        fingerprint("buystickers", body), nowSeconds(), m_keyLifetime};
-  bool moved = true;
-  WriteResult result = m_storage.write(
-      request, notingStanding(moved, [&](std::optional<Account>& account) -> WriteDecision {
-        if (!account) return {{404, errorBody("no player with this device_id")}, false};
-        if (auto refusal = applyCoinSpend(*account, spend, request.now)) {
-          return {{refusal->status, errorBody(refusal->message)}, false};
-        }
-        return {{200, successBody("coins spent")}, true};
-      }));
-  rank(result, moved);
+  WriteResult result = writeRanked(request, [&](std::optional<Account>& account) -> WriteDecision {
+    if (!account) return {{404, errorBody("no player with this device_id")}, false};
+    if (auto refusal = applyCoinSpend(*account, spend, request.now)) {
+      return {{refusal->status, errorBody(refusal->message)}, false};
+    }
+    return {{200, successBody("coins spent")}, true};
+  });
   return {result.answer.status, result.answer.body};
 }
 
@@ -265,14 +256,11 @@ ApiReply AccountApi::postPowers(std::string_view body, std::string_view idempote
 
   WriteRequest request{update.deviceId, std::string(idempotencyKey),
                        fingerprint("postpowers", body), nowSeconds(), m_keyLifetime};
-  bool moved = true;
-  WriteResult result = m_storage.write(
-      request, notingStanding(moved, [&](std::optional<Account>& account) -> WriteDecision {
-        if (!account) return {{404, errorBody("no player with this device_id")}, false};
-        applyCounterUpdate(*account, update, request.now);
-        return {{200, successBody("power-ups updated")}, true};
-      }));
-  rank(result, moved);
+  WriteResult result = writeRanked(request, [&](std::optional<Account>& account) -> WriteDecision {
+    if (!account) return {{404, errorBody("no player with this device_id")}, false};
+    applyCounterUpdate(*account, update, request.now);
+    return {{200, successBody("power-ups updated")}, true};
+  });
   return {result.answer.status, result.answer.body};
 }
 

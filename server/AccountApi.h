@@ -6,6 +6,8 @@
 // pool. Thread-safe: the API holds no state of its own beyond references to
 // the storage and the ranking, which outlive it.
 
+#include "server/Storage.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -16,8 +18,6 @@ namespace verbora::server {
 class Metrics;
 class Ranking;
 class RateLimiter;
-class Storage;
-struct WriteResult;
 
 using QueryParameters = std::map<std::string, std::string, std::less<>>;
 
@@ -54,8 +54,9 @@ class AccountApi {
   ApiReply postPowers(std::string_view body, std::string_view idempotencyKey);
 
  private:
-  // Brings the rankings up to a committed write that `moved` the player.
-  void rank(const WriteResult& result, bool moved);
+  // Storage::write, then the rankings brought up to the committed write
+  // when it changed the player's standing.
+  WriteResult writeRanked(const WriteRequest& request, const WriteRule& rule);
 
   Storage& m_storage;
   Ranking& m_ranking;

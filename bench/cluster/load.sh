@@ -138,7 +138,7 @@ balancer() {
   echo "HAProxy did not answer:"; cat "$work/haproxy.log"; exit 1
 }
 
-declare -A rate p99
+declare -A rate
 # measure KEY URL [wrk args...]: one wrk run; also prints the cores each
 # node and the balancer used meanwhile, which says which side was the limit.
 measure() {
@@ -154,18 +154,21 @@ measure() {
   n1="$(ticks_of "${node_pid[1]}")"; n2="$(ticks_of "${node_pid[2]}")"; hb="$(ticks_of "$haproxy_pid")"
   db0="$(ticks_of "${database[@]}")"
   out="$(taskset -c "$(cores_of 4)" wrk -t"$wrk_threads" -c"${wrk_connections:-$connections}" -d"${duration}s" --latency "$@")"
-  cores="node1 $(awk -v a="$n1" -v b="$(ticks_of "${node_pid[1]}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }')"
-  cores+=" node2 $(awk -v a="$n2" -v b="$(ticks_of "${node_pid[2]}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }')"
-  cores+=" balancer $(awk -v a="$hb" -v b="$(ticks_of "${haproxy_pid:-0}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }')"
-  [ -n "$pg_started" ] && cores+=" database $(awk -v a="$db0" -v b="$(ticks_of "${database[@]}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }')"
+  # cores_since TICKS PID...: the cores PID... used on average since TICKS.
+  cores_since() {
+    awk -v a="$1" -v b="$(ticks_of "${@:2}")" -v d="$duration" 'BEGIN { printf "%.1f", (b - a) / 100 / d }'
+  }
+  cores="node1 $(cores_since "$n1" "${node_pid[1]}") node2 $(cores_since "$n2" "${node_pid[2]}")"
+  cores+=" balancer $(cores_since "$hb" "$haproxy_pid")"
+  [ -n "$pg_started" ] && cores+=" database $(cores_since "$db0" "${database[@]}")"
   rate[$key]="$(echo "$out" | awk '/Requests\/sec/ {printf "%d", $2}')"
-  p99[$key]="$(echo "$out" | awk '$1 == "99%" {print $2}')"
+  local p99
+  p99="$(echo "$out" | awk '$1 == "99%" {print $2}')"
   local errors
   errors="$(echo "$out" | grep -E 'Non-2xx|Socket errors' || true)"
-  printf '%-40s %9s req/s  p99 %-8s cores: %s %s\n' "$key" "${rate[$key]}" "${p99[$key]}" "$cores" "$errors"
+  printf '%-40s %9s req/s  p99 %-8s cores: %s %s\n' "$key" "${rate[$key]}" "$p99" "$cores" "$errors"
   last_count="$(echo "$out" | awk '/requests in/ {print $1}')"
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
 echo "cores=$(nproc) node_threads=$node_threads balancer_threads=$balancer_threads connections=$connections clients=$clients wrk_threads=$wrk_threads" \
   "duration=${duration}s load=$(cut -d' ' -f1 /proc/loadavg)" \
@@ -237,9 +240,8 @@ bare_run() {
   psql -q "$PG_URL" -c "CREATE DATABASE verbora_bench_bare_$$" >/dev/null
   out="$(taskset -c "0-$(( 2 * node_threads - 1 ))" "$bin/bare_coin_loop" --pg "$pg_base/verbora_bench_bare_$$" \
     --connections "$connections" --devices "$2" --seconds "$duration")"
-  printf '%-40s %9s adds/s  (%s)\n' "$1" "$(echo "$out" | sed -n 's/.*adds_per_s=\([0-9]*\).*/\1/p')" \
-    "$(echo "$out" | grep -o 'cpu_us_per_add=.*')"
   rate[$1]="$(echo "$out" | sed -n 's/.*adds_per_s=\([0-9]*\).*/\1/p')"
+  printf '%-40s %9s adds/s  (%s)\n' "$1" "${rate[$1]}" "$(echo "$out" | grep -o 'cpu_us_per_add=.*')"
 }
 
 # The shared disk's flush times move the database's ceiling by up to 2x

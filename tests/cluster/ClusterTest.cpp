@@ -1,8 +1,9 @@
 // Two verbora-server nodes on one PostgreSQL behind HAProxy, set up as
 // `./verbora cluster up` sets them up: the balancer keeps a player on one
-// node and its writes count on whichever node they land, it tells players apart for the per-address
-// limits, both nodes answer one leaderboard (with Redis), and a node killed with SIGKILL under
-// write load costs no acknowledged write while the balancer moves its traffic to the other node.
+// node and its writes count on whichever node they land, it tells players
+// apart for the per-address limits, both nodes answer one leaderboard (with
+// Redis), and a node killed with SIGKILL under write load costs no
+// acknowledged write while the balancer moves its traffic to the other node.
 
 #include "tests/cluster/Balancer.h"
 #include "tests/cluster/Http.h"

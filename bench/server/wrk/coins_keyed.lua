@@ -1,7 +1,7 @@
 -- POST updatecoins.php adding 1 coin to a random one of args[1] devices
--- (bench-0 .., or from bench-<args[2]> on), each with a fresh Idempotency-Key, as the game sends its coin
--- changes. bare_coin_loop picks its devices the same way, so both meet the
--- same row contention.
+-- (bench-0 .., or from bench-<args[2]> on), each with a fresh
+-- Idempotency-Key, as the game sends its coin changes. bare_coin_loop picks
+-- its devices the same way, so both meet the same row contention.
 local threads = 0
 function setup(thread)
   thread:set("id", threads)
